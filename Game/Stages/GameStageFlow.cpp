@@ -36,7 +36,7 @@ constexpr int32_t kSpeeds[] = {1, 2, 4, 6};
 
 Ref<String> Text(const std::string& text) { return String::FromUtf8(text); }
 
-void SetText(Ref<TextMesh> mesh, const std::string& text) {
+void SetText(Ref<Managed::OrvanEngine::TextMesh> mesh, const std::string& text) {
     if (mesh) mesh->set_text(Text(text));
 }
 
@@ -101,7 +101,7 @@ void GameStageFlow::Update() {
         Time::set_timeScale(static_cast<float>(speed));
         Say(("time runs at " + std::to_string(speed) + "x").c_str());
     }
-    Ref<GameObject> piece = (*pieces)[current];
+    Ref<Managed::OrvanEngine::GameObject> piece = (*pieces)[current];
     if (!piece) return;
     if (piece->get_transform()->get_position().y < (*floors)[current]) Lose();
 }
@@ -205,7 +205,7 @@ void GameStageFlow::OnGameRetry() {
 
 void GameStageFlow::OnGameSwitch() {
     if (screen != kPlaying || current < 0 || !(*switches)[current]) return;
-    Ref<GameObject> field = (*switches)[current];
+    Ref<Managed::OrvanEngine::GameObject> field = (*switches)[current];
     const bool on = !field->get_activeSelf();
     field->SetActive(on);
     Cue(switchCue, "switch");
@@ -233,7 +233,7 @@ void GameStageFlow::TappedInOrder(int32_t number) {
 
 void GameStageFlow::OnLevelStarting() {
     Ref<GameDirector> director = GameDirector::get_Instance();
-    Ref<GameObject> level = director ? director->GetCurrentLevel() : nullptr;
+    Ref<Managed::OrvanEngine::GameObject> level = director ? director->GetCurrentLevel() : nullptr;
     if (!level) return;
     // A marker's tap starts a level from the map; the flow's own buttons sound their own cue.
     if (screen == kMap) Cue(tapCue, "tap");
@@ -378,7 +378,7 @@ void GameStageFlow::RefreshMarkers() {
         if (node->cover) node->cover->SetActive(!node->flagDone);
         Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(Text("MarkerName"));
         if (name && node->data)
-            name->GetComponent<TextMesh>()->set_text(
+            name->GetComponent<Managed::OrvanEngine::TextMesh>()->set_text(
                 Text(std::to_string(node->number) + " " + NameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
     }
 }
@@ -395,8 +395,8 @@ void GameStageFlow::SetScreenUnderSettings(bool shown) {
     }
 }
 
-void GameStageFlow::ShowOnly(Ref<GameObject> panel) {
-    for (Ref<GameObject> each : {mapScreen, hud, winPanel, failPanel, pausePanel, settingsPanel})
+void GameStageFlow::ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel) {
+    for (Ref<Managed::OrvanEngine::GameObject> each : {mapScreen, hud, winPanel, failPanel, pausePanel, settingsPanel})
         if (each) each->SetActive(each == panel);
 }
 

@@ -17,34 +17,32 @@
 namespace Game {
 
 using zorbel::Ref;
-using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::TextMesh;
 
 class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(GameStageFlow, Managed::OrvanEngine::MonoBehaviour)
     // The overlay under the camera, and its screens.
-    Ref<GameObject> overlay;
-    Ref<GameObject> mapScreen;
-    Ref<GameObject> hud;
-    Ref<GameObject> winPanel;
-    Ref<GameObject> failPanel;
-    Ref<GameObject> pausePanel;
-    Ref<GameObject> settingsPanel;
-    Ref<TextMesh> hudTitle;
-    Ref<TextMesh> hudGoal;
-    Ref<TextMesh> hudProgress;
-    Ref<TextMesh> winText;
-    Ref<TextMesh> failText;
-    Ref<TextMesh> settingsText;
+    Ref<Managed::OrvanEngine::GameObject> overlay;
+    Ref<Managed::OrvanEngine::GameObject> mapScreen;
+    Ref<Managed::OrvanEngine::GameObject> hud;
+    Ref<Managed::OrvanEngine::GameObject> winPanel;
+    Ref<Managed::OrvanEngine::GameObject> failPanel;
+    Ref<Managed::OrvanEngine::GameObject> pausePanel;
+    Ref<Managed::OrvanEngine::GameObject> settingsPanel;
+    Ref<Managed::OrvanEngine::TextMesh> hudTitle;
+    Ref<Managed::OrvanEngine::TextMesh> hudGoal;
+    Ref<Managed::OrvanEngine::TextMesh> hudProgress;
+    Ref<Managed::OrvanEngine::TextMesh> winText;
+    Ref<Managed::OrvanEngine::TextMesh> failText;
+    Ref<Managed::OrvanEngine::TextMesh> settingsText;
     // The last level's win has no next level: its panel's Next button is hidden.
-    Ref<GameObject> nextButton;
+    Ref<Managed::OrvanEngine::GameObject> nextButton;
     // Each level's object, player piece, the height its piece is lost below, its camera size and its win burst, in
     // level-number order (level n at n - 1). A level's switch (a field it toggles) may be null.
-    Ref<Managed::System::Array<Ref<GameObject>>> levels;
-    Ref<Managed::System::Array<Ref<GameObject>>> pieces;
-    Ref<Managed::System::Array<Ref<GameObject>>> switches;
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::GameObject>>> levels;
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::GameObject>>> pieces;
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::GameObject>>> switches;
     // What the right order of a level's numbered taps takes away (may be null); a wrong tap turns its switch on.
-    Ref<Managed::System::Array<Ref<GameObject>>> gates;
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::GameObject>>> gates;
     Ref<Managed::System::Array<float>> floors;
     Ref<Managed::System::Array<float>> viewSizes;
     // The levels the camera's pinch zoom acts in: while one is played the game runs its first variant (which zooms),
@@ -120,7 +118,7 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void ApplySettings();
     void RefreshMarkers();
     void SetScreenUnderSettings(bool shown);
-    void ShowOnly(Ref<GameObject> panel);
+    void ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel);
     void PlaceCamera(Managed::OrvanEngine::Vector3 at, float size);
     void Say(const char* what);
     int32_t LevelCount();

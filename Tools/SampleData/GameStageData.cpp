@@ -349,12 +349,6 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     }
 }
 
-std::vector<uint8_t> TextBytes(zorbel::Ref<String> text)
-{
-    const std::string utf8 = text ? text->ToUtf8() : std::string();
-    return std::vector<uint8_t>(utf8.begin(), utf8.end());
-}
-
 // The level list the map reads: one entry per level, in number order.
 std::vector<uint8_t> LevelListBytes()
 {
@@ -366,7 +360,9 @@ std::vector<uint8_t> LevelListBytes()
         entry->flag = true;
         store->entries->Add(entry);
     }
-    return TextBytes(Game::JsonExportHelper::ToJson(store));
+    zorbel::Ref<String> text = Game::JsonExportHelper::ToJson(store);
+    const std::string utf8 = text ? text->ToUtf8() : std::string();
+    return std::vector<uint8_t>(utf8.begin(), utf8.end());
 }
 }
 

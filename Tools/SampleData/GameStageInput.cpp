@@ -12,40 +12,40 @@ namespace orvan::sample
 {
 namespace
 {
-struct Point
+struct InputPoint
 {
     double x, y;
 };
 
 // A point of the overlay: it keeps its place on the screen whatever the camera's size.
-Point OverlayPoint(GameButtonPlace at)
+InputPoint OverlayPoint(GameButtonPlace at)
 {
     const double perUnit = kGamePointsHigh / (2.0 * kGameOverlaySize);
     return {kGamePointsWide / 2.0 + at.x * perUnit, kGamePointsHigh / 2.0 - at.y * perUnit};
 }
 
 // The centre of a control of the table, which is laid out at the overlay's size.
-Point ControlPoint(const char* name)
+InputPoint ControlPoint(const char* name)
 {
     const GameControl* control = FindGameControl(name);
-    return control != nullptr ? OverlayPoint(control->at) : Point{0.0, 0.0};
+    return control != nullptr ? OverlayPoint(control->at) : InputPoint{0.0, 0.0};
 }
 
 // A point of a level's world (from its centre), seen at a camera size.
-Point LevelPoint(double x, double y, double size = kGameLevelViewSize)
+InputPoint LevelPoint(double x, double y, double size = kGameLevelViewSize)
 {
     const double perUnit = kGamePointsHigh / (2.0 * size);
     return {kGamePointsWide / 2.0 + x * perUnit, kGamePointsHigh / 2.0 - y * perUnit};
 }
 
 // The map marker of level n, the camera looking at the newest open level's marker (open).
-Point MarkerPoint(int number, int open)
+InputPoint MarkerPoint(int number, int open)
 {
     const double perUnit = kGamePointsHigh / (2.0 * kGameMapViewSize);
     return {kGamePointsWide / 2.0 + (number - open) * kGameMapSpacing * perUnit, kGamePointsHigh / 2.0};
 }
 
-std::string Touch(uint64_t frame, Point p, const char* phase)
+std::string InputTouch(uint64_t frame, InputPoint p, const char* phase)
 {
     char text[160];
     std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
@@ -54,7 +54,7 @@ std::string Touch(uint64_t frame, Point p, const char* phase)
 }
 
 // Two fingers, a and b, in one frame.
-std::string TwoTouches(uint64_t frame, Point a, Point b, const char* phase)
+std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase)
 {
     char text[240];
     std::snprintf(text, sizeof text,
@@ -67,7 +67,7 @@ std::string TwoTouches(uint64_t frame, Point a, Point b, const char* phase)
 // Two fingers either side of the screen's centre, above the ball, closing in: the camera zooms out.
 std::string PinchClose(uint64_t frame)
 {
-    Point a{kGamePointsWide / 2.0 - 80.0, kGamePointsHigh / 2.0 - 120.0}, b{kGamePointsWide / 2.0 + 80.0, kGamePointsHigh / 2.0 - 120.0};
+    InputPoint a{kGamePointsWide / 2.0 - 80.0, kGamePointsHigh / 2.0 - 120.0}, b{kGamePointsWide / 2.0 + 80.0, kGamePointsHigh / 2.0 - 120.0};
     std::string lines = TwoTouches(frame, a, b, "began");
     for (int i = 1; i <= kGamePinchFrames; ++i)
     {
@@ -79,29 +79,29 @@ std::string PinchClose(uint64_t frame)
 }
 
 // Down on frame, up two frames later.
-std::string Tap(uint64_t frame, Point p)
+std::string Tap(uint64_t frame, InputPoint p)
 {
-    return Touch(frame, p, "began") + Touch(frame + 2, p, "ended");
+    return InputTouch(frame, p, "began") + InputTouch(frame + 2, p, "ended");
 }
 
 // Down at the first point, along straight lines through the others, frames for each, held at the last for hold
 // frames, then up.
-std::string Drag(uint64_t frame, std::initializer_list<Point> points, int frames, int hold)
+std::string Drag(uint64_t frame, std::initializer_list<InputPoint> points, int frames, int hold)
 {
-    const Point* at = points.begin();
-    std::string lines = Touch(frame, *at, "began");
-    for (const Point* to = at + 1; to != points.end(); at = to++)
+    const InputPoint* at = points.begin();
+    std::string lines = InputTouch(frame, *at, "began");
+    for (const InputPoint* to = at + 1; to != points.end(); at = to++)
         for (int i = 1; i <= frames; ++i)
         {
             const double t = static_cast<double>(i) / frames;
-            lines += Touch(++frame, {at->x + (to->x - at->x) * t, at->y + (to->y - at->y) * t}, "moved");
+            lines += InputTouch(++frame, {at->x + (to->x - at->x) * t, at->y + (to->y - at->y) * t}, "moved");
         }
     for (int i = 1; i <= hold; ++i)
-        lines += Touch(++frame, *at, "stationary");
-    return lines + Touch(frame + 1, *at, "ended");
+        lines += InputTouch(++frame, *at, "stationary");
+    return lines + InputTouch(frame + 1, *at, "ended");
 }
 
-std::string Tilt(uint64_t frame, double ax)
+std::string InputTilt(uint64_t frame, double ax)
 {
     char text[128];
     std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"accel\",\"x\":%.2f,\"y\":-0.6,\"z\":0.0}\n",
@@ -138,8 +138,8 @@ std::string GameInputScript()
     script += DragOntoLedge(kGameLevelOneDragFrame);
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToTwo, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +
-              Tilt(kGameSteps.tiltRight, 0.8) + Tilt(kGameSteps.tiltLeft, -0.8);
-    script += Comment("The win's Next.") + Tilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
+              InputTilt(kGameSteps.tiltRight, 0.8) + InputTilt(kGameSteps.tiltLeft, -0.8);
+    script += Comment("The win's Next.") + InputTilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, ControlPoint("FieldButton"));
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToFour, OverlayPoint(kGamePanelLeft));
     const GameLevelLayout& wide = kGameLevelLayouts[3];
