@@ -365,8 +365,8 @@ void GameStageFlow::ApplySettings() {
         if (musicOn && !music->get_isPlaying()) music->Play();
         if (!musicOn && music->get_isPlaying()) music->Stop();
     }
-    SetText(settingsText, std::string("Sound: ") + (soundOn ? "on" : "off") + "\nMusic: " + (musicOn ? "on" : "off") +
-                              "\nSpeed: " + std::to_string(speed) + "x");
+    SetText(settingsText, std::string("Sound ") + (soundOn ? "on" : "off") + ", music " + (musicOn ? "on" : "off") + ", speed " +
+                              std::to_string(speed) + "x.\nSound, Music and Speed change them;\nDone goes back.");
 }
 
 void GameStageFlow::RefreshMarkers() {
