@@ -28,8 +28,8 @@ namespace sample = orvan::sample;
 
 constexpr double kRate = 48000.0;
 // A frame of each level while it is played, and of the map after the last win.
-constexpr int kLevelFrames[] = {120, 330, 445, 545, 650};
-constexpr int kMapFrame = 750;
+constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
+constexpr int kMapFrame = 770;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
@@ -191,6 +191,8 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     ExpectInOrder(lines, expected);
     // Level 2's ball drops from the upper path onto the lower one: its contact's impulse is a hard landing.
     ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: cue land at frame", "^Game: the ball landed hard", "^Game: level 2 won"});
+    // The pause on the way stops the time until Resume, which gives the chosen speed back.
+    ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: paused$", "^Game: resumed$", "^Game: level 2 won"});
     for (const std::string& line : lines)
         EXPECT_EQ(line.find(" lost "), std::string::npos) << line;
     // The map's markers say which levels are open; nothing failed on the way.

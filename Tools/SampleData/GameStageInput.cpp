@@ -139,6 +139,8 @@ std::string GameInputScript()
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToTwo, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +
               InputTilt(kGameSteps.tiltRight, 0.8) + InputTilt(kGameSteps.tiltLeft, -0.8);
+    script += Comment("A pause on the way down, and Resume.") + Tap(kGameSteps.pause, ControlPoint("HudPauseButton")) +
+              Tap(kGameSteps.pause + 12, ControlPoint("ResumeButton"));
     script += Comment("The win's Next.") + InputTilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, ControlPoint("FieldButton"));
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToFour, OverlayPoint(kGamePanelLeft));
