@@ -69,6 +69,7 @@
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/LevelSoundSetting.h"
+#include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -281,6 +282,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelFieldPieceStarter(b);
     RegisterLevelNumberFeed(b);
     RegisterLevelSoundSetting(b);
+    RegisterGameStageFlow(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

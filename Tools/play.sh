@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
-# and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else camera-sprite) to
+# and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else game: the game itself) to
 # out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics (--jobs also
 # level), --plain draws stage effects' cells without their effects, --audio-fixtures adds stage level's audio fixtures. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
@@ -8,6 +8,9 @@
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # Stage imgui, without options, plays its own input script for 45 frames with --host-seed 1.
+# Stage game, headless, plays its own input script (the whole game, title to the last win) for 780 frames with
+# --host-seed 1 on a fresh home out/home, capturing every 30th frame; in a window it waits for a person, and keeps
+# the progress and settings in out/game-home from one run to the next (unless --host-home is given).
 # With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
 # (--host-window) and runs until it is closed; stage level then waits for a person to play it, with no script.
 # --help lists these options and the player's. It ends by saying how long it took.
@@ -27,6 +30,8 @@ if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   cat <<'USAGE'
 usage: bash Tools/play.sh [--stage NAME] [stage options] [--headless] [player options]
 
+  --stage NAME  the sample-data stage to write and play (default game, the game itself)
+
 stage options (for the sample-data tool):
   --count N     sprites or boxes of stages sprites and physics (1 to 100000, default 1000)
   --moving      stage sprites moves every sprite each frame
@@ -42,7 +47,7 @@ USAGE
   exit 0
 fi
 
-stage=camera-sprite
+stage=game
 if [ "${1:-}" = "--stage" ]; then
   stage=${2:?--stage needs a stage name}
   shift 2
@@ -69,7 +74,20 @@ if [ "$window" -eq 1 ]; then
   if [ "$stage" = level ]; then
     case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
     case " ${options[*]} " in *" --host-home "*|*" --host-home="*) ;; *) rm -rf out/home; options+=(--host-home out/home) ;; esac
+  elif [ "$stage" = game ]; then
+    # A person's game keeps its progress and settings from one run to the next.
+    case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
+    case " ${options[*]} " in *" --host-home "*|*" --host-home="*) ;; *) options+=(--host-home out/game-home) ;; esac
   fi
+elif [ "$stage" = game ]; then
+  case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac
+  case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
+  case " ${options[*]} " in *" --host-home "*|*" --host-home="*) ;; *) rm -rf out/home; options+=(--host-home out/home) ;; esac
+  case " ${options[*]} " in
+    *" --host-frames "*|*" --host-frames="*) ;;
+    *) rm -rf out/frames
+       options+=(--host-frames 780 --host-capture out/frames --host-capture-frames every:30) ;;
+  esac
 elif [ "$stage" = level ]; then
   case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac
   case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac

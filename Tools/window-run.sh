@@ -3,7 +3,8 @@
 # here): a click on the pulse target is heard; the mouse and a key then play the level through its flow
 # (the intro's close, the speeds, the restart, the pause panel's OK, the goal, its message and the next
 # level), a dump of the window shows the level's sprites, and closing the window ends the run with
-# status 0 after the app's termination. The session's recorded input, replayed headless, reaches the
+# status 0 after the app's termination; stage game is clicked through its intro, title and map, and level 1 is
+# played with a mouse drag to its win. The session's recorded input, replayed headless, reaches the
 # same end with the same log and the same frames. On the real clock (the default
 # of a run that records nothing) the click is heard too; a window whose display goes away, and a
 # run with no display, each end with one line and a non-zero status. The sound device plays the
@@ -63,9 +64,10 @@ export DISPLAY=":$display"
 log="$work/window.log"
 window=""
 find_window() { window=$(xdotool search --name '^Orvan$' 2>/dev/null | head -n1); [ -n "$window" ]; }
-# Starts the windowed player with the given options and waits for its window.
+# Starts the windowed player (on $app, stage level unless set) with the given options and waits for its window.
+app="$work/level"
 start_window_run() {
-  "$player" "$work/level" --host-window --host-window-scale 0.5 --host-seed 1 "$@" >"$log" 2>&1 &
+  "$player" "$app" --host-window --host-window-scale 0.5 --host-seed 1 "$@" >"$log" 2>&1 &
   player_pid=$!
   wait_for 60 find_window || { fail "no window appeared"; return 1; }
 }
@@ -202,8 +204,46 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$player" "$work/level" --host-window >"$work/
 [ "$status" -eq 2 ] || fail "a window without a display ended with status $status"
 grep -qF "orvan-player: can't open the window: no display" "$work/nodisplay.log" || fail "no display was not reported"
 
+echo "== stage game in a window"
+# At half the iphone8's pixels a window pixel is a point of the screen, where the overlay's 24 units span 667 points
+# (the stage's screens are laid out at camera size 12, as level 1 is).
+"$sample_data" game "$work/game" >/dev/null
+game_point() { python3 -c "print(round(187.5 + $1 * 667 / 24), round(333.5 - $2 * 667 / 24))"; }
+# A mouse drag through the points given (x y pairs), a few steps between each, on the real clock.
+drag_through() {
+  read -r x y < <(game_point "$1" "$2")
+  shift 2
+  xdotool mousemove --window "$window" "$x" "$y" mousedown 1 sleep 0.2
+  while [ $# -gt 0 ]; do
+    read -r tx ty < <(game_point "$1" "$2")
+    shift 2
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove --window "$window" $((x + (tx - x) * step / 8)) $((y + (ty - y) * step / 8)) sleep 0.06
+    done
+    x=$tx y=$ty
+  done
+  xdotool sleep 0.6 mouseup 1
+}
+app="$work/game" log="$work/game-window.log"
+if start_window_run --host-home "$work/home-game" &&
+  { wait_log 120 "Flow: intro opened" || { fail "the game's intro did not open in the window"; false; }; }; then
+  read -r x y < <(game_point 0 -3.2); tap_at "$x" "$y"
+  wait_log 60 "Game: cue tap at frame" || fail "the intro's OK was not heard"
+  read -r x y < <(game_point 0 -2.5); tap_at "$x" "$y"
+  wait_log 60 "Game: map shown with 1 of" || fail "the title's Play did not open the map"
+  tap_at 188 334
+  wait_log 60 "Game: level 1 Spring Ledge started" || fail "a click on the first marker did not start level 1"
+  drag_through -3.5 -5.35 0 4.35 3.0 3.15
+  wait_log 60 "Game: level 1 won" || fail "the ball dragged with the mouse did not win level 1"
+  sleep 0.5
+  python3 Tools/close-window.py "$window"
+  finish_run
+  [ "$run_status" -eq 0 ] || fail "closing the game's window ended the run with status $run_status"
+fi
+[ "$failures" -eq 0 ] || { cat "$log" >&2; exit 1; }
+
 if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the level was played to its goal and the next level, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
+echo "window-run: the click was heard, the level was played to its goal and the next level, the game was clicked from its intro to level 1's win, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"

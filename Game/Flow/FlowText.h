@@ -108,6 +108,12 @@ inline constexpr const char* SetupFileLinePrefix = "The level file ";
 inline constexpr const char* EmptySetupFileSuffix = " is empty.";
 inline constexpr const char* DamagedFieldMiddle = " is refused: its field '";
 inline constexpr const char* DamagedFieldSuffix = "' is missing or damaged.";
+// A setup naming a piece or a rule the game does not have: the line names it.
+inline constexpr const char* UnknownPieceMiddle = " is refused: it places a piece of unknown kind ";
+inline constexpr const char* UnknownPieceCell = " on cell ";
+inline constexpr const char* UnknownRuleMiddle = " is refused: its rule '";
+inline constexpr const char* UnknownRuleSuffix = "' names no element.";
+inline constexpr int32_t LastPieceKind = 11;
 inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
 inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
 inline constexpr const char* LevelLookupPrefix = "Level ";

@@ -9,6 +9,7 @@
 #include "Game/Flow/LevelFileText.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Board/GridBoard.h"
+#include "Game/Board/LevelElement.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
@@ -66,9 +67,29 @@ Ref<LevelSetup> CheckedSetup(const std::string& path, const std::string& bytes) 
         damaged = "cellListText";
     else if (Raises([&] { EnumNames<LevelCategory>::Parse(stored->category); }))
         damaged = "category";
-    if (damaged == nullptr) return JsonExportHelper::ParseSetup(text);
-    RefuseSetup("'" + path + "'" + FlowText::DamagedFieldMiddle + damaged + FlowText::DamagedFieldSuffix);
-    return nullptr;
+    if (damaged != nullptr) {
+        RefuseSetup("'" + path + "'" + FlowText::DamagedFieldMiddle + damaged + FlowText::DamagedFieldSuffix);
+        return nullptr;
+    }
+    // What the level would place and switch: a piece the board has no kind for, or a rule for no element, would
+    // end the level's start half-way (the map hidden, nothing shown).
+    for (int32_t i = 0; !zorbel::IsNull(stored->cells) && i < stored->cells->get_Length(); ++i) {
+        const CellRecord& cell = stored->cells[i];
+        if (cell.kind < 0 || cell.kind > FlowText::LastPieceKind || cell.cellIndex < 0 || cell.cellIndex >= GridBoard::CellCount) {
+            RefuseSetup("'" + path + "'" + FlowText::UnknownPieceMiddle + std::to_string(cell.kind) + FlowText::UnknownPieceCell +
+                        std::to_string(cell.cellIndex) + ".");
+            return nullptr;
+        }
+    }
+    for (int32_t i = 0; !zorbel::IsNull(stored->rules) && i < stored->rules->get_Length(); ++i) {
+        Ref<String> kind = stored->rules[i].kind;
+        if (Raises([&] { EnumNames<SwitchId>::Parse(kind); })) {
+            RefuseSetup("'" + path + "'" + FlowText::UnknownRuleMiddle + (kind ? kind->ToUtf8() : std::string()) +
+                        FlowText::UnknownRuleSuffix);
+            return nullptr;
+        }
+    }
+    return JsonExportHelper::ParseSetup(text);
 }
 
 }  // namespace

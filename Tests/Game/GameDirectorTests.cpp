@@ -300,6 +300,12 @@ TEST_F(GameDirectorTest, ADamagedLevelFileIsRefusedWithOneLineNamingTheFileAndTh
         {"an unknown category", with("\"Basics\"", "\"Bas\xC3\xAF" "cs\""), refused + "category' is missing or damaged."},
         {"no category", with("\"category\"", "\"kategory\""), refused + "category' is missing or damaged."},
         {"an unknown board kind", with("\"Stone\"", "\"Stome\""), refused + "board.kind' is missing or damaged."},
+        {"a piece of no kind", with("\"cells\":[]", "\"cells\":[{\"cellIndex\":3,\"kind\":14,\"startDelay\":0,\"duration\":0}]"),
+            named + " is refused: it places a piece of unknown kind 14 on cell 3."},
+        {"a piece off the board", with("\"cells\":[]", "\"cells\":[{\"cellIndex\":81,\"kind\":2,\"startDelay\":0,\"duration\":0}]"),
+            named + " is refused: it places a piece of unknown kind 2 on cell 81."},
+        {"a rule for no element", with("\"rules\":[]", "\"rules\":[{\"kind\":\"Sparkle\",\"enabled\":true}]"),
+            named + " is refused: its rule 'Sparkle' names no element."},
     };
     Ref<Game::LevelFileScreen> screen = Make("Files", nullptr, root)->AddComponent<Game::LevelFileScreen>();
     const bool ownFileSystem = GetFileSystem() == nullptr;

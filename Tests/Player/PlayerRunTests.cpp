@@ -35,6 +35,7 @@
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/PopulateTextGenerator.h"
+#include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Game/Flow/FlowText.h"
 #include "Game/Stages/RenderProbe.h"
@@ -100,19 +101,7 @@ std::vector<std::string> LinesMatching(const std::string& text, const std::regex
     return lines;
 }
 
-// The parts of a log line that differ between processes by nature, not by game state.
-std::string WithoutProcessFacts(std::string log)
-{
-    static const std::pair<std::regex, const char*> facts[] = {
-        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
-        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
-        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
-        {std::regex(R"(UnloadTime: [0-9.]+ ms)"), "UnloadTime: T ms"},
-    };
-    for (const auto& [pattern, replacement] : facts)
-        log = std::regex_replace(log, pattern, replacement);
-    return log;
-}
+using orvan::test::WithoutProcessFacts;
 
 class PlayerRunTest : public ::testing::Test
 {

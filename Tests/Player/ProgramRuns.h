@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,5 +29,19 @@ inline int RunWithLog(const char* program, const std::vector<std::string>& argum
     command += " >'" + output.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The parts of a log line that differ between processes by nature, not by game state.
+inline std::string WithoutProcessFacts(std::string log)
+{
+    static const std::pair<std::regex, const char*> facts[] = {
+        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
+        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
+        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
+        {std::regex(R"(UnloadTime: [0-9.]+ ms)"), "UnloadTime: T ms"},
+    };
+    for (const auto& [pattern, replacement] : facts)
+        log = std::regex_replace(log, pattern, replacement);
+    return log;
 }
 }

@@ -26,23 +26,28 @@ std::vector<uint8_t> LevelResourceBytes()
     return bytes;
 }
 
-namespace
+AudioClip* MakeLevelCueClip(SampleFileBuilder& file, int64_t localID, const char* name, const ToneCue& cue, size_t offset)
 {
-AudioClip* MakeCueClip(SampleFileBuilder& file, int64_t localID, const char* name, const ToneCue& cue, size_t offset)
+    return MakeLevelClip(file, localID, name, cue.sampleRate, cue.frames, offset, ToneWav(cue).size());
+}
+
+AudioClip* MakeLevelClip(SampleFileBuilder& file, int64_t localID, const char* name, uint32_t sampleRate, uint32_t frames,
+    size_t offset, size_t size)
 {
     AudioClip* clip = file.Create<AudioClip>(localID);
     if (clip == nullptr)
         return nullptr;
-    const size_t size = ToneWav(cue).size();
     clip->SetName(name);
     clip->SetResource({core::string(kLevelResourceName), offset, size});
-    clip->SetFrequency(static_cast<int32_t>(cue.sampleRate));
+    clip->SetFrequency(static_cast<int32_t>(sampleRate));
     clip->SetChannels(1);
     clip->SetBitsPerSample(16);
-    clip->SetLength(static_cast<float>(cue.frames) / cue.sampleRate);
+    clip->SetLength(static_cast<float>(frames) / static_cast<float>(sampleRate));
     return clip;
 }
 
+namespace
+{
 struct ToneHolder
 {
     int64_t objectID;
@@ -75,7 +80,7 @@ void AddLoopingToneSource(SampleFileBuilder& file, GameObject& camera, AudioClip
 
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)
 {
-    AudioClip* clip = MakeCueClip(file, kLevelTapClipLocalID, "TapCue", kLevelTapCue, 0);
+    AudioClip* clip = MakeLevelCueClip(file, kLevelTapClipLocalID, "TapCue", kLevelTapCue, 0);
     AudioSource* source = file.Create<AudioSource>(kLevelTapSourceLocalID);
     if (clip == nullptr || source == nullptr)
         return nullptr;
@@ -96,7 +101,7 @@ void AddLevelListener(SampleFileBuilder& file, GameObject& camera)
         listener->Reset();
         camera.AppendComponentNoAwake(*listener);
     }
-    MakeCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
+    MakeLevelCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
 }
 
 void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)

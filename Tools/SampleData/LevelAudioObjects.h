@@ -10,6 +10,7 @@
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleTones.h"
 
+class AudioClip;
 class AudioSource;
 class GameObject;
 
@@ -49,6 +50,11 @@ inline constexpr int64_t kLevelToneScriptLocalID = 972;
 inline constexpr int64_t kLevelToneSourceLocalID = 973;
 inline constexpr float kLevelFilterToneLevel = Game::QuarterLevelTone::Level;
 
+// The clip of a cue whose WAV bytes lie at offset in the level's resource file; null when it could not be made. The
+// second form: a clip of frames samples at sampleRate whose WAV file of size bytes lies there.
+AudioClip* MakeLevelCueClip(SampleFileBuilder& file, int64_t localID, const char* name, const ToneCue& cue, size_t offset);
+AudioClip* MakeLevelClip(SampleFileBuilder& file, int64_t localID, const char* name, uint32_t sampleRate, uint32_t frames,
+    size_t offset, size_t size);
 // The bytes of the level's resource file: the cues, one after another (the tap cue first).
 std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either

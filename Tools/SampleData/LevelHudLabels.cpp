@@ -62,29 +62,10 @@ zorbel::Ref<T> HudWrapper(Object* object)
     return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
 }
 
-// A text mesh with its renderer on a new object at (x, y) under parent: the built-in font, centred.
 GameObject* HudText(SampleFileBuilder& file, int64_t localID, const char* name, GameObject* parent, float x, float y,
     float characterSize, const char* text)
 {
-    GameObject* object = MakeLevelObject(file, localID, name, kUntagged, parent);
-    auto* mesh = object != nullptr ? file.Create<TextRenderingPrivate::TextMesh>(localID + 2) : nullptr;
-    auto* renderer = mesh != nullptr ? file.Create<MeshRenderer>(localID + 3) : nullptr;
-    if (renderer == nullptr)
-        return nullptr;
-    object->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, y, 0.0f));
-    mesh->Reset();
-    mesh->m_Text = text;
-    mesh->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
-    mesh->m_Alignment = TextRendering::kLineAlignmentCenter;
-    mesh->m_CharacterSize = characterSize;
-    mesh->m_FontSize = 40;
-    renderer->Reset();
-    // One empty slot: the text mesh fills it with its font's material.
-    renderer->SetMaterialCount(1);
-    renderer->SetSortingOrder(kHudLabelOrder);
-    object->AppendComponentNoAwake(*renderer);
-    object->AppendComponentNoAwake(*mesh);
-    return object;
+    return MakeLevelTextMesh(file, localID, name, parent, x, y, characterSize, text, kHudLabelOrder);
 }
 
 // "Level " and the running level's number on the map, set as each level starts; empty before the first.
@@ -174,6 +155,31 @@ std::string LowerCaseResourcePath(const std::string& path)
             c = static_cast<char>(c - 'A' + 'a');
     return key;
 }
+}
+
+// A text mesh with its renderer on a new object at (x, y) under parent: the built-in font, centred.
+GameObject* MakeLevelTextMesh(SampleFileBuilder& file, int64_t localID, const char* name, GameObject* parent, float x, float y,
+    float characterSize, const char* text, int16_t order)
+{
+    GameObject* object = MakeLevelObject(file, localID, name, kUntagged, parent);
+    auto* mesh = object != nullptr ? file.Create<TextRenderingPrivate::TextMesh>(localID + 2) : nullptr;
+    auto* renderer = mesh != nullptr ? file.Create<MeshRenderer>(localID + 3) : nullptr;
+    if (renderer == nullptr)
+        return nullptr;
+    object->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, y, 0.0f));
+    mesh->Reset();
+    mesh->m_Text = text;
+    mesh->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
+    mesh->m_Alignment = TextRendering::kLineAlignmentCenter;
+    mesh->m_CharacterSize = characterSize;
+    mesh->m_FontSize = 40;
+    renderer->Reset();
+    // One empty slot: the text mesh fills it with its font's material.
+    renderer->SetMaterialCount(1);
+    renderer->SetSortingOrder(order);
+    object->AppendComponentNoAwake(*renderer);
+    object->AppendComponentNoAwake(*mesh);
+    return object;
 }
 
 bool AddLevelHudLabels(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& prefabs)

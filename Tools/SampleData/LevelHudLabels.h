@@ -37,6 +37,10 @@ struct LevelSpeedLabel
 };
 inline constexpr LevelSpeedLabel kLevelSpeedLabels[] = {{1, "2x"}, {2, "4x"}, {3, "6x"}, {4, "1x"}};
 
+// A text mesh with its renderer on a new object at (x, y) under parent (its transform at localID + 1, the mesh at
+// + 2 and its renderer at + 3): the built-in font at size 40, centred, drawn at order.
+GameObject* MakeLevelTextMesh(SampleFileBuilder& file, int64_t localID, const char* name, GameObject* parent, float x, float y,
+    float characterSize, const char* text, int16_t order);
 // Made once the flow's objects and the distance label exist.
 bool AddLevelHudLabels(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& prefabs);
 // The label prefab and the skins under their resource paths, in the global managers' resource manager.

@@ -82,31 +82,6 @@ void DrawParticlesBehindSprites(SampleFileBuilder& file, GameObject& host, int64
     }
 }
 
-// A seeded, non-looping burst of `count` at its start, drawn behind the sprites.
-ParticleSystem* AddCueBurst(SampleFileBuilder& file, GameObject& host, int64_t localID, int32_t seed, int count, float lifetime,
-    float speed, float size, const uint8_t (&colour)[3])
-{
-    ParticleSystem* system = file.Create<ParticleSystem>(localID);
-    if (system == nullptr)
-        return nullptr;
-    system->Reset();
-    system->readOnlyState->looping = false;
-    system->readOnlyState->lengthInSec = 0.5f;
-    system->readOnlyState->autoRandomSeed = false;
-    system->readOnlyState->randomSeed = seed;
-    ParticleSystemModules& modules = *system->modules;
-    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
-    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, speed);
-    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, size);
-    modules.initial.startColor.maxColor = CueColour(colour);
-    ParticleSystemEmissionData& emission = modules.emission.emissionData;
-    MinMaxCurveReset(emission.rateOverTime, kMinMaxStateConstant, 0.0f);
-    emission.burstCount = 1;
-    MinMaxCurveReset(emission.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(count));
-    host.AppendComponentNoAwake(*system);
-    DrawParticlesBehindSprites(file, host, localID + 1);
-    return system;
-}
 
 // Outward in the view's plane from a small ring round the emitter.
 void EmitFromRing(ParticleSystem& system, float radius)
@@ -126,11 +101,11 @@ ParticleSystem* AddTapEffectPrefab(SampleFileBuilder& prefabs)
     const int64_t id = kLevelTapEffectPrefabLocalID;
     GameObject* effect = MakeLevelObject(prefabs, id, "TapEffect", kUntagged, nullptr);
     ParticleSystem* burst = effect != nullptr
-        ? AddCueBurst(prefabs, *effect, id + 2, kLevelTapEffectSeed, 24, 0.6f, 2.0f, kLevelTapEffectSize, kLevelTapEffectColour)
+        ? AddLevelCueBurst(prefabs, *effect, id + 2, kLevelTapEffectSeed, 24, 0.6f, 2.0f, kLevelTapEffectSize, kLevelTapEffectColour)
         : nullptr;
     GameObject* sparksObject = burst != nullptr ? MakeLevelObject(prefabs, id + 10, "TapSparks", kUntagged, effect) : nullptr;
     ParticleSystem* sparks = sparksObject != nullptr
-        ? AddCueBurst(prefabs, *sparksObject, id + 12, kLevelTapEffectSeed + 1, 16, 0.4f, 4.0f, kLevelTapEffectSize / 2.0f,
+        ? AddLevelCueBurst(prefabs, *sparksObject, id + 12, kLevelTapEffectSeed + 1, 16, 0.4f, 4.0f, kLevelTapEffectSize / 2.0f,
               kLevelTapSparksColour)
         : nullptr;
     if (sparks == nullptr)
@@ -165,7 +140,7 @@ void AddGoalBurst(SampleFileBuilder& scene, LevelScripts& scripts)
     Game::LevelGoal* reach = goal != nullptr ? CueScriptOn<Game::LevelGoal>(*goal) : nullptr;
     GameObject* holder = reach != nullptr ? MakeLevelObject(scene, kLevelGoalBurstLocalID, "GoalBurst", kUntagged, goal) : nullptr;
     ParticleSystem* burst =
-        holder != nullptr ? AddCueBurst(scene, *holder, kLevelGoalBurstLocalID + 2, kLevelGoalBurstSeed, 30, 1.2f, 0.6f,
+        holder != nullptr ? AddLevelCueBurst(scene, *holder, kLevelGoalBurstLocalID + 2, kLevelGoalBurstSeed, 30, 1.2f, 0.6f,
                                 kLevelGoalBurstSize, kLevelGoalBurstColour)
                           : nullptr;
     if (burst == nullptr)
@@ -226,6 +201,31 @@ void AddPressCue(SampleFileBuilder& scene, LevelScripts& scripts)
     }
     cue->button = zorbel::Ref<Managed::OrvanEngine::UI::UiButton>(button);
 }
+}
+
+ParticleSystem* AddLevelCueBurst(SampleFileBuilder& file, GameObject& host, int64_t localID, int32_t seed, int count, float lifetime,
+    float speed, float size, const uint8_t (&colour)[3])
+{
+    ParticleSystem* system = file.Create<ParticleSystem>(localID);
+    if (system == nullptr)
+        return nullptr;
+    system->Reset();
+    system->readOnlyState->looping = false;
+    system->readOnlyState->lengthInSec = 0.5f;
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = seed;
+    ParticleSystemModules& modules = *system->modules;
+    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, speed);
+    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, size);
+    modules.initial.startColor.maxColor = CueColour(colour);
+    ParticleSystemEmissionData& emission = modules.emission.emissionData;
+    MinMaxCurveReset(emission.rateOverTime, kMinMaxStateConstant, 0.0f);
+    emission.burstCount = 1;
+    MinMaxCurveReset(emission.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(count));
+    host.AppendComponentNoAwake(*system);
+    DrawParticlesBehindSprites(file, host, localID + 1);
+    return system;
 }
 
 void AddLevelParticleCues(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs)

@@ -8,6 +8,9 @@
 // - the menu button's click also calls its press cue, which plays the controller's clip 6 at half scale.
 #include <cstdint>
 
+class GameObject;
+class ParticleSystem;
+
 namespace orvan::sample
 {
 class SampleFileBuilder;
@@ -39,4 +42,7 @@ inline constexpr int64_t kLevelPrefabParticleScriptsLocalID = 13050;
 inline constexpr int64_t kLevelTapEffectPrefabLocalID = 13100;
 
 void AddLevelParticleCues(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs);
+// A seeded, non-looping burst of `count` at its start on host (its renderer at localID + 1), drawn behind the sprites.
+ParticleSystem* AddLevelCueBurst(SampleFileBuilder& file, GameObject& host, int64_t localID, int32_t seed, int count, float lifetime,
+    float speed, float size, const uint8_t (&colour)[3]);
 }

@@ -14,6 +14,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/GameStageData.h"
 #include "Tools/SampleData/CommandBuffersData.h"
 #include "Tools/SampleData/ImguiStageData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
@@ -58,7 +59,7 @@ bool WriteDataFolder(const std::filesystem::path& appFolder, const DataFiles& fi
     std::error_code error;
     std::filesystem::remove_all(data, error);
     // And the files stages write beside it.
-    for (const char* beside : {kLevelInputScriptName, kEffectCellsMapName})
+    for (const char* beside : {kLevelInputScriptName, kEffectCellsMapName, kGameRetryScriptName})
         std::filesystem::remove(appFolder / beside, error);
     error.clear();
     std::filesystem::create_directories(data, error);
@@ -158,6 +159,14 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end())) &&
             (!options.services || WriteFile(appFolder / kLevelServicesCannedName, std::vector<uint8_t>(canned.begin(), canned.end())));
     }
+    if (stage == kGameStageName)
+    {
+        const std::string script = GameInputScript();
+        const std::string retry = GameRetryInputScript();
+        return WriteDataFolder(appFolder, MakeGameData(session)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end())) &&
+            WriteFile(appFolder / kGameRetryScriptName, std::vector<uint8_t>(retry.begin(), retry.end()));
+    }
     if (stage == "sprites")
         return WriteDataFolder(appFolder, MakeSpritesData(session, options));
     if (stage == "physics")
@@ -182,7 +191,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "imgui", "all"};
     return names;
 }
 

@@ -27,8 +27,12 @@ std::vector<int16_t> ToneSamples(const ToneCue& cue)
 
 std::vector<uint8_t> ToneWav(const ToneCue& cue)
 {
-    const std::vector<int16_t> samples = ToneSamples(cue);
-    const uint32_t dataBytes = cue.frames * 2;
+    return SamplesWav(ToneSamples(cue), cue.sampleRate);
+}
+
+std::vector<uint8_t> SamplesWav(const std::vector<int16_t>& samples, uint32_t sampleRate)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size()) * 2;
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -37,8 +41,8 @@ std::vector<uint8_t> ToneWav(const ToneCue& cue)
     PutLE(out, 16, 4);
     PutLE(out, 1, 2);    // PCM
     PutLE(out, 1, 2);    // mono
-    PutLE(out, cue.sampleRate, 4);
-    PutLE(out, cue.sampleRate * 2, 4);
+    PutLE(out, sampleRate, 4);
+    PutLE(out, sampleRate * 2, 4);
     PutLE(out, 2, 2);
     PutLE(out, 16, 2);
     out.insert(out.end(), {'d', 'a', 't', 'a'});

@@ -17,4 +17,6 @@ struct ToneCue
 std::vector<int16_t> ToneSamples(const ToneCue& cue);
 // The samples in a RIFF WAV file.
 std::vector<uint8_t> ToneWav(const ToneCue& cue);
+// Any samples in a RIFF WAV file.
+std::vector<uint8_t> SamplesWav(const std::vector<int16_t>& samples, uint32_t sampleRate);
 }

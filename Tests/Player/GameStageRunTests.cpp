@@ -1,0 +1,357 @@
+// Stage game in the real player, played as a person plays it, from input scripts of taps, drags and tilts only: the
+// whole game from the title through every level's win back to the map; a loss of level 1 and its retry; the
+// settings kept from one run to the next, Sound off silencing every cue and Music playing its loop. Each level's
+// start and win is in the log, a frame of each shows its ball and goal, each cue starts in the wave within a frame
+// of its line, and two runs write the same frames, wave and log.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+
+#include "Tests/Player/PngFrames.h"
+#include "Tests/Player/ProgramRuns.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/GameStageData.h"
+#include "Tools/SampleData/GameStageLevels.h"
+
+namespace game_stage_run
+{
+using orvan::test::ReadWholeFile;
+using orvan::test::RunWithLog;
+namespace sample = orvan::sample;
+
+constexpr double kRate = 48000.0;
+// A frame of each level while it is played, and of the map after the last win.
+constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
+constexpr int kMapFrame = 770;
+constexpr size_t kLevelCount = std::size(sample::kGameLevels);
+
+struct GameRun
+{
+    int status = -1;
+    std::string log;
+    std::filesystem::path frames;
+    std::filesystem::path wave;
+};
+
+using Image = orvan::test::RgbaFrame;
+using orvan::test::ReadRgbaFrame;
+
+// The pixels within 12 of the colour on every channel.
+size_t CountColour(const Image& image, int r, int g, int b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        if (std::abs(image.rgba[i] - r) <= 12 && std::abs(image.rgba[i + 1] - g) <= 12 && std::abs(image.rgba[i + 2] - b) <= 12)
+            ++count;
+    return count;
+}
+
+std::string FrameName(int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return name;
+}
+
+// The log's "Game: " lines, without their time stamps.
+std::vector<std::string> GameLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (const size_t at = line.find("] Game: "); at != std::string::npos)
+            lines.push_back(line.substr(at + 2));
+    return lines;
+}
+
+// Seconds of a line's time stamp ("... HH:MM:SS.mmm orvan-player[...] text").
+double Seconds(const std::string& line)
+{
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex(R"((\d\d):(\d\d):(\d\d\.\d\d\d) orvan-player)")))
+        return -1.0;
+    return std::stoi(match[1].str()) * 3600.0 + std::stoi(match[2].str()) * 60.0 + std::stod(match[3].str());
+}
+
+// The left channel of a wave the player wrote: 32-bit float stereo after its 44-byte header.
+std::vector<float> LeftChannel(const std::filesystem::path& wave)
+{
+    const std::string bytes = ReadWholeFile(wave);
+    std::vector<float> mix(bytes.size() > 44 ? (bytes.size() - 44) / 4 : 0);
+    if (!mix.empty())
+        std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    std::vector<float> left(mix.size() / 2);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = mix[i * 2];
+    return left;
+}
+
+// The loudest sample of a stretch of the wave, in seconds.
+float Peak(const std::vector<float>& left, double from, double to)
+{
+    float peak = 0.0f;
+    for (size_t i = size_t(std::max(0.0, from * kRate)); i < left.size() && i < size_t(to * kRate); ++i)
+        peak = std::max(peak, std::fabs(left[i]));
+    return peak;
+}
+
+class GameStageRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new orvan::test::TempFolder();
+        app = folder->Path() / "game";
+        ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {sample::kGameStageName, app.string()}, folder->Path() / "data.log"), 0)
+            << ReadWholeFile(folder->Path() / "data.log");
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+
+    // A seeded run of the script for frames on home, its wave and the frames listed captured.
+    static GameRun Play(const std::string& name, const std::filesystem::path& script, int frames, const std::filesystem::path& home,
+        const std::string& captures = "")
+    {
+        GameRun run;
+        run.frames = folder->Path() / (name + "-frames");
+        run.wave = folder->Path() / (name + ".wav");
+        std::vector<std::string> arguments = {app.string(), "--host-frames", std::to_string(frames), "--host-input", script.string(),
+            "--host-seed", "1", "--host-home", home.string(), "--host-audio", "wave:" + run.wave.string()};
+        if (!captures.empty())
+            arguments.insert(arguments.end(), {"--host-capture", run.frames.string(), "--host-capture-frames", captures});
+        const std::filesystem::path log = folder->Path() / (name + ".log");
+        run.status = RunWithLog(ORVAN_PLAYER_PATH, arguments, log);
+        run.log = ReadWholeFile(log);
+        return run;
+    }
+
+    static const GameRun& Whole(int index)
+    {
+        static GameRun runs[2];
+        if (runs[index].status < 0)
+        {
+            std::string captures;
+            for (int frame : kLevelFrames)
+                captures += std::to_string(frame) + ",";
+            captures += std::to_string(kMapFrame);
+            runs[index] = Play("whole-" + std::to_string(index), app / "input.jsonl", int(sample::kGameSteps.frames),
+                folder->Path() / ("whole-home-" + std::to_string(index)), captures);
+        }
+        return runs[index];
+    }
+
+    static orvan::test::TempFolder* folder;
+    static std::filesystem::path app;
+};
+
+orvan::test::TempFolder* GameStageRun::folder = nullptr;
+std::filesystem::path GameStageRun::app;
+
+// Expects the lines in this order among the game's lines (others may come between).
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& patterns)
+{
+    size_t at = 0;
+    for (const std::string& pattern : patterns)
+    {
+        const std::regex wanted(pattern);
+        while (at < lines.size() && !std::regex_search(lines[at], wanted))
+            ++at;
+        EXPECT_LT(at, lines.size()) << "no line \"" << pattern << "\" in its place";
+        if (at == lines.size())
+            return;
+        ++at;
+    }
+}
+
+TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMapWithEveryLevelOpen)
+{
+    const GameRun& run = Whole(0);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("Flow: intro opened"), std::string::npos) << "a first run shows the intro";
+    const std::vector<std::string> lines = GameLines(run.log);
+    const std::string count = std::to_string(kLevelCount);
+    std::vector<std::string> expected = {"^Game: title shown; sound on, music off, speed 1x$", "^Game: map shown with 1 of " + count + " levels open"};
+    for (size_t i = 0; i < kLevelCount; ++i)
+    {
+        const std::string number = std::to_string(i + 1);
+        expected.push_back("^Game: level " + number + " " + sample::kGameLevels[i].name + " started");
+        expected.push_back("^Game: level " + number + " won");
+    }
+    expected.push_back("^Game: map shown with " + count + " of " + count + " levels open");
+    ExpectInOrder(lines, expected);
+    // Level 2's ball drops from the upper path onto the lower one: its contact's impulse is a hard landing.
+    ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: cue land at frame", "^Game: the ball landed hard", "^Game: level 2 won"});
+    // The pause on the way stops the time until Resume, which gives the chosen speed back.
+    ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: paused$", "^Game: resumed$", "^Game: level 2 won"});
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find(" lost "), std::string::npos) << line;
+    // The map's markers say which levels are open; nothing failed on the way.
+    EXPECT_NE(run.log.find("Flow: marker 1 Spring Ledge at (150.0, 0.0)"), std::string::npos);
+    const std::regex unwanted(R"(Exception|\bError\b|ERROR|Assertion failure|has no receiver)");
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.find("GL_EXT") == std::string::npos)
+        {
+            EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
+        }
+    }
+}
+
+TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEveryMarkerOpen)
+{
+    const GameRun& run = Whole(0);
+    ASSERT_EQ(run.status, 0) << run.log;
+    for (int frame : kLevelFrames)
+    {
+        SCOPED_TRACE(frame);
+        const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
+        ASSERT_FALSE(image.rgba.empty());
+        // The pink ball (0.8 units, about 44 pixels across) and the goal's green rim.
+        EXPECT_GT(CountColour(image, 255, 100, 190), 600u);
+        EXPECT_GT(CountColour(image, 120, 240, 90), 200u);
+    }
+    // The map after the last win: open markers are yellow, no grey cover is left in view.
+    const Image map = ReadRgbaFrame(run.frames / FrameName(kMapFrame));
+    ASSERT_FALSE(map.rgba.empty());
+    EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
+    EXPECT_EQ(CountColour(map, 120, 120, 130), 0u);
+}
+
+TEST_F(GameStageRun, EachCueStartsInTheWaveWithinAFrameOfItsLine)
+{
+    const GameRun& run = Whole(0);
+    ASSERT_EQ(run.status, 0) << run.log;
+    std::istringstream in(run.log);
+    double start = -1.0;
+    std::vector<std::pair<std::string, double>> cues;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (start < 0.0 && line.find("Built from '") != std::string::npos)
+            start = Seconds(line);
+        if (line.find("] Game: cue ") != std::string::npos)
+            cues.emplace_back(line.substr(line.find("Game: ")), Seconds(line) - start);
+    }
+    ASSERT_GE(start, 0.0) << run.log;
+    // Every button and marker tap, the landing, the field's switch and every level's win.
+    ASSERT_GE(cues.size(), 10u) << run.log;
+    size_t wins = 0;
+    const std::vector<float> left = LeftChannel(run.wave);
+    ASSERT_FALSE(left.empty());
+    for (size_t c = 0; c < cues.size(); ++c)
+    {
+        const auto& [cue, time] = cues[c];
+        SCOPED_TRACE(cue);
+        wins += cue.find("cue win") != std::string::npos;
+        // Its start: the first sample from a frame before its line that differs from the one a hundred before; a
+        // cue less than 0.45 s after another one may start under it, so only its sound is checked.
+        const bool alone = c == 0 || time - cues[c - 1].second > 0.45;
+        size_t i = size_t(std::max(100.0, (time - 1.0 / 30.0) * kRate));
+        while (i < left.size() && std::fabs(left[i] - left[i - 100]) <= 1e-4f)
+            ++i;
+        ASSERT_LT(i, left.size()) << "not heard";
+        if (alone)
+        {
+            EXPECT_NEAR(double(i) / kRate, time, 1.0 / 30.0);
+        }
+        EXPECT_GT(Peak(left, time, time + 0.1), 0.05f) << "not heard";
+    }
+    EXPECT_EQ(wins, kLevelCount);
+}
+
+TEST_F(GameStageRun, TwoRunsWriteTheSameFramesWaveAndLog)
+{
+    const GameRun& first = Whole(0);
+    const GameRun& second = Whole(1);
+    ASSERT_EQ(first.status, 0) << first.log;
+    ASSERT_EQ(second.status, 0) << second.log;
+    std::vector<int> frames(std::begin(kLevelFrames), std::end(kLevelFrames));
+    frames.push_back(kMapFrame);
+    for (int frame : frames)
+    {
+        const std::string a = ReadWholeFile(first.frames / FrameName(frame));
+        EXPECT_TRUE(!a.empty() && a == ReadWholeFile(second.frames / FrameName(frame))) << FrameName(frame);
+    }
+    const std::string wave = ReadWholeFile(first.wave);
+    EXPECT_TRUE(wave.size() > 44 && wave == ReadWholeFile(second.wave));
+    // The logs, but for the process id and the paths of the run's own files.
+    const auto plain = [](const GameRun& run) {
+        std::string text = orvan::test::WithoutProcessFacts(run.log);
+        for (const std::string& path : {run.frames.string(), run.wave.string(), run.frames.parent_path().string()})
+            for (size_t at; (at = text.find(path)) != std::string::npos;)
+                text.replace(at, path.size(), "RUN");
+        return std::regex_replace(text, std::regex(R"(whole-(home-)?[01])"), "whole");
+    };
+    EXPECT_EQ(plain(first), plain(second));
+}
+
+TEST_F(GameStageRun, TheSecondScriptLosesLevelOneAndWinsItOnTheRetry)
+{
+    const GameRun run = Play("retry", app / sample::kGameRetryScriptName, int(sample::kGameRetrySteps.frames), folder->Path() / "retry-home");
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 1 Spring Ledge started", "^Game: cue fail at frame", "^Game: level 1 lost",
+                             "^Game: cue tap at frame", "^Game: level 1 Spring Ledge started", "^Game: level 1 won"});
+}
+
+TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilencesEveryCue)
+{
+    const std::filesystem::path home = folder->Path() / "settings-home";
+    const GameRun first = Play("settings-first", folder->WriteFile("settings-first.jsonl", sample::GameSettingsFirstScript()),
+        int(sample::kGameSettingsFrames), home);
+    ASSERT_EQ(first.status, 0) << first.log;
+    ExpectInOrder(GameLines(first.log), {"^Game: title shown; sound on, music off, speed 1x$", "^Game: settings shown",
+                                            "^Game: music on", "^Game: speed 2x", "^Game: settings closed"});
+    // The loop sounds on from its tap to the end, with no stretch of silence (its notes follow one another).
+    const std::vector<float> loud = LeftChannel(first.wave);
+    const double end = double(sample::kGameSettingsFrames - 2) / 30.0;
+    for (double t = 70.0 / 30.0; t + 0.1 < end; t += 0.1)
+        EXPECT_GT(Peak(loud, t, t + 0.1), 0.02f) << "silent at " << t << " s";
+
+    const GameRun next = Play("settings-next", folder->WriteFile("settings-next.jsonl", sample::GameSettingsNextScript()),
+        int(sample::kGameSettingsFrames), home);
+    ASSERT_EQ(next.status, 0) << next.log;
+    EXPECT_EQ(next.log.find("Flow: intro opened"), std::string::npos) << "the intro shows once";
+    const std::vector<std::string> lines = GameLines(next.log);
+    ExpectInOrder(lines, {"^Game: title shown; sound on, music on, speed 2x$", "^Game: settings shown", "^Game: sound off",
+                             "^Game: settings closed", "^Game: map shown", "^Game: level 1 Spring Ledge started",
+                             "^Game: time runs at 2x$"});
+    // From the tap that switched it off, every cue is silent, and so is the music.
+    bool off = false;
+    size_t muted = 0;
+    for (const std::string& line : lines)
+    {
+        off = off || line == "Game: sound off";
+        if (off && line.find("Game: cue ") == 0)
+        {
+            EXPECT_NE(line.find(" muted "), std::string::npos) << line;
+            ++muted;
+        }
+    }
+    EXPECT_GE(muted, 3u);
+    std::istringstream in(next.log);
+    double start = -1.0, silentFrom = -1.0;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (start < 0.0 && line.find("Built from '") != std::string::npos)
+            start = Seconds(line);
+        if (silentFrom < 0.0 && line.find("] Game: sound off") != std::string::npos)
+            silentFrom = Seconds(line) - start;
+    }
+    ASSERT_GE(silentFrom, 0.0);
+    const std::vector<float> quiet = LeftChannel(next.wave);
+    ASSERT_FALSE(quiet.empty());
+    EXPECT_GT(Peak(quiet, 0.0, silentFrom - 0.1), 0.02f) << "the kept music plays from the start";
+    EXPECT_LT(Peak(quiet, silentFrom + 1.0 / 30.0, double(quiet.size()) / kRate), 1e-4f);
+}
+}

@@ -1,0 +1,189 @@
+// The game stage's input scripts: only what a player does (taps, drags, tilts), at window points of the default
+// 375 by 667 point device.
+#include <cstdio>
+#include <string>
+
+#include "Tools/SampleData/GameStageBuild.h"
+#include "Tools/SampleData/GameStageData.h"
+#include "Tools/SampleData/GameStageLevels.h"
+#include "Tools/SampleData/GameStageScreens.h"
+
+namespace orvan::sample
+{
+namespace
+{
+struct InputPoint
+{
+    double x, y;
+};
+
+// A point of the overlay: it keeps its place on the screen whatever the camera's size.
+InputPoint OverlayPoint(GameButtonPlace at)
+{
+    const double perUnit = kGamePointsHigh / (2.0 * kGameOverlaySize);
+    return {kGamePointsWide / 2.0 + at.x * perUnit, kGamePointsHigh / 2.0 - at.y * perUnit};
+}
+
+// The centre of a control of the table, which is laid out at the overlay's size.
+InputPoint ControlPoint(const char* name)
+{
+    const GameControl* control = FindGameControl(name);
+    return control != nullptr ? OverlayPoint(control->at) : InputPoint{0.0, 0.0};
+}
+
+// A point of a level's world (from its centre), seen at a camera size.
+InputPoint LevelPoint(double x, double y, double size = kGameLevelViewSize)
+{
+    const double perUnit = kGamePointsHigh / (2.0 * size);
+    return {kGamePointsWide / 2.0 + x * perUnit, kGamePointsHigh / 2.0 - y * perUnit};
+}
+
+// The map marker of level n, the camera looking at the newest open level's marker (open).
+InputPoint MarkerPoint(int number, int open)
+{
+    const double perUnit = kGamePointsHigh / (2.0 * kGameMapViewSize);
+    return {kGamePointsWide / 2.0 + (number - open) * kGameMapSpacing * perUnit, kGamePointsHigh / 2.0};
+}
+
+std::string InputTouch(uint64_t frame, InputPoint p, const char* phase)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), phase, p.x, p.y);
+    return text;
+}
+
+// Two fingers, a and b, in one frame.
+std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase)
+{
+    char text[240];
+    std::snprintf(text, sizeof text,
+        "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":2,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f},"
+        "{\"id\":3,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), phase, a.x, a.y, phase, b.x, b.y);
+    return text;
+}
+
+// Two fingers either side of the screen's centre, above the ball, closing in: the camera zooms out.
+std::string PinchClose(uint64_t frame)
+{
+    InputPoint a{kGamePointsWide / 2.0 - 80.0, kGamePointsHigh / 2.0 - 120.0}, b{kGamePointsWide / 2.0 + 80.0, kGamePointsHigh / 2.0 - 120.0};
+    std::string lines = TwoTouches(frame, a, b, "began");
+    for (int i = 1; i <= kGamePinchFrames; ++i)
+    {
+        a.x += kGamePinchStep;
+        b.x -= kGamePinchStep;
+        lines += TwoTouches(frame + i, a, b, "moved");
+    }
+    return lines + TwoTouches(frame + kGamePinchFrames + 1, a, b, "ended");
+}
+
+// Down on frame, up two frames later.
+std::string Tap(uint64_t frame, InputPoint p)
+{
+    return InputTouch(frame, p, "began") + InputTouch(frame + 2, p, "ended");
+}
+
+// Down at the first point, along straight lines through the others, frames for each, held at the last for hold
+// frames, then up.
+std::string Drag(uint64_t frame, std::initializer_list<InputPoint> points, int frames, int hold)
+{
+    const InputPoint* at = points.begin();
+    std::string lines = InputTouch(frame, *at, "began");
+    for (const InputPoint* to = at + 1; to != points.end(); at = to++)
+        for (int i = 1; i <= frames; ++i)
+        {
+            const double t = static_cast<double>(i) / frames;
+            lines += InputTouch(++frame, {at->x + (to->x - at->x) * t, at->y + (to->y - at->y) * t}, "moved");
+        }
+    for (int i = 1; i <= hold; ++i)
+        lines += InputTouch(++frame, *at, "stationary");
+    return lines + InputTouch(frame + 1, *at, "ended");
+}
+
+std::string InputTilt(uint64_t frame, double ax)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"accel\",\"x\":%.2f,\"y\":-0.6,\"z\":0.0}\n",
+        static_cast<unsigned long long>(frame), ax);
+    return text;
+}
+
+std::string Comment(const char* text) { return std::string("# ") + text + "\n"; }
+
+// The first run's opening: the intro's OK, the title's Play.
+std::string Opening()
+{
+    return Comment("The intro's OK, then the title's Play.") + Tap(kGameIntroTapFrame, OverlayPoint(kGameIntroOk)) +
+           Tap(kGamePlayTapFrame, OverlayPoint(kGameTitlePlay));
+}
+
+std::string DragOntoLedge(uint64_t frame)
+{
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    return Comment("Level 1: the ball dragged up onto the ledge's goal.") +
+           Drag(frame,
+               {LevelPoint(layout.ballX, layout.ballY), LevelPoint(layout.goalX - 3.0, layout.goalY + 1.5),
+                   LevelPoint(layout.goalX, layout.goalY + 0.3)},
+               25, 5);
+}
+}
+
+std::string GameInputScript()
+{
+    std::string script = Opening();
+    script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    const GameLevelLayout& first = kGameLevelLayouts[0];
+    script += Comment("A tap on the ball, which takes none.") + Tap(kGameLevelOneDragFrame - 10, LevelPoint(first.ballX, first.ballY));
+    script += DragOntoLedge(kGameLevelOneDragFrame);
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToTwo, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +
+              InputTilt(kGameSteps.tiltRight, 0.8) + InputTilt(kGameSteps.tiltLeft, -0.8);
+    script += Comment("A pause on the way down, and Resume.") + Tap(kGameSteps.pause, ControlPoint("HudPauseButton")) +
+              Tap(kGameSteps.pause + 12, ControlPoint("ResumeButton"));
+    script += Comment("The win's Next.") + InputTilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, ControlPoint("FieldButton"));
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToFour, OverlayPoint(kGamePanelLeft));
+    const GameLevelLayout& wide = kGameLevelLayouts[3];
+    // Both fingers close in, and the screen has two pixels a point: the zoom reads pixels.
+    const double zoomed = kGameWideStartSize + 2.0 * 2.0 * kGamePinchStep * kGamePinchFrames * kGameWidePinchSpeed;
+    script += Comment("Level 4: a pinch zooms out; the ball dragged up to the goal now in view.") + PinchClose(kGameSteps.pinch) +
+              Drag(kGameSteps.dragFour,
+                  {LevelPoint(wide.ballX, wide.ballY, zoomed), LevelPoint(wide.goalX - 3.0, wide.goalY + 1.5, zoomed),
+                      LevelPoint(wide.goalX, wide.goalY + 0.3, zoomed)},
+                  25, 5);
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToFive, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 5: the numbered targets tapped 1, 2, 3.");
+    for (int number = 1; number <= 3; ++number)
+        script += Tap(kGameSteps.firstTap + 15 * (number - 1), ControlPoint(("TapTarget" + std::to_string(number)).c_str()));
+    script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
+    return script;
+}
+
+std::string GameSettingsFirstScript()
+{
+    return Comment("The intro's OK, the title's Settings, Music on, Speed to 2x, Done.") +
+           Tap(kGameIntroTapFrame, OverlayPoint(kGameIntroOk)) + Tap(40, OverlayPoint(kGameTitleSettings)) +
+           Tap(55, OverlayPoint(kGameSettingsMusic)) + Tap(70, OverlayPoint(kGameSettingsSpeed)) +
+           Tap(85, OverlayPoint(kGameSettingsDone));
+}
+
+std::string GameSettingsNextScript()
+{
+    return Comment("The title's Settings, Sound off, Done, Play, the first marker.") + Tap(20, OverlayPoint(kGameTitleSettings)) +
+           Tap(35, OverlayPoint(kGameSettingsSound)) + Tap(50, OverlayPoint(kGameSettingsDone)) +
+           Tap(65, OverlayPoint(kGameTitlePlay)) + Tap(90, MarkerPoint(1, 1));
+}
+
+std::string GameRetryInputScript()
+{
+    std::string script = Opening();
+    script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    script += Comment("Level 1: the ball dragged off the floor's left end and dropped.") +
+              Drag(kGameLevelOneDragFrame, {LevelPoint(layout.ballX, layout.ballY), LevelPoint(-5.8, -3.0)}, 20, 5);
+    script += Comment("The loss's Retry, then the level won.") + Tap(kGameRetrySteps.retry, OverlayPoint(kGamePanelLeft));
+    script += DragOntoLedge(kGameRetrySteps.drag);
+    return script;
+}
+}

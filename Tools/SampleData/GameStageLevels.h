@@ -1,0 +1,75 @@
+#pragma once
+// The game stage's levels: each a level object of the director (stored inactive, far from the others) with its
+// progress controller, element rules, flow logger, "Board" and "Panel" children, a player piece (a pink ball) and a
+// goal zone the piece must reach; each loses its ball below its floor.
+//   1 "Spring Ledge": drag the ball through the finger's spring joint from the low floor onto the high ledge's goal.
+//   2 "Tilt Path": tilt right to roll the ball off the upper path's right end onto the lower one, then left into the
+//     corner goal (tilted left first, it rolls off the upper path's open left end).
+//   3 "Field Lift": the level's Field button switches a force field under the ball, which throws it over the gap onto
+//     the shelf's goal; switched on at the wrong time, or off too soon, the ball falls into the gap.
+//   4 "Wide View": larger than the view it starts with (camera size 8): the goal's shelf is out of sight until a
+//     two-finger pinch zooms out; then drag the ball up to it (dropped over the gap, it is lost).
+//   5 "Tap Order": tap the numbered switches and the pulse target (3) in their order, 1, 2, 3, and the lid under the
+//     ball opens over the goal; a tap out of order switches on a field that pushes the ball off the lid.
+#include <vector>
+
+class GameObject;
+class ParticleSystem;
+
+namespace orvan::sample
+{
+struct GameStageBuild;
+
+struct GameLevelSpec
+{
+    const char* name;
+    const char* kind;     // the map marker's level kind
+    const char* goal;     // the HUD's goal text
+};
+inline constexpr GameLevelSpec kGameLevels[] = {
+    {"Spring Ledge", "Meadow", "Drag the ball up onto the green goal"},
+    {"Tilt Path", "Stone", "Tilt right, then left: roll into the goal"},
+    {"Field Lift", "Frost", "Tap Field to throw the ball onto the goal"},
+    {"Wide View", "Meadow", "Pinch to zoom out, then drag the ball to the goal"},
+    {"Tap Order", "Stone", "Tap 1, 2, 3 in order to open the lid"},
+};
+// Level n (from 1) lies at (0, kGameLevelStepY × n); its ball is lost below its centre's y + kGameLevelFloor.
+inline constexpr float kGameLevelStepY = -200.0f;
+inline constexpr float kGameLevelFloor = -11.0f;
+inline constexpr float kGameLevelViewSize = 12.0f;
+// The ball's start and the goal's centre in each level, relative to the level (the input scripts aim at them).
+struct GameLevelLayout
+{
+    float ballX, ballY;
+    float goalX, goalY;
+};
+inline constexpr GameLevelLayout kGameLevelLayouts[] = {
+    {-3.5f, -5.35f, 3.0f, 2.85f},
+    {-4.3f, 3.65f, -4.2f, -1.6f},  // the upper path from x -5 to 0, the lower one to a stop at x 5
+    {-3.5f, -5.35f, 3.0f, 0.85f},
+    {-2.0f, -3.35f, 6.2f, 5.85f},
+    {0.0f, 3.35f, 0.0f, -4.4f},
+};
+// Level 4's camera size at its start, and the camera's pinch zoom speed (size per point the fingers close).
+inline constexpr float kGameWideStartSize = 8.0f;
+inline constexpr float kGameWidePinchSpeed = 0.5f;
+// The push of the levels' fields (level 3's lift and level 5's pusher). The levels' controls are in GameStageScreens.h.
+inline constexpr float kGameFieldForce = 150.0f;
+// Level 2's tilt push on its ball.
+inline constexpr float kGameTiltSpeed = 3.0f;
+
+struct GameLevelParts
+{
+    GameObject* level = nullptr;
+    GameObject* piece = nullptr;
+    GameObject* toggled = nullptr;   // the field a switch or a wrong tap turns on
+    GameObject* gate = nullptr;      // what the right order of taps takes away
+    ParticleSystem* burst = nullptr;
+    float floorY = 0.0f;
+    float viewSize = kGameLevelViewSize;
+    bool zooms = false;    // the camera's pinch zoom acts while it is played
+};
+
+// Every level, in number order, under root; empty when one could not be made.
+std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& root);
+}
