@@ -34,13 +34,13 @@ constexpr int32_t kWon = 3;
 constexpr int32_t kLost = 4;
 constexpr int32_t kSpeeds[] = {1, 2, 4, 6};
 
-Ref<String> Text(const std::string& text) { return String::FromUtf8(text); }
+Ref<String> StageText(const std::string& text) { return String::FromUtf8(text); }
 
 void SetText(Ref<Managed::OrvanEngine::TextMesh> mesh, const std::string& text) {
-    if (mesh) mesh->set_text(Text(text));
+    if (mesh) mesh->set_text(StageText(text));
 }
 
-std::string NameOf(Ref<String> name) { return zorbel::IsNull(name) ? std::string() : name->ToUtf8(); }
+std::string StageNameOf(Ref<String> name) { return zorbel::IsNull(name) ? std::string() : name->ToUtf8(); }
 
 }  // namespace
 
@@ -53,9 +53,9 @@ void GameStageFlow::ctor() {
 }
 
 void GameStageFlow::Start() {
-    soundOn = PlayerPrefs::GetInt(Text(SoundKey), 1) != 0;
-    musicOn = PlayerPrefs::GetInt(Text(MusicKey), 0) != 0;
-    speed = PlayerPrefs::GetInt(Text(SpeedKey), 1);
+    soundOn = PlayerPrefs::GetInt(StageText(SoundKey), 1) != 0;
+    musicOn = PlayerPrefs::GetInt(StageText(MusicKey), 0) != 0;
+    speed = PlayerPrefs::GetInt(StageText(SpeedKey), 1);
     bool known = false;
     for (int32_t each : kSpeeds) known = known || each == speed;
     if (!known) speed = 1;
@@ -137,7 +137,7 @@ void GameStageFlow::OnGameSettingsDone() {
 
 void GameStageFlow::OnGameSound() {
     soundOn = !soundOn;
-    PlayerPrefs::SetInt(Text(SoundKey), soundOn ? 1 : 0);
+    PlayerPrefs::SetInt(StageText(SoundKey), soundOn ? 1 : 0);
     ApplySettings();
     Cue(tapCue, "tap");
     Say(soundOn ? "sound on" : "sound off");
@@ -146,7 +146,7 @@ void GameStageFlow::OnGameSound() {
 void GameStageFlow::OnGameMusic() {
     Cue(tapCue, "tap");
     musicOn = !musicOn;
-    PlayerPrefs::SetInt(Text(MusicKey), musicOn ? 1 : 0);
+    PlayerPrefs::SetInt(StageText(MusicKey), musicOn ? 1 : 0);
     ApplySettings();
     Say(musicOn ? "music on" : "music off");
 }
@@ -157,7 +157,7 @@ void GameStageFlow::OnGameSpeed() {
     for (size_t i = 0; i < std::size(kSpeeds); ++i)
         if (kSpeeds[i] == speed) next = (i + 1) % std::size(kSpeeds);
     speed = kSpeeds[next];
-    PlayerPrefs::SetInt(Text(SpeedKey), speed);
+    PlayerPrefs::SetInt(StageText(SpeedKey), speed);
     ApplySettings();
     Say(("speed " + std::to_string(speed) + "x").c_str());
 }
@@ -266,13 +266,13 @@ void GameStageFlow::OnLevelStarted() {
     paused = false;
     ShowOnly(hud);
     PlaceCamera((*levels)[current]->get_transform()->get_position(), (*viewSizes)[current]);
-    SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + NameOf(progress->levelName));
-    SetText(hudGoal, NameOf(progress->textA));
+    SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + StageNameOf(progress->levelName));
+    SetText(hudGoal, StageNameOf(progress->textA));
     SetText(hudProgress, "Level " + std::to_string(progress->levelNumber) + " of " + std::to_string(LevelCount()) +
                              ", won " + std::to_string(SaveData::HighestLevel() - 1 < 0 ? 0 : SaveData::HighestLevel() - 1));
     char line[160];
     std::snprintf(line, sizeof line, "level %d %s started at frame %d", progress->levelNumber,
-        NameOf(progress->levelName).c_str(), Time::get_frameCount());
+        StageNameOf(progress->levelName).c_str(), Time::get_frameCount());
     Say(line);
 }
 
@@ -376,10 +376,10 @@ void GameStageFlow::RefreshMarkers() {
         auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
         if (node == nullptr) continue;
         if (node->cover) node->cover->SetActive(!node->flagDone);
-        Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(Text("MarkerName"));
+        Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(StageText("MarkerName"));
         if (name && node->data)
             name->GetComponent<Managed::OrvanEngine::TextMesh>()->set_text(
-                Text(std::to_string(node->number) + " " + NameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+                StageText(std::to_string(node->number) + " " + StageNameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
     }
 }
 
@@ -409,7 +409,7 @@ void GameStageFlow::PlaceCamera(Vector3 at, float size) {
 }
 
 void GameStageFlow::Say(const char* what) {
-    Managed::OrvanEngine::Debug::Log(Text(std::string("Game: ") + what));
+    Managed::OrvanEngine::Debug::Log(StageText(std::string("Game: ") + what));
 }
 
 int32_t GameStageFlow::LevelCount() { return levels ? levels->Length() : 0; }
