@@ -32,15 +32,6 @@ uint64_t s_NextSerial = 1;
 
 enum PostedKind : int32_t { kPostedFileRead, kPostedConfigDownloaded };
 
-struct PostedJob
-{
-    BaseOrvanAnalytics* core;
-    uint64_t serial;
-    int32_t kind;
-    core::string text;
-    bool flag;
-    uint32_t status;
-};
 
 struct ConfigDownloadJob
 {
@@ -298,27 +289,45 @@ void BaseOrvanAnalytics::PostToMainThread(int32_t kind, const core::string& text
         ErrorString("Analytics: no main-thread queue to hand the configuration to.");
         return;
     }
-    PostedJob* job = ORVAN_NEW(PostedJob, kMemCloudService, PostedJob{this, serial, kind, text, flag, status});
-    queue->ScheduleMainThreadJob(&BaseOrvanAnalytics::RunPostedJob, job);
+    {
+        Mutex::AutoLock lock(postedMutex);
+        postedResults.push_back(PostedResult{kind, text, flag, status});
+    }
+    // The queue carries only the core's serial: what was posted stays with the core, so a callback
+    // the queue drops unrun at exit leaves nothing behind, and one that runs late finds no core.
+    queue->ScheduleMainThreadJob(&BaseOrvanAnalytics::RunPostedJob, reinterpret_cast<void*>(static_cast<uintptr_t>(serial)));
 }
 
 void BaseOrvanAnalytics::RunPostedJob(void* data)
 {
-    PostedJob* job = static_cast<PostedJob*>(data);
-    bool alive = false;
+    const uint64_t posted = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+    BaseOrvanAnalytics* core = nullptr;
     {
         Mutex::AutoLock lock(s_LiveCoresMutex);
-        auto found = LiveCores().find(job->core);
-        alive = found != LiveCores().end() && found->second == job->serial;
+        for (const auto& [live, liveSerial] : LiveCores())
+            if (liveSerial == posted)
+                core = const_cast<BaseOrvanAnalytics*>(live);
     }
-    if (alive && job->core->GetState() != kStopped)
+    if (core != nullptr)
+        core->RunPostedResults();
+}
+
+void BaseOrvanAnalytics::RunPostedResults()
+{
+    std::vector<PostedResult> results;
     {
-        if (job->kind == kPostedFileRead)
-            job->core->ApplyFileRead(job->text, job->flag);
-        else
-            job->core->ApplyConfigDownloaded(job->text, job->status);
+        Mutex::AutoLock lock(postedMutex);
+        results.swap(postedResults);
     }
-    ORVAN_DELETE(job, kMemCloudService);
+    for (const PostedResult& result : results)
+    {
+        if (GetState() == kStopped)
+            return;
+        if (result.kind == kPostedFileRead)
+            ApplyFileRead(result.text, result.flag);
+        else
+            ApplyConfigDownloaded(result.text, result.status);
+    }
 }
 
 void BaseOrvanAnalytics::OnFileRead(const core::string& fileName, const core::string& contents, bool ok)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -118,7 +119,19 @@ protected:
     void DropPendingEvents();
     // Runs the handler on the main thread queue; dropped when the core is gone by then.
     void PostToMainThread(int32_t kind, const core::string& text, bool flag, uint32_t status);
-    static void RunPostedJob(void* job);
+    static void RunPostedJob(void* serial);
+    void RunPostedResults();
+
+    // What the worker handed over, in order, until the main thread runs it.
+    struct PostedResult
+    {
+        int32_t kind;
+        core::string text;
+        bool flag;
+        uint32_t status;
+    };
+    Mutex postedMutex;
+    std::vector<PostedResult> postedResults;
 
     std::atomic<int32_t> state{kIdle};
     int32_t defaultProtocol = 0;
