@@ -139,9 +139,15 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
         EXPECT_EQ(event.find("appInstall"), std::string::npos) << event;
 
     // A fresh installation with the same seed sends the same events. The uploads run beside the frames, so the
-    // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them.
+    // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them. The
+    // start and install events are stamped when the configuration cycle ends, which reads and downloads on the
+    // service's worker: on a loaded machine that is a frame or two later, so their stamps are left out.
     auto withoutStatistics = [](std::vector<std::string> lines) {
         std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
+        const std::regex stamps(R"(,\\"ts\\":[0-9]+(,\\"t_since_start\\":[0-9]+)?)");
+        for (std::string& line : lines)
+            if (line.find("analytics.appStart.v1") != std::string::npos || line.find("analytics.appInstall.v1") != std::string::npos)
+                line = std::regex_replace(line, stamps, "");
         return lines;
     };
     const std::vector<RecordedRequest> again = Play("again", "home-again");
