@@ -181,7 +181,7 @@ bool AddLights(SampleFileBuilder& scene)
     sun->SetShadowType(kSoftShadows);
     sun->SetShadowStrength(kSunShadowStrength);
     lamp->SetColor(ColorRGBAf(1.0f, 0.9f, 0.7f, 1.0f));
-    lamp->SetIntensity(1.0f);
+    lamp->SetIntensity(0.6f);
     lamp->SetSpotAngle(kLampSpotAngle);
     lamp->SetRange(kLampRange);
     lamp->SetShadowType(kHardShadows);

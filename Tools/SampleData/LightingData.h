@@ -34,8 +34,8 @@ inline constexpr float kLampYaw = 90.0f;
 inline constexpr float kLampSpotAngle = 80.0f;
 inline constexpr float kLampRange = 9.0f;
 inline constexpr float kLampShadowStrength = 0.8f;
-inline constexpr float kBulbPosition[3] = {0.6f, 1.6f, 1.6f};
-inline constexpr float kBulbRange = 3.5f;
+inline constexpr float kBulbPosition[3] = {1.9f, 0.9f, 2.0f};
+inline constexpr float kBulbRange = 3.2f;
 inline constexpr float kBulbShadowStrength = 0.8f;
 
 // plain: quality "shadows" 0.
