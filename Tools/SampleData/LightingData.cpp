@@ -187,7 +187,7 @@ bool AddLights(SampleFileBuilder& scene)
     lamp->SetShadowType(kHardShadows);
     lamp->SetShadowStrength(kLampShadowStrength);
     bulb->SetColor(ColorRGBAf(0.7f, 0.8f, 1.0f, 1.0f));
-    bulb->SetIntensity(1.0f);
+    bulb->SetIntensity(0.5f);
     bulb->SetRange(kBulbRange);
     bulb->SetShadowType(kHardShadows);
     bulb->SetShadowStrength(kBulbShadowStrength);
@@ -232,7 +232,7 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
         return false;
     assets.SetWrittenData(kLitShaderLocalID, SampleLitShaderBytes());
     assets.SetWrittenData(kScreenShadowShaderLocalID, SampleScreenShadowShaderBytes());
-    if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f)) ||
+    if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
         !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
         !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)))
         return false;

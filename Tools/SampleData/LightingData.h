@@ -34,8 +34,8 @@ inline constexpr float kLampYaw = 90.0f;
 inline constexpr float kLampSpotAngle = 80.0f;
 inline constexpr float kLampRange = 9.0f;
 inline constexpr float kLampShadowStrength = 0.8f;
-inline constexpr float kBulbPosition[3] = {1.9f, 0.9f, 2.0f};
-inline constexpr float kBulbRange = 3.2f;
+inline constexpr float kBulbPosition[3] = {2.4f, 1.7f, 3.0f};
+inline constexpr float kBulbRange = 4.5f;
 inline constexpr float kBulbShadowStrength = 0.8f;
 
 // plain: quality "shadows" 0.

@@ -65,8 +65,8 @@ constexpr const char* kAddFragment =
     "  shadow = p.z - 0.002 > texture(_ShadowMapTexture, p.xy).r ? _LightShadowData.x : 1.0;\n"
     "#endif\n"
     "#ifdef SHADOWS_CUBE\n"
-    "  vec3 d = v_world + n * 0.02 - _LightPositionRange.xyz;\n"
-    "  shadow = length(d) * _LightPositionRange.w * 0.99 > texture(_ShadowMapTexture, d).r ? _LightShadowData.x : 1.0;\n"
+    "  vec3 d = v_world + n * 0.05 - _LightPositionRange.xyz;\n"
+    "  shadow = length(d) * _LightPositionRange.w * 0.97 > texture(_ShadowMapTexture, d).r ? _LightShadowData.x : 1.0;\n"
     "#endif\n"
     "  o_col = vec4(min(_Color.rgb * _LightColor0.rgb * (ndl * atten * shadow), vec3(1.0)), 1.0); }\n"
     "#endif\n";
