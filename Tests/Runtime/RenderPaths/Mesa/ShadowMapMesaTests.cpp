@@ -40,6 +40,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/Cameras/StillRenderLoopCamera.h"
 #include "Tests/Support/Cameras/TestCullingCamera.h"
 #include "Tests/Support/GLES/GlslTestSources.h"
 #include "Tests/Support/GfxDevice/QuadTestBuffers.h"
@@ -112,42 +113,6 @@ std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, cons
     pass.programs[2].subPrograms.push_back(variant);
     return WriteStoredShader(name, form, packed);
 }
-
-// A 16 x 8 camera seen from the render loop, with nothing of its own to draw.
-class SmallCamera final : public RenderLoopCamera
-{
-public:
-    Matrix4x4f GetWorldToCameraMatrix() const override { return Identity(); }
-    Vector3f GetPosition() const override { return Vector3f(0, 0, 0); }
-    Rectf GetRenderRectangle() const override { return Rectf(0, 0, 16, 8); }
-    int32_t GetCameraKind() const override { return 1; }
-    bool GetOrthographic() const override { return true; }
-    bool UsesGraphicsSettingsTransparencySort() const override { return false; }
-    int32_t GetTransparencySortMode() const override { return 0; }
-    Vector3f GetTransparencySortAxis() const override { return Vector3f(0, 0, 1); }
-    uint32_t GetClearFlags() const override { return 2; }
-    bool HasSkyboxMaterial() const override { return false; }
-    void DrawSkybox() override {}
-    void ClearCameraTarget() override {}
-    uint32_t GetDepthTextureMode() const override { return 0; }
-    void InvokeCommandBuffers(int, RenderNodeQueue&) override {}
-    void ApplyRenderSetup(int) override {}
-    Matrix4x4f GetProjectionMatrix() const override { return Identity(); }
-    bool GetNonJitteredProjectionMatrix(Matrix4x4f&) const override { return false; }
-    bool GetUseJitteredProjectionForTransparent() const override { return false; }
-    bool IsStereo() const override { return false; }
-    Matrix4x4f GetStereoProjectionMatrix(int) const override { return Identity(); }
-    bool GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const override { return false; }
-    Matrix4x4f GetStereoViewMatrix(int) const override { return Identity(); }
-    int GetTemporaryTextureStereoMode() const override { return 0; }
-
-    static Matrix4x4f Identity()
-    {
-        Matrix4x4f m;
-        m.SetIdentity();
-        return m;
-    }
-};
 
 // The screen-space shader's stand-in: one colour over the whole target.
 constexpr const char* kScreenColourGlsl =
@@ -500,7 +465,7 @@ TEST_F(ShadowMapOnMesa, TheScreenSpacePassDrawsOverATargetOfTheCamerasSize)
     const GraphicsSettingsServices savedServices = GetGraphicsSettingsServices();
     InstallGraphicsSettingsMaterials();
 
-    SmallCamera camera;
+    StillRenderLoopCamera camera(16, 8);
     RenderLoopContext context;
     context.camera = &camera;
     m_Device->StartFrame();
