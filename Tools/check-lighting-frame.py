@@ -3,11 +3,11 @@
 same scene with "shadows" 0, written with the sample-data tool's --plain). The scene's numbers are read from
 Tools/SampleData/LightingData.h. The floor's shadows are found where the CPU projection of each cube puts them: the
 cube's corners cast onto the floor along the sun's direction, and from the spot's and the point light's positions,
-each cast seen through the camera. Texels inside the sun's shadow (more than EDGE pixels in from its edge, off the
+each cast seen through the camera. Texels inside the sun's shadow (more than SOFT_EDGE pixels in from its edge, off the
 cubes, out of reach of the spot and the point light) are (1 - strength) of the same texel unshadowed within 2/255; the
-plain frame there equals the sun-lit floor elsewhere (it has no shadow). Inside the spot's and the point light's
-shadows the floor is darker than unshadowed. Off every shadow and cube by more than EDGE pixels, the two frames agree
-within 2/255.
+plain frame there equals the sun-lit floor elsewhere (it has no shadow). Every texel more than HARD_EDGE pixel inside
+the spot's and the point light's shadows (where their light reaches) is darker than unshadowed, and every texel off
+the cubes and more than the edge's band off every shadow is the same in both frames within 2/255.
 
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h]
 Exit status 1 names the first region that is wrong."""
@@ -19,9 +19,11 @@ import sys
 
 from frame_png import read_png
 
-# Pixels from a shadow's projected edge that are not judged: the maps are at the low shadow resolution, whose texels
-# are larger than a screen pixel here, and the sun's are filtered over four of them.
-EDGE = 8
+# Pixels from a shadow's projected edge that are not judged. The hard shadows of the spot and the point light have
+# their edges within a pixel of where the projection puts them; the sun's soft shadow is filtered over four texels of
+# its low-resolution map, each about three screen pixels across here.
+HARD_EDGE = 1
+SOFT_EDGE = 8
 TOLERANCE = 2 + 1  # 2/255, and the rounding of the 8-bit frame.
 
 
@@ -139,6 +141,7 @@ def main():
         "spot": screen_polygon(camera, cast_from(lamp, lamp_cube)),
         "point": screen_polygon(camera, cast_from(bulb, lamp_cube)),
     }
+    edges = {name: SOFT_EDGE if name.startswith("sun") else HARD_EDGE for name in shadows}
     cubes = [hull([camera.to_screen(p) for p in c]) for c in (sun_cube, lamp_cube)]
     floor_min, floor_max = scene["kLightingFloorMin"], scene["kLightingFloorMax"]
 
@@ -155,10 +158,10 @@ def main():
             if floor is None or not (floor_min[0] + 0.1 < floor[0] < floor_max[0] - 0.1 and floor_min[1] + 0.1 < floor[2] < floor_max[1] - 0.1):
                 continue
             x, y = px + 0.5, py + 0.5
-            if any(signed_distance(c, x, y) > -EDGE for c in cubes):
+            if any(signed_distance(c, x, y) > -HARD_EDGE for c in cubes):
                 continue
-            inside = [name for name, polygon in shadows.items() if signed_distance(polygon, x, y) > EDGE]
-            near_edge = any(abs(signed_distance(polygon, x, y)) <= EDGE for polygon in shadows.values())
+            inside = [name for name, polygon in shadows.items() if signed_distance(polygon, x, y) > edges[name]]
+            near_edge = any(abs(signed_distance(polygon, x, y)) <= edges[name] for name, polygon in shadows.items())
             s, p = shadowed(px, py), plain(px, py)
             only_sun = not reached(floor, bulb, scene["kBulbRange"] + 0.1) and not lit_by_spot(floor, lamp, scene)
             if near_edge:
@@ -186,12 +189,12 @@ def main():
                 darker["sun"] += 1
             elif judged and max(p[i] - s[i] for i in range(3)) >= 4:
                 darker[local[0]] += 1
-    if mismatched > outside // 200:
+    if mismatched:
         sys.exit(f"{mismatched} of {outside} pixels off every shadow differ between the frames")
     for name in ("sun", "spot", "point"):
         if counts[name] == 0:
             sys.exit(f"the {name} shadow has no judged pixel in view")
-        if darker[name] < 0.9 * counts[name] and name != "sun" or (name == "sun" and darker[name] == 0):
+        if darker[name] < counts[name]:
             sys.exit(f"the {name} shadow: {darker[name]} of {counts[name]} pixels darker than unshadowed")
     print(f"lighting frame: shadows where the cubes cast them (sun {darker['sun']}, spot {darker['spot']}, point {darker['point']} "
           f"pixels), {outside - mismatched} of {outside} unshadowed pixels agree")
