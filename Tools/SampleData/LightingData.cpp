@@ -194,7 +194,7 @@ bool AddLights(SampleFileBuilder& scene)
     return true;
 }
 
-bool AddCamera(SampleFileBuilder& scene)
+bool AddLightingCamera(SampleFileBuilder& scene)
 {
     GameObject* gameObject = AddObject(scene, kMainCameraGameObjectLocalID, "Main Camera",
         Vector3f(kLightingCameraPosition[0], kLightingCameraPosition[1], kLightingCameraPosition[2]), PitchYaw(kLightingCameraPitch, 0.0f));
@@ -275,7 +275,7 @@ DataFiles MakeLightingData(SampleDataSession& session, bool plain)
     if (files.empty())
         return {};
     SampleFileBuilder scene(session, "level0");
-    if (!AddCamera(scene) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
+    if (!AddLightingCamera(scene) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
         !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene))
         return {};

@@ -11,9 +11,9 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr int32_t kGles3ProgramType = 4;
-constexpr uint32_t kGles3Platform = 9;
-constexpr uint32_t kGles2Platform = 5;
+constexpr int32_t kSampleLitGles3ProgramType = 4;
+constexpr uint32_t kSampleLitGles3Platform = 9;
+constexpr uint32_t kSampleLitGles2Platform = 5;
 
 constexpr const char* kLitVertex =
     "#ifdef VERTEX\n"
@@ -94,13 +94,13 @@ constexpr const char* kCasterFragment =
     "}\n"
     "#endif\n";
 
-struct LitVariant
+struct LitShaderVariant
 {
     int pass;
     std::vector<std::string> keywords;
 };
 
-const LitVariant kVariants[] = {
+const LitShaderVariant kVariants[] = {
     {0, {}},
     {0, {"SHADOWS_SCREEN"}},
     {1, {"SPOT"}},
@@ -111,7 +111,7 @@ const LitVariant kVariants[] = {
     {2, {"SHADOWS_CUBE"}},
 };
 
-std::string VariantText(const LitVariant& variant)
+std::string VariantText(const LitShaderVariant& variant)
 {
     std::string text = "#version 300 es\n";
     for (const std::string& keyword : variant.keywords)
@@ -124,10 +124,10 @@ std::string VariantText(const LitVariant& variant)
     }
 }
 
-std::vector<uint8_t> VariantEntry(const LitVariant& variant)
+std::vector<uint8_t> VariantEntry(const LitShaderVariant& variant)
 {
     test::ProgramEntryDesc desc;
-    desc.gpuProgramType = kGles3ProgramType;
+    desc.gpuProgramType = kSampleLitGles3ProgramType;
     desc.keywords = variant.keywords;
     desc.code = VariantText(variant);
     const int channels = variant.pass == 2 ? 1 : 2;
@@ -157,10 +157,10 @@ SerializedPass LitPass(const char* lightMode)
 std::vector<uint8_t> SampleLitShaderBytes()
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const LitVariant& variant : kVariants)
+    for (const LitShaderVariant& variant : kVariants)
         entries.push_back(VariantEntry(variant));
     const std::vector<std::vector<uint8_t>> none(entries.size());
-    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kGles3Platform, entries}, {kGles2Platform, none}});
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kSampleLitGles3Platform, entries}, {kSampleLitGles2Platform, none}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
     parsed.propInfo.props.resize(1);
@@ -181,7 +181,7 @@ std::vector<uint8_t> SampleLitShaderBytes()
     {
         SerializedSubProgram program;
         program.blobIndex = uint32_t(i);
-        program.gpuProgramType = kGles3ProgramType;
+        program.gpuProgramType = kSampleLitGles3ProgramType;
         for (const std::string& keyword : kVariants[i].keywords)
             program.keywords.Enable(GetShaderKeywordIndex(keyword.c_str()));
         SerializedPass& pass = passes[size_t(kVariants[i].pass)];

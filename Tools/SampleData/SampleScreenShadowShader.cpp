@@ -10,9 +10,9 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr int32_t kGles3ProgramType = 4;
-constexpr uint32_t kGles3Platform = 9;
-constexpr uint32_t kGles2Platform = 5;
+constexpr int32_t kScreenShadowGles3ProgramType = 4;
+constexpr uint32_t kScreenShadowGles3Platform = 9;
+constexpr uint32_t kScreenShadowGles2Platform = 5;
 // Position, the first and the second texture coordinates (the screen's uv and the corner's view ray).
 constexpr int kChannels[] = {0, 4, 5};
 
@@ -64,7 +64,7 @@ constexpr const char* kScreenShadowText =
 std::vector<uint8_t> Entry(bool soft, bool spheres)
 {
     test::ProgramEntryDesc desc;
-    desc.gpuProgramType = kGles3ProgramType;
+    desc.gpuProgramType = kScreenShadowGles3ProgramType;
     std::string text = "#version 300 es\n";
     if (soft)
         text += "#define SOFT_FILTER 1\n";
@@ -96,7 +96,7 @@ SerializedPass ScreenPass(uint32_t firstEntry)
     {
         SerializedSubProgram program;
         program.blobIndex = firstEntry + k;
-        program.gpuProgramType = kGles3ProgramType;
+        program.gpuProgramType = kScreenShadowGles3ProgramType;
         if (k == 1)
             program.keywords.Enable(GetShaderKeywordIndex("SHADOWS_SPLIT_SPHERES"));
         pass.programs[1].subPrograms.push_back(program);
@@ -110,7 +110,7 @@ std::vector<uint8_t> SampleScreenShadowShaderBytes()
 {
     const std::vector<std::vector<uint8_t>> entries = {Entry(false, false), Entry(false, true), Entry(true, false), Entry(true, true)};
     const std::vector<std::vector<uint8_t>> none(entries.size());
-    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kGles3Platform, entries}, {kGles2Platform, none}});
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kScreenShadowGles3Platform, entries}, {kScreenShadowGles2Platform, none}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
     parsed.subShaders.resize(1);
