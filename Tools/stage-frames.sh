@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=(camera-sprite ui-text animation level game particles particle-kernels renderers effects sprites script-rendering
-  image-effects command-buffers imgui)
+  image-effects command-buffers lighting imgui)
 mkdir -p docs/stages out
 for stage in "${stages[@]}"; do
   frames=60

@@ -105,7 +105,11 @@ RenderTexture* RenderScreenSpaceShadowMap(RenderLoopContext& context, const Ligh
     if (splitSpheres)
         passContext.keywords.Enable(kKeywordShadowsSplitSpheres);
 
-    RenderTexture* target = pool->GetTemporarySimple(-1, -1, 0, kScreenSpaceColorFormat, 1, 0, 1, 0);
+    // The camera's own pixel size: the pool resolves camera-relative sizes only while a camera stack has told it how.
+    RectInt pixels{0, 0, -1, -1};
+    if (context.camera != nullptr)
+        pixels = RoundRectToPixels(context.camera->GetRenderRectangle());
+    RenderTexture* target = pool->GetTemporarySimple(pixels.width, pixels.height, 0, kScreenSpaceColorFormat, 1, 0, 1, 0);
     if (target == nullptr)
     {
         dropShadowMap();

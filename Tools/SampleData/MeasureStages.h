@@ -25,7 +25,7 @@ struct StageOptions
     bool moving = false;
     // The 2D physics step runs as jobs, with consistency sorting (stage physics).
     bool jobs = false;
-    // Stage effects draws its cells as plain sample sprites, without their effects (what the showcase frame is
+    // Stage lighting runs without shadows. Stage effects draws its cells as plain sample sprites, without their effects (what the showcase frame is
     // measured against).
     bool plain = false;
     // Stage level carries its two audio fixtures, which the audio player tests read: two looping tones heard from

@@ -20,6 +20,7 @@
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LightingData.h"
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ParticleKernelsData.h"
 #include "Tools/SampleData/ParticlesData.h"
@@ -178,6 +179,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
+    if (stage == "lighting")
+        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain));
     if (stage == "imgui")
     {
         const std::string script = ImguiInputScript();
@@ -191,7 +194,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "lighting", "imgui", "all"};
     return names;
 }
 

@@ -24,6 +24,8 @@
 //                   a camera script's texture blitted through its render texture (ScriptRenderingData.h)
 //   image-effects   the camera-sprite scene with two image effects on its camera (ImageEffectsData.h)
 //   command-buffers the camera-sprite scene inverted by a command buffer at its camera's last event (CommandBuffersData.h)
+//   lighting        a perspective camera over a floor and two cubes, lit and shadowed by a directional light, a spot
+//                   and a point light (plain: without shadows) (LightingData.h)
 //   physics3d       the camera-sprite scene with the 3D physics settings and a second scene loaded on frame 30
 //                   (Physics3DStageData.h)
 //   imgui           the camera-sprite scene with a script logging its GUI events, and APP/input.jsonl (ImguiStageData.h)

@@ -14,6 +14,7 @@
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
+#include "Tests/Support/Cameras/StillRenderLoopCamera.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace
@@ -21,40 +22,6 @@ namespace
 uint64_t gDraws = 0;
 
 void CountDraw(const RenderNode*, uint32_t, int32_t, int32_t) { ++gDraws; }
-
-class BenchCamera final : public RenderLoopCamera
-{
-public:
-    Matrix4x4f GetWorldToCameraMatrix() const override { return Identity(); }
-    Vector3f GetPosition() const override { return Vector3f(0, 0, 0); }
-    Rectf GetRenderRectangle() const override { return Rectf(0, 0, 64, 64); }
-    int32_t GetCameraKind() const override { return 1; }
-    bool GetOrthographic() const override { return true; }
-    bool UsesGraphicsSettingsTransparencySort() const override { return false; }
-    int32_t GetTransparencySortMode() const override { return 2; }
-    Vector3f GetTransparencySortAxis() const override { return Vector3f(0, 0, 1); }
-    uint32_t GetClearFlags() const override { return 2; }
-    bool HasSkyboxMaterial() const override { return false; }
-    void DrawSkybox() override {}
-    void ClearCameraTarget() override {}
-    uint32_t GetDepthTextureMode() const override { return 0; }
-    void InvokeCommandBuffers(int, RenderNodeQueue&) override {}
-    void ApplyRenderSetup(int) override {}
-    Matrix4x4f GetProjectionMatrix() const override { return Identity(); }
-    bool GetNonJitteredProjectionMatrix(Matrix4x4f&) const override { return false; }
-    bool GetUseJitteredProjectionForTransparent() const override { return false; }
-    bool IsStereo() const override { return false; }
-    Matrix4x4f GetStereoProjectionMatrix(int) const override { return Identity(); }
-    bool GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const override { return false; }
-    Matrix4x4f GetStereoViewMatrix(int) const override { return Identity(); }
-    int GetTemporaryTextureStereoMode() const override { return 0; }
-    static Matrix4x4f Identity()
-    {
-        Matrix4x4f m;
-        m.SetIdentity();
-        return m;
-    }
-};
 
 // One queue of sprites and its render objects; every second one takes the other material when
 // alternating.
@@ -102,7 +69,7 @@ void BM_ForwardLoopOneMaterialAgainstAlternatingMaterials(benchmark::State& stat
     {
         SpriteScene same(shader, a, b, false, 10000);
         SpriteScene alternating(shader, a, b, true, 10000);
-        BenchCamera camera;
+        orvan::test::StillRenderLoopCamera camera(64, 64);
         NullGfxDevice device;
         GfxDevice* recording = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);

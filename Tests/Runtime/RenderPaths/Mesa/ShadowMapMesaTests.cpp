@@ -5,7 +5,8 @@
 // own view with a shader that compares depths itself is darkened to (1 - strength) exactly where
 // the quad hides it. A point light's map is a float cube (no depth cube maps here) whose +Z face
 // holds the caster's distance, and a directional light's two cascades land in their own atlas
-// tiles. A process of its own (one Mesa context per process).
+// tiles. The screen-space pass draws over a target of the camera's size. A process of its own (one Mesa context per
+// process).
 #include <array>
 #include <cmath>
 #include <optional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "Runtime/Cameras/CameraCullingParameters.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
@@ -20,9 +23,12 @@
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
+#include "Runtime/RenderPaths/RenderLoop.h"
+#include "Runtime/RenderPaths/ScreenSpaceShadows.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/RenderPaths/ShadowMapSize.h"
@@ -34,6 +40,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/Cameras/StillRenderLoopCamera.h"
 #include "Tests/Support/Cameras/TestCullingCamera.h"
 #include "Tests/Support/GLES/GlslTestSources.h"
 #include "Tests/Support/GfxDevice/QuadTestBuffers.h"
@@ -106,6 +113,18 @@ std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, cons
     pass.programs[2].subPrograms.push_back(variant);
     return WriteStoredShader(name, form, packed);
 }
+
+// The screen-space shader's stand-in: one colour over the whole target.
+constexpr const char* kScreenColourGlsl =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP; in highp vec4 in_POSITION0;\n"
+    "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * in_POSITION0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = vec4(0.25, 0.5, 0.75, 1.0); }\n"
+    "#endif\n";
 
 constexpr float kCasterDepth = 5.0f;
 constexpr float kFloorDepth = 8.0f;
@@ -430,4 +449,55 @@ TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
         EXPECT_GT(cleared, 0) << tile;
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The screen-space pass draws its quad over a target of the camera's own size, though no camera stack has told the
+// texture pool the camera's size (a camera drawing straight into the back buffer), and leaves the screen keyword on.
+TEST_F(ShadowMapOnMesa, TheScreenSpacePassDrawsOverATargetOfTheCamerasSize)
+{
+    Shader* shader = LoadShaderFromBytes(OnePassShader("Test/ScreenSpaceShadows", nullptr, kScreenColourGlsl));
+    m_Shaders.push_back(shader);
+    ASSERT_NE(shader->GetKestrandShader(), nullptr);
+    GraphicsSettings* savedSettings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->GetBuiltinShaderSettings(3).m_Shader = shader->GetInstanceID();
+    SetGlobalManager(kGraphicsSettingsIndex, settings);
+    const GraphicsSettingsServices savedServices = GetGraphicsSettingsServices();
+    InstallGraphicsSettingsMaterials();
+
+    StillRenderLoopCamera camera(16, 8);
+    RenderLoopContext context;
+    context.camera = &camera;
+    m_Device->StartFrame();
+    RenderTexture* screen = nullptr;
+    {
+        LogCapture log;
+        screen = RenderScreenSpaceShadowMap(context, m_Light, nullptr, 1, 0, *GetSharedPassContext(), 0);
+        EXPECT_EQ(log.ConsoleText().find("Screenspace"), std::string::npos) << log.ConsoleText();
+    }
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), std::string("Screenspace ShadowMap"));
+    EXPECT_EQ(screen->GetWidth(), 16);
+    EXPECT_EQ(screen->GetHeight(), 8);
+    EXPECT_TRUE(GetSharedPassContext()->keywords.IsEnabled(kKeywordShadowsScreen));
+    RenderTexture::SetActive(screen, 0, -1, 0, 0);
+    m_Device->PrepareDraw();
+    GlesApi& gl = m_Device->GetApi();
+    GLint drawn = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
+    std::vector<uint8_t> texels(16 * 8 * 4);
+    gl.glReadPixels(0, 0, 16, 8, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    for (int32_t at : {0, 7 * 16 + 15, 4 * 16 + 8})
+    {
+        EXPECT_NEAR(texels[size_t(at * 4)], 64, 1) << at;
+        EXPECT_NEAR(texels[size_t(at * 4 + 1)], 128, 1) << at;
+        EXPECT_NEAR(texels[size_t(at * 4 + 2)], 191, 1) << at;
+    }
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(screen);
+    SetGlobalManager(kGraphicsSettingsIndex, savedSettings);
+    GetGraphicsSettingsServices() = savedServices;
+    DeleteObject(settings);
 }

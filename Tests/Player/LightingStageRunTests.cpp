@@ -1,0 +1,93 @@
+// Stage lighting in the real player on the small CI screen: the frame shows each cube's shadow on the floor where the
+// frame checker's projection of the cube puts it (the sun's at (1 - strength) of the lit floor), the same scene with
+// quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "Tests/Player/ProgramRuns.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace lighting_stage_run
+{
+using orvan::test::ReadWholeFile;
+using orvan::test::RunWithLog;
+
+constexpr const char* kFrame = "frame-000003.png";
+
+// What differs between two processes by nature: ids, addresses and measured times.
+std::string WithoutRunFacts(std::string log)
+{
+    static const std::pair<std::regex, const char*> facts[] = {
+        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
+        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
+        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
+        {std::regex(R"([0-9.]+ ms)"), "T ms"},
+    };
+    for (const auto& [pattern, replacement] : facts)
+        log = std::regex_replace(log, pattern, replacement);
+    return log;
+}
+
+class LightingStageRun : public ::testing::Test
+{
+protected:
+    // Writes the stage (plain: without shadows) and plays three frames of it, capturing the last.
+    std::string Play(const std::string& name, bool plain)
+    {
+        const std::filesystem::path app = m_Folder.Path() / (name + "-app");
+        std::vector<std::string> data = {"lighting", app.string()};
+        if (plain)
+            data.push_back("--plain");
+        EXPECT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, data, m_Folder.Path() / (name + "-data.log")), 0)
+            << ReadWholeFile(m_Folder.Path() / (name + "-data.log"));
+        const std::filesystem::path log = m_Folder.Path() / (name + ".log");
+        EXPECT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-seed", "1", "--host-frames", "3",
+                      "--host-capture", Frames(name).string()}, log), 0)
+            << ReadWholeFile(log);
+        return ReadWholeFile(log);
+    }
+    std::filesystem::path Frames(const std::string& name) const { return m_Folder.Path() / (name + "-frames"); }
+    std::string Check(const std::string& shadowed, const std::string& plain)
+    {
+        const std::filesystem::path log = m_Folder.Path() / "check.log";
+        const int status = RunWithLog("python3", {ORVAN_LIGHTING_CHECKER, (Frames(shadowed) / kFrame).string(), (Frames(plain) / kFrame).string(),
+            "--header", ORVAN_LIGHTING_HEADER}, log);
+        return std::to_string(status) + ": " + ReadWholeFile(log);
+    }
+
+    orvan::test::TempFolder m_Folder;
+};
+
+TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameFrame)
+{
+    const std::string logs[2] = {Play("first", false), Play("second", false)};
+    const std::string plainLog = Play("plain", true);
+    for (const std::string& log : {logs[0], logs[1], plainLog})
+    {
+        std::istringstream lines(log);
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace)");
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
+    }
+    EXPECT_EQ(WithoutRunFacts(logs[0]), WithoutRunFacts(logs[1]));
+    const std::string first = ReadWholeFile(Frames("first") / kFrame);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadWholeFile(Frames("second") / kFrame));
+    EXPECT_NE(first, ReadWholeFile(Frames("plain") / kFrame));
+    const std::string checked = Check("first", "plain");
+    EXPECT_EQ(checked.substr(0, 3), "0: ") << checked;
+}
+
+// The checker itself sees a frame without shadows: given the plain frame as the shadowed one, it fails.
+TEST_F(LightingStageRun, TheCheckerRefusesAFrameWithoutShadows)
+{
+    Play("plain", true);
+    const std::string checked = Check("plain", "plain");
+    EXPECT_NE(checked.substr(0, 3), "0: ") << checked;
+    EXPECT_NE(checked.find("sun's shadow"), std::string::npos) << checked;
+}
+}

@@ -1,0 +1,291 @@
+#include "Tools/SampleData/LightingData.h"
+
+#include <cstring>
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/Light.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/MeshRendering/MeshFilter.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleLitShader.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleScreenShadowShader.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// Global assets of the stage.
+constexpr int64_t kLitShaderLocalID = 900;
+constexpr int64_t kScreenShadowShaderLocalID = 901;
+constexpr int64_t kFloorMaterialLocalID = 902;
+constexpr int64_t kSunCubeMaterialLocalID = 903;
+constexpr int64_t kLampCubeMaterialLocalID = 904;
+// Scene objects, each a block of five local IDs.
+constexpr int64_t kFloorLocalID = 100;
+constexpr int64_t kSunCubeLocalID = 200;
+constexpr int64_t kLampCubeLocalID = 300;
+constexpr int64_t kSunLocalID = 400;
+constexpr int64_t kLampLocalID = 500;
+constexpr int64_t kBulbLocalID = 600;
+
+constexpr int32_t kScreenSpaceShadowsSetting = 3;
+constexpr int32_t kCustomShaderMode = 2;
+constexpr int32_t kHardShadows = 1;
+constexpr int32_t kSoftShadows = 2;
+constexpr int32_t kLowShadowResolution = 0;
+constexpr uint32_t kShadowsOn = 1;
+constexpr uint32_t kPositionAndNormal = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+Quaternionf PitchYaw(float pitch, float yaw)
+{
+    return EulerToQuaternion(Vector3f(pitch * kDegrees, yaw * kDegrees, 0.0f), RotationOrder::ZXY);
+}
+
+struct Face
+{
+    float corners[4][3];
+    float normal[3];
+};
+
+// Faces of quads, each wound the same way, with one normal per face.
+void FillFacesMesh(Mesh& mesh, const Face* faces, int count)
+{
+    SharedMeshData& data = mesh.GetWritableMeshData();
+    const uint32_t vertices = uint32_t(count * 4);
+    data.vertexData.Resize(vertices, kPositionAndNormal, 0, GetMeshStreamsLayout(data.vertexData, kPositionAndNormal, false),
+        DefaultVertexChannelsLayout());
+    StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<float> n = data.vertexData.MakeStrideIterator<float>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    std::vector<uint16_t> indices;
+    for (int f = 0; f < count; ++f)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            std::memcpy(&p[size_t(f * 4 + v)], faces[f].corners[v], 12);
+            std::memcpy(&n[size_t(f * 4 + v)], faces[f].normal, 12);
+        }
+        const uint16_t b = uint16_t(f * 4);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)})
+            indices.push_back(i);
+    }
+    data.m_IndexBuffer.resize_uninitialized(indices.size() * 2);
+    std::memcpy(data.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
+    SubMesh subMesh;
+    subMesh.indexCount = uint32_t(indices.size());
+    subMesh.vertexCount = vertices;
+    subMesh.topology = kMeshTopologyTriangles;
+    data.m_SubMeshes.push_back(subMesh);
+    mesh.RecalculateBounds();
+}
+
+void FillFloorMesh(Mesh& mesh)
+{
+    const float x0 = kLightingFloorMin[0], x1 = kLightingFloorMax[0], z0 = kLightingFloorMin[1], z1 = kLightingFloorMax[1];
+    const Face floor = {{{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}}, {0, 1, 0}};
+    FillFacesMesh(mesh, &floor, 1);
+}
+
+// A unit cube around its origin.
+void FillCubeMesh(Mesh& mesh)
+{
+    const float h = 0.5f;
+    const Face faces[6] = {
+        {{{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}}, {0, 0, -1}},
+        {{{h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}}, {0, 0, 1}},
+        {{{-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}}, {-1, 0, 0}},
+        {{{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}}, {1, 0, 0}},
+        {{{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}}, {0, 1, 0}},
+        {{{-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}}, {0, -1, 0}},
+    };
+    FillFacesMesh(mesh, faces, 6);
+}
+
+GameObject* AddObject(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation)
+{
+    GameObject* gameObject = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr)
+        return nullptr;
+    gameObject->SetName(name);
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(position, rotation, Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+    return gameObject;
+}
+
+bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], bool cube, int64_t materialLocalID)
+{
+    GameObject* gameObject = AddObject(scene, localID, name, Vector3f(position[0], position[1], position[2]), Quaternionf(0, 0, 0, 1));
+    MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
+    MeshRenderer* renderer = scene.Create<MeshRenderer>(localID + 3);
+    Mesh* mesh = scene.Create<Mesh>(localID + 4);
+    if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
+        return false;
+    mesh->SetName(name);
+    if (cube)
+        FillCubeMesh(*mesh);
+    else
+        FillFloorMesh(*mesh);
+    mesh->m_IsReadable = false;
+    filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
+    gameObject->AppendComponentNoAwake(*filter);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
+    renderer->SetShadowCastingMode(kShadowsOn);
+    renderer->SetReceiveShadows(true);
+    gameObject->AppendComponentNoAwake(*renderer);
+    return true;
+}
+
+Light* AddLight(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation, int32_t type)
+{
+    GameObject* gameObject = AddObject(scene, localID, name, position, rotation);
+    Light* light = gameObject != nullptr ? scene.Create<Light>(localID + 2) : nullptr;
+    if (light == nullptr)
+        return nullptr;
+    light->SetType(type);
+    gameObject->AppendComponentNoAwake(*light);
+    return light;
+}
+
+bool AddLights(SampleFileBuilder& scene)
+{
+    Light* sun = AddLight(scene, kSunLocalID, "Sun", Vector3f(0, 5, 0), PitchYaw(kSunPitch, kSunYaw), kLightDirectional);
+    Light* lamp = AddLight(scene, kLampLocalID, "Lamp", Vector3f(kLampPosition[0], kLampPosition[1], kLampPosition[2]),
+        PitchYaw(kLampPitch, kLampYaw), kLightSpot);
+    Light* bulb = AddLight(scene, kBulbLocalID, "Bulb", Vector3f(kBulbPosition[0], kBulbPosition[1], kBulbPosition[2]), Quaternionf(0, 0, 0, 1),
+        kLightPoint);
+    if (sun == nullptr || lamp == nullptr || bulb == nullptr)
+        return false;
+    sun->SetIntensity(1.0f);
+    sun->SetShadowType(kSoftShadows);
+    sun->SetShadowStrength(kSunShadowStrength);
+    lamp->SetColor(ColorRGBAf(1.0f, 0.9f, 0.7f, 1.0f));
+    lamp->SetIntensity(0.6f);
+    lamp->SetSpotAngle(kLampSpotAngle);
+    lamp->SetRange(kLampRange);
+    lamp->SetShadowType(kHardShadows);
+    lamp->SetShadowStrength(kLampShadowStrength);
+    bulb->SetColor(ColorRGBAf(0.7f, 0.8f, 1.0f, 1.0f));
+    bulb->SetIntensity(0.5f);
+    bulb->SetRange(kBulbRange);
+    bulb->SetShadowType(kHardShadows);
+    bulb->SetShadowStrength(kBulbShadowStrength);
+    return true;
+}
+
+bool AddLightingCamera(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = AddObject(scene, kMainCameraGameObjectLocalID, "Main Camera",
+        Vector3f(kLightingCameraPosition[0], kLightingCameraPosition[1], kLightingCameraPosition[2]), PitchYaw(kLightingCameraPitch, 0.0f));
+    Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kMainCameraLocalID) : nullptr;
+    if (camera == nullptr)
+        return false;
+    gameObject->SetTag(kMainCameraTag);
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(kLightingCameraFieldOfView);
+    camera->SetNear(kLightingCameraNear);
+    camera->SetFar(kLightingCameraFar);
+    return true;
+}
+
+bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color)
+{
+    Material* material = assets.Create<Material>(localID);
+    if (material == nullptr)
+        return false;
+    material->SetName(name);
+    material->SetShaderInstanceID(assets.InstanceIDOf(kLitShaderLocalID));
+    FastPropertyName property;
+    InitFastPropertyName(property, "_Color");
+    material->GetSavedProperties().m_Colors[property] = color;
+    return true;
+}
+
+bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    Shader* lit = assets.Create<Shader>(kLitShaderLocalID);
+    Shader* screen = assets.Create<Shader>(kScreenShadowShaderLocalID);
+    if (lit == nullptr || screen == nullptr)
+        return false;
+    assets.SetWrittenData(kLitShaderLocalID, SampleLitShaderBytes());
+    assets.SetWrittenData(kScreenShadowShaderLocalID, SampleScreenShadowShaderBytes());
+    if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
+        !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
+        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)))
+        return false;
+    for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+void FillLightingManagers(SampleFileBuilder& managers, bool plain)
+{
+    auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
+    auto* quality = dynamic_cast<QualitySettings*>(InstanceIdToObject(managers.InstanceIDOf(kQualitySettingsIndex + 1)));
+    QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    if (graphics == nullptr || level == nullptr)
+    {
+        ErrorString("The lighting stage needs the graphics and quality settings of the global managers.");
+        return;
+    }
+    BuiltinShaderSettings& screen = graphics->GetBuiltinShaderSettings(kScreenSpaceShadowsSetting);
+    screen.m_Mode = kCustomShaderMode;
+    screen.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kScreenShadowShaderLocalID);
+    for (int tier = 0; tier < 3; ++tier)
+        graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    level->pixelLightCount = 4;
+    level->shadows = plain ? 0 : 2;
+    level->shadowResolution = kLowShadowResolution;
+    level->shadowCascades = 2;
+    level->shadowDistance = 20.0f;
+}
+}
+
+DataFiles MakeLightingData(SampleDataSession& session, bool plain)
+{
+    BootDataVariation variation;
+    variation.spriteShaders = true;
+    variation.sampleTextures = true;
+    variation.fillManagers = [plain](SampleFileBuilder& managers) { FillLightingManagers(managers, plain); };
+    variation.addAssets = AddLightingAssets;
+    DataFiles files = MakeBootData(session, variation);
+    if (files.empty())
+        return {};
+    SampleFileBuilder scene(session, "level0");
+    if (!AddLightingCamera(scene) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
+        !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
+        !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene))
+        return {};
+    RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
+    LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);
+    if (scene.Failed() || environment == nullptr || lightmaps == nullptr)
+        return {};
+    environment->m_Fog = false;
+    environment->m_SkyboxMaterial = 0;
+    files["level0"] = scene.Write();
+    return files;
+}
+}

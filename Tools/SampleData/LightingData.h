@@ -1,0 +1,43 @@
+#pragma once
+// The lighting stage: a perspective "Main Camera" looking down on a grey floor and two cubes, all drawn by mesh
+// renderers with "Sample/Lit", casting and receiving shadows. "Sun", a directional light with soft shadows in two
+// cascades, shadows "SunCube"; "Lamp", a spot with hard shadows, and "Bulb", a point light with shadows, light and
+// shadow "LampCube". Quality "shadows" 2 at the low shadow resolution; plain: "shadows" 0, the same scene unshadowed.
+// The numbers below are the scene as the frame checker projects it.
+#include <cstdint>
+
+#include "Tools/SampleData/BootData.h"
+
+namespace orvan::sample
+{
+inline constexpr float kLightingCameraPosition[3] = {0.0f, 7.0f, -8.5f};
+// Degrees down from the horizon; the camera looks along +z.
+inline constexpr float kLightingCameraPitch = 38.0f;
+inline constexpr float kLightingCameraFieldOfView = 60.0f;
+inline constexpr float kLightingCameraNear = 0.3f;
+inline constexpr float kLightingCameraFar = 30.0f;
+
+// The floor at y 0: x from -5 to 5, z from -6 to 8.
+inline constexpr float kLightingFloorMin[2] = {-5.0f, -6.0f};
+inline constexpr float kLightingFloorMax[2] = {5.0f, 8.0f};
+// Unit cubes standing on the floor, by their centres.
+inline constexpr float kSunCubeCentre[3] = {-1.0f, 0.5f, -2.5f};
+inline constexpr float kLampCubeCentre[3] = {0.6f, 0.5f, 3.0f};
+
+// The sun's rotation in degrees (pitch down, then yaw about y) and its shadow strength.
+inline constexpr float kSunPitch = 50.0f;
+inline constexpr float kSunYaw = 60.0f;
+inline constexpr float kSunShadowStrength = 0.6f;
+inline constexpr float kLampPosition[3] = {-1.4f, 2.2f, 3.0f};
+inline constexpr float kLampPitch = 36.3f;
+inline constexpr float kLampYaw = 90.0f;
+inline constexpr float kLampSpotAngle = 80.0f;
+inline constexpr float kLampRange = 9.0f;
+inline constexpr float kLampShadowStrength = 0.8f;
+inline constexpr float kBulbPosition[3] = {2.4f, 1.7f, 3.0f};
+inline constexpr float kBulbRange = 4.5f;
+inline constexpr float kBulbShadowStrength = 0.8f;
+
+// plain: quality "shadows" 0.
+DataFiles MakeLightingData(SampleDataSession& session, bool plain);
+}

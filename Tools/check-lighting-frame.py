@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Checks two captured frames of stage lighting on the ci-small screen: SHADOWED (quality "shadows" 2) and PLAIN (the
+same scene with "shadows" 0, written with the sample-data tool's --plain). The scene's numbers are read from
+Tools/SampleData/LightingData.h. The floor's shadows are found where the CPU projection of each cube puts them: the
+cube's corners cast onto the floor along the sun's direction, and from the spot's and the point light's positions,
+each cast seen through the camera. Texels inside the sun's shadow (more than SOFT_EDGE pixels in from its edge, off the
+cubes, out of reach of the spot and the point light) are (1 - strength) of the same texel unshadowed within 2/255; the
+plain frame there equals the sun-lit floor elsewhere (it has no shadow). Every texel more than HARD_EDGE pixel inside
+the spot's and the point light's shadows (where their light reaches) is darker than unshadowed, and every texel off
+the cubes and more than the edge's band off every shadow is the same in both frames within 2/255.
+
+usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h]
+Exit status 1 names the first region that is wrong."""
+import argparse
+import math
+import os
+import re
+import sys
+
+from frame_png import read_png
+
+# Pixels from a shadow's projected edge that are not judged. The hard shadows of the spot and the point light have
+# their edges within a pixel of where the projection puts them; the sun's soft shadow is filtered over four texels of
+# its low-resolution map, each about three screen pixels across here.
+HARD_EDGE = 1
+SOFT_EDGE = 8
+TOLERANCE = 2 + 1  # 2/255, and the rounding of the 8-bit frame.
+
+
+def read_scene(header):
+    text = open(header, encoding="utf-8").read()
+    scene = {}
+    for name, values in re.findall(r"inline constexpr float (\w+)(?:\[\d\])? = \{?([^;}]*)\}?;", text):
+        numbers = [float(v.strip().rstrip("f")) for v in values.split(",")]
+        scene[name] = numbers if len(numbers) > 1 else numbers[0]
+    return scene
+
+
+def forward(pitch, yaw):
+    a, b = math.radians(pitch), math.radians(yaw)
+    return (math.sin(b) * math.cos(a), -math.sin(a), math.cos(b) * math.cos(a))
+
+
+class Camera:
+    def __init__(self, scene, width, height):
+        self.position = scene["kLightingCameraPosition"]
+        t = math.radians(scene["kLightingCameraPitch"])
+        self.forward = (0.0, -math.sin(t), math.cos(t))
+        self.up = (0.0, math.cos(t), math.sin(t))
+        self.tan = math.tan(math.radians(scene["kLightingCameraFieldOfView"]) / 2)
+        self.width, self.height = width, height
+
+    def to_screen(self, p):
+        d = [p[i] - self.position[i] for i in range(3)]
+        z = sum(d[i] * self.forward[i] for i in range(3))
+        x = d[0] / (z * self.tan * self.width / self.height)
+        y = sum(d[i] * self.up[i] for i in range(3)) / (z * self.tan)
+        return ((x + 1) / 2 * self.width, (1 - y) / 2 * self.height)
+
+    def floor_point(self, px, py):
+        """The floor point (y 0) seen at the pixel's centre."""
+        x = ((px + 0.5) / self.width * 2 - 1) * self.tan * self.width / self.height
+        y = (1 - (py + 0.5) / self.height * 2) * self.tan
+        ray = [self.forward[i] + x * (1.0 if i == 0 else 0.0) + y * self.up[i] for i in range(3)]
+        if ray[1] >= 0:
+            return None
+        s = -self.position[1] / ray[1]
+        return tuple(self.position[i] + s * ray[i] for i in range(3))
+
+
+def hull(points):
+    points = sorted(set(points))
+    if len(points) < 3:
+        return points
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    lower, upper = [], []
+    for p in points:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(points):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def signed_distance(polygon, x, y):
+    """Distance from the point to the convex polygon's edge: positive inside, negative outside."""
+    inside, nearest = True, float("inf")
+    for i in range(len(polygon)):
+        a, b = polygon[i], polygon[(i + 1) % len(polygon)]
+        ex, ey = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(ex, ey)
+        side = (ex * (y - a[1]) - ey * (x - a[0])) / length
+        if side < 0:
+            inside = False
+        t = max(0.0, min(1.0, ((x - a[0]) * ex + (y - a[1]) * ey) / (length * length)))
+        nearest = min(nearest, math.hypot(x - a[0] - t * ex, y - a[1] - t * ey))
+    return nearest if inside else -nearest
+
+
+def corners(centre):
+    return [(centre[0] + sx * 0.5, centre[1] + sy * 0.5, centre[2] + sz * 0.5) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+
+
+def cast_along(direction, points):
+    return [(p[0] - p[1] / direction[1] * direction[0], p[2] - p[1] / direction[1] * direction[2]) for p in points]
+
+
+def cast_from(light, points):
+    return [(light[0] + (p[0] - light[0]) * light[1] / (light[1] - p[1]), light[2] + (p[2] - light[2]) * light[1] / (light[1] - p[1]))
+            for p in points]
+
+
+def screen_polygon(camera, floor_points):
+    return hull([camera.to_screen((x, 0.0, z)) for x, z in hull(floor_points)])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("shadowed")
+    parser.add_argument("plain")
+    parser.add_argument("--header", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "SampleData", "LightingData.h"))
+    args = parser.parse_args()
+    scene = read_scene(args.header)
+    width, height, shadowed = read_png(args.shadowed)
+    plain_size = read_png(args.plain)
+    if plain_size[:2] != (width, height):
+        sys.exit("the two frames differ in size")
+    plain = plain_size[2]
+    camera = Camera(scene, width, height)
+
+    sun = forward(scene["kSunPitch"], scene["kSunYaw"])
+    sun_cube, lamp_cube = corners(scene["kSunCubeCentre"]), corners(scene["kLampCubeCentre"])
+    lamp, bulb = scene["kLampPosition"], scene["kBulbPosition"]
+    shadows = {
+        "sun": screen_polygon(camera, cast_along(sun, sun_cube)),
+        "sun-on-lamp-cube": screen_polygon(camera, cast_along(sun, lamp_cube)),
+        "spot": screen_polygon(camera, cast_from(lamp, lamp_cube)),
+        "point": screen_polygon(camera, cast_from(bulb, lamp_cube)),
+    }
+    edges = {name: SOFT_EDGE if name.startswith("sun") else HARD_EDGE for name in shadows}
+    cubes = [hull([camera.to_screen(p) for p in c]) for c in (sun_cube, lamp_cube)]
+    floor_min, floor_max = scene["kLightingFloorMin"], scene["kLightingFloorMax"]
+
+    def reached(point, light, reach):
+        return math.dist(point, light) < reach
+
+    counts = {name: 0 for name in shadows}
+    darker = {name: 0 for name in shadows}
+    outside = mismatched = 0
+    sun_lit = None
+    for py in range(height):
+        for px in range(width):
+            floor = camera.floor_point(px, py)
+            if floor is None or not (floor_min[0] + 0.1 < floor[0] < floor_max[0] - 0.1 and floor_min[1] + 0.1 < floor[2] < floor_max[1] - 0.1):
+                continue
+            x, y = px + 0.5, py + 0.5
+            if any(signed_distance(c, x, y) > -HARD_EDGE for c in cubes):
+                continue
+            inside = [name for name, polygon in shadows.items() if signed_distance(polygon, x, y) > edges[name]]
+            near_edge = any(abs(signed_distance(polygon, x, y)) <= edges[name] for name, polygon in shadows.items())
+            s, p = shadowed(px, py), plain(px, py)
+            only_sun = not reached(floor, bulb, scene["kBulbRange"] + 0.1) and not lit_by_spot(floor, lamp, scene)
+            if near_edge:
+                continue
+            if not inside:
+                outside += 1
+                if max(abs(s[i] - p[i]) for i in range(3)) > TOLERANCE:
+                    mismatched += 1
+                    if mismatched <= 3:
+                        print(f"pixel ({px}, {py}) off every shadow: shadowed {s[:3]}, plain {p[:3]}", file=sys.stderr)
+                elif only_sun and sun_lit is None:
+                    sun_lit = p
+                continue
+            # The sun's short shadow of the lamp cube may overlap the lamp's and the bulb's: darker still.
+            local = [name for name in inside if name != "sun-on-lamp-cube"]
+            judged = local == ["spot"] and lit_by_spot(floor, lamp, scene) or local == ["point"] and reached(floor, bulb, 0.8 * scene["kBulbRange"])
+            if inside == ["sun"] or judged:
+                counts[local[0]] += 1
+            if inside == ["sun"] and only_sun:
+                expected = [p[i] * (1 - scene["kSunShadowStrength"]) for i in range(3)]
+                if max(abs(s[i] - expected[i]) for i in range(3)) > TOLERANCE:
+                    sys.exit(f"pixel ({px}, {py}) in the sun's shadow is {s[:3]}, not (1 - strength) of {p[:3]}")
+                if sun_lit is not None and max(abs(p[i] - sun_lit[i]) for i in range(3)) > TOLERANCE:
+                    sys.exit(f"pixel ({px}, {py}) of the plain frame is {p[:3]} in the sun's shadow, not the lit floor's {sun_lit[:3]}")
+                darker["sun"] += 1
+            elif judged and max(p[i] - s[i] for i in range(3)) >= 4:
+                darker[local[0]] += 1
+    if mismatched:
+        sys.exit(f"{mismatched} of {outside} pixels off every shadow differ between the frames")
+    for name in ("sun", "spot", "point"):
+        if counts[name] == 0:
+            sys.exit(f"the {name} shadow has no judged pixel in view")
+        if darker[name] < counts[name]:
+            sys.exit(f"the {name} shadow: {darker[name]} of {counts[name]} pixels darker than unshadowed")
+    print(f"lighting frame: shadows where the cubes cast them (sun {darker['sun']}, spot {darker['spot']}, point {darker['point']} "
+          f"pixels), {outside - mismatched} of {outside} unshadowed pixels agree")
+
+
+def lit_by_spot(point, lamp, scene):
+    """Whether the point is within the spot's cone and range (grown a little)."""
+    axis = forward(scene["kLampPitch"], scene["kLampYaw"])
+    d = [point[i] - lamp[i] for i in range(3)]
+    length = math.sqrt(sum(v * v for v in d))
+    if length > scene["kLampRange"]:
+        return False
+    return sum(d[i] * axis[i] for i in range(3)) / length > math.cos(math.radians(scene["kLampSpotAngle"] / 2 + 3))
+
+
+if __name__ == "__main__":
+    main()
