@@ -6,6 +6,7 @@
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
@@ -202,6 +203,9 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUIStyleState>();
     b.Add<GUISettings>();
     b.Add<GUIStyle>();
+    b.Add<LayoutOption>();
+    b.Add<GUILayoutEntry>();
+    b.Add<GUILayoutGroup>();
 }
 
 }  // namespace Managed::OrvanEngine
