@@ -50,6 +50,13 @@ void GUIContent::ctor(Ref<System::String> text, Ref<Texture> image) {
     m_Image = image;
 }
 
+void GUIContent::ctor(Ref<GUIContent> source) {
+    System::Object::ctor();
+    m_Text = source->m_Text;
+    m_Image = source->m_Image;
+    m_Tooltip = source->m_Tooltip;
+}
+
 Ref<GUIContent> GUIContent::get_none() {
     if (zorbel::IsNull(s_None)) s_None = zorbel::New<GUIContent>();
     return s_None;
@@ -308,6 +315,7 @@ ZORBEL_CLASS_BEGIN(GUIContent, "OrvanEngine", "GUIContent", IMGUIModuleImage)
     ZORBEL_STATIC_FIELD(s_None, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<GUIContent>), zorbel::kPublic)
     ZORBEL_METHOD(get_text, zorbel::kPublic)
     ZORBEL_METHOD(set_text, zorbel::kPublic)
     ZORBEL_METHOD(get_none, zorbel::kPublic)

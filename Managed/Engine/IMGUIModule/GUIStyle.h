@@ -25,6 +25,8 @@ class GUIContent final : public System::Object {
     void ctor();
     void ctor(Ref<System::String> text);
     void ctor(Ref<System::String> text, Ref<Texture> image);
+    // A copy of another content's text, image and tooltip.
+    void ctor(Ref<GUIContent> source);
     Ref<System::String> get_text() { return m_Text; }
     void set_text(Ref<System::String> value) { m_Text = value; }
     // The shared empty content.

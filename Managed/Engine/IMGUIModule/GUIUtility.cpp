@@ -7,6 +7,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
+#include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
@@ -206,6 +207,8 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<LayoutOption>();
     b.Add<GUILayoutEntry>();
     b.Add<GUILayoutGroup>();
+    b.Add<GUIScrollGroup>();
+    b.Add<WordWrapEntry>();
 }
 
 }  // namespace Managed::OrvanEngine

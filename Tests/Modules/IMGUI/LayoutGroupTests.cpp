@@ -5,55 +5,15 @@
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
+#include "Tests/Modules/IMGUI/LayoutTestEntries.h"
 #include "Zorbel/Corlib/Exceptions.h"
-#include "Zorbel/Registration.h"
 
 namespace
 {
 using namespace Managed::OrvanEngine;
+using namespace LayoutTestEntries;
 using zorbel::Ref;
 using LayoutGroupTest = IMGUITest;
-
-struct Margins
-{
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
-};
-
-Ref<Managed::OrvanEngine::GUIStyle> LeafStyle(Margins m, bool stretch = false)
-{
-    Ref<Managed::OrvanEngine::GUIStyle> style = zorbel::New<Managed::OrvanEngine::GUIStyle>();
-    style->set_stretchWidth(stretch);
-    style->set_stretchHeight(false);
-    Ref<RectOffset> margin = style->get_margin();
-    margin->set_left(m.left);
-    margin->set_right(m.right);
-    margin->set_top(m.top);
-    margin->set_bottom(m.bottom);
-    return style;
-}
-
-Ref<GUILayoutEntry> Leaf(float minWidth, float maxWidth, Margins m, bool stretch = false, float minHeight = 0, float maxHeight = 0)
-{
-    return zorbel::New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, LeafStyle(m, stretch));
-}
-
-Ref<LayoutOption> Option(int32_t kind, float value)
-{
-    return zorbel::New<LayoutOption>(kind, Ref<Managed::System::Object>::FromObject(zorbel::Box<float>(value)));
-}
-
-Ref<LayoutOption> Option(int32_t kind, int32_t value)
-{
-    return zorbel::New<LayoutOption>(kind, Ref<Managed::System::Object>::FromObject(zorbel::Box<int32_t>(value)));
-}
-
-LayoutOptions Options(std::initializer_list<Ref<LayoutOption>> list)
-{
-    LayoutOptions options = Managed::System::Array<Ref<LayoutOption>>::New(static_cast<int32_t>(list.size()));
-    int32_t i = 0;
-    for (const Ref<LayoutOption>& option : list) options->Data()[i++] = option;
-    return options;
-}
 
 // A (widths 10 to 20, margins 4 and 4) then B (30, margins 2 and 6), in a row or a column with the empty style.
 Ref<GUILayoutGroup> TwoEntryGroup(bool vertical, bool firstStretches = false)
