@@ -7,6 +7,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
+#include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
@@ -18,16 +19,6 @@ namespace Managed::OrvanEngine {
 namespace {
 
 constexpr int32_t kLayoutEvent = static_cast<int32_t>(EventType::Layout);
-
-// What of the GUI is not built yet is said once, as a plain log line.
-void SayOnce(bool& said, const char* text) {
-    if (said) return;
-    said = true;
-    Debug::Log(Ref<System::Object>(System::String::FromUtf8(text)));
-}
-
-// Automatic layout belongs to a part of the GUI this player does not have yet.
-bool s_LayoutSaid = false;
 
 void ResetPassState() {
     // The pass starts with the default skin; until skins are built the GUI runs without one.
@@ -56,8 +47,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t ownerInstanceID, int32_t lay
     s_SkinMode = skinMode;
     s_OwnerInstanceID = ownerInstanceID;
     ResetPassState();
-    if (layoutType != 0)
-        SayOnce(s_LayoutSaid, "Automatic GUI layout is not supported by this player yet; OnGUI runs without it.");
+    if (layoutType != 0) GUILayoutUtility::BeginOwnerLayout(ownerInstanceID);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType) {
@@ -67,9 +57,14 @@ void GUIUtility::EndGUI(int32_t layoutType) {
     Ref<Event> current = Event::GetCurrent();
     if (zorbel::IsNull(current)) zorbel::RaiseNullReference();
     const int32_t type = static_cast<int32_t>(current->get_type());
-    // Layout passes (1: in the owner's area, 2: screen-sized) would run here on the layout event.
-    if (layoutType != 0 && type == kLayoutEvent && (layoutType == 1 || layoutType == 2))
-        SayOnce(s_LayoutSaid, "Automatic GUI layout is not supported by this player yet; OnGUI runs without it.");
+    // Layout passes: 1 in the owner's area, 2 screen-sized.
+    if (layoutType != 0 && type == kLayoutEvent) {
+        if (layoutType == 2)
+            GUILayoutUtility::RunScreenLayoutPass();
+        else if (layoutType == 1)
+            GUILayoutUtility::RunLayoutPass();
+    }
+    GUILayoutUtility::SelectLayoutCache(s_OwnerInstanceID, false);
 }
 
 bool GUIUtility::EndGUIFromException(Ref<System::Exception> exception) {
@@ -209,6 +204,7 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUILayoutGroup>();
     b.Add<GUIScrollGroup>();
     b.Add<WordWrapEntry>();
+    b.Add<GUILayoutUtility>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -33,6 +34,8 @@ public:
         Managed::OrvanEngine::RegisterManagedEngineImages();
         GuiTestScripts::RegisterGuiTestImage();
         RegisterIMGUIBindings();
+        // Layout passes read the screen size (0 x 0 without a screen manager).
+        RegisterScreenBindings();
         const char* argv[] = {"TestsIMGUI"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
