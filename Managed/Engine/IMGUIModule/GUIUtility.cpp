@@ -9,6 +9,7 @@
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
+#include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
@@ -205,6 +206,7 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUIScrollGroup>();
     b.Add<WordWrapEntry>();
     b.Add<GUILayoutUtility>();
+    b.Add<GUISkin>();
 }
 
 }  // namespace Managed::OrvanEngine
