@@ -50,6 +50,38 @@ void GUIContent::ctor(Ref<System::String> text, Ref<Texture> image) {
     m_Image = image;
 }
 
+void GUIContent::ctor(Ref<System::String> text, Ref<Texture> image, Ref<System::String> tooltip) {
+    ctor(text, image);
+    m_Tooltip = tooltip;
+}
+
+namespace {
+Ref<GUIContent> Temporary(Ref<GUIContent>& slot) {
+    if (zorbel::IsNull(slot)) slot = zorbel::New<GUIContent>();
+    return slot;
+}
+}  // namespace
+
+Ref<GUIContent> GUIContent::TempWithText(Ref<System::String> text) {
+    Ref<GUIContent> content = Temporary(s_Text);
+    content->m_Text = text;
+    content->m_Tooltip = System::String::FromUtf8("");
+    return content;
+}
+
+void GUIContent::ClearTemporaries() {
+    Ref<System::String> empty = System::String::FromUtf8("");
+    Ref<GUIContent> text = Temporary(s_Text);
+    text->m_Text = Ref<System::String>();
+    text->m_Tooltip = empty;
+    Ref<GUIContent> image = Temporary(s_Image);
+    image->m_Image = Ref<Texture>();
+    image->m_Tooltip = empty;
+    Ref<GUIContent> both = Temporary(s_TextImage);
+    both->m_Text = Ref<System::String>();
+    both->m_Image = Ref<Texture>();
+}
+
 void GUIContent::ctor(Ref<GUIContent> source) {
     System::Object::ctor();
     m_Text = source->m_Text;
@@ -313,8 +345,17 @@ ZORBEL_CLASS_BEGIN(GUIContent, "OrvanEngine", "GUIContent", IMGUIModuleImage)
     ZORBEL_FIELD(m_Image, zorbel::kPrivate)
     ZORBEL_FIELD(m_Tooltip, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_None, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_Text, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_Image, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_TextImage, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<Texture>, Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD(get_tooltip, zorbel::kPublic)
+    ZORBEL_METHOD(set_tooltip, zorbel::kPublic)
+    ZORBEL_METHOD(set_image, zorbel::kPublic)
+    ZORBEL_METHOD(TempWithText, zorbel::kAssembly)
+    ZORBEL_METHOD(ClearTemporaries, zorbel::kAssembly)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<GUIContent>), zorbel::kPublic)
     ZORBEL_METHOD(get_text, zorbel::kPublic)
     ZORBEL_METHOD(set_text, zorbel::kPublic)

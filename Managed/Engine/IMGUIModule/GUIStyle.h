@@ -27,15 +27,26 @@ class GUIContent final : public System::Object {
     void ctor(Ref<System::String> text, Ref<Texture> image);
     // A copy of another content's text, image and tooltip.
     void ctor(Ref<GUIContent> source);
+    void ctor(Ref<System::String> text, Ref<Texture> image, Ref<System::String> tooltip);
     Ref<System::String> get_text() { return m_Text; }
     void set_text(Ref<System::String> value) { m_Text = value; }
+    void set_image(Ref<Texture> value) { m_Image = value; }
+    Ref<System::String> get_tooltip() { return m_Tooltip; }
+    void set_tooltip(Ref<System::String> value) { m_Tooltip = value; }
     // The shared empty content.
     static Ref<GUIContent> get_none();
+    // One shared content holding the text until the next call or the end of the pass; controls must not keep it.
+    static Ref<GUIContent> TempWithText(Ref<System::String> text);
+    // Run at the end of every GUI pass.
+    static void ClearTemporaries();
 
     Ref<System::String> m_Text;
     Ref<Texture> m_Image;
     Ref<System::String> m_Tooltip;
     static inline Ref<GUIContent> s_None;
+    static inline Ref<GUIContent> s_Text;
+    static inline Ref<GUIContent> s_Image;
+    static inline Ref<GUIContent> s_TextImage;
 };
 
 class GUIStyleState final : public System::Object {

@@ -6,6 +6,7 @@
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
@@ -66,6 +67,7 @@ void GUIUtility::EndGUI(int32_t layoutType) {
             GUILayoutUtility::RunLayoutPass();
     }
     GUILayoutUtility::SelectLayoutCache(s_OwnerInstanceID, false);
+    GUIContent::ClearTemporaries();
 }
 
 bool GUIUtility::EndGUIFromException(Ref<System::Exception> exception) {
@@ -207,6 +209,8 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<WordWrapEntry>();
     b.Add<GUILayoutUtility>();
     b.Add<GUISkin>();
+    b.Add<GUI>();
+    b.Add<GUIClip>();
 }
 
 }  // namespace Managed::OrvanEngine
