@@ -212,156 +212,97 @@ void GUILayoutGroup::ApplyOptions(LayoutOptions options) {
     }
 }
 
-void GUILayoutGroup::MeasureWidth() {
-    GUIStyle& s = StyleOf(style);
-    const int32_t count = entries->get_Count();
-    if (count == 0) {
-        minWidth = maxWidth = static_cast<float>(s.get_padding()->get_horizontal());
-        return;
-    }
-    contentMinWidth = contentMaxWidth = 0.0f;
-    stretchSumX = 0;
-    float leftMargin = 0.0f;
-    float rightMargin = 0.0f;
-    if (vertical) {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i) {
-            GUILayoutEntry& child = *entries->get_Item(i).Get();
-            child.MeasureWidth();
-            RectOffset& margin = *child.GetMargin().Get();
-            if (child.usesMargins) {
-                const float left = static_cast<float>(margin.get_left());
-                const float right = static_cast<float>(margin.get_right());
-                leftMargin = first ? left : std::min(leftMargin, left);
-                rightMargin = first ? right : std::min(rightMargin, right);
-                first = false;
-                const float sum = static_cast<float>(margin.get_horizontal());
-                contentMinWidth = std::max(child.minWidth + sum, contentMinWidth);
-                contentMaxWidth = std::max(child.maxWidth + sum, contentMaxWidth);
-            }
-            stretchSumX += child.stretchWidth;
-        }
-        contentMinWidth -= leftMargin + rightMargin;
-        contentMaxWidth -= leftMargin + rightMargin;
-    } else {
-        float lastMargin = 0.0f;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i) {
-            GUILayoutEntry& child = *entries->get_Item(i).Get();
-            child.MeasureWidth();
-            RectOffset& margin = *child.GetMargin().Get();
-            if (child.usesMargins) {
-                const float gap = first ? 0.0f : std::max(lastMargin, static_cast<float>(margin.get_left()));
-                first = false;
-                contentMinWidth += (child.minWidth + spacing) + gap;
-                contentMaxWidth += (child.maxWidth + spacing) + gap;
-                lastMargin = static_cast<float>(margin.get_right());
-            } else {
-                contentMinWidth += child.minWidth;
-                contentMaxWidth += child.maxWidth;
-            }
-            stretchSumX += child.stretchWidth;
-        }
-        contentMinWidth -= spacing;
-        contentMaxWidth -= spacing;
-        leftMargin = static_cast<float>(entries->get_Item(0)->GetMargin()->get_left());
-        rightMargin = lastMargin;
-    }
-    float leftPadding = 0.0f;
-    float rightPadding = 0.0f;
-    if (HasOwnStyle() || heightOptionGiven) {
-        leftPadding = std::max(static_cast<float>(s.get_padding()->get_left()), leftMargin);
-        rightPadding = std::max(static_cast<float>(s.get_padding()->get_right()), rightMargin);
-    } else {
-        ownMargin->set_left(static_cast<int32_t>(leftMargin));
-        ownMargin->set_right(static_cast<int32_t>(rightMargin));
-    }
-    minWidth = std::max(minWidth, (leftPadding + contentMinWidth) + rightPadding);
-    if (maxWidth == 0.0f) {
-        stretchWidth = stretchWidth + stretchSumX + (s.get_stretchWidth() ? 1 : 0);
-        maxWidth = (leftPadding + contentMaxWidth) + rightPadding;
-    } else {
-        stretchWidth = 0;
-    }
-    maxWidth = std::max(maxWidth, minWidth);
-    if (s.get_fixedWidth() != 0.0f) {
-        minWidth = maxWidth = s.get_fixedWidth();
-        stretchWidth = 0;
-    }
-}
+void GUILayoutGroup::MeasureWidth() { Measure(true); }
+void GUILayoutGroup::MeasureHeight() { Measure(false); }
 
-void GUILayoutGroup::MeasureHeight() {
+// Widths and heights measure alike: along the group's direction children add up with collapsed margins and
+// spacing; across it the largest child counts (with its margins for widths only, as a column's width needs them).
+void GUILayoutGroup::Measure(bool horizontal) {
+    const Axis axis{horizontal};
     GUIStyle& s = StyleOf(style);
+    RectOffset& padding = *s.get_padding().Get();
+    float& ownMin = horizontal ? minWidth : minHeight;
+    float& ownMax = horizontal ? maxWidth : maxHeight;
+    int32_t& ownStretch = horizontal ? stretchWidth : stretchHeight;
+    float& contentMin = horizontal ? contentMinWidth : contentMinHeight;
+    float& contentMax = horizontal ? contentMaxWidth : contentMaxHeight;
+    int32_t& stretchSum = horizontal ? stretchSumX : stretchSumY;
     const int32_t count = entries->get_Count();
     if (count == 0) {
-        minHeight = maxHeight = static_cast<float>(s.get_padding()->get_vertical());
+        ownMin = ownMax = axis.Sum(padding);
         return;
     }
-    contentMinHeight = contentMaxHeight = 0.0f;
-    stretchSumY = 0;
-    float topMargin = 0.0f;
-    float bottomMargin = 0.0f;
-    if (vertical) {
-        float lastMargin = 0.0f;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i) {
-            GUILayoutEntry& child = *entries->get_Item(i).Get();
+    contentMin = contentMax = 0.0f;
+    stretchSum = 0;
+    float nearMargin = 0.0f;
+    float farMargin = 0.0f;
+    const bool along = horizontal != vertical;
+    bool first = true;
+    float lastMargin = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        GUILayoutEntry& child = *entries->get_Item(i).Get();
+        if (horizontal)
+            child.MeasureWidth();
+        else
             child.MeasureHeight();
-            RectOffset& margin = *child.GetMargin().Get();
+        RectOffset& margin = *child.GetMargin().Get();
+        if (along) {
             if (child.usesMargins) {
-                const float gap = first ? 0.0f : std::max(lastMargin, static_cast<float>(margin.get_top()));
+                const float gap = first ? 0.0f : std::max(lastMargin, axis.Near(margin));
                 first = false;
-                contentMinHeight += (child.minHeight + spacing) + gap;
-                contentMaxHeight += (child.maxHeight + spacing) + gap;
-                lastMargin = static_cast<float>(margin.get_bottom());
+                contentMin += (axis.Min(child) + spacing) + gap;
+                contentMax += (axis.Max(child) + spacing) + gap;
+                lastMargin = axis.Far(margin);
             } else {
-                contentMinHeight += child.minHeight;
-                contentMaxHeight += child.maxHeight;
+                contentMin += axis.Min(child);
+                contentMax += axis.Max(child);
             }
-            stretchSumY += child.stretchHeight;
+        } else if (child.usesMargins) {
+            nearMargin = first ? axis.Near(margin) : std::min(nearMargin, axis.Near(margin));
+            farMargin = first ? axis.Far(margin) : std::min(farMargin, axis.Far(margin));
+            first = false;
+            const float marginSum = horizontal ? axis.Sum(margin) : 0.0f;
+            contentMin = std::max(axis.Min(child) + marginSum, contentMin);
+            contentMax = std::max(axis.Max(child) + marginSum, contentMax);
         }
-        contentMinHeight -= spacing;
-        contentMaxHeight -= spacing;
-        topMargin = static_cast<float>(entries->get_Item(0)->GetMargin()->get_top());
-        bottomMargin = lastMargin;
-    } else {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i) {
-            GUILayoutEntry& child = *entries->get_Item(i).Get();
-            child.MeasureHeight();
-            RectOffset& margin = *child.GetMargin().Get();
-            if (child.usesMargins) {
-                const float top = static_cast<float>(margin.get_top());
-                const float bottom = static_cast<float>(margin.get_bottom());
-                topMargin = first ? top : std::min(topMargin, top);
-                bottomMargin = first ? bottom : std::min(bottomMargin, bottom);
-                first = false;
-                contentMinHeight = std::max(child.minHeight, contentMinHeight);
-                contentMaxHeight = std::max(child.maxHeight, contentMaxHeight);
-            }
-            stretchSumY += child.stretchHeight;
-        }
+        stretchSum += axis.Stretch(child);
     }
-    float topPadding = 0.0f;
-    float bottomPadding = 0.0f;
-    if (HasOwnStyle() || widthOptionGiven) {
-        topPadding = std::max(static_cast<float>(s.get_padding()->get_top()), topMargin);
-        bottomPadding = std::max(static_cast<float>(s.get_padding()->get_bottom()), bottomMargin);
-    } else {
-        ownMargin->set_top(static_cast<int32_t>(topMargin));
-        ownMargin->set_bottom(static_cast<int32_t>(bottomMargin));
+    if (along) {
+        contentMin -= spacing;
+        contentMax -= spacing;
+        nearMargin = axis.Near(*entries->get_Item(0)->GetMargin().Get());
+        farMargin = lastMargin;
+    } else if (horizontal) {
+        contentMin -= nearMargin + farMargin;
+        contentMax -= nearMargin + farMargin;
     }
-    minHeight = std::max(minHeight, (topPadding + contentMinHeight) + bottomPadding);
-    if (maxHeight == 0.0f) {
-        stretchHeight = stretchHeight + stretchSumY + (s.get_stretchHeight() ? 1 : 0);
-        maxHeight = (topPadding + contentMaxHeight) + bottomPadding;
+    // A style, or a size option across the other direction, keeps the padding; otherwise the children's outer
+    // margins become the group's own.
+    float nearPadding = 0.0f;
+    float farPadding = 0.0f;
+    if (HasOwnStyle() || (horizontal ? heightOptionGiven : widthOptionGiven)) {
+        nearPadding = std::max(axis.Near(padding), nearMargin);
+        farPadding = std::max(axis.Far(padding), farMargin);
+    } else if (horizontal) {
+        ownMargin->set_left(static_cast<int32_t>(nearMargin));
+        ownMargin->set_right(static_cast<int32_t>(farMargin));
     } else {
-        stretchHeight = 0;
+        ownMargin->set_top(static_cast<int32_t>(nearMargin));
+        ownMargin->set_bottom(static_cast<int32_t>(farMargin));
     }
-    maxHeight = std::max(maxHeight, minHeight);
-    if (s.get_fixedHeight() != 0.0f) {
-        minHeight = maxHeight = s.get_fixedHeight();
-        stretchHeight = 0;
+    ownMin = std::max(ownMin, (nearPadding + contentMin) + farPadding);
+    if (ownMax == 0.0f) {
+        const bool styleStretches = horizontal ? s.get_stretchWidth() : s.get_stretchHeight();
+        ownStretch = ownStretch + stretchSum + (styleStretches ? 1 : 0);
+        ownMax = (nearPadding + contentMax) + farPadding;
+    } else {
+        ownStretch = 0;
+    }
+    ownMax = std::max(ownMax, ownMin);
+    const float fixedSize = horizontal ? s.get_fixedWidth() : s.get_fixedHeight();
+    if (fixedSize != 0.0f) {
+        ownMin = ownMax = fixedSize;
+        ownStretch = 0;
     }
 }
 

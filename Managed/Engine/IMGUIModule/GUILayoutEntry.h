@@ -110,6 +110,7 @@ class GUILayoutGroup : public GUILayoutEntry {
 private:
     // Whether the group lays out against its own style's padding (else the children's outer margins become its own).
     bool HasOwnStyle();
+    void Measure(bool horizontal);
     void PlaceAcross(float position, float size, bool horizontal);
     void PlaceAlong(float position, float size, bool horizontal);
 };
