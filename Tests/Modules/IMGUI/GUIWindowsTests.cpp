@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
+#include "Managed/Engine/IMGUIModule/GUISkin.h"
+#include "Modules/IMGUI/GUIDispatcher.h"
+#include "Modules/IMGUI/GUIResources.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIWindowSteps.h"
 #include "Modules/IMGUI/GUIWindows.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Modules/IMGUI/GuiTestScripts.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -122,4 +130,46 @@ TEST_F(GUIWindowsTest, AMovedRectIsKeptByTheNextDeclarationOnlyAndAnUnknownWindo
     EXPECT_TRUE(Same(Declare(state, 3, Rectf(0, 0, 10, 10)), Rectf(5, 5, 20, 20)));
     EXPECT_TRUE(Same(Declare(state, 3, Rectf(0, 0, 10, 10)), Rectf(0, 0, 10, 10)));
     EXPECT_TRUE(Same(GetWindowRect(state, 4), Rectf(0, 0, 0, 0)));
+}
+
+TEST_F(GUIWindowsTest, AModalWindowDeclaredInOnGUIRunsItsFunctionWithTheSkinInLayoutAndRepaint)
+{
+    using namespace Managed::OrvanEngine;
+    Ref<GUISkin> skin;
+    {
+        orvan::test::LogCapture quiet;
+        skin = zorbel::New<GUISkin>();
+    }
+    SetGUIDefaultSkinID(skin->GetInstanceID());
+    AddProbe("Dialog");
+    std::vector<int32_t> runs;
+    Ref<GUISkin> skinInside;
+    Ref<GUI::WindowFunction> function = GUI::WindowFunction::FromLambda([&](int32_t id) {
+        runs.push_back(static_cast<int32_t>(Event::GetCurrent()->get_type()));
+        skinInside = GUI::get_skin();
+        EXPECT_EQ(id, 7);
+    });
+    Ref<Managed::OrvanEngine::GUIStyle> style = zorbel::New<Managed::OrvanEngine::GUIStyle>();
+    std::vector<Rect> rects;
+    GuiTestScripts::GuiProbe::Hook() = [&](::MonoBehaviour&) {
+        rects.push_back(GUI::ModalWindow(7, Rect{10, 10, 100, 50}, function, Managed::System::String::FromUtf8("Settings"), style));
+    };
+    // The first frame's layout declares the window and runs it; it paints from the next frame on, whose repaint
+    // already knows it is there.
+    RepaintDisplayGUI(0);
+    RepaintDisplayGUI(0);
+    GuiTestScripts::GuiProbe::Hook() = nullptr;
+    const int32_t layout = static_cast<int32_t>(EventType::Layout), repaint = static_cast<int32_t>(EventType::Repaint);
+    EXPECT_EQ(runs, (std::vector<int32_t>{layout, layout, repaint}));
+    EXPECT_EQ(skinInside.Get(), skin.Get());
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[3].m_Width, 100.0f);
+    // Between events the window set waits in the display's saved state.
+    GUIWindowSet* windows = Dispatcher().saved[0].windowSet;
+    ASSERT_NE(windows, nullptr);
+    ASSERT_NE(windows->modal, nullptr);
+    EXPECT_EQ(windows->modal->titleText, u"Settings");
+    // After the repaint the window's managed handles are given back.
+    EXPECT_EQ(windows->modal->function.mode, kGCHandleNone);
+    GUISkin::ResetStatics();
 }
