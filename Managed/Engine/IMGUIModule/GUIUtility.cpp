@@ -23,8 +23,13 @@ namespace {
 constexpr int32_t kLayoutEvent = static_cast<int32_t>(EventType::Layout);
 
 void ResetPassState() {
-    // The pass starts with the default skin; until skins are built the GUI runs without one.
-    GUIUtility::GetDefaultSkin();
+    // The pass starts with the default skin made current. Without one (the engine logs that it is missing) the pass
+    // runs with no skin rather than raising in every OnGUI.
+    Ref<GUISkin> skin = zorbel::As<GUISkin>(GUIUtility::GetDefaultSkin());
+    if (OrvanEngine::Object::EngineObjectIsAlive(skin.Get()))
+        GUI::ApplySkin(skin);
+    else
+        GUI::currentSkin = Ref<GUISkin>();
     ZORBEL_ICALL(void(bool), "OrvanEngine.GUI::set_changed(System.Boolean)")(false);
 }
 

@@ -151,7 +151,9 @@ TEST_F(GUIWindowsTest, AModalWindowDeclaredInOnGUIRunsItsFunctionWithTheSkinInLa
     });
     Ref<Managed::OrvanEngine::GUIStyle> style = zorbel::New<Managed::OrvanEngine::GUIStyle>();
     std::vector<Rect> rects;
+    Ref<GUISkin> passSkin;
     GuiTestScripts::GuiProbe::Hook() = [&](::MonoBehaviour&) {
+        passSkin = GUI::get_skin();
         rects.push_back(GUI::ModalWindow(7, Rect{10, 10, 100, 50}, function, Managed::System::String::FromUtf8("Settings"), style));
     };
     // The first frame's layout declares the window and runs it; it paints from the next frame on, whose repaint
@@ -161,6 +163,9 @@ TEST_F(GUIWindowsTest, AModalWindowDeclaredInOnGUIRunsItsFunctionWithTheSkinInLa
     GuiTestScripts::GuiProbe::Hook() = nullptr;
     const int32_t layout = static_cast<int32_t>(EventType::Layout), repaint = static_cast<int32_t>(EventType::Repaint);
     EXPECT_EQ(runs, (std::vector<int32_t>{layout, layout, repaint}));
+    // Every pass starts with the default skin current.
+    EXPECT_EQ(passSkin.Get(), skin.Get());
+    EXPECT_EQ(GUISkin::s_Current.Get(), skin.Get());
     EXPECT_EQ(skinInside.Get(), skin.Get());
     ASSERT_EQ(rects.size(), 4u);
     EXPECT_EQ(rects[3].m_Width, 100.0f);
