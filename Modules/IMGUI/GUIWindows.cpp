@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int32_t kRepaintEventType = 7;
+constexpr int32_t kWindowsRepaintEvent = 7;
 
 // The plain pass variables a window step saves and restores around itself.
 struct SavedPassVars
@@ -234,7 +234,7 @@ GUIWindowRecord* WindowForEvent(GUIWindowSet& set, GUIDisplayState& state, bool 
         case 9:
         case 10:
         case 15: return modal != nullptr ? modal : WindowUnderPointer(set, state);
-        case kRepaintEventType:
+        case kWindowsRepaintEvent:
             if (state.shared != nullptr)
                 state.shared->hoverAllowed = set.modal == nullptr && WindowUnderPointer(set, state) == nullptr;
             return nullptr;
@@ -261,7 +261,7 @@ void RunWindow(GUIWindowRecord& window, GUIDisplayState& state)
     state.vars.enabled = window.enabled;
     state.clipStack.SetGUIMatrix(event, window.matrix);
     set.running = &window;
-    const bool repaint = event.type == kRepaintEventType;
+    const bool repaint = event.type == kWindowsRepaintEvent;
     if (repaint && Contains(window.rect, event.mousePosition))
         state.mouseUsed = 1;
     const int32_t focusShown = state.vars.focusShown;
@@ -341,7 +341,7 @@ void ProcessWindowsPass(GUIDisplayState& state, bool allowNonModal)
     GUIWindowSet& set = *state.windowSet;
     GUIInputEvent& event = *state.currentEvent;
     const SavedPassVars saved(state.vars);
-    if (event.type == kRepaintEventType)
+    if (event.type == kWindowsRepaintEvent)
     {
         GUIWindowRecord* hover = set.modal != nullptr ? set.modal : WindowUnderPointer(set, state);
         for (auto it = set.windows.rbegin(); it != set.windows.rend(); ++it)
@@ -393,7 +393,7 @@ void RepaintModalWindow(GUIDisplayState& state)
     if (state.windowSet == nullptr)
         return;
     GUIWindowSet& set = *state.windowSet;
-    if (state.currentEvent->type == kRepaintEventType)
+    if (state.currentEvent->type == kWindowsRepaintEvent)
     {
         if (state.shared != nullptr)
             state.shared->hoverAllowed = 1;
