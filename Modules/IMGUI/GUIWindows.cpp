@@ -208,7 +208,8 @@ GUIWindowRecord* FocusedWindow(GUIDisplayState& state)
 
 GUIWindowRecord* WindowForEvent(GUIWindowSet& set, GUIDisplayState& state, bool allowNonModal)
 {
-    GUIWindowRecord* const modal = allowNonModal ? set.modal : nullptr;
+    // Pointer presses and moves go to the modal window only when the event began with one showing.
+    GUIWindowRecord* const modal = allowNonModal ? nullptr : set.modal;
     switch (state.currentEvent->type)
     {
         case kGUIEventMouseDown:
@@ -233,7 +234,7 @@ GUIWindowRecord* WindowForEvent(GUIWindowSet& set, GUIDisplayState& state, bool 
         case 6:
         case 9:
         case 10:
-        case 15: return modal != nullptr ? modal : WindowUnderPointer(set, state);
+        case 15: return set.modal != nullptr ? set.modal : WindowUnderPointer(set, state);
         case kWindowsRepaintEvent:
             if (state.shared != nullptr)
                 state.shared->hoverAllowed = set.modal == nullptr && WindowUnderPointer(set, state) == nullptr;
@@ -245,8 +246,8 @@ GUIWindowRecord* WindowForEvent(GUIWindowSet& set, GUIDisplayState& state, bool 
                 set.modal->seen = false;
             return nullptr;
         default:
-            if (modal != nullptr)
-                return modal;
+            if (set.modal != nullptr)
+                return set.modal;
             return FindWindow(set, set.focusedID);
     }
 }

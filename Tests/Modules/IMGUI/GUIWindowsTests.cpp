@@ -176,5 +176,21 @@ TEST_F(GUIWindowsTest, AModalWindowDeclaredInOnGUIRunsItsFunctionWithTheSkinInLa
     EXPECT_EQ(windows->modal->titleText, u"Settings");
     // After the repaint the window's managed handles are given back.
     EXPECT_EQ(windows->modal->function.mode, kGCHandleNone);
+
+    // A press outside the showing modal window still goes to it, and no behaviour sees it afterwards.
+    runs.clear();
+    std::vector<int32_t> behaviourSaw;
+    GuiTestScripts::GuiProbe::Hook() = [&](::MonoBehaviour&) {
+        behaviourSaw.push_back(static_cast<int32_t>(Event::GetCurrent()->get_type()));
+        GUI::ModalWindow(7, Rect{10, 10, 100, 50}, function, Managed::System::String::FromUtf8("Settings"), style);
+    };
+    GUIInputEvent press = MakeGUIEvent(kGUIEventMouseDown);
+    press.mousePosition = Vector2f(500, 500);
+    DispatchGUIEvent(Dispatcher(), press, true);
+    GuiTestScripts::GuiProbe::Hook() = nullptr;
+    // Inside the window the press lies outside its clip, so its function reads it as ignored too.
+    EXPECT_EQ(runs, (std::vector<int32_t>{layout, static_cast<int32_t>(EventType::Ignore)}));
+    EXPECT_EQ(behaviourSaw, (std::vector<int32_t>{layout, static_cast<int32_t>(EventType::Ignore)}));
+    EXPECT_EQ(press.type, kGUIEventNone);
     GUISkin::ResetStatics();
 }
