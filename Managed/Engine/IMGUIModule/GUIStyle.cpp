@@ -23,6 +23,7 @@ using native::Str;
 
 constexpr int32_t kImageOnly = 2;
 constexpr int32_t kNormalState = 0;
+constexpr int32_t kOnNormalState = 4;
 constexpr int32_t kBorderOffset = 0;
 constexpr int32_t kMarginOffset = 1;
 constexpr int32_t kPaddingOffset = 2;
@@ -176,12 +177,21 @@ void GUIStyle::set_stretchWidth(bool value) { ZORBEL_ICALL(void(Obj, bool), "Orv
 bool GUIStyle::get_stretchHeight() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.GUIStyle::get_stretchHeight()")(this); }
 void GUIStyle::set_stretchHeight(bool value) { ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.GUIStyle::set_stretchHeight(System.Boolean)")(this, value); }
 
+namespace {
+Ref<GUIStyleState> StateWrapper(GUIStyle* style, int32_t index) {
+    const intptr_t state = ZORBEL_ICALL(intptr_t(Obj, int32_t), "OrvanEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(style, index);
+    return zorbel::New<GUIStyleState>(Ref<GUIStyle>(style), System::IntPtr{state});
+}
+}  // namespace
+
 Ref<GUIStyleState> GUIStyle::get_normal() {
-    if (zorbel::IsNull(m_Normal)) {
-        const intptr_t state = ZORBEL_ICALL(intptr_t(Obj, int32_t), "OrvanEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(this, kNormalState);
-        m_Normal = zorbel::New<GUIStyleState>(Ref<GUIStyle>(this), System::IntPtr{state});
-    }
+    if (zorbel::IsNull(m_Normal)) m_Normal = StateWrapper(this, kNormalState);
     return m_Normal;
+}
+
+Ref<GUIStyleState> GUIStyle::get_onNormal() {
+    if (zorbel::IsNull(m_OnNormal)) m_OnNormal = StateWrapper(this, kOnNormalState);
+    return m_OnNormal;
 }
 
 namespace {
@@ -383,6 +393,7 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
     ZORBEL_FIELD(m_Normal, zorbel::kPrivate)
+    ZORBEL_FIELD(m_OnNormal, zorbel::kPrivate)
     ZORBEL_FIELD(m_Padding, zorbel::kPrivate)
     ZORBEL_FIELD(m_Margin, zorbel::kPrivate)
     ZORBEL_FIELD(m_Border, zorbel::kPrivate)
@@ -393,6 +404,7 @@ ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_METHOD(get_name, zorbel::kPublic)
     ZORBEL_METHOD(set_name, zorbel::kPublic)
     ZORBEL_METHOD(get_normal, zorbel::kPublic)
+    ZORBEL_METHOD(get_onNormal, zorbel::kPublic)
     ZORBEL_METHOD(get_padding, zorbel::kPublic)
     ZORBEL_METHOD(get_margin, zorbel::kPublic)
     ZORBEL_METHOD(get_border, zorbel::kPublic)

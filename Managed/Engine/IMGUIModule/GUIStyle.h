@@ -101,6 +101,8 @@ class GUIStyle final : public System::Object {
     bool get_stretchHeight();
     void set_stretchHeight(bool value);
     Ref<GUIStyleState> get_normal();
+    // The look while the control is on (a toggle that is set).
+    Ref<GUIStyleState> get_onNormal();
     // The border the background's nine slices keep unstretched.
     Ref<RectOffset> get_border();
     Ref<RectOffset> get_margin();
@@ -140,6 +142,7 @@ class GUIStyle final : public System::Object {
 
     System::IntPtr m_Ptr;
     Ref<GUIStyleState> m_Normal;
+    Ref<GUIStyleState> m_OnNormal;
     Ref<RectOffset> m_Padding;
     Ref<RectOffset> m_Margin;
     Ref<RectOffset> m_Border;
