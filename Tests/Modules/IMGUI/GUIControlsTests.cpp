@@ -83,7 +83,11 @@ TEST_F(GUIControlsTest, AButtonIsPressedWhenAPressThatBeganOnItEndsOnIt)
     Ref<Managed::OrvanEngine::GUIStyle> style = zorbel::New<Managed::OrvanEngine::GUIStyle>();
     Ref<GUIContent> content = zorbel::New<GUIContent>(Managed::System::String::FromUtf8("Add"));
     std::vector<bool> results;
-    GuiProbe::Hook() = [&](::MonoBehaviour&) { results.push_back(GUI::Button(Rect{10, 10, 50, 20}, content, style)); };
+    std::vector<int32_t> changed;
+    GuiProbe::Hook() = [&](::MonoBehaviour&) {
+        results.push_back(GUI::Button(Rect{10, 10, 50, 20}, content, style));
+        changed.push_back(Display().vars.changed);
+    };
 
     struct Step
     {
@@ -105,10 +109,13 @@ TEST_F(GUIControlsTest, AButtonIsPressedWhenAPressThatBeganOnItEndsOnIt)
         {
             SCOPED_TRACE(testing::Message() << "event " << step.type << " at " << step.x << ", " << step.y);
             results.clear();
+            changed.clear();
             GUIInputEvent event = Pointer(step.type, step.x, step.y);
             DispatchGUIEvent(Dispatcher(), event, true);
             ASSERT_EQ(results.size(), 1u);
             EXPECT_EQ(results[0], step.pressed);
+            // A press marks the GUI changed; nothing else does.
+            EXPECT_EQ(changed[0] != 0, step.pressed);
             EXPECT_EQ(event.type == kGUIEventUsed, step.used);
         }
         EXPECT_EQ(GetGUISharedState().hotControl, 0);

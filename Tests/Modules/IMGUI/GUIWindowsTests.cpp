@@ -194,3 +194,38 @@ TEST_F(GUIWindowsTest, AModalWindowDeclaredInOnGUIRunsItsFunctionWithTheSkinInLa
     EXPECT_EQ(press.type, kGUIEventNone);
     GUISkin::ResetStatics();
 }
+
+TEST_F(GUIWindowsTest, ARepaintRunsTheWindowsFromBackToFrontAndThenGivesTheirHandlesBack)
+{
+    using namespace Managed::OrvanEngine;
+    Ref<GUISkin> skin;
+    {
+        orvan::test::LogCapture quiet;
+        skin = zorbel::New<GUISkin>();
+    }
+    SetGUIDefaultSkinID(skin->GetInstanceID());
+    std::vector<int32_t> order;
+    Ref<GUI::WindowFunction> function = GUI::WindowFunction::FromLambda([&](int32_t id) { order.push_back(id); });
+    Ref<Managed::OrvanEngine::GUIStyle> style = zorbel::New<Managed::OrvanEngine::GUIStyle>();
+    GUIDisplayState& state = Display();
+    Event::Internal_MakeMasterEventCurrent(0);
+    for (int32_t id : {1, 2})
+        DeclareWindow(state, id, 0, Rectf(float(id) * 10, 0, 50, 50), function.Object(), NativeGUIContent(), style.Object(), skin.Object(), 0);
+    GUIWindowSet& set = *state.windowSet;
+    set.windows[0]->order = set.windows[0]->id == 1 ? 0 : 1;
+    set.windows[1]->order = set.windows[1]->id == 1 ? 0 : 1;
+    SortWindows(set);
+    ASSERT_EQ(set.windows[0]->id, 1);
+
+    Pointer(state, 7, 500, 500);
+    state.clipStack.BeginClipPass(*state.currentEvent);
+    BeginBehaviourGUI(state, nullptr);
+    ProcessWindowsPass(state, true);
+    EndBehaviourGUI(state);
+    state.clipStack.EndClipPass(*state.currentEvent);
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(state.shared->hoverAllowed, 1);
+    for (GUIWindowRecord* window : set.windows)
+        EXPECT_EQ(window->function.mode, kGCHandleNone);
+    GUISkin::ResetStatics();
+}
