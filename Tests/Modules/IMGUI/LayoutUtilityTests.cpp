@@ -6,6 +6,8 @@
 
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
@@ -142,4 +144,29 @@ TEST_F(LayoutUtilityTest, TwoOwnersKeepSeparateCachesAndTheSpacerNeverStretches)
     spacer->set_stretchWidth(true);
     EXPECT_EQ(GUILayoutUtility::get_spacerStyle().Get(), spacer.Get());
     EXPECT_FALSE(spacer->get_stretchWidth());
+}
+
+TEST_F(LayoutUtilityTest, AWindowGroupIsPlacedAtItsWindowAndGrowsTheWindowToItsMinimum)
+{
+    GUIDisplayState& display = Display();
+    DeclareWindow(display, 5, 0, Rectf(7, 9, 10, 10), nullptr, NativeGUIContent(), nullptr, nullptr, 0);
+    Ref<GUILayoutGroup> windows = zorbel::New<GUILayoutGroup>();
+    Ref<GUILayoutGroup> group = zorbel::New<GUILayoutGroup>();
+    group->windowGroup = true;
+    group->windowId = 5;
+    group->AddEntry(Leaf(40, 40, {}, false, 30, 30));
+    windows->AddEntry(group);
+    windows->cursor = 1;
+    GUILayoutUtility::PlaceWindowGroups(windows);
+    EXPECT_EQ(windows->cursor, 0);
+    EXPECT_TRUE(Same(group->rect, (Rect{7, 9, 40, 30})));
+    const Rectf moved = GetWindowRect(display, 5);
+    EXPECT_EQ(moved.x, 7.0f);
+    EXPECT_EQ(moved.y, 9.0f);
+    EXPECT_EQ(moved.width, 40.0f);
+    EXPECT_EQ(moved.height, 30.0f);
+
+    // A plain entry among the window groups is a cast error.
+    windows->AddEntry(Leaf(1, 1, {}));
+    EXPECT_THROW(GUILayoutUtility::PlaceWindowGroups(windows), zorbel::ManagedException);
 }
