@@ -102,7 +102,7 @@ elif [ "$stage" = level ]; then
   esac
 elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
   # The GUI probe's play: a tap, "a", Tab and Shift+Tab, each logged as "GuiProbe: ..." lines.
-  options=(--host-frames 45 --host-input "$app/input.jsonl" --host-seed 1)
+  options=(--host-frames 60 --host-input "$app/input.jsonl" --host-seed 1)
 elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)

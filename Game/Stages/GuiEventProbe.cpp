@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -80,6 +81,7 @@ void GuiEventProbe::OnGUI() {
     }
 
     if (type == EventType::Repaint) DrawBox();
+    DrawControls();
 
     field0 = GUIUtility::GetControlID(FocusType::Keyboard);
     field1 = GUIUtility::GetControlID(FocusType::Keyboard);
@@ -120,6 +122,79 @@ void GuiEventProbe::DrawBox() {
     boxStyle->DrawCursor(box, boxContent, 0, SelectionEnd);
 }
 
+namespace gui_probe {
+namespace api = Managed::OrvanEngine;
+
+api::Color ColorOf(const uint8_t (&bytes)[4]) {
+    return api::Color{float(bytes[0]) / 255.0f, float(bytes[1]) / 255.0f, float(bytes[2]) / 255.0f, float(bytes[3]) / 255.0f};
+}
+
+// A square texture with a border of one colour around another.
+zorbel::Ref<api::Texture2D> BorderedTexture(const uint8_t (&border)[4], const uint8_t (&inside)[4]) {
+    const int32_t size = GuiEventProbe::TextureSize, width = GuiEventProbe::TextureBorder;
+    zorbel::Ref<api::Texture2D> texture = zorbel::New<api::Texture2D>(size, size, api::TextureFormat::RGBA32, false);
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const bool edge = x < width || y < width || x >= size - width || y >= size - width;
+            texture->SetPixel(x, y, edge ? ColorOf(border) : ColorOf(inside));
+        }
+    texture->Apply(false, false);
+    return texture;
+}
+
+void SetBorder(zorbel::Ref<api::GUIStyle> style, int32_t width) {
+    zorbel::Ref<api::RectOffset> border = style->get_border();
+    border->set_left(width);
+    border->set_right(width);
+    border->set_top(width);
+    border->set_bottom(width);
+}
+
+zorbel::Ref<Managed::System::String> Say(const std::string& text) { return Managed::System::String::FromUtf8(text); }
+}  // namespace gui_probe
+
+void GuiEventProbe::MakeSkin() {
+    using namespace gui_probe;
+    skin = api::ScriptableObject::CreateInstance<api::GUISkin>();
+    zorbel::Ref<api::GUIStyle> button = skin->get_button();
+    button->get_normal()->set_background(BorderedTexture(ButtonBorderColor, ButtonInsideColor));
+    SetBorder(button, TextureBorder);
+    zorbel::Ref<api::GUIStyle> toggle = skin->get_toggle();
+    toggle->get_normal()->set_background(BorderedTexture(ToggleOffColor, ToggleOffColor));
+    toggle->get_onNormal()->set_background(BorderedTexture(ToggleOnColor, ToggleOnColor));
+    zorbel::Ref<api::GUIStyle> window = skin->get_window();
+    window->get_normal()->set_background(BorderedTexture(WindowBorderColor, WindowInsideColor));
+    SetBorder(window, TextureBorder);
+    windowFunction = api::GUI::WindowFunction::Bind<&GuiEventProbe::DrawWindow>(this);
+}
+
+void GuiEventProbe::DrawControls() {
+    using namespace gui_probe;
+    if (zorbel::IsNull(skin)) MakeSkin();
+    api::GUI::set_skin(skin);
+    api::GUI::Label(api::Rect{LabelX, LabelY, LabelWidth, LabelHeight}, api::GUIContent::TempWithText(gui_probe::Say("Taps " + std::to_string(taps))),
+                    skin->get_label());
+    if (api::GUI::Button(api::Rect{ButtonX, ButtonY, ButtonWidth, ButtonHeight}, api::GUIContent::TempWithText(gui_probe::Say("Add")))) {
+        ++taps;
+        Write("Add pressed at frame " + std::to_string(api::Time::get_frameCount()));
+    }
+    // The skin's toggle style over the clickable control, which the button uses too.
+    const api::Rect toggleRect{ToggleX, ToggleY, ToggleSize, ToggleSize};
+    const int32_t toggleID = GUIUtility::GetControlID(0, FocusType::NotFocusable, toggleRect);
+    const bool wasOn = toggleOn;
+    toggleOn = api::GUI::ClickableControl(toggleRect, toggleID, toggleOn, api::GUIContent::get_none(), skin->get_toggle());
+    if (toggleOn && !wasOn) Write("toggle on");
+    if (toggleOn)
+        api::GUI::ModalWindow(WindowID, api::Rect{WindowX, WindowY, WindowWidth, WindowHeight}, windowFunction, gui_probe::Say("Settings"),
+                              skin->get_window());
+}
+
+void GuiEventProbe::DrawWindow(int32_t) {
+    using namespace gui_probe;
+    api::GUI::Label(api::Rect{10.0f, 40.0f, 180.0f, 24.0f}, api::GUIContent::TempWithText(gui_probe::Say("Taps counted: " + std::to_string(taps))),
+                    skin->get_label());
+}
+
 ZORBEL_CLASS_BEGIN(GuiEventProbe, "", "GuiEventProbe", GameImage)
     ZORBEL_FIELD(field0, zorbel::kPrivate)
     ZORBEL_FIELD(field1, zorbel::kPrivate)
@@ -127,7 +202,12 @@ ZORBEL_CLASS_BEGIN(GuiEventProbe, "", "GuiEventProbe", GameImage)
     ZORBEL_FIELD(tabPending, zorbel::kPrivate)
     ZORBEL_FIELD(boxStyle, zorbel::kPrivate)
     ZORBEL_FIELD(boxContent, zorbel::kPrivate)
+    ZORBEL_FIELD(skin, zorbel::kPrivate)
+    ZORBEL_FIELD(windowFunction, zorbel::kPrivate)
+    ZORBEL_FIELD(taps, zorbel::kPrivate)
+    ZORBEL_FIELD(toggleOn, zorbel::kPrivate)
     ZORBEL_METHOD(OnGUI, zorbel::kPrivate)
+    ZORBEL_METHOD(DrawWindow, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 void RegisterGuiEventProbe(zorbel::ImageBuilder& b) { b.Add<GuiEventProbe>(); }

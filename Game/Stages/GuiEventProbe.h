@@ -2,9 +2,13 @@
 // keyboard-focusable controls, and after each Tab logs which of them has the keyboard focus. On repaint it draws a
 // box through a style made in code: a bordered sample texture stretched over the box, a centred text with its first
 // four characters selected and the text cursor after them; the first repaint logs the size the style measures.
+// Below it, over a skin the script makes: a label counting the taps on an "Add" button, a toggle showing its on
+// image once tapped, and then a modal window "Settings" holding a label.
 #pragma once
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
+#include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 
 namespace Game {
@@ -23,8 +27,25 @@ class GuiEventProbe final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr uint8_t BorderColor[4] = {40, 60, 160, 255};
     static constexpr uint8_t InsideColor[4] = {230, 220, 120, 255};
 
+    // The controls, in GUI pixels from the top left.
+    static constexpr float LabelX = 20.0f, LabelY = 100.0f, LabelWidth = 160.0f, LabelHeight = 24.0f;
+    static constexpr float ButtonX = 20.0f, ButtonY = 130.0f, ButtonWidth = 100.0f, ButtonHeight = 40.0f;
+    static constexpr float ToggleX = 140.0f, ToggleY = 130.0f, ToggleSize = 40.0f;
+    static constexpr float WindowX = 20.0f, WindowY = 200.0f, WindowWidth = 200.0f, WindowHeight = 100.0f;
+    static constexpr int32_t WindowID = 1;
+    // Bytes of the skin's textures: the button's border, the toggle off and on, the window's border and inside.
+    static constexpr uint8_t ButtonBorderColor[4] = {200, 40, 40, 255};
+    static constexpr uint8_t ButtonInsideColor[4] = {240, 240, 240, 255};
+    static constexpr uint8_t ToggleOffColor[4] = {90, 90, 90, 255};
+    static constexpr uint8_t ToggleOnColor[4] = {40, 200, 60, 255};
+    static constexpr uint8_t WindowBorderColor[4] = {30, 120, 30, 255};
+    static constexpr uint8_t WindowInsideColor[4] = {235, 235, 235, 255};
+
     void OnGUI();
     void DrawBox();
+    void DrawControls();
+    void MakeSkin();
+    void DrawWindow(int32_t id);
 
     // The three controls' IDs as the last pass obtained them.
     int32_t field0;
@@ -34,6 +55,10 @@ class GuiEventProbe final : public Managed::OrvanEngine::MonoBehaviour {
     bool tabPending;
     zorbel::Ref<Managed::OrvanEngine::GUIStyle> boxStyle;
     zorbel::Ref<Managed::OrvanEngine::GUIContent> boxContent;
+    zorbel::Ref<Managed::OrvanEngine::GUISkin> skin;
+    zorbel::Ref<Managed::OrvanEngine::GUI::WindowFunction> windowFunction;
+    int32_t taps;
+    bool toggleOn;
 };
 
 void RegisterGuiEventProbe(zorbel::ImageBuilder& b);

@@ -1,4 +1,5 @@
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIWindowSteps.h"
 
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -36,6 +37,8 @@ void FreeOwnedEvent(GUIDisplayState& state)
 
 GUIDisplayState::~GUIDisplayState()
 {
+    // Between events the dispatcher keeps the window set; one left here (a GUI event cut short) goes with the state.
+    DestroyWindowSet(windowSet);
     FreeOwnedEvent(*this);
 }
 

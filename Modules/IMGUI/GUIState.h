@@ -55,7 +55,7 @@ struct GUIDisplayState
     // 0 = none.
     int32_t keyboardControl = 0;
     NamedControls namedControls;
-    // Null until the first window call (windows are not built yet).
+    // Null until the first window call; between events the dispatcher's saved state holds it.
     GUIWindowSet* windowSet = nullptr;
     GUIPassVars vars;
     // The list of the behaviour whose OnGUI runs, null otherwise.

@@ -1,13 +1,10 @@
 #pragma once
-// The places of the GUI windows in a GUI event. Windows are not built yet: no display ever holds a window set, so
-// each step has nothing to do; the first one to run says once that windows are unsupported.
+// The places of the GUI windows in a GUI event (GUIWindows.h holds the windows themselves).
 #include "Modules/IMGUI/ControlIDList.h"
 
 struct GUIDisplayState;
 struct GUIWindowSet;
 
-// Logs once that windows are unsupported; the window internal calls say it too.
-void SayWindowsUnsupportedOnce();
 bool HasModalWindow(const GUIDisplayState& state);
 void DispatchToWindows(GUIDisplayState& state, bool allowNonModal);
 void ProcessWindowsPass(GUIDisplayState& state, bool allowNonModal);

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -115,6 +116,8 @@ void StartIMGUIModule()
     loop.hooks.renderDisplayGUI = &RepaintDisplayGUI;
     loop.updates[kPlayerLoop_PreUpdate_IMGUISendQueuedEvents] = &SendQueuedGUIEvents;
     CreateGUIDispatcher();
+    // Skins stored before the custom styles' field took its present name.
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     GetGlobalCallbacks().domainUnloading.Register(&BlockGUI);
     GetGlobalCallbacks().scriptingManagerLoaded.Register(&UnblockGUI);
     CreateGUIDisplayStates();

@@ -7,7 +7,7 @@
 #include "Modules/IMGUI/GUIResources.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
-#include "Modules/IMGUI/GUIWindowSteps.h"
+#include "Modules/IMGUI/GUIWindows.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -249,13 +249,12 @@ void GUI_GrabMouseControl(int32_t id) { SetHotControl(id); }
 bool GUI_HasMouseControl(int32_t id) { return id == GetGUISharedState().hotControl; }
 void GUI_ReleaseMouseControl() { SetHotControl(0); }
 
-// Windows are not built yet: the rect comes back as given.
-void GUI_Internal_DoModalWindow_Injected(int32_t, int32_t, const void* rect, ScriptingObjectRef, ScriptingObjectRef content, ScriptingObjectRef,
-    ScriptingObjectRef, void* result)
+// Declares the modal window (options: the modal bit) and gives back the rect it has now.
+void GUI_Internal_DoModalWindow_Injected(int32_t id, int32_t instanceID, const void* rect, ScriptingObjectRef function, ScriptingObjectRef content,
+    ScriptingObjectRef style, ScriptingObjectRef skin, void* result)
 {
-    ConvertGUIContent(content);
-    SayWindowsUnsupportedOnce();
-    WriteValueResult(result, RectArg(rect));
+    const NativeGUIContent& title = ConvertGUIContent(content);
+    WriteValueResult(result, DeclareWindow(CurrentDisplayState(), id, instanceID, RectArg(rect), function, title, style, skin, kGUIWindowModal));
 }
 
 // GUIClip, GUILayoutUtility, GUIUtility
@@ -265,15 +264,14 @@ void GUIClip_get_visibleRect_Injected(void* result)
     WriteValueResult(result, CurrentDisplayState().clipStack.GetVisibleRect());
 }
 
-void GUILayoutUtility_Internal_GetWindowRect_Injected(int32_t, void* result)
+void GUILayoutUtility_Internal_GetWindowRect_Injected(int32_t id, void* result)
 {
-    SayWindowsUnsupportedOnce();
-    WriteValueResult(result, Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    WriteValueResult(result, GetWindowRect(CurrentDisplayState(), id));
 }
 
-void GUILayoutUtility_Internal_MoveWindow_Injected(int32_t, const void*)
+void GUILayoutUtility_Internal_MoveWindow_Injected(int32_t id, const void* rect)
 {
-    SayWindowsUnsupportedOnce();
+    MoveWindow(CurrentDisplayState(), id, RectArg(rect));
 }
 
 ScriptingObjectRef GUIUtility_Internal_GetDefaultSkin(int32_t)

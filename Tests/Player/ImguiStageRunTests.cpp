@@ -1,13 +1,16 @@
 // Stage imgui in the real player: the probe's OnGUI hears the scripted tap and keys as GUI events, in order, and
 // Tab and Shift+Tab move the keyboard focus over its three controls; on repaint it draws its box, whose edges,
-// centred text, selection and one-pixel cursor show in the frame. Two runs with one seed log and draw the same, and
-// the run reports no missing GUI module and no error but the missing default skin, which the stage does not ship.
+// centred text, selection and one-pixel cursor show in the frame. Over a skin of its own it shows a label, a button
+// that two taps press, a toggle that one tap sets and then a modal window; their edges, the toggle's on image and the
+// window's title show in a later frame. Two runs with one seed log and draw the same, and the run reports no missing
+// GUI module and no error but the missing default skin, which the stage does not ship.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +132,64 @@ void ExpectTheBox(const Frame& frame)
     EXPECT_EQ(cursorColumns[0], selectionRight + 1);
 }
 
+// The controls over the probe's skin: before the taps the toggle is off and no window shows; after them the
+// toggle shows its on image and the modal window its frame and title.
+void ExpectTheControls(const Frame& before, const Frame& after)
+{
+    using Game::GuiEventProbe;
+    ASSERT_FALSE(before.rgba.empty());
+    ASSERT_FALSE(after.rgba.empty());
+    const std::array<int, 3> background = {64, 128, 191};
+    for (const Frame* frame : {&before, &after})
+    {
+        const int left = int(GuiEventProbe::ButtonX), top = int(GuiEventProbe::ButtonY);
+        const int right = left + int(GuiEventProbe::ButtonWidth) - 1, bottom = top + int(GuiEventProbe::ButtonHeight) - 1;
+        const int middleY = top + int(GuiEventProbe::ButtonHeight) / 2;
+        EXPECT_TRUE(Near(frame->At(left - 1, middleY), background));
+        EXPECT_TRUE(Near(frame->At(left, middleY), Bytes(GuiEventProbe::ButtonBorderColor)));
+        EXPECT_TRUE(Near(frame->At(right, middleY), Bytes(GuiEventProbe::ButtonBorderColor)));
+        EXPECT_TRUE(Near(frame->At(right + 1, middleY), background));
+        EXPECT_TRUE(Near(frame->At(left + 60, bottom), Bytes(GuiEventProbe::ButtonBorderColor)));
+        EXPECT_TRUE(Near(frame->At(left + 60, bottom + 1), background));
+        EXPECT_TRUE(Near(frame->At(left + 60, middleY + 8), Bytes(GuiEventProbe::ButtonInsideColor)));
+    }
+    const int toggleX = int(GuiEventProbe::ToggleX + GuiEventProbe::ToggleSize / 2), toggleY = int(GuiEventProbe::ToggleY + GuiEventProbe::ToggleSize / 2);
+    EXPECT_TRUE(Near(before.At(toggleX, toggleY), Bytes(GuiEventProbe::ToggleOffColor)));
+    EXPECT_TRUE(Near(after.At(toggleX, toggleY), Bytes(GuiEventProbe::ToggleOnColor)));
+    EXPECT_TRUE(Near(after.At(int(GuiEventProbe::ToggleX) - 1, toggleY), background));
+    EXPECT_TRUE(Near(after.At(int(GuiEventProbe::ToggleX + GuiEventProbe::ToggleSize), toggleY), background));
+
+    const int left = int(GuiEventProbe::WindowX), top = int(GuiEventProbe::WindowY);
+    const int right = left + int(GuiEventProbe::WindowWidth) - 1, bottom = top + int(GuiEventProbe::WindowHeight) - 1;
+    const int middleY = top + int(GuiEventProbe::WindowHeight) / 2, middleX = left + int(GuiEventProbe::WindowWidth) / 2;
+    EXPECT_TRUE(Near(before.At(left, middleY), background));
+    EXPECT_TRUE(Near(after.At(left - 1, middleY), background));
+    EXPECT_TRUE(Near(after.At(left, middleY), Bytes(GuiEventProbe::WindowBorderColor)));
+    EXPECT_TRUE(Near(after.At(right, middleY), Bytes(GuiEventProbe::WindowBorderColor)));
+    EXPECT_TRUE(Near(after.At(right + 1, middleY), background));
+    EXPECT_TRUE(Near(after.At(middleX, bottom), Bytes(GuiEventProbe::WindowBorderColor)));
+    EXPECT_TRUE(Near(after.At(middleX, bottom + 1), background));
+    EXPECT_TRUE(Near(after.At(right - 10, bottom - 10), Bytes(GuiEventProbe::WindowInsideColor)));
+    // The title's glyphs: pixels far darker than the inside, within the border (clear of its filtered inner edge)
+    // in the window's top left only.
+    const int border = Game::GuiEventProbe::TextureBorder;
+    int titleLeft = 1 << 20, titleRight = -1;
+    for (int y = top + border; y < top + 20; ++y)
+        for (int x = left + border; x <= right - border - 2; ++x)
+        {
+            const std::array<int, 3> p = after.At(x, y);
+            if (p[0] + p[1] + p[2] < 450)
+            {
+                titleLeft = std::min(titleLeft, x);
+                titleRight = std::max(titleRight, x);
+            }
+        }
+    ASSERT_GE(titleRight, 0);
+    EXPECT_LE(titleLeft, left + border + 4);
+    EXPECT_GT(titleRight, left + 40);
+    EXPECT_LT(titleRight, left + 100);
+}
+
 TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
 {
     orvan::test::TempFolder folder;
@@ -140,7 +201,8 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     auto play = [&](const char* name) {
         return RunLogged(ORVAN_PLAYER_PATH,
             {app.string(), "--host-frames", frames, "--host-input", (app / "input.jsonl").string(), "--host-seed", "1", "--host-capture",
-                (folder / (std::string(name) + "-frames")).string(), "--host-capture-frames", "10"},
+                (folder / (std::string(name) + "-frames")).string(), "--host-capture-frames",
+                "10," + std::to_string(orvan::sample::kImguiControlsFrame)},
             folder / name);
     };
     const StageRun first = play("first.log");
@@ -161,8 +223,31 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
         // Backwards from the first control wraps to the last.
         "GuiProbe: keyboard control is field 3",
         "GuiProbe: KeyUp 9 character 9 modifiers 1",
+        "GuiProbe: MouseDown (70, 150) button 0",
+        "GuiProbe: MouseUp (70, 150) button 0",
+        "GuiProbe: Add pressed at frame *",
+        "GuiProbe: MouseDown (70, 150) button 0",
+        "GuiProbe: MouseUp (70, 150) button 0",
+        "GuiProbe: Add pressed at frame *",
+        "GuiProbe: MouseDown (160, 150) button 0",
+        "GuiProbe: MouseUp (160, 150) button 0",
+        "GuiProbe: toggle on",
     };
-    EXPECT_EQ(heard, expected) << first.output;
+    ASSERT_EQ(heard.size(), expected.size()) << first.output;
+    std::vector<int> pressFrames;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        std::smatch frame;
+        if (expected[i] == "GuiProbe: Add pressed at frame *" && std::regex_match(heard[i], frame, std::regex(R"(GuiProbe: Add pressed at frame (\d+))")))
+            pressFrames.push_back(std::stoi(frame[1]));
+        else
+            EXPECT_EQ(heard[i], expected[i]) << i << "\n" << first.output;
+    }
+    // Each press is heard when its tap lifts, after the tap began.
+    ASSERT_EQ(pressFrames.size(), 2u) << first.output;
+    EXPECT_GT(pressFrames[0], int(orvan::sample::kImguiAddTapFrames[0]));
+    EXPECT_GT(pressFrames[1], int(orvan::sample::kImguiAddTapFrames[1]));
+    EXPECT_LT(pressFrames[0], pressFrames[1]);
     EXPECT_EQ(Matches(first.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|xception|IMGUI module is stripped)")),
         std::vector<std::string>{})
         << first.output;
@@ -172,10 +257,15 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
 
     const Frame drawn = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / "frame-000010.png");
     ExpectTheBox(drawn);
+    char controlsName[32];
+    std::snprintf(controlsName, sizeof controlsName, "frame-%06llu.png", static_cast<unsigned long long>(orvan::sample::kImguiControlsFrame));
+    const Frame controls = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / controlsName);
+    ExpectTheControls(drawn, controls);
 
     const StageRun second = play("second.log");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(Matches(second.output, std::regex("GuiProbe: .*")), heard);
     EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / "frame-000010.png").rgba, drawn.rgba);
+    EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / controlsName).rgba, controls.rgba);
 }
 }  // namespace imgui_stage_run

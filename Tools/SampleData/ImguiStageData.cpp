@@ -32,19 +32,30 @@ DataFiles MakeImguiStageData(SampleDataSession& session)
     });
 }
 
-std::string ImguiInputScript()
+namespace
+{
+// A touch at the point, lifted two frames later.
+std::string Tap(uint64_t frame, double x, double y)
 {
     char tap[256];
     std::snprintf(tap, sizeof tap,
         "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":%.1f,\"y\":%.1f}]}\n"
         "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":%.1f,\"y\":%.1f}]}\n",
-        static_cast<unsigned long long>(kImguiTapFrame), kImguiTapX, kImguiTapY, static_cast<unsigned long long>(kImguiTapFrame + 2),
-        kImguiTapX, kImguiTapY);
-    std::string script = "# The imgui stage's play: a tap, then the letter a, Tab and Shift+Tab.\n";
-    script += tap;
+        static_cast<unsigned long long>(frame), x, y, static_cast<unsigned long long>(frame + 2), x, y);
+    return tap;
+}
+}
+
+std::string ImguiInputScript()
+{
+    std::string script = "# The imgui stage's play: a tap, then the letter a, Tab and Shift+Tab; then Add twice and the toggle.\n";
+    script += Tap(kImguiTapFrame, kImguiTapX, kImguiTapY);
     script += "{\"frame\":" + std::to_string(kImguiTextFrame) + ",\"type\":\"text\",\"insert\":\"a\"}\n";
     script += "{\"frame\":" + std::to_string(kImguiTabFrame) + ",\"type\":\"key\",\"input\":\"tab\"}\n";
     script += "{\"frame\":" + std::to_string(kImguiShiftTabFrame) + ",\"type\":\"key\",\"input\":\"tab\",\"modifiers\":[\"shift\"]}\n";
+    for (uint64_t frame : kImguiAddTapFrames)
+        script += Tap(frame, kImguiAddTapX, kImguiAddTapY);
+    script += Tap(kImguiToggleTapFrame, kImguiToggleTapX, kImguiToggleTapY);
     return script;
 }
 }

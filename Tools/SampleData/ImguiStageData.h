@@ -1,7 +1,8 @@
 #pragma once
 // The imgui stage: the camera-sprite scene whose "Main Camera" carries the GUI event probe, a script whose OnGUI logs
 // every GUI input event it receives and moves the keyboard focus over three controls on Tab; and APP/input.jsonl,
-// the play the stage is run with: a tap, the letter "a", Tab and Shift+Tab. Nothing is drawn by the GUI yet.
+// the play the stage is run with: a tap, the letter "a", Tab and Shift+Tab, two taps on the "Add" button and one on
+// the toggle.
 #include <cstdint>
 #include <string>
 
@@ -20,8 +21,17 @@ inline constexpr uint64_t kImguiTapFrame = 20;
 inline constexpr uint64_t kImguiTextFrame = 30;
 inline constexpr uint64_t kImguiTabFrame = 31;
 inline constexpr uint64_t kImguiShiftTabFrame = 32;
+// The taps on the controls (window points: half the GUI's pixels), each lifted two frames later.
+inline constexpr double kImguiAddTapX = 35.0;
+inline constexpr double kImguiAddTapY = 75.0;
+inline constexpr uint64_t kImguiAddTapFrames[2] = {36, 40};
+inline constexpr double kImguiToggleTapX = 80.0;
+inline constexpr double kImguiToggleTapY = 75.0;
+inline constexpr uint64_t kImguiToggleTapFrame = 44;
+// The frame that shows the controls after the taps.
+inline constexpr uint64_t kImguiControlsFrame = 55;
 // How many frames the stage's play runs for.
-inline constexpr uint64_t kImguiScriptFrames = 45;
+inline constexpr uint64_t kImguiScriptFrames = 60;
 
 DataFiles MakeImguiStageData(SampleDataSession& session);
 std::string ImguiInputScript();

@@ -23,6 +23,7 @@ using native::Str;
 
 constexpr int32_t kImageOnly = 2;
 constexpr int32_t kNormalState = 0;
+constexpr int32_t kOnNormalState = 4;
 constexpr int32_t kBorderOffset = 0;
 constexpr int32_t kMarginOffset = 1;
 constexpr int32_t kPaddingOffset = 2;
@@ -48,6 +49,45 @@ void GUIContent::ctor(Ref<System::String> text) {
 void GUIContent::ctor(Ref<System::String> text, Ref<Texture> image) {
     ctor(text);
     m_Image = image;
+}
+
+void GUIContent::ctor(Ref<System::String> text, Ref<Texture> image, Ref<System::String> tooltip) {
+    ctor(text, image);
+    m_Tooltip = tooltip;
+}
+
+namespace {
+Ref<GUIContent> Temporary(Ref<GUIContent>& slot) {
+    if (zorbel::IsNull(slot)) slot = zorbel::New<GUIContent>();
+    return slot;
+}
+}  // namespace
+
+Ref<GUIContent> GUIContent::TempWithText(Ref<System::String> text) {
+    Ref<GUIContent> content = Temporary(s_Text);
+    content->m_Text = text;
+    content->m_Tooltip = System::String::FromUtf8("");
+    return content;
+}
+
+void GUIContent::ClearTemporaries() {
+    Ref<System::String> empty = System::String::FromUtf8("");
+    Ref<GUIContent> text = Temporary(s_Text);
+    text->m_Text = Ref<System::String>();
+    text->m_Tooltip = empty;
+    Ref<GUIContent> image = Temporary(s_Image);
+    image->m_Image = Ref<Texture>();
+    image->m_Tooltip = empty;
+    Ref<GUIContent> both = Temporary(s_TextImage);
+    both->m_Text = Ref<System::String>();
+    both->m_Image = Ref<Texture>();
+}
+
+void GUIContent::ctor(Ref<GUIContent> source) {
+    System::Object::ctor();
+    m_Text = source->m_Text;
+    m_Image = source->m_Image;
+    m_Tooltip = source->m_Tooltip;
 }
 
 Ref<GUIContent> GUIContent::get_none() {
@@ -137,12 +177,21 @@ void GUIStyle::set_stretchWidth(bool value) { ZORBEL_ICALL(void(Obj, bool), "Orv
 bool GUIStyle::get_stretchHeight() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.GUIStyle::get_stretchHeight()")(this); }
 void GUIStyle::set_stretchHeight(bool value) { ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.GUIStyle::set_stretchHeight(System.Boolean)")(this, value); }
 
+namespace {
+Ref<GUIStyleState> StateWrapper(GUIStyle* style, int32_t index) {
+    const intptr_t state = ZORBEL_ICALL(intptr_t(Obj, int32_t), "OrvanEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(style, index);
+    return zorbel::New<GUIStyleState>(Ref<GUIStyle>(style), System::IntPtr{state});
+}
+}  // namespace
+
 Ref<GUIStyleState> GUIStyle::get_normal() {
-    if (zorbel::IsNull(m_Normal)) {
-        const intptr_t state = ZORBEL_ICALL(intptr_t(Obj, int32_t), "OrvanEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(this, kNormalState);
-        m_Normal = zorbel::New<GUIStyleState>(Ref<GUIStyle>(this), System::IntPtr{state});
-    }
+    if (zorbel::IsNull(m_Normal)) m_Normal = StateWrapper(this, kNormalState);
     return m_Normal;
+}
+
+Ref<GUIStyleState> GUIStyle::get_onNormal() {
+    if (zorbel::IsNull(m_OnNormal)) m_OnNormal = StateWrapper(this, kOnNormalState);
+    return m_OnNormal;
 }
 
 namespace {
@@ -306,8 +355,18 @@ ZORBEL_CLASS_BEGIN(GUIContent, "OrvanEngine", "GUIContent", IMGUIModuleImage)
     ZORBEL_FIELD(m_Image, zorbel::kPrivate)
     ZORBEL_FIELD(m_Tooltip, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_None, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_Text, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_Image, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_TextImage, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<Texture>, Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD(get_tooltip, zorbel::kPublic)
+    ZORBEL_METHOD(set_tooltip, zorbel::kPublic)
+    ZORBEL_METHOD(set_image, zorbel::kPublic)
+    ZORBEL_METHOD(TempWithText, zorbel::kAssembly)
+    ZORBEL_METHOD(ClearTemporaries, zorbel::kAssembly)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<GUIContent>), zorbel::kPublic)
     ZORBEL_METHOD(get_text, zorbel::kPublic)
     ZORBEL_METHOD(set_text, zorbel::kPublic)
     ZORBEL_METHOD(get_none, zorbel::kPublic)
@@ -334,6 +393,7 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
     ZORBEL_FIELD(m_Normal, zorbel::kPrivate)
+    ZORBEL_FIELD(m_OnNormal, zorbel::kPrivate)
     ZORBEL_FIELD(m_Padding, zorbel::kPrivate)
     ZORBEL_FIELD(m_Margin, zorbel::kPrivate)
     ZORBEL_FIELD(m_Border, zorbel::kPrivate)
@@ -344,6 +404,7 @@ ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_METHOD(get_name, zorbel::kPublic)
     ZORBEL_METHOD(set_name, zorbel::kPublic)
     ZORBEL_METHOD(get_normal, zorbel::kPublic)
+    ZORBEL_METHOD(get_onNormal, zorbel::kPublic)
     ZORBEL_METHOD(get_padding, zorbel::kPublic)
     ZORBEL_METHOD(get_margin, zorbel::kPublic)
     ZORBEL_METHOD(get_border, zorbel::kPublic)

@@ -25,15 +25,28 @@ class GUIContent final : public System::Object {
     void ctor();
     void ctor(Ref<System::String> text);
     void ctor(Ref<System::String> text, Ref<Texture> image);
+    // A copy of another content's text, image and tooltip.
+    void ctor(Ref<GUIContent> source);
+    void ctor(Ref<System::String> text, Ref<Texture> image, Ref<System::String> tooltip);
     Ref<System::String> get_text() { return m_Text; }
     void set_text(Ref<System::String> value) { m_Text = value; }
+    void set_image(Ref<Texture> value) { m_Image = value; }
+    Ref<System::String> get_tooltip() { return m_Tooltip; }
+    void set_tooltip(Ref<System::String> value) { m_Tooltip = value; }
     // The shared empty content.
     static Ref<GUIContent> get_none();
+    // One shared content holding the text until the next call or the end of the pass; controls must not keep it.
+    static Ref<GUIContent> TempWithText(Ref<System::String> text);
+    // Run at the end of every GUI pass.
+    static void ClearTemporaries();
 
     Ref<System::String> m_Text;
     Ref<Texture> m_Image;
     Ref<System::String> m_Tooltip;
     static inline Ref<GUIContent> s_None;
+    static inline Ref<GUIContent> s_Text;
+    static inline Ref<GUIContent> s_Image;
+    static inline Ref<GUIContent> s_TextImage;
 };
 
 class GUIStyleState final : public System::Object {
@@ -88,6 +101,8 @@ class GUIStyle final : public System::Object {
     bool get_stretchHeight();
     void set_stretchHeight(bool value);
     Ref<GUIStyleState> get_normal();
+    // The look while the control is on (a toggle that is set).
+    Ref<GUIStyleState> get_onNormal();
     // The border the background's nine slices keep unstretched.
     Ref<RectOffset> get_border();
     Ref<RectOffset> get_margin();
@@ -127,6 +142,7 @@ class GUIStyle final : public System::Object {
 
     System::IntPtr m_Ptr;
     Ref<GUIStyleState> m_Normal;
+    Ref<GUIStyleState> m_OnNormal;
     Ref<RectOffset> m_Padding;
     Ref<RectOffset> m_Margin;
     Ref<RectOffset> m_Border;

@@ -6,6 +6,11 @@
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
+#include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
+#include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
+#include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
+#include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
@@ -17,19 +22,14 @@ namespace {
 
 constexpr int32_t kLayoutEvent = static_cast<int32_t>(EventType::Layout);
 
-// What of the GUI is not built yet is said once, as a plain log line.
-void SayOnce(bool& said, const char* text) {
-    if (said) return;
-    said = true;
-    Debug::Log(Ref<System::Object>(System::String::FromUtf8(text)));
-}
-
-// Automatic layout belongs to a part of the GUI this player does not have yet.
-bool s_LayoutSaid = false;
-
 void ResetPassState() {
-    // The pass starts with the default skin; until skins are built the GUI runs without one.
-    GUIUtility::GetDefaultSkin();
+    // The pass starts with the default skin made current. Without one (the engine logs that it is missing) the pass
+    // runs with no skin rather than raising in every OnGUI.
+    Ref<GUISkin> skin = zorbel::As<GUISkin>(GUIUtility::GetDefaultSkin());
+    if (OrvanEngine::Object::EngineObjectIsAlive(skin.Get()))
+        GUI::ApplySkin(skin);
+    else
+        GUI::currentSkin = Ref<GUISkin>();
     ZORBEL_ICALL(void(bool), "OrvanEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
@@ -54,8 +54,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t ownerInstanceID, int32_t lay
     s_SkinMode = skinMode;
     s_OwnerInstanceID = ownerInstanceID;
     ResetPassState();
-    if (layoutType != 0)
-        SayOnce(s_LayoutSaid, "Automatic GUI layout is not supported by this player yet; OnGUI runs without it.");
+    if (layoutType != 0) GUILayoutUtility::BeginOwnerLayout(ownerInstanceID);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType) {
@@ -65,9 +64,15 @@ void GUIUtility::EndGUI(int32_t layoutType) {
     Ref<Event> current = Event::GetCurrent();
     if (zorbel::IsNull(current)) zorbel::RaiseNullReference();
     const int32_t type = static_cast<int32_t>(current->get_type());
-    // Layout passes (1: in the owner's area, 2: screen-sized) would run here on the layout event.
-    if (layoutType != 0 && type == kLayoutEvent && (layoutType == 1 || layoutType == 2))
-        SayOnce(s_LayoutSaid, "Automatic GUI layout is not supported by this player yet; OnGUI runs without it.");
+    // Layout passes: 1 in the owner's area, 2 screen-sized.
+    if (layoutType != 0 && type == kLayoutEvent) {
+        if (layoutType == 2)
+            GUILayoutUtility::RunScreenLayoutPass();
+        else if (layoutType == 1)
+            GUILayoutUtility::RunLayoutPass();
+    }
+    GUILayoutUtility::SelectLayoutCache(s_OwnerInstanceID, false);
+    GUIContent::ClearTemporaries();
 }
 
 bool GUIUtility::EndGUIFromException(Ref<System::Exception> exception) {
@@ -202,6 +207,15 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUIStyleState>();
     b.Add<GUISettings>();
     b.Add<GUIStyle>();
+    b.Add<LayoutOption>();
+    b.Add<GUILayoutEntry>();
+    b.Add<GUILayoutGroup>();
+    b.Add<GUIScrollGroup>();
+    b.Add<WordWrapEntry>();
+    b.Add<GUILayoutUtility>();
+    b.Add<GUISkin>();
+    b.Add<GUI>();
+    b.Add<GUIClip>();
 }
 
 }  // namespace Managed::OrvanEngine

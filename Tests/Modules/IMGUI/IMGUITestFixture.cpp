@@ -17,6 +17,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
+#include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -33,6 +35,10 @@ public:
         Managed::OrvanEngine::RegisterManagedEngineImages();
         GuiTestScripts::RegisterGuiTestImage();
         RegisterIMGUIBindings();
+        // Layout passes read the screen size (0 x 0 without a screen manager).
+        RegisterScreenBindings();
+        // Skins are scriptable objects.
+        RegisterObjectBindings();
         const char* argv[] = {"TestsIMGUI"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
