@@ -1,0 +1,219 @@
+// Scene queries over the scene's actors: rays and sphere overlaps against sphere shapes, with the
+// filter callback, block and touch hits, any-hit, and touches handed over in shape creation order.
+#include <algorithm>
+#include <cmath>
+
+#include "Kits/PhysicsKit/KitContacts.h"
+#include "Kits/PhysicsKit/KitMath.h"
+#include "Kits/PhysicsKit/PhysicsKit.h"
+
+namespace physkit
+{
+using namespace math;
+
+namespace
+{
+bool HasQueryFlag(uint16_t flags, QueryFlag flag)
+{
+    return (flags & static_cast<uint16_t>(flag)) != 0;
+}
+
+bool SelectsActor(const QueryFilterData& filterData, const Actor& actor)
+{
+    const bool dynamic = actor.getConcreteType() == ActorType::eRIGID_DYNAMIC;
+    return HasQueryFlag(filterData.flags, dynamic ? QueryFlag::eDYNAMIC : QueryFlag::eSTATIC);
+}
+
+// Ray against a sphere: the distance along the ray, 0 when the origin is inside; false for a miss.
+bool RaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius, float maxDistance, float& distance)
+{
+    const Vec3 m = Sub(origin, centre);
+    const float c = Dot(m, m) - radius * radius;
+    if (c <= 0.0f)
+    {
+        distance = 0.0f;
+        return true;
+    }
+    const float b = Dot(m, direction);
+    const float discriminant = b * b - c;
+    if (b > 0.0f || discriminant < 0.0f)
+        return false;
+    distance = std::max(0.0f, -b - std::sqrt(discriminant));
+    return distance <= maxDistance;
+}
+
+void FillRaycastHit(RaycastHit& hit, const Vec3& origin, const Vec3& direction, const Vec3& centre, float distance)
+{
+    if (distance == 0.0f)
+    {
+        hit.position = origin;
+        hit.normal = Scale(direction, -1.0f);
+    }
+    else
+    {
+        hit.position = Add(origin, Scale(direction, distance));
+        const Vec3 outward = Sub(hit.position, centre);
+        const float length = std::sqrt(Dot(outward, outward));
+        hit.normal = length > 0.0f ? Scale(outward, 1.0f / length) : Scale(direction, -1.0f);
+    }
+    hit.distance = distance;
+    hit.u = hit.v = 0.0f;
+    hit.faceIndex = kNoFace;
+}
+
+// Hands the touches to the callback in shape creation order, through its buffer.
+template<class THit>
+void DeliverTouches(detail::KitVector<THit>& found, HitCallback<THit>& hits)
+{
+    std::sort(found.begin(), found.end(), [](const THit& a, const THit& b) { return a.shape->getSerial() < b.shape->getSerial(); });
+    for (const THit& touch : found)
+    {
+        if (hits.maxNbTouches == 0)
+            return;
+        if (hits.nbTouches == hits.maxNbTouches)
+        {
+            if (!hits.processTouches(hits.touches, hits.nbTouches))
+                return;
+            hits.nbTouches = 0;
+        }
+        hits.touches[hits.nbTouches++] = touch;
+    }
+}
+
+// Visits each scene-query sphere shape of the actors the filter selects, with the shape's kind of hit
+// after the pre-filter (block when there is none); the visit returns false to end the walk.
+template<class TVisit>
+void VisitQueryShapes(Actor* const* actors, uint32_t count, const QueryFilterData& filterData, QueryFilterCallback* filterCall, TVisit visit)
+{
+    const bool preFilter = filterCall != nullptr && HasQueryFlag(filterData.flags, QueryFlag::ePREFILTER);
+    for (uint32_t a = 0; a < count; ++a)
+    {
+        if (!SelectsActor(filterData, *actors[a]))
+            continue;
+        auto& actor = static_cast<RigidActor&>(*actors[a]);
+        for (uint32_t s = 0; s < actor.getNbShapes(); ++s)
+        {
+            Shape* shape = nullptr;
+            actor.getShapes(&shape, 1, s);
+            SphereGeometry sphere;
+            if (shape == nullptr || !shape->hasFlag(ShapeFlag::eSCENE_QUERY_SHAPE) || !shape->getSphereGeometry(sphere))
+                continue;
+            const QueryHitType type = preFilter ? filterCall->preFilter(filterData.data, shape, &actor) : QueryHitType::eBLOCK;
+            if (type != QueryHitType::eNONE && !visit(actor, *shape, sphere.radius, type))
+                return;
+        }
+    }
+}
+
+QueryHitType PostFiltered(const QueryFilterData& filterData, QueryFilterCallback* filterCall, const QueryHit& hit, QueryHitType type)
+{
+    if (filterCall == nullptr || !HasQueryFlag(filterData.flags, QueryFlag::ePOSTFILTER))
+        return type;
+    return filterCall->postFilter(filterData.data, hit);
+}
+}
+
+uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& geometry, const Transform& pose, float maxDistance,
+    uint32_t maxHits, RaycastHit* hits)
+{
+    if (maxHits == 0 || hits == nullptr || geometry.getType() != GeometryType::eSPHERE)
+        return 0;
+    const float radius = static_cast<const SphereGeometry&>(geometry).radius;
+    float distance = 0.0f;
+    if (!RaySphere(origin, unitDirection, pose.p, radius, maxDistance, distance))
+        return 0;
+    hits[0] = RaycastHit();
+    FillRaycastHit(hits[0], origin, unitDirection, pose.p, distance);
+    return 1;
+}
+
+bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastCallback& hits, const QueryFilterData& filterData,
+    QueryFilterCallback* filterCall) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    const float length = std::sqrt(Dot(unitDirection, unitDirection));
+    if (!Finite(origin) || !Finite(unitDirection) || !(std::fabs(length - 1.0f) <= 1e-3f) || !(distance >= 0.0f))
+    {
+        m_Physics.getFoundation().error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+            "a raycast needs a finite origin, a unit direction and a distance that is not negative");
+        return false;
+    }
+    const bool anyHit = HasQueryFlag(filterData.flags, QueryFlag::eANY_HIT);
+    detail::KitVector<RaycastHit> touches{detail::KitAllocator<RaycastHit>(m_Physics.getFoundation())};
+    VisitQueryShapes(m_Actors, m_ActorCount, filterData, filterCall, [&](RigidActor& actor, Shape& shape, float radius, QueryHitType type) {
+        const Vec3 centre = shape.getGlobalPose().p;
+        float at = 0.0f;
+        // Past the block found so far, nothing counts.
+        const float reach = hits.hasBlock ? std::min(distance, hits.block.distance) : distance;
+        if (!RaySphere(origin, unitDirection, centre, radius, reach, at))
+            return true;
+        RaycastHit hit;
+        hit.actor = &actor;
+        hit.shape = &shape;
+        FillRaycastHit(hit, origin, unitDirection, centre, at);
+        type = PostFiltered(filterData, filterCall, hit, type);
+        if (type == QueryHitType::eTOUCH)
+            touches.push_back(hit);
+        if (type != QueryHitType::eBLOCK)
+            return true;
+        const bool closer = !hits.hasBlock || at < hits.block.distance ||
+            (at == hits.block.distance && shape.getSerial() < hits.block.shape->getSerial());
+        if (closer)
+        {
+            hits.block = hit;
+            hits.hasBlock = true;
+        }
+        return !anyHit;
+    });
+    if (anyHit && hits.hasBlock)
+        touches.clear();
+    if (hits.hasBlock)
+        touches.erase(std::remove_if(touches.begin(), touches.end(), [&](const RaycastHit& t) { return t.distance > hits.block.distance; }),
+            touches.end());
+    const bool touched = !touches.empty();
+    DeliverTouches(touches, hits);
+    return hits.hasBlock || touched;
+}
+
+bool Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hits, const QueryFilterData& filterData,
+    QueryFilterCallback* filterCall) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    const float radius = geometry.getType() == GeometryType::eSPHERE ? static_cast<const SphereGeometry&>(geometry).radius : -1.0f;
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !FinitePose(pose))
+    {
+        m_Physics.getFoundation().error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "an overlap needs a valid sphere at a finite pose");
+        return false;
+    }
+    const bool anyHit = HasQueryFlag(filterData.flags, QueryFlag::eANY_HIT);
+    detail::KitVector<OverlapHit> touches{detail::KitAllocator<OverlapHit>(m_Physics.getFoundation())};
+    VisitQueryShapes(m_Actors, m_ActorCount, filterData, filterCall, [&](RigidActor& actor, Shape& shape, float shapeRadius, QueryHitType type) {
+        const Vec3 between = Sub(shape.getGlobalPose().p, pose.p);
+        const float reach = radius + shapeRadius;
+        if (Dot(between, between) > reach * reach)
+            return true;
+        OverlapHit hit;
+        hit.actor = &actor;
+        hit.shape = &shape;
+        type = PostFiltered(filterData, filterCall, hit, type);
+        if (type == QueryHitType::eTOUCH)
+            touches.push_back(hit);
+        if (type != QueryHitType::eBLOCK)
+            return true;
+        // Overlaps have no distance: the block is the first blocking shape made.
+        if (!hits.hasBlock || shape.getSerial() < hits.block.shape->getSerial())
+        {
+            hits.block = hit;
+            hits.hasBlock = true;
+        }
+        return !anyHit;
+    });
+    if (anyHit && hits.hasBlock)
+        touches.clear();
+    const bool touched = !touches.empty();
+    DeliverTouches(touches, hits);
+    return hits.hasBlock || touched;
+}
+}
