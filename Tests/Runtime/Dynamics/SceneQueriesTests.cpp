@@ -1,17 +1,19 @@
 // Scene queries over real colliders: the raycast test, the single raycast and its record, all hits past
 // one batch, the sphere overlap, the ray against one collider, triggers by the interaction and the
 // settings, bodies that detect no collisions, layer masks, rays from inside, unknown scenes, and the
-// hit's GameObject.
+// hit's GameObject; the cameras' 3D picking ray while the module runs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <limits>
 
+#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SceneQueries.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 
@@ -154,5 +156,20 @@ TEST_F(SceneQueriesTest, RaycastAllReturnsEveryHitPastOneBatchAndTheOverlapEvery
     found.clear();
     OverlapSphere(Scene(), Vector3f(2.0f, 0.0f, 0.0f), 2.0f, kAllLayers, 0, found);
     EXPECT_EQ(found.size(), 2u) << "the one at the centre and the next, touching";
+}
+
+TEST_F(SceneQueriesTest, TheCamerasPickingRayFindsTheBodysObjectWhileTheModuleRuns)
+{
+    Transform& holder = MakeObject("Holder", nullptr, Vector3f(0.0f, 0.0f, 5.0f));
+    Rigidbody& body = Add<Rigidbody>(holder);
+    body.SetUseGravity(false);
+    Transform& child = MakeObject("Child", &holder, Vector3f(0.0f, 0.0f, 0.0f));
+    AddSphere(child);
+    holder.GetGameObject().Activate();
+    auto* pick = GetCameraServices().raycast3D;
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0xFFFFFFFFu), &holder.GetGameObject());
+    EXPECT_EQ(pick(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0u), nullptr) << "no layer in the mask";
+    EXPECT_EQ(pick(Ray(Vector3f(3, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0xFFFFFFFFu), nullptr) << "beside";
 }
 }
