@@ -81,6 +81,14 @@ uint16_t QueryFlags(std::initializer_list<physkit::QueryFlag> flags)
     return bits;
 }
 
+// Both actor kinds through both filters, with zeroed filter words; any-hit for a test that needs no hit data.
+physkit::QueryFilterData FilteredRayQuery(bool anyHit = false)
+{
+    using physkit::QueryFlag;
+    const uint16_t flags = QueryFlags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePREFILTER, QueryFlag::ePOSTFILTER});
+    return physkit::QueryFilterData(physkit::FilterData(), anyHit ? uint16_t(flags | static_cast<uint16_t>(QueryFlag::eANY_HIT)) : flags);
+}
+
 void ToRecord(const physkit::RaycastHit& from, RaycastHit& to)
 {
     to.point = ToVector(from.position);
@@ -154,10 +162,7 @@ bool RaycastTest(int32_t sceneHandle, const Vector3f& origin, const Vector3f& di
         return false;
     CastFilter filter(physkit::QueryHitType::eBLOCK, layerMask, QueriesHitTriggers(triggerInteraction));
     physkit::HitBuffer<physkit::RaycastHit, 0> hit;
-    using physkit::QueryFlag;
-    const physkit::QueryFilterData filterData(physkit::FilterData(),
-        QueryFlags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePREFILTER, QueryFlag::ePOSTFILTER, QueryFlag::eANY_HIT}));
-    return scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), hit, filterData, &filter) && hit.hasBlock;
+    return scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), hit, FilteredRayQuery(true), &filter) && hit.hasBlock;
 }
 
 bool Raycast(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float maxDistance, int32_t layerMask,
@@ -168,10 +173,7 @@ bool Raycast(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direct
         return false;
     CastFilter filter(physkit::QueryHitType::eBLOCK, layerMask, QueriesHitTriggers(triggerInteraction));
     physkit::HitBuffer<physkit::RaycastHit, 0> found;
-    using physkit::QueryFlag;
-    const physkit::QueryFilterData filterData(
-        physkit::FilterData(), QueryFlags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePREFILTER, QueryFlag::ePOSTFILTER}));
-    if (!scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), found, filterData, &filter) || !found.hasBlock)
+    if (!scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), found, FilteredRayQuery(), &filter) || !found.hasBlock)
         return false;
     ToRecord(found.block, hit);
     return true;
@@ -185,10 +187,7 @@ void RaycastAll(int32_t sceneHandle, const Vector3f& origin, const Vector3f& dir
         return;
     CastFilter filter(physkit::QueryHitType::eTOUCH, layerMask, QueriesHitTriggers(triggerInteraction));
     RaycastAllCallback callback(hits);
-    using physkit::QueryFlag;
-    const physkit::QueryFilterData filterData(
-        physkit::FilterData(), QueryFlags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePREFILTER, QueryFlag::ePOSTFILTER}));
-    scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), callback, filterData, &filter);
+    scene->raycast(ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), callback, FilteredRayQuery(), &filter);
     callback.TakeRemainder();
 }
 

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "Tests/Player/ProgramRuns.h"
+#include "Tests/Player/RgbaFrames.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/AnimationStageData.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -30,28 +28,8 @@ namespace animation_stage_run
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 
-struct WalkFrame
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-WalkFrame ReadWalkFrame(const std::filesystem::path& path)
-{
-    WalkFrame frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGBA;
-    frame.rgba.resize(PNG_IMAGE_SIZE(image));
-    frame.width = image.width;
-    frame.height = image.height;
-    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
-        frame.rgba.clear();
-    return frame;
-}
+using orvan::test::ReadRgbaFrame;
+using WalkFrame = orvan::test::RgbaFrame;
 
 // Where a walker's sprite is across a row of the frame (the middle row unless given): its first and last columns
 // other than the clear colour, or -1 and -1 when the row is clear.
@@ -78,9 +56,7 @@ const int kWalkFrames[] = {1, 16, 31, 46, 61, 76, 91};
 
 std::string WalkFrameName(int frame)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
-    return name;
+    return orvan::test::CapturedFrameName(frame);
 }
 
 TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRunsCaptureTheSameFrames)
@@ -112,7 +88,7 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
         {
             SCOPED_TRACE(frame);
             captured[run].push_back(ReadWholeFile(frames / WalkFrameName(frame)));
-            const WalkFrame image = ReadWalkFrame(frames / WalkFrameName(frame));
+            const WalkFrame image = ReadRgbaFrame(frames / WalkFrameName(frame));
             ASSERT_FALSE(image.rgba.empty());
             // A unit is an eighth of the frame's height; the camera looks at x 1.5.
             const double unit = image.height / (2.0 * s::kAnimationStageCameraHalfHeight);

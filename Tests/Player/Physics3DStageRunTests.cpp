@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -68,12 +67,6 @@ ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[
 constexpr int kFallingFrame = 36;
 constexpr int kRestingFrame = 140;
 
-std::string FrameName(int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
-    return name;
-}
 
 TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRestsAndTwoRunsMatch)
 {
@@ -115,9 +108,9 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
 
         for (int i = 0; i < 2; ++i)
-            captured[run][i] = ReadWholeFile(frames / FrameName(i == 0 ? kFallingFrame : kRestingFrame));
-        const orvan::test::RgbaFrame falling = orvan::test::ReadRgbaFrame(frames / FrameName(kFallingFrame));
-        const orvan::test::RgbaFrame resting = orvan::test::ReadRgbaFrame(frames / FrameName(kRestingFrame));
+            captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(i == 0 ? kFallingFrame : kRestingFrame));
+        const orvan::test::RgbaFrame falling = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kFallingFrame));
+        const orvan::test::RgbaFrame resting = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kRestingFrame));
         ASSERT_FALSE(falling.rgba.empty());
         ASSERT_FALSE(resting.rgba.empty());
         // The second scene's camera: orthographic, centred on the origin.

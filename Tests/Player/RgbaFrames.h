@@ -1,7 +1,9 @@
 #pragma once
-// A captured frame read back from its PNG file as RGBA rows, top-down.
+// A captured frame read back from its PNG file as RGBA rows, top-down, and the file name the player gives it.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <png.h>
@@ -32,5 +34,13 @@ inline RgbaFrame ReadRgbaFrame(const std::filesystem::path& path)
     if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
         frame.rgba.clear();
     return frame;
+}
+
+// The name of the player's capture of the frame.
+inline std::string CapturedFrameName(int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+    return name;
 }
 }
