@@ -16,6 +16,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
@@ -171,5 +172,37 @@ TEST_F(SceneQueriesTest, TheCamerasPickingRayFindsTheBodysObjectWhileTheModuleRu
     EXPECT_EQ(pick(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0xFFFFFFFFu), &holder.GetGameObject());
     EXPECT_EQ(pick(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0u), nullptr) << "no layer in the mask";
     EXPECT_EQ(pick(Ray(Vector3f(3, 0, -10), Vector3f(0, 0, 1)), 100.0f, 0xFFFFFFFFu), nullptr) << "beside";
+}
+
+TEST_F(SceneQueriesTest, TheTestAndTheSingleRaycastAllocateNothingAndAllHitsGrowTheResultOnceByDoubling)
+{
+    for (int i = 0; i < 200; ++i)
+        Sphere("Row", Vector3f(2.0f * float(i) + 2.0f, 0.0f, 0.0f));
+    RaycastHit hit{};
+    {
+        orvan::test::AllocationCounter counter;
+        EXPECT_TRUE(RaycastTest(Scene(), Vector3f(0, 0, 0), kRight, 1000.0f, kAllLayers, 0));
+        EXPECT_TRUE(Raycast(Scene(), Vector3f(0, 0, 0), kRight, 1000.0f, kAllLayers, 0, hit));
+        EXPECT_EQ(counter.Allocations(), 0);
+        EXPECT_EQ(counter.Reallocations(), 0);
+    }
+    // The result array: one block for up to 128 hits; for 200, one more growth to twice that.
+    const struct
+    {
+        float distance;
+        size_t hits;
+        int growths;
+        size_t capacity;
+    } cases[] = {{100.0f, 50, 1, 128}, {1000.0f, 200, 2, 256}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hits);
+        dynamic_array<RaycastHit> hits(kMemDynamicArray);
+        orvan::test::AllocationCounter counter;
+        RaycastAll(Scene(), Vector3f(0, 0, 0), kRight, c.distance, kAllLayers, 0, hits);
+        EXPECT_EQ(hits.size(), c.hits);
+        EXPECT_EQ(hits.capacity(), c.capacity);
+        EXPECT_EQ(counter.Allocations(kMemDynamicArray) + counter.Reallocations(kMemDynamicArray), c.growths);
+    }
 }
 }
