@@ -7,40 +7,23 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Dynamics/Module/StartedPhysicsModule.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace
 {
-struct StartedModule
-{
-    StartedModule()
-    {
-        EnsureGameObjectSystemStarted();
-        InstallTransformHierarchyWalk();
-        PhysicsModuleInitialize();
-        PhysicsStartup();
-    }
-    ~StartedModule()
-    {
-        PhysicsShutdown();
-        PhysicsModuleCleanup();
-    }
-    static PhysicsScene& DefaultScene() { return *GetPhysicsScene(GetDefaultPhysicsSceneHandle()); }
-};
 
 void BM_EmptySimulateAgainstStatistics(benchmark::State& state)
 {
-    StartedModule module;
-    physkit::Scene& scene = *StartedModule::DefaultScene().scene;
+    StartedPhysicsModule module;
+    physkit::Scene& scene = *StartedPhysicsModule::DefaultScene().scene;
     physkit::SimulationStatistics stats;
     orvan::bench::RunAgainstBaseline(
         state, 64, [&] { Simulate(GetDefaultPhysicsSceneHandle(), 0.02f); },
@@ -56,8 +39,8 @@ BENCHMARK(BM_EmptySimulateAgainstStatistics);
 // query alone: the floor of the ratio above with this kit, whose query only copies counters.
 void BM_EmptySimulateFloorAgainstStatistics(benchmark::State& state)
 {
-    StartedModule module;
-    physkit::Scene& scene = *StartedModule::DefaultScene().scene;
+    StartedPhysicsModule module;
+    physkit::Scene& scene = *StartedPhysicsModule::DefaultScene().scene;
     physkit::SimulationStatistics stats;
     const int32_t handle = GetDefaultPhysicsSceneHandle();
     float step = 0.02f;
@@ -88,7 +71,7 @@ constexpr int kBodies = 10000;
 
 void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
 {
-    StartedModule module;
+    StartedPhysicsModule module;
     std::vector<GameObject*> objects;
     for (int i = 0; i < kBodies; ++i)
     {
@@ -109,7 +92,7 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
         body->SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
         objects.push_back(gameObject);
     }
-    PhysicsScene& scene = StartedModule::DefaultScene();
+    PhysicsScene& scene = StartedPhysicsModule::DefaultScene();
     Simulate(scene.handle, 0.02f);
     std::vector<RigidbodyInterpolation> copy(kBodies);
     std::vector<RigidbodyInterpolation> records;
