@@ -1,4 +1,4 @@
-// Scene queries over the scene's actors: rays and sphere overlaps against sphere shapes, with the
+// Scene queries over the scene's actors: rays and sphere or box overlaps against sphere shapes, with the
 // filter callback, block and touch hits, any-hit, and touches handed over in shape creation order.
 #include <algorithm>
 #include <cmath>
@@ -181,16 +181,26 @@ bool Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapCall
 {
     hits.hasBlock = false;
     hits.nbTouches = 0;
-    const float radius = geometry.getType() == GeometryType::eSPHERE ? static_cast<const SphereGeometry&>(geometry).radius : -1.0f;
-    if (!(radius >= 0.0f) || !std::isfinite(radius) || !FinitePose(pose))
+    const bool box = geometry.getType() == GeometryType::eBOX;
+    const float radius = geometry.getType() == GeometryType::eSPHERE ? static_cast<const SphereGeometry&>(geometry).radius : 0.0f;
+    const bool valid = box ? static_cast<const BoxGeometry&>(geometry).isValid() : geometry.getType() == GeometryType::eSPHERE && radius >= 0.0f && std::isfinite(radius);
+    if (!valid || !FinitePose(pose))
     {
-        m_Physics.getFoundation().error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "an overlap needs a valid sphere at a finite pose");
+        m_Physics.getFoundation().error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "an overlap needs a valid sphere or box at a finite pose");
         return false;
     }
+    const Quat rotation = Normalized(pose.q);
     const bool anyHit = HasQueryFlag(filterData.flags, QueryFlag::eANY_HIT);
     detail::KitVector<OverlapHit> touches{detail::KitAllocator<OverlapHit>(m_Physics.getFoundation())};
     VisitQueryShapes(m_Actors, m_ActorCount, filterData, filterCall, [&](RigidActor& actor, Shape& shape, float shapeRadius, QueryHitType type) {
-        const Vec3 between = Sub(shape.getGlobalPose().p, pose.p);
+        Vec3 between = Sub(shape.getGlobalPose().p, pose.p);
+        if (box)
+        {
+            // From the box's nearest point to the sphere's centre, in the box's frame.
+            const Vec3& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
+            const Vec3 local = rotation.rotateInv(between);
+            between = Sub(local, Vec3(std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y), std::clamp(local.z, -h.z, h.z)));
+        }
         const float reach = radius + shapeRadius;
         if (Dot(between, between) > reach * reach)
             return true;

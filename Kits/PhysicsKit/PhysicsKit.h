@@ -141,6 +141,8 @@ struct ScenePairs;
 enum class GeometryType : int
 {
     eSPHERE = 0,
+    // A query volume only: no shape is a box.
+    eBOX = 3,
 };
 
 class Geometry
@@ -160,6 +162,15 @@ public:
     // Positive and finite.
     bool isValid() const;
     float radius;
+};
+
+class BoxGeometry : public Geometry
+{
+public:
+    explicit BoxGeometry(const Vec3& inHalfExtents = Vec3()) : Geometry(GeometryType::eBOX), halfExtents(inHalfExtents) {}
+    // Each half extent finite and not negative.
+    bool isValid() const;
+    Vec3 halfExtents;
 };
 
 struct Bounds3
@@ -767,8 +778,8 @@ private:
 
 namespace GeometryQuery
 {
-// The ray (unit direction) against the geometry at the pose: 1 with the hit, or 0 for none within the
-// distance or when maxHits is 0.
+// The ray (unit direction) against the sphere geometry at the pose: 1 with the hit, or 0 for none within the
+// distance, for another geometry, or when maxHits is 0.
 uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& geometry, const Transform& pose, float maxDistance,
     uint32_t maxHits, RaycastHit* hits);
 }
@@ -810,7 +821,7 @@ public:
     // Without a pre-filter every shape blocks; the filter callback may be null when no filter flag is set.
     bool raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastCallback& hits,
         const QueryFilterData& filterData = QueryFilterData(), QueryFilterCallback* filterCall = nullptr) const;
-    // The shapes that the sphere at the pose overlaps (touching counts); whether a hit was kept.
+    // The shapes that the sphere or box at the pose overlaps (touching counts); whether a hit was kept.
     bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hits,
         const QueryFilterData& filterData = QueryFilterData(), QueryFilterCallback* filterCall = nullptr) const;
 

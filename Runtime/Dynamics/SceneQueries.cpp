@@ -46,7 +46,7 @@ physkit::Scene* QueryScene(int32_t sceneHandle)
 
 // Accepts a shape unless it is a trigger the query leaves out, a shape of a body that detects no
 // collisions, or outside the layer mask; a hit at distance 0 (the ray started inside) is dropped.
-class CastFilter final : public physkit::QueryFilterCallback
+class CastFilter : public physkit::QueryFilterCallback
 {
 public:
     CastFilter(physkit::QueryHitType type, int32_t layerMask, bool hitTriggers) : m_Type(type), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
@@ -67,10 +67,30 @@ public:
         return static_cast<const physkit::RaycastHit&>(hit).distance > 0.0f ? m_Type : physkit::QueryHitType::eNONE;
     }
 
-private:
+protected:
     physkit::QueryHitType m_Type;
+
+private:
     int32_t m_LayerMask;
     bool m_HitTriggers;
+};
+
+// Hands every hit's collider to the collector and keeps none.
+class PostFilteredUserCollector final : public CastFilter
+{
+public:
+    PostFilteredUserCollector(physkit::QueryHitType type, int32_t layerMask, bool hitTriggers, OverlapColliderCollector& collector)
+        : CastFilter(type, layerMask, hitTriggers), m_Collector(collector)
+    {
+    }
+    physkit::QueryHitType postFilter(const physkit::FilterData&, const physkit::QueryHit& hit) override
+    {
+        m_Collector.Collect(static_cast<Collider*>(hit.shape->userData), hit);
+        return physkit::QueryHitType::eNONE;
+    }
+
+private:
+    OverlapColliderCollector& m_Collector;
 };
 
 uint16_t QueryFlags(std::initializer_list<physkit::QueryFlag> flags)
@@ -204,6 +224,19 @@ void OverlapSphere(int32_t sceneHandle, const Vector3f& centre, float radius, in
     const physkit::Transform pose(ToKit(centre), physkit::Quat());
     scene->overlap(physkit::SphereGeometry(std::min(radius, kLargestOverlapRadius)), pose, callback, filterData, &filter);
     callback.TakeRemainder();
+}
+
+bool OverlapBoxWithCollector(int32_t sceneHandle, const Vector3f& centre, const Vector3f& halfExtents, const Quaternionf& rotation,
+    int32_t layerMask, int32_t triggerInteraction, OverlapColliderCollector& collector)
+{
+    physkit::Scene* scene = QueryScene(sceneHandle);
+    if (scene == nullptr)
+        return false;
+    PostFilteredUserCollector filter(physkit::QueryHitType::eTOUCH, layerMask, QueriesHitTriggers(triggerInteraction), collector);
+    physkit::HitBuffer<physkit::OverlapHit, 1> hits;
+    using physkit::QueryFlag;
+    const physkit::QueryFilterData filterData(physkit::FilterData(), QueryFlags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePOSTFILTER}));
+    return scene->overlap(physkit::BoxGeometry(ToKit(halfExtents)), physkit::Transform(ToKit(centre), ToKit(rotation)), hits, filterData, &filter);
 }
 
 bool RaycastCollider(Collider& collider, const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit)

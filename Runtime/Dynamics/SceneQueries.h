@@ -4,7 +4,9 @@
 // nothing; a hit record is only written when true is returned.
 #include <cstdint>
 
+#include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 class Collider;
@@ -45,6 +47,19 @@ void RaycastAll(int32_t sceneHandle, const Vector3f& origin, const Vector3f& dir
 // The colliders the sphere meets, those containing the centre included.
 void OverlapSphere(int32_t sceneHandle, const Vector3f& centre, float radius, int32_t layerMask, int32_t triggerInteraction,
     dynamic_array<Collider*>& colliders);
+// Handed each collider a box overlap meets.
+class OverlapColliderCollector
+{
+public:
+    virtual void Collect(Collider* collider, const physkit::OverlapHit& hit) = 0;
+    virtual ~OverlapColliderCollector() = default;
+};
+
+// The box (half extents, turned by the rotation, at the centre) hands the collector every collider it meets,
+// whatever the layer mask, trigger setting or body says (those only ever filter before the hit); keeps none, so
+// it answers false.
+bool OverlapBoxWithCollector(int32_t sceneHandle, const Vector3f& centre, const Vector3f& halfExtents, const Quaternionf& rotation,
+    int32_t layerMask, int32_t triggerInteraction, OverlapColliderCollector& collector);
 // The ray against this collider alone; no layer mask or trigger setting applies.
 bool RaycastCollider(Collider& collider, const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit);
 // The hit collider's body's GameObject when it has a body, else its own; null when the collider is gone.

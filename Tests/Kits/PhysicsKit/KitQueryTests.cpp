@@ -1,7 +1,7 @@
 // Scene queries of the kit: the closest blocking hit of a ray, touches closer than it handed over in shape
 // creation order through a full buffer and its remainder, any-hit, static and dynamic selection, the
 // pre-filter (called only when flagged) and post-filter, a ray from inside a sphere, refused input; sphere
-// overlaps; the ray against one geometry; and no allocation for a query without touches.
+// and box overlaps; the ray against one geometry; and no allocation for a query without touches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -290,5 +290,40 @@ TEST_F(KitQueryTest, ASphereOverlapsWhatItReachesTouchingIncludedAndReportsThemI
     // Out of reach of everything.
     EXPECT_FALSE(scene->overlap(SphereGeometry(0.5f), Transform(Vec3(0, -10, 0), physkit::Quat()), hits));
     EXPECT_FALSE(hits.hasAnyHits());
+}
+
+TEST_F(KitQueryTest, ATurnedBoxOverlapsTheSpheresItsFacesEdgesOrCornersReach)
+{
+    // A box 1 x 1 x 1 in half extents, turned 45 degrees about z: its corners reach x = +-1.414 on the x axis.
+    const float s = std::sqrt(0.5f);
+    const float half = 0.3926991f;
+    const Transform turned(Vec3(0, 0, 0), physkit::Quat(0.0f, 0.0f, std::sin(half), std::cos(half)));
+    const physkit::BoxGeometry box(Vec3(1.0f, 1.0f, 1.0f));
+    Shape* byCorner = Sphere(Vec3(1.8f, 0.0f, 0.0f), 0.5f);
+    Sphere(Vec3(2.0f, 0.0f, 0.0f), 0.5f, 2, true);
+    Shape* byFace = Sphere(Vec3(0.0f, 0.0f, 1.4f), 0.5f, 2, true);
+    Sphere(Vec3(1.2f, 1.2f, 0.0f), 0.5f);
+    WordFilter filter;
+    filter.dropStartingInside = false;
+    // Every shape a touch: the post-filter answers by word 0, which is set to touch below.
+    for (physkit::Actor* actor : actors)
+    {
+        Shape* shape = nullptr;
+        static_cast<physkit::RigidActor*>(actor)->getShapes(&shape, 1);
+        shape->setQueryFilterData(FilterData(1, 0, 0, 0));
+    }
+    physkit::HitBuffer<OverlapHit, 8> hits;
+    const QueryFilterData filterData(FilterData(), Flags({QueryFlag::eSTATIC, QueryFlag::eDYNAMIC, QueryFlag::ePREFILTER}));
+    ASSERT_TRUE(scene->overlap(box, turned, hits, filterData, &filter));
+    ASSERT_EQ(hits.nbTouches, 2u) << "the corner reaches 1.414 + 0.5 but not 1.5; the face at z 1 reaches 1.4 - 0.5; the side face is 1.7 away";
+    EXPECT_EQ(hits.touches[0].shape, byCorner);
+    EXPECT_EQ(hits.touches[1].shape, byFace);
+    // Its world bounds follow the turn.
+    const physkit::Bounds3 bounds = physkit::GeometryQuery::getWorldBounds(box, turned, 1.0f);
+    EXPECT_NEAR(bounds.maximum.x, 2.0f * s, 1e-5f);
+    EXPECT_NEAR(bounds.maximum.z, 1.0f, 1e-5f);
+    // A box with a negative or non-finite half extent is refused.
+    EXPECT_FALSE(scene->overlap(physkit::BoxGeometry(Vec3(-1.0f, 1.0f, 1.0f)), turned, hits));
+    EXPECT_FALSE(scene->overlap(physkit::BoxGeometry(Vec3(std::numeric_limits<float>::infinity(), 1.0f, 1.0f)), turned, hits));
 }
 }

@@ -1,11 +1,12 @@
 // Scene queries over real colliders: the raycast test, the single raycast and its record, all hits past
 // one batch, the sphere overlap, the ray against one collider, triggers by the interaction and the
 // settings, bodies that detect no collisions, layer masks, rays from inside, unknown scenes, and the
-// hit's GameObject; the cameras' 3D picking ray while the module runs.
+// hit's GameObject; the box overlap's collector; the cameras' 3D picking ray while the module runs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -204,5 +205,39 @@ TEST_F(SceneQueriesTest, TheTestAndTheSingleRaycastAllocateNothingAndAllHitsGrow
         EXPECT_EQ(hits.capacity(), c.capacity);
         EXPECT_EQ(counter.Allocations(kMemDynamicArray) + counter.Reallocations(kMemDynamicArray), c.growths);
     }
+}
+
+// Keeps the colliders it is handed.
+class KeepingCollector final : public OverlapColliderCollector
+{
+public:
+    void Collect(Collider* collider, const physkit::OverlapHit&) override { colliders.push_back(collider); }
+    std::vector<Collider*> colliders;
+};
+
+TEST_F(SceneQueriesTest, TheBoxCollectorIsHandedEveryColliderItMeetsWhateverTheMaskTriggerOrBodySay)
+{
+    SphereCollider& plain = Sphere("Plain", Vector3f(1.2f, 0.0f, 0.0f), 0.5f, 3);
+    SphereCollider& gate = Sphere("Gate", Vector3f(0.0f, 1.2f, 0.0f), 0.5f);
+    gate.SetIsTrigger(true);
+    Transform& holder = MakeObject("Holder", nullptr, Vector3f(0.0f, 0.0f, 1.2f));
+    Rigidbody& body = Add<Rigidbody>(holder);
+    body.SetUseGravity(false);
+    body.SetDetectCollisions(false);
+    SphereCollider& carried = AddSphere(holder);
+    holder.GetGameObject().Activate();
+    Sphere("Far", Vector3f(5.0f, 0.0f, 0.0f));
+
+    KeepingCollector collector;
+    EXPECT_FALSE(OverlapBoxWithCollector(Scene(), Vector3f(0, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity(), 0, kQueryTriggerIgnore, collector))
+        << "nothing is kept";
+    EXPECT_EQ(collector.colliders, (std::vector<Collider*>{&plain, &gate, &carried}));
+    // The filtered sphere overlap of the same place finds none of them.
+    dynamic_array<Collider*> found(kMemTempAlloc);
+    OverlapSphere(Scene(), Vector3f(0, 0, 0), 1.0f, 1, kQueryTriggerIgnore, found);
+    EXPECT_TRUE(found.empty());
+    KeepingCollector none;
+    EXPECT_FALSE(OverlapBoxWithCollector(Scene() + 1000, Vector3f(0, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity(), -1, 0, none));
+    EXPECT_TRUE(none.colliders.empty());
 }
 }
