@@ -61,24 +61,65 @@ void FillRaycastHit(RaycastHit& hit, const Vec3& origin, const Vec3& direction, 
     hit.faceIndex = kNoFace;
 }
 
-// Hands the touches to the callback in shape creation order, through its buffer.
+// The touches of one query: kept in the callback's own buffer while they fit (no allocation), spilled to the
+// heap once they do not; at the end, those the query keeps are handed over in shape creation order.
 template<class THit>
-void DeliverTouches(detail::KitVector<THit>& found, HitCallback<THit>& hits)
+class TouchStore
 {
-    std::sort(found.begin(), found.end(), [](const THit& a, const THit& b) { return a.shape->getSerial() < b.shape->getSerial(); });
-    for (const THit& touch : found)
+public:
+    TouchStore(HitCallback<THit>& hits, const Foundation& foundation) : m_Hits(hits), m_Spill(detail::KitAllocator<THit>(foundation)) {}
+
+    void add(const THit& touch)
     {
-        if (hits.maxNbTouches == 0)
+        if (m_Hits.maxNbTouches == 0)
             return;
-        if (hits.nbTouches == hits.maxNbTouches)
+        if (!m_Spilled && m_Hits.nbTouches < m_Hits.maxNbTouches)
         {
-            if (!hits.processTouches(hits.touches, hits.nbTouches))
-                return;
-            hits.nbTouches = 0;
+            m_Hits.touches[m_Hits.nbTouches++] = touch;
+            return;
         }
-        hits.touches[hits.nbTouches++] = touch;
+        if (!m_Spilled)
+        {
+            m_Spill.reserve(2 * size_t(m_Hits.maxNbTouches));
+            m_Spill.assign(m_Hits.touches, m_Hits.touches + m_Hits.nbTouches);
+            m_Hits.nbTouches = 0;
+            m_Spilled = true;
+        }
+        m_Spill.push_back(touch);
     }
-}
+
+    // Drops the touches the predicate names, then hands over the rest; whether any were kept.
+    template<class TDrop>
+    bool finish(TDrop drop)
+    {
+        auto bySerial = [](const THit& a, const THit& b) { return a.shape->getSerial() < b.shape->getSerial(); };
+        if (!m_Spilled)
+        {
+            THit* end = std::remove_if(m_Hits.touches, m_Hits.touches + m_Hits.nbTouches, drop);
+            m_Hits.nbTouches = uint32_t(end - m_Hits.touches);
+            std::sort(m_Hits.touches, end, bySerial);
+            return m_Hits.nbTouches > 0;
+        }
+        m_Spill.erase(std::remove_if(m_Spill.begin(), m_Spill.end(), drop), m_Spill.end());
+        std::sort(m_Spill.begin(), m_Spill.end(), bySerial);
+        for (const THit& touch : m_Spill)
+        {
+            if (m_Hits.nbTouches == m_Hits.maxNbTouches)
+            {
+                if (!m_Hits.processTouches(m_Hits.touches, m_Hits.nbTouches))
+                    break;
+                m_Hits.nbTouches = 0;
+            }
+            m_Hits.touches[m_Hits.nbTouches++] = touch;
+        }
+        return !m_Spill.empty();
+    }
+
+private:
+    HitCallback<THit>& m_Hits;
+    detail::KitVector<THit> m_Spill;
+    bool m_Spilled = false;
+};
 
 // Visits each scene-query sphere shape of the actors the filter selects, with the shape's kind of hit
 // after the pre-filter (block when there is none); the visit returns false to end the walk.
@@ -140,7 +181,7 @@ bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
         return false;
     }
     const bool anyHit = HasQueryFlag(filterData.flags, QueryFlag::eANY_HIT);
-    detail::KitVector<RaycastHit> touches{detail::KitAllocator<RaycastHit>(m_Physics.getFoundation())};
+    TouchStore<RaycastHit> touches(hits, m_Physics.getFoundation());
     VisitQueryShapes(m_Actors, m_ActorCount, filterData, filterCall, [&](RigidActor& actor, Shape& shape, float radius, QueryHitType type) {
         const Vec3 centre = shape.getGlobalPose().p;
         float at = 0.0f;
@@ -154,7 +195,7 @@ bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
         FillRaycastHit(hit, origin, unitDirection, centre, at);
         type = PostFiltered(filterData, filterCall, hit, type);
         if (type == QueryHitType::eTOUCH)
-            touches.push_back(hit);
+            touches.add(hit);
         if (type != QueryHitType::eBLOCK)
             return true;
         const bool closer = !hits.hasBlock || at < hits.block.distance ||
@@ -166,13 +207,9 @@ bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
         }
         return !anyHit;
     });
-    if (anyHit && hits.hasBlock)
-        touches.clear();
-    if (hits.hasBlock)
-        touches.erase(std::remove_if(touches.begin(), touches.end(), [&](const RaycastHit& t) { return t.distance > hits.block.distance; }),
-            touches.end());
-    const bool touched = !touches.empty();
-    DeliverTouches(touches, hits);
+    // With any-hit only the block counts; otherwise only the touches up to the block.
+    const bool dropAll = anyHit && hits.hasBlock;
+    const bool touched = touches.finish([&](const RaycastHit& t) { return dropAll || (hits.hasBlock && t.distance > hits.block.distance); });
     return hits.hasBlock || touched;
 }
 
@@ -191,7 +228,7 @@ bool Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapCall
     }
     const Quat rotation = Normalized(pose.q);
     const bool anyHit = HasQueryFlag(filterData.flags, QueryFlag::eANY_HIT);
-    detail::KitVector<OverlapHit> touches{detail::KitAllocator<OverlapHit>(m_Physics.getFoundation())};
+    TouchStore<OverlapHit> touches(hits, m_Physics.getFoundation());
     VisitQueryShapes(m_Actors, m_ActorCount, filterData, filterCall, [&](RigidActor& actor, Shape& shape, float shapeRadius, QueryHitType type) {
         Vec3 between = Sub(shape.getGlobalPose().p, pose.p);
         if (box)
@@ -209,7 +246,7 @@ bool Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapCall
         hit.shape = &shape;
         type = PostFiltered(filterData, filterCall, hit, type);
         if (type == QueryHitType::eTOUCH)
-            touches.push_back(hit);
+            touches.add(hit);
         if (type != QueryHitType::eBLOCK)
             return true;
         // Overlaps have no distance: the block is the first blocking shape made.
@@ -220,10 +257,8 @@ bool Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapCall
         }
         return !anyHit;
     });
-    if (anyHit && hits.hasBlock)
-        touches.clear();
-    const bool touched = !touches.empty();
-    DeliverTouches(touches, hits);
+    const bool dropAll = anyHit && hits.hasBlock;
+    const bool touched = touches.finish([&](const OverlapHit&) { return dropAll; });
     return hits.hasBlock || touched;
 }
 }

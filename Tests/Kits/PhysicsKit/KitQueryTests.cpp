@@ -179,6 +179,16 @@ TEST_F(KitQueryTest, TouchesCloserThanTheBlockComeInCreationOrderThroughFullBuff
     every.TakeRemainder();
     EXPECT_EQ(every.all.size(), 200u);
 
+    // Touches that fit the buffer need no memory of the kit's, and still come in creation order.
+    CollectingCallback<128> some;
+    const int blocksBefore = allocator.made;
+    ASSERT_TRUE(scene->raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), 100.0f, some, staticOnly, &filter));
+    EXPECT_EQ(allocator.made, blocksBefore);
+    ASSERT_EQ(some.nbTouches, 50u);
+    EXPECT_EQ(some.fullBuffers, 0);
+    for (uint32_t i = 1; i < some.nbTouches; ++i)
+        EXPECT_LT(some.touches[i - 1].shape->getSerial(), some.touches[i].shape->getSerial());
+
     // A buffer that cannot take more ends the query with what it holds.
     physkit::HitBuffer<RaycastHit, 4> four;
     EXPECT_TRUE(scene->raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), 1000.0f, four, staticOnly, &filter));
