@@ -75,14 +75,7 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
     std::vector<GameObject*> objects;
     for (int i = 0; i < kBodies; ++i)
     {
-        GameObject* gameObject = CreateObject<GameObject>();
-        gameObject->Reset();
-        Transform* transform = CreateObject<Transform>();
-        transform->Reset();
-        gameObject->InsertTransformFirst(*transform);
-        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->SetLocalPosition(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
+        GameObject* gameObject = &MakeBenchObject(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
         Rigidbody* body = CreateObject<Rigidbody>();
         body->Reset();
         body->SetInterpolation(1);

@@ -34,14 +34,7 @@ void BM_RaycastAllAgainstKitRaycast(benchmark::State& state)
     std::vector<GameObject*> objects;
     for (int i = 0; i < kSpheres; ++i)
     {
-        GameObject* gameObject = CreateObject<GameObject>();
-        gameObject->Reset();
-        Transform* transform = CreateObject<Transform>();
-        transform->Reset();
-        gameObject->InsertTransformFirst(*transform);
-        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->SetLocalPosition(Vector3f(2.0f * static_cast<float>(i) + 2.0f, 0.0f, 0.0f));
+        GameObject* gameObject = &MakeBenchObject(Vector3f(2.0f * static_cast<float>(i) + 2.0f, 0.0f, 0.0f));
         SphereCollider* sphere = CreateObject<SphereCollider>();
         sphere->Reset();
         gameObject->AppendComponent(*sphere);

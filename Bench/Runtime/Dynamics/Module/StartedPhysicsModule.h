@@ -1,7 +1,10 @@
 #pragma once
-// The 3D physics module started over the object model for a benchmark, shut down at its end.
+// The 3D physics module started over the object model for a benchmark, shut down at its end, and the
+// objects its benchmarks put in the scene.
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
@@ -21,3 +24,17 @@ struct StartedPhysicsModule
     }
     static PhysicsScene& DefaultScene() { return *GetPhysicsScene(GetDefaultPhysicsSceneHandle()); }
 };
+
+// A GameObject with its Transform, awake but not yet active, at the position.
+inline GameObject& MakeBenchObject(const Vector3f& position)
+{
+    GameObject* gameObject = CreateObject<GameObject>();
+    gameObject->Reset();
+    Transform* transform = CreateObject<Transform>();
+    transform->Reset();
+    gameObject->InsertTransformFirst(*transform);
+    gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    transform->SetLocalPosition(position);
+    return *gameObject;
+}
