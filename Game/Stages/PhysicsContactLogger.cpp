@@ -5,6 +5,7 @@
 
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
 
@@ -40,7 +41,10 @@ void PhysicsContactLogger::FixedUpdate() {
     Ref<Managed::OrvanEngine::Rigidbody> body = GetComponent<Managed::OrvanEngine::Rigidbody>();
     if (!body || !body->IsSleeping()) return;
     sleepLogged = true;
-    ContactLoggerLine(*this, "sleeps", "");
+    const Managed::OrvanEngine::Vector3 at = get_transform()->get_position();
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "at (%.2f, %.2f, %.2f)", static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+    ContactLoggerLine(*this, "sleeps", detail);
 }
 
 ZORBEL_CLASS_BEGIN(PhysicsContactLogger, "", "PhysicsContactLogger", GameImage)

@@ -1,6 +1,6 @@
 // A stage script: logs the 3D contact and trigger messages its object receives ("OnCollisionEnter" with the
 // contact count and the relative speed, "OnTriggerEnter" and "OnTriggerExit" with the other object's name)
-// and, once, that its body fell asleep.
+// and, once, that its body fell asleep and where.
 #pragma once
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/PhysicsModule/Collision.h"

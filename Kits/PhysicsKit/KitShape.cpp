@@ -24,10 +24,32 @@ bool SphereGeometry::isValid() const
     return std::isfinite(radius) && radius > 0.0f;
 }
 
+bool BoxGeometry::isValid() const
+{
+    for (float h : {halfExtents.x, halfExtents.y, halfExtents.z})
+        if (!std::isfinite(h) || h < 0.0f)
+            return false;
+    return true;
+}
+
 Bounds3 GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform& pose, float inflation)
 {
-    const float r = static_cast<const SphereGeometry&>(geometry).radius * inflation;
-    return Bounds3{Vec3(pose.p.x - r, pose.p.y - r, pose.p.z - r), Vec3(pose.p.x + r, pose.p.y + r, pose.p.z + r)};
+    Vec3 extent;
+    if (geometry.getType() == GeometryType::eBOX)
+    {
+        // The rotated box's reach along each world axis.
+        const Vec3& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
+        const Vec3 axes[3] = {pose.q.rotate(Vec3(h.x, 0, 0)), pose.q.rotate(Vec3(0, h.y, 0)), pose.q.rotate(Vec3(0, 0, h.z))};
+        for (const Vec3& axis : axes)
+            extent = Vec3(extent.x + std::fabs(axis.x), extent.y + std::fabs(axis.y), extent.z + std::fabs(axis.z));
+    }
+    else
+    {
+        const float r = static_cast<const SphereGeometry&>(geometry).radius;
+        extent = Vec3(r, r, r);
+    }
+    extent = Vec3(extent.x * inflation, extent.y * inflation, extent.z * inflation);
+    return Bounds3{Vec3(pose.p.x - extent.x, pose.p.y - extent.y, pose.p.z - extent.z), Vec3(pose.p.x + extent.x, pose.p.y + extent.y, pose.p.z + extent.z)};
 }
 
 Shape::Shape(RigidActor& actor, const SphereGeometry& geometry, Material& material, uint8_t flags, uint64_t serial)

@@ -141,6 +141,8 @@ struct ScenePairs;
 enum class GeometryType : int
 {
     eSPHERE = 0,
+    // A query volume only: no shape is a box.
+    eBOX = 3,
 };
 
 class Geometry
@@ -160,6 +162,15 @@ public:
     // Positive and finite.
     bool isValid() const;
     float radius;
+};
+
+class BoxGeometry : public Geometry
+{
+public:
+    explicit BoxGeometry(const Vec3& inHalfExtents = Vec3()) : Geometry(GeometryType::eBOX), halfExtents(inHalfExtents) {}
+    // Each half extent finite and not negative.
+    bool isValid() const;
+    Vec3 halfExtents;
 };
 
 struct Bounds3
@@ -672,6 +683,107 @@ struct SceneDesc
     FrictionType frictionType = FrictionType::ePATCH;
 };
 
+// Scene queries. Every query tests the scene-query shapes (triggers included) of the actors the flags
+// select; it only reads actors and shapes, so any number of threads may query at once while nothing
+// changes the scene.
+enum class QueryHitType : int
+{
+    eNONE = 0,
+    eTOUCH = 1,
+    eBLOCK = 2,
+};
+
+enum class QueryFlag : uint16_t
+{
+    eSTATIC = 1 << 0,
+    eDYNAMIC = 1 << 1,
+    // The filter callback's preFilter runs per shape; without this flag it is never called.
+    ePREFILTER = 1 << 2,
+    // The filter callback's postFilter runs per hit.
+    ePOSTFILTER = 1 << 3,
+    // The query ends at the first blocking hit found.
+    eANY_HIT = 1 << 4,
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint16_t flags = static_cast<uint16_t>(QueryFlag::eSTATIC) | static_cast<uint16_t>(QueryFlag::eDYNAMIC);
+    QueryFilterData() = default;
+    QueryFilterData(const FilterData& words, uint16_t queryFlags) : data(words), flags(queryFlags) {}
+};
+
+inline constexpr uint32_t kNoFace = 0xFFFFFFFFu;
+
+// What every hit names; an overlap's hit is just this.
+struct QueryHit
+{
+    RigidActor* actor = nullptr;
+    Shape* shape = nullptr;
+    uint32_t faceIndex = kNoFace;
+};
+using OverlapHit = QueryHit;
+
+// On a sphere the face is kNoFace and u, v are 0. A ray that starts inside a shape hits it at distance 0,
+// at its origin, with the normal against the ray.
+struct RaycastHit : QueryHit
+{
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    float u = 0.0f, v = 0.0f;
+};
+
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual QueryHitType preFilter(const FilterData& filterData, const Shape* shape, const RigidActor* actor) = 0;
+    // The hit is a RaycastHit in a raycast.
+    virtual QueryHitType postFilter(const FilterData& filterData, const QueryHit& hit) = 0;
+};
+
+// What a query found: the closest blocking hit, and the touching hits closer than it in shape creation order.
+// Touches go to the buffer; when it is full, processTouches takes them (true: go on with an empty buffer;
+// false: the query ends). The touches found after the last full buffer stay in it (nbTouches) when the query
+// returns: the caller reads them there.
+template<class THit>
+class HitCallback
+{
+public:
+    HitCallback(THit* touchBuffer, uint32_t touchCapacity) : touches(touchBuffer), maxNbTouches(touchCapacity) {}
+    virtual ~HitCallback() = default;
+    virtual bool processTouches(const THit*, uint32_t) { return false; }
+    bool hasAnyHits() const { return hasBlock || nbTouches > 0; }
+
+    THit block;
+    bool hasBlock = false;
+    THit* touches;
+    uint32_t maxNbTouches;
+    uint32_t nbTouches = 0;
+};
+using RaycastCallback = HitCallback<RaycastHit>;
+using OverlapCallback = HitCallback<OverlapHit>;
+
+// A callback with a fixed buffer of N touches (0: the block only).
+template<class THit, uint32_t N>
+class HitBuffer final : public HitCallback<THit>
+{
+public:
+    HitBuffer() : HitCallback<THit>(N > 0 ? m_Buffer : nullptr, N) {}
+
+private:
+    THit m_Buffer[N > 0 ? N : 1];
+};
+
+namespace GeometryQuery
+{
+// The ray (unit direction) against the sphere geometry at the pose: 1 with the hit, or 0 for none within the
+// distance, for another geometry, or when maxHits is 0.
+uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& geometry, const Transform& pose, float maxDistance,
+    uint32_t maxHits, RaycastHit* hits);
+}
+
 class Scene
 {
 public:
@@ -704,6 +816,14 @@ public:
     void removeActor(Actor& actor, bool wakeOnLostTouch = true);
     uint32_t getNbActors(uint32_t typeFlags) const;
     void getSimulationStatistics(SimulationStatistics& stats) const;
+
+    // The ray (unit direction, finite origin, distance not negative) against the scene; whether a hit was kept.
+    // Without a pre-filter every shape blocks; the filter callback may be null when no filter flag is set.
+    bool raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastCallback& hits,
+        const QueryFilterData& filterData = QueryFilterData(), QueryFilterCallback* filterCall = nullptr) const;
+    // The shapes that the sphere or box at the pose overlaps (touching counts); whether a hit was kept.
+    bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hits,
+        const QueryFilterData& filterData = QueryFilterData(), QueryFilterCallback* filterCall = nullptr) const;
 
     // Submits the step as one task and returns; the completion task (when given) gains a
     // reference that the step gives back once it has run. A second simulate before

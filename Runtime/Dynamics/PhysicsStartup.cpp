@@ -1,6 +1,7 @@
 // The 3D physics module's start-up and shutdown: the kit's SDK objects, the default scene, the
 // transform-change systems, the player-loop functions and the global callbacks.
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Dynamics/CameraRays3D.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
@@ -194,6 +195,7 @@ void PhysicsStartup()
     if (globals.raycast == nullptr)
         globals.raycast = ORVAN_NEW(PhysXRaycast, kMemPhysics);
     SetRaycastInterface(globals.raycast);
+    InstallCameraRays3D();
 
     PhysXSDK& sdk = GetPhysXSDK();
     sdk.foundation = physkit::CreateFoundation(physkit::kFoundationVersion, sdk.allocator, sdk.errorStream);
@@ -249,6 +251,7 @@ void PhysicsShutdown()
     // Cleared only while it is still the one published (a test may have put its own in its place).
     if (globals.raycast != nullptr && GetRaycastInterface() == globals.raycast)
         SetRaycastInterface(nullptr);
+    RemoveCameraRays3D();
     ORVAN_DELETE(static_cast<PhysXRaycast*>(globals.raycast), kMemPhysics);
     globals.raycast = nullptr;
     InstallLoopFunctions(false);

@@ -114,6 +114,36 @@ void WriteBack(Rigidbody& body)
         SendMessageToComponents(gameObject, kOnDidVelocityChange, data);
     }
 }
+
+// The step proper, out of line: an empty scene's step stays a short call.
+[[gnu::noinline]] void StepScene(PhysicsScene& scene, float step)
+{
+    InterpolationPoseCapture capture;
+    capture.Schedule(scene);
+    scene.stepping = true;
+    scene.lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
+    scene.lastStepLength = step;
+    capture.Wait();
+    // The step runs as engine jobs; this thread helps with them until the completion task ran.
+    CompletionTask& completion = GetPhysicsGlobals().completion;
+    completion.Prepare(*scene.scene, &scene);
+    scene.scene->simulate(step, &completion);
+    completion.removeReference();
+    completion.Wait();
+    scene.scene->fetchResults(true);
+    for (Rigidbody* head : scene.depthBuckets)
+        for (Rigidbody* body = head; body != nullptr;)
+        {
+            // The write-back may re-link this body; its successor is taken first.
+            Rigidbody* next = body->GetDepthListNode().next;
+            WriteBack(*body);
+            body = next;
+        }
+    // The write-back's own changes are not pushed into the bodies again.
+    ClearBodyTransformChanges();
+    DispatchPhysicsReports(scene);
+    scene.stepping = false;
+}
 }
 
 void Simulate(int32_t handle, float step)
@@ -134,42 +164,19 @@ void Simulate(int32_t handle, float step)
         PostPhysicsWarning(kNestedWarning);
         return;
     }
-    if (PhysicsManager* settings = GetPhysicsManagerPtr())
+    PhysicsManager* settings = GetPhysicsManagerPtr();
+    if (settings != nullptr)
         settings->PostDeferredMessages();
     if (GetPxPhysics() == nullptr)
         return;
     SyncTransforms();
-    WaitForPendingPhysicsJobs();
+    if (settings != nullptr)
+        settings->WaitForPendingPhysicsJobs();
     physkit::SimulationStatistics stats;
     scene->scene->getSimulationStatistics(stats);
     if (stats.nbStaticBodies + stats.nbDynamicBodies == 0)
         return;
-
-    InterpolationPoseCapture capture;
-    capture.Schedule(*scene);
-    scene->stepping = true;
-    scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
-    scene->lastStepLength = step;
-    capture.Wait();
-    // The step runs as engine jobs; this thread helps with them until the completion task ran.
-    CompletionTask& completion = GetPhysicsGlobals().completion;
-    completion.Prepare(*scene->scene, scene);
-    scene->scene->simulate(step, &completion);
-    completion.removeReference();
-    completion.Wait();
-    scene->scene->fetchResults(true);
-    for (Rigidbody* head : scene->depthBuckets)
-        for (Rigidbody* body = head; body != nullptr;)
-        {
-            // The write-back may re-link this body; its successor is taken first.
-            Rigidbody* next = body->GetDepthListNode().next;
-            WriteBack(*body);
-            body = next;
-        }
-    // The write-back's own changes are not pushed into the bodies again.
-    ClearBodyTransformChanges();
-    DispatchPhysicsReports(*scene);
-    scene->stepping = false;
+    StepScene(*scene, step);
 }
 
 namespace
@@ -229,7 +236,8 @@ void SyncBodyTransforms(TransformChangeDispatch& dispatch)
 void SyncTransforms()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr)
+    // Nothing moved: the common case of a step, checked once for both halves (and first with no system at all).
+    if (dispatch == nullptr || dispatch->GetPendingSystems() == 0 || (dispatch->GetPendingSystems() & (BodySystems() | ColliderSystems())) == 0)
         return;
     // Bodies first, so colliders pose themselves against the bodies' new poses.
     SyncBodyTransforms(*dispatch);

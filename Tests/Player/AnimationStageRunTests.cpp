@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 
 #include "Tests/Player/CapturedFrames.h"
 #include "Tests/Player/ProgramRuns.h"
+#include "Tests/Player/RgbaFrames.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/AnimationStageData.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -55,9 +55,7 @@ const int kWalkFrames[] = {1, 16, 31, 46, 61, 76, 91};
 
 std::string WalkFrameName(int frame)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
-    return name;
+    return orvan::test::CapturedFrameName(frame);
 }
 
 TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRunsCaptureTheSameFrames)

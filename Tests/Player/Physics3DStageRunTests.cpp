@@ -1,7 +1,9 @@
 // Stage physics3d in the real player: 3D physics starts, the stage's script loads the second scene on frame 30,
-// nothing says physics could not load and nothing logs an error, and two runs log the same.
+// nothing says physics could not load and nothing logs an error; the captured frames show the ball falling and
+// then resting on the ground where its sleep line says it is; two runs log the same and capture the same frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "Tests/Player/ProgramRuns.h"
+#include "Tests/Player/RgbaFrames.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/Physics3DStageData.h"
 
 namespace physics3d_stage_run
 {
@@ -32,30 +36,113 @@ std::string WithoutRunFacts(std::string log)
     return log;
 }
 
-TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyWithoutAPhysicsErrorAndTwoRunsLogTheSame)
+// Where a colour is drawn: the bounds of its pixels (first and last column and row), or all -1 when it is not.
+struct ColourBounds
 {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[4])
+{
+    ColourBounds bounds;
+    for (uint32_t y = 0; y < frame.height; ++y)
+    {
+        for (uint32_t x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
+                continue;
+            if (bounds.left < 0)
+                bounds = {int(x), int(x), int(y), int(y)};
+            bounds.left = std::min(bounds.left, int(x));
+            bounds.right = std::max(bounds.right, int(x));
+            bounds.bottom = int(y);
+        }
+    }
+    return bounds;
+}
+
+// The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the
+// ground, before the ground grows.
+constexpr int kFallingFrame = 36;
+constexpr int kRestingFrame = 140;
+
+
+TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRestsAndTwoRunsMatch)
+{
+    namespace s = orvan::sample;
     orvan::test::TempFolder folder;
     const std::filesystem::path app = folder.Path() / "physics3d";
     ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {"physics3d", app.string()}, folder.Path() / "data.log"), 0)
         << ReadWholeFile(folder.Path() / "data.log");
     std::string logs[2];
+    std::string captured[2][2];
+    const s::Physics3DStageSphere& ball = s::kPhysics3DStageSpheres[1];
+    const s::Physics3DStageSphere& gate = s::kPhysics3DStageSpheres[2];
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
         const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
-        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "45"}, log), 0) << ReadWholeFile(log);
+        const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kRestingFrame), "--host-seed", "1",
+                      "--host-capture", frames.string(), "--host-capture-frames", std::to_string(kFallingFrame) + "," + std::to_string(kRestingFrame)},
+                      log),
+            0)
+            << ReadWholeFile(log);
         logs[run] = ReadWholeFile(log);
         std::istringstream lines(logs[run]);
         const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|Couldn't load physics|PxInitExtensions failed|PVD)");
         int loads = 0;
+        const std::regex sleeps(R"(PhysicsContactLogger: Ball sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        std::vector<double> rest;
         for (std::string line; std::getline(lines, line);)
         {
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
             if (line.find("FrameSceneLoader: frame 30 loads scene 1") != std::string::npos)
                 ++loads;
+            std::smatch at;
+            if (std::regex_search(line, at, sleeps))
+                rest = {std::stod(at[1]), std::stod(at[2]), std::stod(at[3])};
         }
         EXPECT_EQ(loads, 1) << logs[run];
+        ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
+
+        for (int i = 0; i < 2; ++i)
+            captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(i == 0 ? kFallingFrame : kRestingFrame));
+        const orvan::test::RgbaFrame falling = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kFallingFrame));
+        const orvan::test::RgbaFrame resting = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kRestingFrame));
+        ASSERT_FALSE(falling.rgba.empty());
+        ASSERT_FALSE(resting.rgba.empty());
+        // The second scene's camera: orthographic, centred on the origin.
+        const double unit = resting.height / (2.0 * s::kPhysics3DStageCameraHalfHeight);
+        auto column = [&](double x) { return resting.width / 2.0 + x * unit; };
+        auto row = [&](double y) { return resting.height / 2.0 - y * unit; };
+
+        // Asleep: the whole ball is drawn, one diameter wide and high, centred where its line says, on the ground.
+        const ColourBounds atRest = BoundsOf(resting, ball.colour);
+        ASSERT_GE(atRest.left, 0) << "the ball is drawn";
+        EXPECT_NEAR(atRest.right + 1 - atRest.left, 2.0 * ball.radius * unit, 1.0);
+        EXPECT_NEAR(atRest.bottom + 1 - atRest.top, 2.0 * ball.radius * unit, 1.0);
+        EXPECT_NEAR(0.5 * (atRest.left + atRest.right + 1), column(rest[0]), 1.0);
+        EXPECT_NEAR(0.5 * (atRest.top + atRest.bottom + 1), row(rest[1]), 1.0);
+        const uint8_t* below = resting.At(uint32_t(column(rest[0])), uint32_t(row(rest[1] - ball.radius) + 2.0));
+        EXPECT_TRUE(below[0] == s::kPhysics3DStageSpheres[0].colour[0] && below[1] == s::kPhysics3DStageSpheres[0].colour[1] &&
+            below[2] == s::kPhysics3DStageSpheres[0].colour[2])
+            << "the ground just below the ball";
+        // The trigger sphere is drawn where it stands, above the resting ball.
+        const ColourBounds trigger = BoundsOf(resting, gate.colour);
+        ASSERT_GE(trigger.left, 0) << "the trigger is drawn";
+        EXPECT_NEAR(0.5 * (trigger.top + trigger.bottom + 1), row(gate.position.y), 1.0);
+
+        // Falling: the ball is over the trigger, above where it comes to rest, and not yet through it.
+        const ColourBounds inAir = BoundsOf(falling, ball.colour);
+        ASSERT_GE(inAir.left, 0) << "the ball is drawn";
+        EXPECT_NEAR(0.5 * (inAir.left + inAir.right + 1), column(ball.position.x), 1.0);
+        EXPECT_LT(inAir.bottom, atRest.top);
+        EXPECT_LT(0.5 * (inAir.top + inAir.bottom + 1), row(gate.position.y));
     }
     EXPECT_EQ(WithoutRunFacts(logs[0]), WithoutRunFacts(logs[1]));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(!captured[0][i].empty() && captured[0][i] == captured[1][i]) << "frame " << (i == 0 ? kFallingFrame : kRestingFrame);
 }
 }

@@ -11,7 +11,10 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/MeshRendering/MeshFilter.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -21,6 +24,9 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSphereMesh.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -41,19 +47,42 @@ void FillManagers(SampleFileBuilder& managers)
     build->SetScenes(scenes);
 }
 
-bool AddCamera(SampleFileBuilder& scene)
+// The camera at (0, 0, -10), as in the camera-sprite stage unless given a half height.
+bool AddCamera(SampleFileBuilder& scene, int64_t localID, float halfHeight = 0.0f)
 {
-    GameObject* gameObject = MakeLevelObject(scene, kPhysics3DCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
-    Camera* camera = scene.Create<Camera>(kPhysics3DCameraLocalID + 2);
-    RenderSettings* environment = scene.Create<RenderSettings>(kPhysics3DRenderSettingsLocalID);
-    LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kPhysics3DLightmapSettingsLocalID);
+    GameObject* gameObject = MakeLevelObject(scene, localID, "Main Camera", kMainCameraTag, nullptr);
+    Camera* camera = scene.Create<Camera>(localID + 2);
+    RenderSettings* environment = scene.Create<RenderSettings>(localID + 3);
+    LightmapSettings* lightmaps = scene.Create<LightmapSettings>(localID + 4);
     if (gameObject == nullptr || camera == nullptr || environment == nullptr || lightmaps == nullptr)
         return false;
     gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
     gameObject->AppendComponentNoAwake(*camera);
     FillMainCamera(*camera);
+    if (halfHeight > 0.0f)
+        camera->SetOrthographicSize(halfHeight);
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
+    return true;
+}
+
+// Draws the object by a sphere mesh of the radius in the colour, the sample sprite material's vertex colours.
+bool AddSphereRenderer(SampleFileBuilder& scene, GameObject& gameObject, int64_t filterLocalID, float radius, const uint8_t colour[4], int16_t order)
+{
+    auto* filter = scene.Create<MeshFilter>(filterLocalID);
+    auto* renderer = scene.Create<MeshRenderer>(filterLocalID + 1);
+    auto* mesh = scene.Create<Mesh>(filterLocalID + 2);
+    if (filter == nullptr || renderer == nullptr || mesh == nullptr)
+        return false;
+    mesh->SetName(gameObject.GetName());
+    FillSphereMesh(*mesh, radius, colour);
+    mesh->m_IsReadable = false;
+    filter->SetSharedMesh(scene.InstanceIDOf(filterLocalID + 2));
+    gameObject.AppendComponentNoAwake(*filter);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer->SetSortingOrder(order);
+    gameObject.AppendComponentNoAwake(*renderer);
     return true;
 }
 
@@ -95,6 +124,10 @@ bool AddSphere(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DS
         gameObject->AppendComponentNoAwake(*body);
     }
     gameObject->AppendComponentNoAwake(*collider);
+    // Bodies are drawn over triggers, triggers over the ground.
+    const int16_t order = sphere.body ? 2 : sphere.trigger ? 1 : 0;
+    if (!AddSphereRenderer(scene, *gameObject, sphere.localID + 6, sphere.radius, sphere.colour, order))
+        return false;
     if (sphere.logs && scripts.Add(*gameObject, sphere.localID + 4, Game::PhysicsContactLogger::StaticClass()) == nullptr)
         return false;
     return true;
@@ -122,7 +155,9 @@ bool AddCompound(SampleFileBuilder& scene)
         collider->Reset();
         collider->SetRadius(kPhysics3DCompoundChildRadius);
         child->AppendComponentNoAwake(*collider);
-        localID += 4;
+        if (!AddSphereRenderer(scene, *child, localID + 3, kPhysics3DCompoundChildRadius, kPhysics3DCompoundColour, 2))
+            return false;
+        localID += 6;
     }
     return true;
 }
@@ -163,6 +198,8 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
     bool made = false;
     BootDataVariation variation;
     variation.fillManagers = FillManagers;
+    // The spheres are drawn through the sample sprite material.
+    variation.spriteShaders = true;
     variation.fillFirstScene = [&scripting, &made](SampleFileBuilder& scene) {
         scripting.emplace();
         if (!scripting->Ready())
@@ -170,7 +207,7 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
             ErrorString("The physics3d stage's scene loader needs the managed runtime, which did not start.");
             return;
         }
-        made = AddCamera(scene) && AddLoader(scene);
+        made = AddCamera(scene, kPhysics3DCameraLocalID) && AddLoader(scene);
         if (!made)
             ErrorString("The physics3d stage's first scene could not be made.");
     };
@@ -181,7 +218,7 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
     SampleFileBuilder second(session, "level1");
     FillFirstScene(second);
     scripting.emplace();
-    const bool spheres = scripting->Ready() && AddSpheres(second);
+    const bool spheres = scripting->Ready() && AddCamera(second, kPhysics3DLevelCameraLocalID, kPhysics3DStageCameraHalfHeight) && AddSpheres(second);
     if (second.Failed() || !spheres)
     {
         ErrorString("The physics3d stage's second scene could not be made.");

@@ -5,7 +5,8 @@
 // the scene goes) and a FrameSceneLoader on "SceneLoader" that loads the second scene, "level1" (a "Root"
 // object and the spheres below: a static ground that grows on its frame 120, a ball with a body and a trigger on
 // its path, the ball and the trigger logging their contact messages, and a compound body of two spheres), on
-// frame 30.
+// frame 30. Every sphere is drawn by a sphere mesh of its radius in its own colour; the second scene has its own
+// camera, orthographic, kPhysics3DStageCameraHalfHeight units above and below its centre at the origin.
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
@@ -39,7 +40,13 @@ struct Physics3DStageSphere
     bool body;
     bool trigger;
     bool logs;
+    uint8_t colour[4];
 };
+// The second scene's camera: its game object, transform and camera, then its environment.
+inline constexpr int64_t kPhysics3DLevelCameraLocalID = 300;
+inline constexpr float kPhysics3DStageCameraHalfHeight = 4.0f;
+// The compound's spheres, drawn in this colour.
+inline constexpr uint8_t kPhysics3DCompoundColour[4] = {255, 255, 0, 255};
 inline constexpr int64_t kPhysics3DSecondSceneScriptAssetLocalID = 10;
 // The ground grows to this scale on this frame of the second scene, lifting what rests on it.
 inline constexpr int32_t kPhysics3DGroundScaleFrame = 120;
@@ -52,9 +59,9 @@ inline constexpr float kPhysics3DCompoundStartY = 4.0f;
 inline constexpr float kPhysics3DCompoundChildX = 0.6f;
 inline constexpr float kPhysics3DCompoundChildRadius = 0.25f;
 inline const Physics3DStageSphere kPhysics3DStageSpheres[] = {
-    {200, "Ground", Vector3f(0.0f, -5.0f, 0.0f), 5.0f, false, false, false},
-    {210, "Ball", Vector3f(0.0f, 3.0f, 0.0f), 0.5f, true, false, true},
-    {220, "Gate", Vector3f(0.0f, 1.5f, 0.0f), 0.5f, false, true, true},
+    {200, "Ground", Vector3f(0.0f, -5.0f, 0.0f), 5.0f, false, false, false, {0, 160, 0, 255}},
+    {210, "Ball", Vector3f(0.0f, 3.0f, 0.0f), 0.5f, true, false, true, {255, 0, 0, 255}},
+    {220, "Gate", Vector3f(0.0f, 1.5f, 0.0f), 0.5f, false, true, true, {0, 0, 255, 255}},
 };
 
 // The stage's settings on a newly made manager; the other fields keep their defaults.

@@ -17,6 +17,7 @@ public:
     void* allocate(size_t size, const char*, const char*, int) override
     {
         ++live;
+        ++made;
         return std::aligned_alloc(16, (size + 15) & ~size_t(15));
     }
     void deallocate(void* ptr) override
@@ -25,6 +26,8 @@ public:
         std::free(ptr);
     }
     int live = 0;
+    // Every block ever given out.
+    int made = 0;
 };
 
 class RecordingErrors final : public ErrorCallback

@@ -1,4 +1,5 @@
-// The kit's step on a thread of its host's: fetchResults waits for it, and what the step wrote is seen after.
+// The kit's step on a thread of its host's: fetchResults waits for it, and what the step wrote is seen after;
+// queries from several threads at once, between steps.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -48,6 +49,47 @@ TEST_F(KitThreadStepTest, FetchResultsWaitsForAStepOnAnotherThread)
     // 20 steps of gravity, semi-implicit: v after n steps is n g dt, y the sum of those times dt.
     EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * 20 * 0.02f, 1e-3f);
     ball->release();
+    scene->release();
+}
+
+TEST_F(KitThreadStepTest, SeveralThreadsQueryTheSceneAtOnceAndSeeTheSameHits)
+{
+    physkit::test::InlineDispatcher dispatcher;
+    physkit::SceneDesc desc(physics->getTolerancesScale());
+    desc.cpuDispatcher = &dispatcher;
+    physkit::Scene* scene = physics->createScene(desc);
+    physkit::Material* material = nullptr;
+    physics->getMaterials(&material, 1, 0);
+    std::vector<physkit::RigidStatic*> spheres;
+    for (int i = 0; i < 50; ++i)
+    {
+        spheres.push_back(physics->createRigidStatic(physkit::Transform(physkit::Vec3(2.0f * float(i) + 2.0f, 0.0f, 0.0f), physkit::Quat())));
+        spheres.back()->createShape(physkit::SphereGeometry(0.5f), *material);
+        scene->addActor(*spheres.back());
+    }
+    // The nearest sphere blocks each ray; each overlap around a sphere's centre finds that sphere.
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i)
+            {
+                const int target = (i + t) % 50;
+                physkit::HitBuffer<physkit::RaycastHit, 0> hit;
+                const physkit::Vec3 start(2.0f * float(target) + 1.0f, 0.0f, 0.0f);
+                if (!scene->raycast(start, physkit::Vec3(1, 0, 0), 10.0f, hit) || hit.block.actor != spheres[size_t(target)])
+                    ++wrong[size_t(t)];
+                physkit::HitBuffer<physkit::OverlapHit, 0> overlap;
+                const physkit::Transform at(physkit::Vec3(2.0f * float(target) + 2.0f, 0.0f, 0.0f), physkit::Quat());
+                if (!scene->overlap(physkit::SphereGeometry(0.1f), at, overlap) || overlap.block.actor != spheres[size_t(target)])
+                    ++wrong[size_t(t)];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    for (physkit::RigidStatic* sphere : spheres)
+        sphere->release();
     scene->release();
 }
 }

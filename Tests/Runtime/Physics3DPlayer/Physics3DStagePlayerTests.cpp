@@ -126,7 +126,7 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     // again when the ground grows; the compound rolled off the ground as one piece.
     RunFrames(300);
     const std::vector<std::string> expected = {"PhysicsContactLogger: Gate OnTriggerEnter Ball", "PhysicsContactLogger: Ball OnTriggerEnter Gate",
-        "PhysicsContactLogger: Gate OnTriggerExit Ball", "PhysicsContactLogger: Ball OnTriggerExit Gate", "PhysicsContactLogger: Ball sleeps",
+        "PhysicsContactLogger: Gate OnTriggerExit Ball", "PhysicsContactLogger: Ball OnTriggerExit Gate", "PhysicsContactLogger: Ball sleeps at (0.00, 0.50, 0.00)",
         "FrameScaler: frame 120 scales Ground to 1.50", "PhysicsContactLogger: Gate OnTriggerEnter Ball",
         "PhysicsContactLogger: Ball OnTriggerEnter Gate", "PhysicsContactLogger: Gate OnTriggerExit Ball",
         "PhysicsContactLogger: Ball OnTriggerExit Gate"};

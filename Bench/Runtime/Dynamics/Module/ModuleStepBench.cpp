@@ -1,44 +1,29 @@
 // What the module's step costs around the kit: Simulate on a scene without bodies against the one
 // statistics query it comes down to, and the interpolation of 10,000 interpolated bodies (the pre-update's
-// draw plus the step's pose capture) against copying their records.
+// draw plus the step's pose capture) against copying their records; with the floors of both ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Dynamics/Module/StartedPhysicsModule.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
-#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 namespace
 {
-struct StartedModule
-{
-    StartedModule()
-    {
-        EnsureGameObjectSystemStarted();
-        InstallTransformHierarchyWalk();
-        PhysicsModuleInitialize();
-        PhysicsStartup();
-    }
-    ~StartedModule()
-    {
-        PhysicsShutdown();
-        PhysicsModuleCleanup();
-    }
-    static PhysicsScene& DefaultScene() { return *GetPhysicsScene(GetDefaultPhysicsSceneHandle()); }
-};
 
 void BM_EmptySimulateAgainstStatistics(benchmark::State& state)
 {
-    StartedModule module;
-    physkit::Scene& scene = *StartedModule::DefaultScene().scene;
+    StartedPhysicsModule module;
+    physkit::Scene& scene = *StartedPhysicsModule::DefaultScene().scene;
     physkit::SimulationStatistics stats;
     orvan::bench::RunAgainstBaseline(
         state, 64, [&] { Simulate(GetDefaultPhysicsSceneHandle(), 0.02f); },
@@ -49,22 +34,48 @@ void BM_EmptySimulateAgainstStatistics(benchmark::State& state)
 }
 BENCHMARK(BM_EmptySimulateAgainstStatistics);
 
+// The least an empty step must do before its statistics query (find the scene by its handle, check the step and
+// the stepping flag, fetch the settings, check that physics runs and that no transform changed), against the
+// query alone: the floor of the ratio above with this kit, whose query only copies counters.
+void BM_EmptySimulateFloorAgainstStatistics(benchmark::State& state)
+{
+    StartedPhysicsModule module;
+    physkit::Scene& scene = *StartedPhysicsModule::DefaultScene().scene;
+    physkit::SimulationStatistics stats;
+    const int32_t handle = GetDefaultPhysicsSceneHandle();
+    float step = 0.02f;
+    benchmark::DoNotOptimize(step);
+    orvan::bench::RunAgainstBaseline(
+        state, 64,
+        [&] {
+            PhysicsScene* found = GetPhysicsScene(handle);
+            benchmark::DoNotOptimize(found);
+            if (found == nullptr || !(step > 0.0f) || found->stepping)
+                return;
+            benchmark::DoNotOptimize(GetPhysicsManagerPtr());
+            if (GetPxPhysics() == nullptr)
+                return;
+            const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+            benchmark::DoNotOptimize(dispatch != nullptr ? dispatch->GetPendingSystems() : 0);
+            found->scene->getSimulationStatistics(stats);
+            benchmark::DoNotOptimize(stats);
+        },
+        [&] {
+            scene.getSimulationStatistics(stats);
+            benchmark::DoNotOptimize(stats);
+        });
+}
+BENCHMARK(BM_EmptySimulateFloorAgainstStatistics);
+
 constexpr int kBodies = 10000;
 
 void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
 {
-    StartedModule module;
+    StartedPhysicsModule module;
     std::vector<GameObject*> objects;
     for (int i = 0; i < kBodies; ++i)
     {
-        GameObject* gameObject = CreateObject<GameObject>();
-        gameObject->Reset();
-        Transform* transform = CreateObject<Transform>();
-        transform->Reset();
-        gameObject->InsertTransformFirst(*transform);
-        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->SetLocalPosition(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
+        GameObject* gameObject = &MakeBenchObject(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
         Rigidbody* body = CreateObject<Rigidbody>();
         body->Reset();
         body->SetInterpolation(1);
@@ -74,18 +85,33 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
         body->SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
         objects.push_back(gameObject);
     }
-    PhysicsScene& scene = StartedModule::DefaultScene();
+    PhysicsScene& scene = StartedPhysicsModule::DefaultScene();
     Simulate(scene.handle, 0.02f);
     std::vector<RigidbodyInterpolation> copy(kBodies);
     std::vector<RigidbodyInterpolation> records;
     for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
         records.push_back(*record);
     state.counters["records"] = static_cast<double>(records.size());
+    // The least any interpolation does: read each body's pose and write it to its transform.
+    std::vector<Rigidbody*> bodies;
+    for (const RigidbodyInterpolation& record : records)
+        bodies.push_back(record.body);
     orvan::bench::RunAgainstBaseline(
         state, 1,
         [&] {
-            InterpolateBodies(scene);
-            CaptureInterpolationPoses(scene);
+            if (state.range(0) == 0)
+            {
+                InterpolateBodies(scene);
+                CaptureInterpolationPoses(scene);
+                return;
+            }
+            for (Rigidbody* body : bodies)
+            {
+                Quaternionf rotation;
+                Vector3f position;
+                body->GetPose(rotation, position);
+                body->GetGameObject().GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+            }
         },
         [&] {
             std::memcpy(copy.data(), records.data(), records.size() * sizeof(RigidbodyInterpolation));
@@ -97,5 +123,6 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
         body.CleanupBeforeDestroy();
     }
 }
-BENCHMARK(BM_InterpolateBodiesAgainstMemcpy)->Iterations(50);
+// Argument 0: the interpolation and the capture; 1: only the pose reads and transform writes they cannot skip.
+BENCHMARK(BM_InterpolateBodiesAgainstMemcpy)->Arg(0)->Arg(1)->Iterations(50);
 }
