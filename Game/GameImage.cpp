@@ -99,6 +99,7 @@
 #include "Game/Framework/SwitchId.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsImage.h"
+#include "Game/PostProcessing/PostProcessingImage.h"
 
 namespace Game {
 
@@ -281,6 +282,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterCommandBufferSamples(b);
     RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
+    RegisterPostProcessing(b);
 }
 
 }  // namespace
