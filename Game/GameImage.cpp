@@ -100,6 +100,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/PostProcessing/PostProcessingImage.h"
+#include "Game/Stages/PostProcessingStage.h"
 
 namespace Game {
 
@@ -283,6 +284,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
     RegisterPostProcessing(b);
+    RegisterPostProcessingStage(b);
 }
 
 }  // namespace

@@ -3937,6 +3937,92 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
             EXPECT_TRUE(near(halved.At(x, y), {r[0] / 2, r[1], r[2]})) << x << ", " << y;
         }
 }
+// Stage postfx: the camera-sprite scene through the camera's post-processing stack. With every effect off a frame
+// equals the plain camera-sprite frame exactly. Once the sprite is tilted (frame 6 the reference), edge smoothing
+// (frame 8) changes only pixels on edges, flat areas stay exact; temporal smoothing in its place (frame 20, twelve
+// frames in) still changes edges but gives every still, flat region within 1/255 of the reference. The hazard
+// manager blends the camera's profile toward its preset until the director logs the preset's value. Two runs
+// write the same frames.
+TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
+{
+    const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
+        const std::filesystem::path app = folder / stage;
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
+        EXPECT_EQ(made.status, 0) << made.output;
+        std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
+    };
+    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20"};
+    const ProgramRun run = playStage("postfx", "postfx-frames", options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
+        << run.output;
+
+    const auto frame = [this](const char* frames, int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / frames / name);
+    };
+    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage off = frame("postfx-frames", 2);
+    const RgbaImage tilted = frame("postfx-frames", 6);
+    const RgbaImage edges = frame("postfx-frames", 8);
+    const RgbaImage temporal = frame("postfx-frames", 20);
+    ASSERT_FALSE(reference.pixels.empty());
+    for (const RgbaImage* image : {&off, &tilted, &edges, &temporal})
+        ASSERT_TRUE(image->width == reference.width && image->height == reference.height && !image->pixels.empty());
+    EXPECT_TRUE(off.pixels == reference.pixels) << "every effect off: the frame the camera draws without the stack";
+
+    // Flat: every pixel within the radius has the reference's colour.
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
+        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
+            return false;
+        const std::vector<int> centre = tilted.At(x, y);
+        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
+            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
+                if (tilted.At(dx, dy) != centre)
+                    return false;
+        return true;
+    };
+    int edgesChanged = 0, flatChanged = 0, temporalChanged = 0, temporalFar = 0, stillChecked = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y);
+            const bool changed = edges.At(x, y) != want;
+            edgesChanged += changed;
+            if (changed && flat(x, y, 1))
+                ++flatChanged;
+            const std::vector<int> got = temporal.At(x, y);
+            temporalChanged += got != want;
+            if (flat(x, y, 3))
+            {
+                ++stillChecked;
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::abs(got[c] - want[c]) > 1)
+                    {
+                        ++temporalFar;
+                        break;
+                    }
+            }
+        }
+    EXPECT_GT(edgesChanged, 500) << "the tilted edges gain intermediate values";
+    EXPECT_EQ(flatChanged, 0);
+    EXPECT_GT(temporalChanged, 500) << "the jittered edges are blended";
+    EXPECT_GT(stillChecked, int(tilted.width * tilted.height / 2));
+    EXPECT_EQ(temporalFar, 0);
+
+    const ProgramRun again = playStage("postfx", "postfx-again", options);
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (int number : {2, 6, 8, 20})
+        EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
+}
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
 // exactly inverted.

@@ -17,6 +17,7 @@
 #include "Tools/SampleData/CommandBuffersData.h"
 #include "Tools/SampleData/ImguiStageData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/MeasureStages.h"
@@ -165,6 +166,9 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeScriptRenderingData(session));
     if (stage == "image-effects")
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
+    // The camera's post-processing stack, edge and temporal smoothing, and the blend of its profile.
+    if (stage == "postfx")
+        return WriteDataFolder(appFolder, MakePostProcessingData(session));
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "imgui")
@@ -180,7 +184,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "imgui", "all"};
     return names;
 }
 

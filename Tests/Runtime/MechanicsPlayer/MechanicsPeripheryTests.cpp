@@ -98,6 +98,8 @@ TEST_F(MechanicsPeripheryTest, TheProfileBlendClosesTheGapByTheFramesShareUntilT
 
 TEST_F(MechanicsPeripheryTest, TheProfileBlendWithoutAStackOrProfileFailsAsTheEngineDoes)
 {
+    // The game's image installs the stack's models; this case runs without any.
+    Game::MovingHazardManager::SetProfileModels(nullptr);
     Ref<Game::MovingHazardManager> manager = Make("NoStack")->AddComponent<Game::MovingHazardManager>();
     manager->blendEnabled = true;
     // No stack installed: one warning, and the blend stays off.
