@@ -48,6 +48,8 @@ void MotionArrowGrid::Build(int32_t gridColumns, int32_t gridRows) {
     lineMesh->set_hideFlags(kDontSaveHideFlags);
     lineMesh->SetVertices(vertices);
     lineMesh->SetUVs(0, uvs);
+    // A new mesh has no sub-mesh yet; an empty triangle list makes the one the lines go into.
+    lineMesh->set_triangles(Managed::System::Array<int32_t>::New(0));
     lineMesh->SetIndices(indices, Engine::MeshTopology::Lines, 0);
     lineMesh->UploadMeshData(true);
     columns = gridColumns;

@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+#include "Game/PostProcessing/StackProfileModels.h"
 #include "Tests/Support/PostProcessing/ProfileModelsDouble.h"
 
 namespace MechanicsTests {
@@ -39,7 +40,7 @@ class MechanicsPeripheryTest : public MechanicsPlayerTest
 protected:
     void TearDown() override
     {
-        Game::MovingHazardManager::SetProfileModels(nullptr);
+        Game::MovingHazardManager::SetProfileModels(&Game::TheStackProfileModels());
         MechanicsPlayerTest::TearDown();
     }
     Ref<GameObject> MakeBody(const char* name, float x = 0.0f, float y = 0.0f)
