@@ -58,7 +58,8 @@ void TemporalAntialiasEffect::ctor() {
 
 bool TemporalAntialiasEffect::IsActive() {
     return config->enabled && config->values.technique == 1 && Engine::SystemInfo::get_supportsMotionVectors() &&
-        Engine::SystemInfo::get_supportedRenderTargetCount() >= 2 && !context->halted;
+        Engine::SystemInfo::get_supportedRenderTargetCount() >= 2 && !context->halted &&
+        ShaderAvailable(context, PostNames::TemporalShader, missingShaderReported);
 }
 
 float TemporalAntialiasEffect::RadicalInverse(int32_t index, int32_t base) {
@@ -151,7 +152,9 @@ void TemporalAntialiasEffect::OnEffectDisable() {
     historyInvalid = true;
 }
 
-bool FastApproxAntialiasEffect::IsActive() { return config->enabled && config->values.technique == 0 && !context->halted; }
+bool FastApproxAntialiasEffect::IsActive() {
+    return config->enabled && config->values.technique == 0 && !context->halted && ShaderAvailable(context, PostNames::FxaaShader, missingShaderReported);
+}
 
 void FastApproxAntialiasEffect::Render(Ref<RenderTexture> source, Ref<RenderTexture> destination) {
     const int32_t level = config->values.fxaa.fxaaLevel;

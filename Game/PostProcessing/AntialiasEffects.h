@@ -35,6 +35,7 @@ class TemporalAntialiasEffect final : public UberEffect<AntialiasConfig> {
     bool historyInvalid;
     Ref<Engine::RenderTexture> historyTexture;
     Engine::Vector2 lastJitter;
+    static inline bool missingShaderReported = false;
 
     void ctor();
     void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->antialiasConfig); }
@@ -58,6 +59,7 @@ class FastApproxAntialiasEffect final : public UberEffect<AntialiasConfig> {
     void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->antialiasConfig); }
     // No device test.
     bool IsActive() override;
+    static inline bool missingShaderReported = false;
     // A level outside 0..4 raises IndexOutOfRangeException; nothing is drawn then.
     void Render(Ref<Engine::RenderTexture> source, Ref<Engine::RenderTexture> destination);
 };

@@ -63,7 +63,7 @@ void MotionArrowGrid::Clear() {
 
 bool DebugViewsEffect::IsActive() {
     const int32_t mode = config->values.mode;
-    return mode == 1 || mode == 2 || mode == 3;
+    return (mode == 1 || mode == 2 || mode == 3) && ShaderAvailable(context, PostNames::DebugShader, missingShaderReported);
 }
 
 int32_t DebugViewsEffect::DepthModesNeeded() {

@@ -26,9 +26,11 @@ class DebugViewsEffect final : public CommandBufferEffect<DebugViewsConfig> {
     static constexpr int32_t BeforeImageEffectsEvent = 12;
     static constexpr int32_t BeforeImageEffectsOpaqueEvent = 18;
     Ref<MotionArrowGrid> arrows;
+    static inline bool missingShaderReported = false;
 
     void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->debugViewsConfig); }
-    // Only the mode counts: neither the config's enabled flag nor the halt flag is looked at.
+    // Only the mode counts (and that the shader is there): neither the config's enabled flag nor the halt flag
+    // is looked at.
     bool IsActive() override;
     int32_t DepthModesNeeded() override;
     int32_t CommandEvent() override;

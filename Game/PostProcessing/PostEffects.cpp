@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -12,6 +13,11 @@ void ReportPendingEffect(const char* effectName, bool& reported) {
     if (reported) return;
     reported = true;
     Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(effectName) + PostNames::PendingEffectText));
+}
+
+bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
+    return !zorbel::IsNull(context->materialCache) &&
+        !zorbel::IsNull(context->materialCache->TryGet(Lit(shaderName), reported));
 }
 
 ZORBEL_CLASS_BEGIN(PostEffect, "", "PostEffect", GameImage)

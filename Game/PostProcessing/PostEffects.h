@@ -49,6 +49,10 @@ public:
         config = cfg;
     }
 };
+// Whether the effect's shader can be had from the context's material cache; a missing one is logged once and
+// keeps the effect inactive rather than failing every frame.
+bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported);
+
 template<class TConfig>
 using CommandBufferEffect = ConfiguredKind<TConfig, CommandBufferEffectBase>;
 template<class TConfig>

@@ -188,8 +188,10 @@ void PostProcessingBehaviour::OnRenderImage(Ref<RenderTexture> source, Ref<Rende
 void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderTexture> destination) {
     const bool fxaa = fastApproxAntialias->IsActive();
     const bool taa = temporalAntialias->IsActive();
-    Ref<Engine::Material> uber = materialFactory->Get(Lit(PostNames::UberShader));
-    uber->set_shaderKeywords(nullptr);
+    // Without the combined shader its effects stay off (logged once); the antialiasing still runs.
+    Ref<Engine::Material> uber = materialFactory->TryGet(Lit(PostNames::UberShader), reportedUber);
+    const bool haveUber = !zorbel::IsNull(uber);
+    if (haveUber) uber->set_shaderKeywords(nullptr);
     if (taa) {
         Ref<RenderTexture> temp = renderTextureFactory->Get(source);
         temporalAntialias->Render(source, temp);
@@ -198,12 +200,15 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
     // Eye adaptation, depth of field and bloom prepare their frames here once they are built; while they are not,
     // they are never active and the exposure texture stays white.
     Ref<Engine::Texture> autoExposure = PostProcessingUtilities::get_PlainWhiteTexture();
-    bool uberActive = eyeAdaptation->IsActive() || depthOfField->IsActive() || bloom->IsActive();
-    uber->SetTexture(Lit(PostNames::AutoExposureProperty), autoExposure);
-    uberActive |= TryPrepareComponent(chromaticAberration, uber);
-    uberActive |= TryPrepareComponent(colorGrading, uber);
-    uberActive |= TryPrepareComponent(vignette, uber);
-    uberActive |= TryPrepareComponent(userLookup, uber);
+    bool uberActive = false;
+    if (haveUber) {
+        uberActive = eyeAdaptation->IsActive() || depthOfField->IsActive() || bloom->IsActive();
+        uber->SetTexture(Lit(PostNames::AutoExposureProperty), autoExposure);
+        uberActive |= TryPrepareComponent(chromaticAberration, uber);
+        uberActive |= TryPrepareComponent(colorGrading, uber);
+        uberActive |= TryPrepareComponent(vignette, uber);
+        uberActive |= TryPrepareComponent(userLookup, uber);
+    }
     if (fxaa) {
         Ref<Engine::Material> fxaaMaterial = materialFactory->Get(Lit(PostNames::FxaaShader));
         fxaaMaterial->set_shaderKeywords(nullptr);
@@ -216,8 +221,10 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
         }
         fastApproxAntialias->Render(source, destination);
     } else {
-        uberActive |= TryPrepareComponent(filmGrain, uber);
-        uberActive |= TryPrepareComponent(dithering, uber);
+        if (haveUber) {
+            uberActive |= TryPrepareComponent(filmGrain, uber);
+            uberActive |= TryPrepareComponent(dithering, uber);
+        }
         if (uberActive) {
             if (!PostProcessingUtilities::get_LinearSpaceActive()) uber->EnableKeyword(Lit(PostNames::GammaKeyword));
             Engine::Graphics::Blit(source, destination, uber, 0);

@@ -85,6 +85,7 @@ private:
     bool ProfileAndCameraPresent();
     void RenderChain(Ref<Engine::RenderTexture> source, Ref<Engine::RenderTexture> destination);
     static inline bool reportedGui = false;
+    static inline bool reportedUber = false;
     static inline bool reportedUnfinished = false;
 };
 

@@ -5,6 +5,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Zorbel/Exception.h"
@@ -41,6 +42,17 @@ Ref<Engine::Material> PostMaterialFactory::Get(Ref<String> shaderName) {
     material->set_hideFlags(kDontSaveHideFlags);
     materials->Add(shaderName, material);
     return material;
+}
+
+Ref<Engine::Material> PostMaterialFactory::TryGet(Ref<String> shaderName, bool& reported) {
+    Ref<Engine::Material> material;
+    if (materials->TryGetValue(shaderName, material)) return material;
+    if (zorbel::IsNull(Engine::Shader::Find(shaderName))) {
+        if (!reported) Engine::Debug::LogWarning(String::FromUtf8(std::string(PostNames::MissingShaderText) + shaderName->ToUtf8()));
+        reported = true;
+        return nullptr;
+    }
+    return Get(shaderName);
 }
 
 void PostMaterialFactory::Dispose() {

@@ -21,6 +21,8 @@ class PostMaterialFactory final : public Managed::System::Object {
     void ctor();
     // An unknown shader raises ArgumentException; nothing is cached, so the next call looks again.
     Ref<Engine::Material> Get(Ref<Managed::System::String> shaderName);
+    // The same without the error: null for an unknown shader, logged once through reported.
+    Ref<Engine::Material> TryGet(Ref<Managed::System::String> shaderName, bool& reported);
     void Dispose();
     // The material name for a shader: the prefix and what follows the last separator.
     static Ref<Managed::System::String> MaterialNameFor(Ref<Managed::System::String> shaderName);

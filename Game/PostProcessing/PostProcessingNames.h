@@ -38,6 +38,7 @@ inline constexpr const char* HistoryTexture = "_PostHistory";
 inline constexpr const char* QualitySettings = "_PostEdgeQuality";
 inline constexpr const char* ConsoleSettings = "_PostEdgeConsole";
 
+inline constexpr const char* MissingShaderText = "Post processing: the effect stays off, its shader is missing: ";
 inline constexpr const char* PendingEffectText = " is not available in this build; its config stays without effect.";
 inline constexpr const char* PendingGuiText =
     "PostProcessingBehaviour: the debug drawings over the GUI are not available in this build.";

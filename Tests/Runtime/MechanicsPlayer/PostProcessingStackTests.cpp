@@ -60,7 +60,7 @@ protected:
     }
     // A camera with the stack, its materials for the debug and temporal shaders standing in from the sprite
     // shader (the level's data carries no post-processing shaders).
-    Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true)
+    Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true, bool withEdgeSmoothing = true)
     {
         Ref<GameObject> go = Make("PostCamera");
         camera = go->AddComponent<Engine::Camera>();
@@ -70,8 +70,9 @@ protected:
             stack->profile = profile;
         Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
         EXPECT_FALSE(zorbel::IsNull(sprite));
-        for (const char* name : {Game::PostNames::DebugShader, Game::PostNames::TemporalShader})
-            stack->materialFactory->materials->Add(String::FromUtf8(name), zorbel::New<Engine::Material>(sprite));
+        for (const char* name : {Game::PostNames::DebugShader, Game::PostNames::TemporalShader, Game::PostNames::FxaaShader})
+            if (withEdgeSmoothing || name != Game::PostNames::FxaaShader)
+                stack->materialFactory->materials->Add(String::FromUtf8(name), zorbel::New<Engine::Material>(sprite));
         return stack;
     }
     ::Camera& Native() { return *reinterpret_cast<::Camera*>(camera->m_CachedPtr.value); }
@@ -92,7 +93,10 @@ TEST_F(PostProcessingStackTest, DebugViewsStopLaterEffectsForTheModesThatReplace
     } rows[] = {{0, false, 0, false}, {1, true, 1, true}, {2, true, 2, true}, {3, true, 5, true}, {4, true, 0, false}, {5, false, 0, false},
         {6, true, 0, false}, {7, false, 0, false}, {8, false, 0, false}, {9, false, 0, false}, {10, true, 0, false}, {-1, true, 0, false}};
     Ref<Game::DebugViewsEffect> effect = zorbel::New<Game::DebugViewsEffect>();
-    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::PostProcessingContext> context = MakeStack()->context;
+    context->materialCache = zorbel::New<Game::PostMaterialFactory>();
+    context->materialCache->materials->Add(String::FromUtf8(Game::PostNames::DebugShader),
+        zorbel::New<Engine::Material>(Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName))));
     context->halted = true;
     effect->Bind(context, profile->debugViewsConfig);
     for (const auto& row : rows)
@@ -308,6 +312,22 @@ TEST_F(PostProcessingStackTest, WithoutAProfileNothingIsTouchedAndTemporalSmooth
     bare->set_enabled(true);
     EXPECT_EQ(bare->effects->get_Count(), 16);
     EXPECT_NE(bare->temporalAntialias.Get(), before.Get());
+}
+
+// A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
+TEST_F(PostProcessingStackTest, AnEffectWhoseShaderIsMissingStaysOffAndSaysSoOnce)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack(true, false);
+    profile->antialiasConfig->enabled = true;
+    orvan::test::LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        stack->OnPreCull();
+        EXPECT_FALSE(stack->fastApproxAntialias->IsActive());
+    }
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{std::string(Game::PostNames::MissingShaderText) + Game::PostNames::FxaaShader});
+    EXPECT_EQ(Raised([&] { stack->materialFactory->Get(String::FromUtf8(Game::PostNames::FxaaShader)); }), "ArgumentException")
+        << "the cache's own lookup still raises";
 }
 
 // The hazard manager's four blocks are the profile's records, written back whole.
