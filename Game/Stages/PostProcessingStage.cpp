@@ -16,6 +16,11 @@ using Managed::OrvanEngine::GameObject;
 using Managed::OrvanEngine::ScriptableObject;
 using Managed::System::String;
 
+void PostProcessingStageDirector::ctor() {
+    runPhases = true;
+    MonoBehaviour::ctor();
+}
+
 void PostProcessingStageDirector::Awake() {
     live = ScriptableObject::CreateInstance<PostProcessingProfile>();
     preset = ScriptableObject::CreateInstance<PostProcessingProfile>();
@@ -32,7 +37,8 @@ void PostProcessingStageDirector::Awake() {
 
 void PostProcessingStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
-    if (frame == TiltFrame) {
+    if (!runPhases) {
+    } else if (frame == TiltFrame) {
         if (Ref<GameObject> sprite = GameObject::Find(String::FromUtf8(SpriteName)))
             sprite->get_transform()->set_rotation(Managed::OrvanEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, TiltDegrees));
     } else if (frame == EdgeSmoothingFrame) {
@@ -52,6 +58,8 @@ void PostProcessingStageDirector::Update() {
 }
 
 ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector", GameImage)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
+    ZORBEL_FIELD(runPhases, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
     ZORBEL_FIELD(reached, zorbel::kPrivate)

@@ -22,10 +22,13 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr const char* SpriteName = "Sprite";
     static constexpr const char* LogPrefix = "PostProcessingStageDirector: ";
 
+    // Off: every effect stays off and the sprite upright for the whole run.
+    bool runPhases;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
     bool reached;
 
+    void ctor();
     void Awake();
     void Update();
 };

@@ -18,8 +18,18 @@ namespace orvan::sample
 {
 namespace
 {
+bool AddDirector(LevelScripts& scripts, GameObject& camera, bool plain)
+{
+    auto* director = dynamic_cast<Game::PostProcessingStageDirector*>(
+        static_cast<Managed::System::Object*>(scripts.Add(camera, kPostProcessingDirectorLocalID, Game::PostProcessingStageDirector::StaticClass())));
+    if (director == nullptr)
+        return false;
+    director->runPhases = !plain;
+    return true;
+}
+
 // In component order on the camera: the stack, the hazard manager that blends its profile, the director.
-bool AddCameraStack(SampleFileBuilder& scene)
+bool AddCameraStack(SampleFileBuilder& scene, bool plain)
 {
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (camera == nullptr)
@@ -27,23 +37,23 @@ bool AddCameraStack(SampleFileBuilder& scene)
     LevelScripts scripts(scene, kPostProcessingScriptAssetLocalID);
     return scripts.Add(*camera, kPostProcessingBehaviourLocalID, Game::PostProcessingBehaviour::StaticClass()) != nullptr &&
         scripts.Add(*camera, kPostProcessingHazardManagerLocalID, Game::MovingHazardManager::StaticClass()) != nullptr &&
-        scripts.Add(*camera, kPostProcessingDirectorLocalID, Game::PostProcessingStageDirector::StaticClass()) != nullptr;
+        AddDirector(scripts, *camera, plain);
 }
 }
 
-DataFiles MakePostProcessingData(SampleDataSession& session)
+DataFiles MakePostProcessingData(SampleDataSession& session, bool plain)
 {
     std::optional<LevelScripting> scripting;
     return MakeCameraSpriteData(
         session,
-        [&scripting](SampleFileBuilder& scene) {
+        [&scripting, plain](SampleFileBuilder& scene) {
             scripting.emplace();
             if (!scripting->Ready())
             {
                 ErrorString("The post-processing stage needs the managed runtime, which did not start.");
                 return false;
             }
-            return AddCameraStack(scene);
+            return AddCameraStack(scene, plain);
         },
         false,
         [](BootDataVariation& variation) {

@@ -14,5 +14,6 @@ inline constexpr int64_t kPostProcessingBehaviourLocalID = 90;
 inline constexpr int64_t kPostProcessingHazardManagerLocalID = 91;
 inline constexpr int64_t kPostProcessingDirectorLocalID = 92;
 
-DataFiles MakePostProcessingData(SampleDataSession& session);
+// plain: the director keeps every effect off and the sprite upright.
+DataFiles MakePostProcessingData(SampleDataSession& session, bool plain = false);
 }

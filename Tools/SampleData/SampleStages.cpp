@@ -168,7 +168,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
     // The camera's post-processing stack, edge and temporal smoothing, and the blend of its profile.
     if (stage == "postfx")
-        return WriteDataFolder(appFolder, MakePostProcessingData(session));
+        return WriteDataFolder(appFolder, MakePostProcessingData(session, options.plain));
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "imgui")
