@@ -292,6 +292,18 @@ RgbaImage PlayStageSecondFrame(const std::filesystem::path& folder, const std::s
     return run.status == 0 ? ReadPng(frames / "frame-000002.png") : RgbaImage{};
 }
 
+// Writes the stage into the folder and plays it with the options, capturing into the folder's frames folder; the
+// tool's and the player's logs are named after the frames folder.
+ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* stage, const char* frames, const std::vector<std::string>& options)
+{
+    const std::filesystem::path app = folder / stage;
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(frames) + "-data.log"));
+    EXPECT_EQ(made.status, 0) << made.output;
+    std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
+}
+
 // The camera's clear colour in 8-bit channels.
 std::vector<int> MainCameraBackground()
 {
@@ -3897,17 +3909,9 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
 TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
-    const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
-        const std::filesystem::path app = folder / stage;
-        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
-        EXPECT_EQ(made.status, 0) << made.output;
-        std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(stage) + "-run.log"));
-    };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun plain = PlayStageCapturing(folder.Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
     ASSERT_EQ(plain.status, 0) << plain.output;
-    const ProgramRun run = playStage("image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|Unable to blit|shader missing)")),
         std::vector<std::string>{})
@@ -3946,12 +3950,7 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 {
     const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
-        const std::filesystem::path app = folder / stage;
-        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
-        EXPECT_EQ(made.status, 0) << made.output;
-        std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
+        return PlayStageCapturing(folder.Path(), stage, frames, options);
     };
     const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
     ASSERT_EQ(plain.status, 0) << plain.output;

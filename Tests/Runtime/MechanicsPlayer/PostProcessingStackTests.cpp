@@ -314,6 +314,46 @@ TEST_F(PostProcessingStackTest, WithoutAProfileNothingIsTouchedAndTemporalSmooth
     EXPECT_NE(bare->temporalAntialias.Get(), before.Get());
 }
 
+// The remembered enabled flags follow the configs through the toggles; a new profile disables every effect
+// enabled in it (temporal smoothing starts its cycle again) and leaves the flags as they were; a config switched
+// off is disabled once.
+TEST_F(PostProcessingStackTest, TogglesFollowTheConfigsAndANewProfileDisablesWithoutEnabling)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    constexpr int32_t kTemporal = 5, kEdge = 15;
+    profile->antialiasConfig->enabled = true;
+    stack->OnPreCull();
+    EXPECT_TRUE(stack->effectStates[kTemporal]);
+    EXPECT_TRUE(stack->effectStates[kEdge]);
+    EXPECT_FALSE(stack->effectStates[0]);
+    stack->temporalAntialias->jitterIndex = 3;
+    stack->temporalAntialias->historyInvalid = false;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 3) << "no toggle without a change";
+
+    Ref<Game::PostProcessingProfile> second = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
+    second->antialiasConfig->enabled = true;
+    stack->profile = second;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 0) << "disabled for the new profile";
+    EXPECT_TRUE(stack->temporalAntialias->historyInvalid);
+    EXPECT_TRUE(stack->effectStates[kTemporal]) << "the flags stay";
+    EXPECT_EQ(stack->temporalAntialias->config.Get(), second->antialiasConfig.Get());
+
+    stack->temporalAntialias->jitterIndex = 2;
+    second->antialiasConfig->enabled = false;
+    stack->OnPreCull();
+    EXPECT_FALSE(stack->effectStates[kTemporal]);
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 0);
+    stack->temporalAntialias->jitterIndex = 2;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 2) << "disabled once";
+
+    stack->temporalAntialias->historyInvalid = false;
+    stack->ClearTemporalHistory();
+    EXPECT_TRUE(stack->temporalAntialias->historyInvalid);
+}
+
 // A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
 TEST_F(PostProcessingStackTest, AnEffectWhoseShaderIsMissingStaysOffAndSaysSoOnce)
 {
