@@ -4,12 +4,12 @@
 # own script to frame 270, the piece resting in the goal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=(camera-sprite ui-text animation level particles particle-kernels renderers effects sprites script-rendering
+stages=(camera-sprite ui-text animation level level-postfx particles particle-kernels renderers effects sprites script-rendering
   image-effects postfx command-buffers)
 mkdir -p docs/stages out
 for stage in "${stages[@]}"; do
   frames=60
-  [ "$stage" != level ] || frames=270
+  [ "$stage" != level ] && [ "$stage" != level-postfx ] || frames=270
   rm -rf out/stage-frame
   bash Tools/play.sh --stage "$stage" --headless --host-seed 1 --host-frames "$frames" \
     --host-capture out/stage-frame --host-capture-frames last >out/stage-frame.log 2>&1 \

@@ -4022,6 +4022,34 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     for (int number : {2, 6, 8, 20})
         EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
 }
+// Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
+// every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
+// frames.
+TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
+{
+    const auto play = [this](const char* frames) {
+        const std::filesystem::path app = folder / "level-postfx";
+        return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
+            "60", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60"}, folder / (std::string(frames) + "-run.log"));
+    };
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = play("stack-frames");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|xception|stays off|did not complete|its shader is missing)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
+        << run.output;
+    const ProgramRun again = play("stack-again");
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (const char* name : {"frame-000030.png", "frame-000060.png"})
+    {
+        const RgbaImage first = ReadPng(folder / "stack-frames" / name);
+        ASSERT_FALSE(first.pixels.empty()) << name;
+        EXPECT_TRUE(ReadPng(folder / "stack-again" / name).pixels == first.pixels) << name;
+    }
+}
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
 // exactly inverted.

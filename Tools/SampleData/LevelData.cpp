@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingData.h"
 
 #include <optional>
 
@@ -173,7 +174,7 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -206,6 +207,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
             camera->AppendComponentNoAwake(*view);
         }
         AddLevelListener(file, *camera);
+        if (postProcessing)
+            AddPostProcessingCameraStack(scripts, *camera, kLevelCameraLocalID + 6, true);
         // The fixtures a player would hear as faults (an endless tone, a constant offset) only where asked for.
         if (audioFixtures)
         {
@@ -253,7 +256,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSkins(file, scripts, *root, prefabs);
 }
 
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures)
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool postProcessing)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
@@ -269,12 +272,12 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources, audioFixtures);
+            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
@@ -288,11 +291,15 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     variation.uiShaders = true;
     // The map markers' label prefab under its resource path; the pieces' and the goal's sprite effects draw
     // through shaders of their own.
-    variation.fillManagers = [](SampleFileBuilder& managers) {
+    variation.fillManagers = [postProcessing](SampleFileBuilder& managers) {
         MapLevelResources(managers);
         MapLevelEffectShaders(managers);
+        if (postProcessing)
+            MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = &AddLevelEffectShaders;
+    variation.addAssets = [postProcessing](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLevelEffectShaders(assets, preload) && (!postProcessing || AddPostProcessingStageShaders(assets, preload));
+    };
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
     {

@@ -16,28 +16,39 @@
 
 namespace orvan::sample
 {
-namespace
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain)
 {
-bool AddDirector(LevelScripts& scripts, GameObject& camera, bool plain)
-{
+    if (scripts.Add(camera, localID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
+        scripts.Add(camera, localID + 1, Game::MovingHazardManager::StaticClass()) == nullptr)
+        return false;
     auto* director = dynamic_cast<Game::PostProcessingStageDirector*>(
-        static_cast<Managed::System::Object*>(scripts.Add(camera, kPostProcessingDirectorLocalID, Game::PostProcessingStageDirector::StaticClass())));
+        static_cast<Managed::System::Object*>(scripts.Add(camera, localID + 2, Game::PostProcessingStageDirector::StaticClass())));
     if (director == nullptr)
         return false;
     director->runPhases = !plain;
     return true;
 }
 
-// In component order on the camera: the stack, the hazard manager that blends its profile, the director.
+bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload);
+}
+
+void MapPostProcessingStageShaders(SampleFileBuilder& managers)
+{
+    MapSampleImageEffectShaders(managers);
+    MapPostProcessingShaders(managers);
+}
+
+namespace
+{
 bool AddCameraStack(SampleFileBuilder& scene, bool plain)
 {
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (camera == nullptr)
         return false;
     LevelScripts scripts(scene, kPostProcessingScriptAssetLocalID);
-    return scripts.Add(*camera, kPostProcessingBehaviourLocalID, Game::PostProcessingBehaviour::StaticClass()) != nullptr &&
-        scripts.Add(*camera, kPostProcessingHazardManagerLocalID, Game::MovingHazardManager::StaticClass()) != nullptr &&
-        AddDirector(scripts, *camera, plain);
+    return AddPostProcessingCameraStack(scripts, *camera, kPostProcessingBehaviourLocalID, plain);
 }
 }
 
@@ -57,13 +68,8 @@ DataFiles MakePostProcessingData(SampleDataSession& session, bool plain)
         },
         false,
         [](BootDataVariation& variation) {
-            variation.fillManagers = [](SampleFileBuilder& managers) {
-                MapSampleImageEffectShaders(managers);
-                MapPostProcessingShaders(managers);
-            };
-            variation.addAssets = [](SampleFileBuilder& assets, PreloadData& preload) {
-                return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload);
-            };
+            variation.fillManagers = &MapPostProcessingStageShaders;
+            variation.addAssets = &AddPostProcessingStageShaders;
         });
 }
 }

@@ -167,6 +167,13 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "image-effects")
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
     // The camera's post-processing stack, edge and temporal smoothing, and the blend of its profile.
+    // The level through its camera's post-processing stack with every effect off: the level's frames.
+    if (stage == "level-postfx")
+    {
+        const std::string script = LevelInputScript();
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, true)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+    }
     if (stage == "postfx")
         return WriteDataFolder(appFolder, MakePostProcessingData(session, options.plain));
     if (stage == "command-buffers")
@@ -175,7 +182,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     {
         const std::string script = ImguiInputScript();
         return WriteDataFolder(appFolder, MakeImguiStageData(session)) &&
-            WriteFile(appFolder / "input.jsonl", std::vector<uint8_t>(script.begin(), script.end()));
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
@@ -184,7 +191,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "level-postfx", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "imgui", "all"};
     return names;
 }
 
