@@ -226,6 +226,18 @@ TEST_F(PostProcessingStackTest, TheTemporalJitterCyclesThroughEightHaltonPoints)
     const float ox = pixels.x * hz / (0.5f * camera->get_pixelWidth()), oy = pixels.y * v / (0.5f * camera->get_pixelHeight());
     EXPECT_TRUE(Game::TemporalAntialiasEffect::OrthographicJitterMatrix(camera, pixels)
                     .Equals(Matrix4x4::Ortho(ox - hz, ox + hz, oy - v, oy + v, camera->get_nearClipPlane(), camera->get_farClipPlane())));
+    // A projection function takes the pixel offset and gives the projection, whatever the camera's kind.
+    static Vector2 handed;
+    Ref<Game::JitterProjectionFunc> function = Game::JitterProjectionFunc::FromLambda([](Vector2 offset) {
+        handed = offset;
+        Matrix4x4 m = Matrix4x4::get_identity();
+        m.m00 = 7.0f;
+        return m;
+    });
+    taa->ApplyJitter(function);
+    EXPECT_FLOAT_EQ(handed.x, 0.25f * 0.75f) << "the third point, in pixels";
+    EXPECT_FLOAT_EQ(handed.y, (2.0f / 3.0f) * 0.75f);
+    EXPECT_EQ(camera->get_projectionMatrix().m00, 7.0f);
     camera->ResetProjectionMatrix();
     taa->OnEffectDisable();
     EXPECT_FLOAT_EQ(taa->NextJitterOffset().x, 0.0f) << "the cycle starts again";
