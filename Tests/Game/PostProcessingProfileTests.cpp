@@ -1,6 +1,7 @@
 // The post-processing profile: its fifteen configs in field order, each off with its defaults, through the
 // engine's JSON utility and back.
 #include <string>
+#include <vector>
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
@@ -18,9 +19,23 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        profile = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
+        profile = Make();
+    }
+    // The profiles go with their native sides, so that their curves are finalised with the rest.
+    void TearDown() override
+    {
+        for (Ref<Game::PostProcessingProfile>& made : profiles)
+            Engine::Object::DestroyImmediate(made);
+        profiles.clear();
+        GameTest::TearDown();
+    }
+    Ref<Game::PostProcessingProfile> Make()
+    {
+        profiles.push_back(Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>());
+        return profiles.back();
     }
     Ref<Game::PostProcessingProfile> profile;
+    std::vector<Ref<Game::PostProcessingProfile>> profiles;
 };
 
 TEST_F(PostProcessingProfileTest, TheProfileHoldsFifteenConfigsOffWithTheirDefaultsAndRoundTripsThroughJson)
@@ -54,7 +69,7 @@ TEST_F(PostProcessingProfileTest, TheProfileHoldsFifteenConfigsOffWithTheirDefau
     EXPECT_EQ(aa.taa.stillBlend, 0.95f);
     EXPECT_EQ(aa.taa.movingBlend, 0.85f);
     // Every default builds its own curves.
-    Ref<Game::PostProcessingProfile> other = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
+    Ref<Game::PostProcessingProfile> other = Make();
     EXPECT_NE(other->colorGradingConfig->values.curves.redCurve.Get(), profile->colorGradingConfig->values.curves.redCurve.Get());
 
     profile->antialiasConfig->enabled = true;

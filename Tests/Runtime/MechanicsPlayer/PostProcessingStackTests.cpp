@@ -58,6 +58,11 @@ protected:
         MechanicsPlayerTest::SetUp();
         profile = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
     }
+    void TearDown() override
+    {
+        Engine::Object::DestroyImmediate(profile);
+        MechanicsPlayerTest::TearDown();
+    }
     // A camera with the stack, its materials for the debug and temporal shaders standing in from the sprite
     // shader (the level's data carries no post-processing shaders).
     Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true, bool withEdgeSmoothing = true)
@@ -364,6 +369,7 @@ TEST_F(PostProcessingStackTest, TogglesFollowTheConfigsAndANewProfileDisablesWit
     stack->temporalAntialias->historyInvalid = false;
     stack->ClearTemporalHistory();
     EXPECT_TRUE(stack->temporalAntialias->historyInvalid);
+    Engine::Object::DestroyImmediate(second);
 }
 
 // A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
