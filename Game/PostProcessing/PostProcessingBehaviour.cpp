@@ -199,9 +199,9 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
     }
     // Eye adaptation, depth of field and bloom prepare their frames here once they are built; while they are not,
     // they are never active and the exposure texture stays white.
-    Ref<Engine::Texture> autoExposure = PostProcessingUtilities::get_PlainWhiteTexture();
     bool uberActive = false;
     if (haveUber) {
+        Ref<Engine::Texture> autoExposure = PostProcessingUtilities::get_PlainWhiteTexture();
         uberActive = eyeAdaptation->IsActive() || depthOfField->IsActive() || bloom->IsActive();
         uber->SetTexture(Lit(PostNames::AutoExposureProperty), autoExposure);
         uberActive |= TryPrepareComponent(chromaticAberration, uber);

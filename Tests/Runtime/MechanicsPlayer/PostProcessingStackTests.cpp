@@ -372,6 +372,40 @@ TEST_F(PostProcessingStackTest, TogglesFollowTheConfigsAndANewProfileDisablesWit
     Engine::Object::DestroyImmediate(second);
 }
 
+// An error inside the image chain (a preset level out of range) still sends the camera image out, says so once and
+// reaches the engine; turning the stack off takes its buffers off the camera. (This engine draws no frame: the
+// blits go to the null device.)
+TEST_F(PostProcessingStackTest, AFailedChainStillSendsTheImageAndDisablingDetachesTheBuffers)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    profile->antialiasConfig->enabled = true;
+    profile->antialiasConfig->values.fxaa.fxaaLevel = 5;
+    Game::DebugViewsValues views = profile->debugViewsConfig->get_values();
+    stack->OnPreCull();
+    ASSERT_TRUE(stack->fastApproxAntialias->IsActive());
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    orvan::test::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(Raised([&] { stack->OnRenderImage(source, destination); }), "IndexOutOfRangeException") << frame;
+    // The level's data has no combined shader either: its effects stay off, said once.
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{std::string(Game::PostNames::MissingShaderText) + Game::PostNames::UberShader,
+                                  Game::PostNames::UnfinishedChainText}));
+    profile->antialiasConfig->values.fxaa.fxaaLevel = 4;
+    stack->OnRenderImage(source, destination);
+    EXPECT_EQ(stack->renderTextureFactory->get_HandedOutCount(), 0);
+    Engine::RenderTexture::ReleaseTemporary(source);
+    Engine::RenderTexture::ReleaseTemporary(destination);
+
+    views.mode = 1;
+    profile->debugViewsConfig->set_values(views);
+    stack->OnPreCull();
+    stack->OnPreRender();
+    EXPECT_EQ(BuffersAt(12), 1);
+    stack->set_enabled(false);
+    EXPECT_EQ(BuffersAt(12), 0);
+}
+
 // A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
 TEST_F(PostProcessingStackTest, AnEffectWhoseShaderIsMissingStaysOffAndSaysSoOnce)
 {
