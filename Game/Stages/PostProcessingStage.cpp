@@ -47,6 +47,10 @@ void PostProcessingStageDirector::Update() {
         AntialiasValues temporal = live->antialiasConfig->get_values();
         temporal.technique = 1;
         live->antialiasConfig->set_values(temporal);
+    } else if (frame == DepthViewFrame || frame == MotionViewFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(frame == DepthViewFrame ? DebugViewMode::DepthView : DebugViewMode::MotionView);
+        live->debugViewsConfig->set_values(views);
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

@@ -3944,7 +3944,8 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 // Stage postfx: the camera-sprite scene through the camera's post-processing stack. With every effect off a frame
 // equals the plain camera-sprite frame exactly. Once the sprite is tilted (frame 6 the reference), edge smoothing
 // (frame 8) changes only pixels on edges, flat areas stay exact; temporal smoothing in its place (frame 20, twelve
-// frames in) still changes edges but gives every still, flat region within 1/255 of the reference. The hazard
+// frames in) still changes edges but gives every still, flat region within 1/255 of the reference; then the depth
+// and motion debug views (frames 24 and 28). The hazard
 // manager blends the camera's profile toward its preset until the director logs the preset's value. Two runs
 // write the same frames.
 TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
@@ -3954,7 +3955,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     };
     const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
     ASSERT_EQ(plain.status, 0) << plain.output;
-    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20"};
+    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"};
     const ProgramRun run = playStage("postfx", "postfx-frames", options);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
@@ -4017,9 +4018,39 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     EXPECT_GT(stillChecked, int(tilted.width * tilted.height / 2));
     EXPECT_EQ(temporalFar, 0);
 
+    // The depth view replaces the opaque image (nothing opaque: the far plane's white) before the sprite, which is
+    // transparent, draws over it; the motion view over a still scene shows the camera image, flat regions exact.
+    const RgbaImage depthView = frame("postfx-frames", 24);
+    const RgbaImage motionView = frame("postfx-frames", 28);
+    ASSERT_TRUE(depthView.width == tilted.width && motionView.width == tilted.width);
+    const std::vector<int> background = tilted.At(5, 5);
+    int spriteChecked = 0, spriteChanged = 0, backgroundWhite = 0, backgroundChecked = 0, motionFar = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 3)
+        for (uint32_t x = 0; x < tilted.width; x += 3)
+        {
+            if (!flat(x, y, 1))
+                continue;
+            if (tilted.At(x, y) == background)
+            {
+                ++backgroundChecked;
+                backgroundWhite += depthView.At(x, y) == std::vector<int>{255, 255, 255, 255};
+            }
+            else
+            {
+                ++spriteChecked;
+                spriteChanged += depthView.At(x, y) != tilted.At(x, y);
+            }
+            motionFar += motionView.At(x, y) != tilted.At(x, y);
+        }
+    EXPECT_GT(backgroundChecked, 1000);
+    EXPECT_EQ(backgroundWhite, backgroundChecked);
+    EXPECT_GT(spriteChecked, 1000);
+    EXPECT_EQ(spriteChanged, 0);
+    EXPECT_EQ(motionFar, 0);
+
     const ProgramRun again = playStage("postfx", "postfx-again", options);
     ASSERT_EQ(again.status, 0) << again.output;
-    for (int number : {2, 6, 8, 20})
+    for (int number : {2, 6, 8, 20, 24, 28})
         EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with

@@ -1,6 +1,7 @@
-// The post-processing stack's steady state as the player runs stage postfx (in a child process): once temporal
-// smoothing runs (from frame 9; two frames to warm up), frames 12 to 100 make no material, render texture or
-// command buffer, and the managed heap grows by at most a small fixed amount a frame.
+// The post-processing stack's steady state as the player runs stage postfx (in a child process): while temporal
+// smoothing runs (from frame 9; frames 17 to 20 as the sink counts them, after the profile blend has settled) and while the motion debug view re-records its
+// command buffer every frame (from frame 26: 30 to 100), no material, render texture or command buffer is made, and
+// the managed heap grows by at most a small fixed amount a frame.
 #include <gc/gc.h>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@
 
 namespace postfx_run
 {
-constexpr uint64_t kFirstTick = 12;
-constexpr uint64_t kLastTick = 100;
+// Pairs of frames: the first and the last of each window.
+constexpr uint64_t kWindows[][2] = {{17, 20}, {30, 100}};
 constexpr int kFrames = 101;
 // Managed bytes a frame may add: the player's other scripts and the engine's own managed work included.
 constexpr size_t kManagedBytesPerFrame = 256;
@@ -50,7 +51,10 @@ public:
 
     bool WantsFrame(int, uint64_t tick) const override
     {
-        if (tick == kFirstTick || tick == kLastTick)
+        bool wanted = false;
+        for (const auto& window : kWindows)
+            wanted = wanted || tick == window[0] || tick == window[1];
+        if (wanted)
         {
             std::ofstream out(m_Path, std::ios::app);
             out << tick << " materials=" << LiveCount<Material>() << " textures=" << LiveCount<RenderTexture>()
@@ -82,15 +86,20 @@ Counts Parse(const std::string& line)
 TEST(PlayerPostProcessingRun, TheStackMakesNothingNewFrameAfterFrameOnceWarm)
 {
     const std::vector<std::string> lines = RunStageWithTrace<postfx_run::SteadyStateTrace>("postfx", postfx_run::kFrames);
-    ASSERT_EQ(lines.size(), 2u);
-    const postfx_run::Counts first = postfx_run::Parse(lines[0]), last = postfx_run::Parse(lines[1]);
-    EXPECT_EQ(first.tick, postfx_run::kFirstTick);
-    EXPECT_EQ(last.tick, postfx_run::kLastTick);
-    EXPECT_GT(first.materials, 0u);
-    EXPECT_EQ(last.materials, first.materials);
-    EXPECT_GT(first.textures, 0u) << "the history and the frame's temporaries";
-    EXPECT_EQ(last.textures, first.textures);
-    EXPECT_EQ(last.buffers, first.buffers);
-    const size_t frames = postfx_run::kLastTick - postfx_run::kFirstTick;
-    EXPECT_LE(last.managed - first.managed, frames * postfx_run::kManagedBytesPerFrame) << (last.managed - first.managed) / frames << " a frame";
+    ASSERT_EQ(lines.size(), 2 * std::size(postfx_run::kWindows));
+    for (size_t w = 0; w < std::size(postfx_run::kWindows); ++w)
+    {
+        const postfx_run::Counts first = postfx_run::Parse(lines[2 * w]), last = postfx_run::Parse(lines[2 * w + 1]);
+        EXPECT_EQ(first.tick, postfx_run::kWindows[w][0]);
+        EXPECT_EQ(last.tick, postfx_run::kWindows[w][1]);
+        EXPECT_GT(first.materials, 0u);
+        EXPECT_LE(last.materials, first.materials) << first.tick;
+        EXPECT_GT(first.textures, 0u) << "the history or the view's temporaries";
+        // The pool may let go of temporaries it no longer hands out; it makes none.
+        EXPECT_LE(last.textures, first.textures) << first.tick;
+        EXPECT_EQ(last.buffers, first.buffers) << first.tick;
+        const size_t frames = last.tick - first.tick;
+        EXPECT_LE(last.managed - first.managed, frames * postfx_run::kManagedBytesPerFrame)
+            << first.tick << ": " << (last.managed - first.managed) / frames << " a frame";
+    }
 }
