@@ -189,7 +189,6 @@ TEST_F(PostProcessingStackTest, TheMaterialCacheAndTheTexturePoolHandOutAndTakeB
     EXPECT_EQ(corners[3].x, -1.0f);
     EXPECT_EQ(quad->get_uv()[2].x, 1.0f);
     Game::PostProcessingUtilities::Dispose();
-    Frame();
     EXPECT_NE(Game::PostProcessingUtilities::get_FullscreenQuad().Get(), quad.Get()) << "made again after Dispose";
 }
 
