@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tools/SampleData/SampleShaders.h"
 
@@ -403,6 +404,54 @@ TEST_F(PostProcessingStackTest, AFailedChainStillSendsTheImageAndDisablingDetach
     EXPECT_EQ(BuffersAt(12), 1);
     stack->set_enabled(false);
     EXPECT_EQ(BuffersAt(12), 0);
+}
+
+// The image chain's blits by settings: every effect off copies the camera image once; edge smoothing alone reads
+// the source directly through its material, pass 0, and an unknown level draws nothing. (The level's data carries
+// no combined shader and no motion-vector shader: neither the combined pass nor temporal smoothing can run here.)
+TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    Ref<Engine::Material> edges;
+    ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::FxaaShader), edges));
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    using MechanicsTests::RecordedBlit;
+    const auto chain = [&] {
+        MechanicsTests::RecordedBlits().clear();
+        stack->OnPreCull();
+        try
+        {
+            stack->OnRenderImage(source, destination);
+        }
+        catch (const zorbel::ManagedException&)
+        {
+        }
+        return MechanicsTests::RecordedBlits();
+    };
+    const struct
+    {
+        bool enabled;
+        int32_t technique, level;
+        std::vector<RecordedBlit> blits;
+    } rows[] = {
+        {false, 0, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
+        {true, 0, 2, {{source.Get(), destination.Get(), edges.Get(), 0}}},
+        {true, 0, 0, {{source.Get(), destination.Get(), edges.Get(), 0}}},
+        // Nothing drawn by the failed chain but the camera image, sent unchanged.
+        {true, 0, 5, {{source.Get(), destination.Get(), nullptr, -1}}},
+        {true, 1, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
+    };
+    orvan::test::LogCapture log;
+    for (const auto& row : rows)
+    {
+        profile->antialiasConfig->enabled = row.enabled;
+        profile->antialiasConfig->values.technique = row.technique;
+        profile->antialiasConfig->values.fxaa.fxaaLevel = row.level;
+        EXPECT_EQ(chain(), row.blits) << row.enabled << " " << row.technique << " " << row.level;
+    }
+    Engine::RenderTexture::ReleaseTemporary(source);
+    Engine::RenderTexture::ReleaseTemporary(destination);
 }
 
 // A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
