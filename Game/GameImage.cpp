@@ -103,6 +103,8 @@
 #include "Game/Framework/SwitchId.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsImage.h"
+#include "Game/PostProcessing/PostProcessingImage.h"
+#include "Game/Stages/PostProcessingStage.h"
 
 namespace Game {
 
@@ -289,6 +291,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
     RegisterWalkStateProbe(b);
+    RegisterPostProcessing(b);
+    RegisterPostProcessingStage(b);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 # to level 1's ledge; stage imgui stops at frame 20, while its text cursor blinks on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=(camera-sprite ui-text animation level game particles particle-kernels renderers effects sprites script-rendering
-  image-effects command-buffers lighting imgui)
+stages=(camera-sprite ui-text animation level level-postfx game particles particle-kernels renderers effects sprites script-rendering
+  image-effects postfx command-buffers lighting imgui)
 mkdir -p docs/stages out
 for stage in "${stages[@]}"; do
   frames=60
-  [ "$stage" != level ] || frames=270
+  [ "$stage" != level ] && [ "$stage" != level-postfx ] || frames=270
   [ "$stage" != imgui ] || frames=20
   [ "$stage" != game ] || frames=120
   rm -rf out/stage-frame

@@ -14,6 +14,7 @@
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/PrefabLoader.h"
+#include "Game/PostProcessing/StackProfileModels.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
@@ -38,6 +39,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        // These cases are about the hazards and their pace: the manager runs without a post-processing stack,
+        // whose blend (on a camera without one) would raise.
+        Game::MovingHazardManager::SetProfileModels(nullptr);
         root = MakeRoot();
         binder = orvan::test::AddMessagePanel(root);
         settings = root->AddComponent<Game::GameSettings>();
@@ -53,6 +57,12 @@ protected:
         mover->placeholder->get_transform()->set_position({2.0f, 3.0f, 0.0f});
         mover->placeholder->get_transform()->set_rotation(Quaternion::FromEulerDegrees(0.0f, 0.0f, 90.0f));
         mover->placeholder->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
+    }
+
+    void TearDown() override
+    {
+        Game::MovingHazardManager::SetProfileModels(&Game::TheStackProfileModels());
+        GameTest::TearDown();
     }
 
     Ref<GameObject> root;

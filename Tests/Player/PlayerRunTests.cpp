@@ -265,6 +265,18 @@ RgbaImage PlayStageSecondFrame(const std::filesystem::path& folder, const std::s
     return run.status == 0 ? ReadPng(frames / "frame-000002.png") : RgbaImage{};
 }
 
+// Writes the stage into the folder and plays it with the options, capturing into the folder's frames folder; the
+// tool's and the player's logs are named after the frames folder.
+ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* stage, const char* frames, const std::vector<std::string>& options)
+{
+    const std::filesystem::path app = folder / stage;
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(frames) + "-data.log"));
+    EXPECT_EQ(made.status, 0) << made.output;
+    std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
+}
+
 // The camera's clear colour in 8-bit channels.
 std::vector<int> MainCameraBackground()
 {
@@ -3950,17 +3962,9 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
 TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
-    const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
-        const std::filesystem::path app = folder / stage;
-        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
-        EXPECT_EQ(made.status, 0) << made.output;
-        std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(stage) + "-run.log"));
-    };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun plain = PlayStageCapturing(folder.Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
     ASSERT_EQ(plain.status, 0) << plain.output;
-    const ProgramRun run = playStage("image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|Unable to blit|shader missing)")),
         std::vector<std::string>{})
@@ -3989,6 +3993,146 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
             EXPECT_TRUE(near(both.At(x, y), {(255 - r[0]) / 2, 255 - r[1], 255 - r[2]})) << x << ", " << y;
             EXPECT_TRUE(near(halved.At(x, y), {r[0] / 2, r[1], r[2]})) << x << ", " << y;
         }
+}
+// Stage postfx: the camera-sprite scene through the camera's post-processing stack. With every effect off a frame
+// equals the plain camera-sprite frame exactly. Once the sprite is tilted (frame 6 the reference), edge smoothing
+// (frame 8) changes only pixels on edges, flat areas stay exact; temporal smoothing in its place (frame 20, twelve
+// frames in) still changes edges but gives every still, flat region within 1/255 of the reference; then the depth
+// and motion debug views (frames 24 and 28). The hazard
+// manager blends the camera's profile toward its preset until the director logs the preset's value. Two runs
+// write the same frames.
+TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
+{
+    const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
+        return PlayStageCapturing(folder.Path(), stage, frames, options);
+    };
+    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"};
+    const ProgramRun run = playStage("postfx", "postfx-frames", options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
+        << run.output;
+
+    const auto frame = [this](const char* frames, int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / frames / name);
+    };
+    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage off = frame("postfx-frames", 2);
+    const RgbaImage tilted = frame("postfx-frames", 6);
+    const RgbaImage edges = frame("postfx-frames", 8);
+    const RgbaImage temporal = frame("postfx-frames", 20);
+    ASSERT_FALSE(reference.pixels.empty());
+    for (const RgbaImage* image : {&off, &tilted, &edges, &temporal})
+        ASSERT_TRUE(image->width == reference.width && image->height == reference.height && !image->pixels.empty());
+    EXPECT_TRUE(off.pixels == reference.pixels) << "every effect off: the frame the camera draws without the stack";
+
+    // Flat: every pixel within the radius has the reference's colour.
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
+        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
+            return false;
+        const std::vector<int> centre = tilted.At(x, y);
+        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
+            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
+                if (tilted.At(dx, dy) != centre)
+                    return false;
+        return true;
+    };
+    int edgesChanged = 0, flatChanged = 0, temporalChanged = 0, temporalFar = 0, stillChecked = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y);
+            const bool changed = edges.At(x, y) != want;
+            edgesChanged += changed;
+            if (changed && flat(x, y, 1))
+                ++flatChanged;
+            const std::vector<int> got = temporal.At(x, y);
+            temporalChanged += got != want;
+            if (flat(x, y, 3))
+            {
+                ++stillChecked;
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::abs(got[c] - want[c]) > 1)
+                    {
+                        ++temporalFar;
+                        break;
+                    }
+            }
+        }
+    EXPECT_GT(edgesChanged, 500) << "the tilted edges gain intermediate values";
+    EXPECT_EQ(flatChanged, 0);
+    EXPECT_GT(temporalChanged, 500) << "the jittered edges are blended";
+    EXPECT_GT(stillChecked, int(tilted.width * tilted.height / 2));
+    EXPECT_EQ(temporalFar, 0);
+
+    // The depth view replaces the opaque image (nothing opaque: the far plane's white) before the sprite, which is
+    // transparent, draws over it; the motion view over a still scene shows the camera image, flat regions exact.
+    const RgbaImage depthView = frame("postfx-frames", 24);
+    const RgbaImage motionView = frame("postfx-frames", 28);
+    ASSERT_TRUE(depthView.width == tilted.width && motionView.width == tilted.width);
+    const std::vector<int> background = tilted.At(5, 5);
+    int spriteChecked = 0, spriteChanged = 0, backgroundWhite = 0, backgroundChecked = 0, motionFar = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 3)
+        for (uint32_t x = 0; x < tilted.width; x += 3)
+        {
+            if (!flat(x, y, 1))
+                continue;
+            if (tilted.At(x, y) == background)
+            {
+                ++backgroundChecked;
+                backgroundWhite += depthView.At(x, y) == std::vector<int>{255, 255, 255, 255};
+            }
+            else
+            {
+                ++spriteChecked;
+                spriteChanged += depthView.At(x, y) != tilted.At(x, y);
+            }
+            motionFar += motionView.At(x, y) != tilted.At(x, y);
+        }
+    EXPECT_GT(backgroundChecked, 1000);
+    EXPECT_EQ(backgroundWhite, backgroundChecked);
+    EXPECT_GT(spriteChecked, 1000);
+    EXPECT_EQ(spriteChanged, 0);
+    EXPECT_EQ(motionFar, 0);
+
+    const ProgramRun again = playStage("postfx", "postfx-again", options);
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (int number : {2, 6, 8, 20, 24, 28})
+        EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
+}
+// Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
+// every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
+// frames.
+TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
+{
+    const auto play = [this](const char* frames) {
+        const std::filesystem::path app = folder / "level-postfx";
+        return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
+            "60", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60"}, folder / (std::string(frames) + "-run.log"));
+    };
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = play("stack-frames");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|xception|stays off|did not complete|its shader is missing)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
+        << run.output;
+    const ProgramRun again = play("stack-again");
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (const char* name : {"frame-000030.png", "frame-000060.png"})
+    {
+        const RgbaImage first = ReadPng(folder / "stack-frames" / name);
+        ASSERT_FALSE(first.pixels.empty()) << name;
+        EXPECT_TRUE(ReadPng(folder / "stack-again" / name).pixels == first.pixels) << name;
+    }
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame

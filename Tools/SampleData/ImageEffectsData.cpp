@@ -100,40 +100,14 @@ SerializedShaderState ImageEffectRenderState()
 
 std::vector<uint8_t> ImageEffectShaderBytes(const ImageEffectShaderRow& row)
 {
-    std::vector<std::vector<uint8_t>> entries;
+    std::vector<std::string> texts;
+    std::vector<const char*> lightModes;
     for (const ImageEffectShaderPass& pass : row.passes)
-        entries.push_back(ImageEffectProgramEntry(ImageEffectShaderText(pass.step, pass.source, pass.uniforms)));
-    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kImageEffectGles3Platform, entries}});
-    ShaderStoredForm form;
-    SerializedShader& parsed = form.parsedForm;
-    if (row.textureProperty != nullptr)
     {
-        parsed.propInfo.props.resize(1);
-        SerializedProperty& mainTex = parsed.propInfo.props[0];
-        mainTex.name = row.textureProperty;
-        mainTex.type = kImageEffectTexturePropertyType;
-        mainTex.defTexture.defaultName = "white";
-        mainTex.defTexture.texDim = 2;
+        texts.push_back(ImageEffectShaderText(pass.step, pass.source, pass.uniforms));
+        lightModes.push_back(pass.lightMode);
     }
-    parsed.subShaders.resize(1);
-    parsed.subShaders[0].passes.resize(row.passes.size());
-    for (size_t i = 0; i < row.passes.size(); ++i)
-    {
-        SerializedPass& pass = parsed.subShaders[0].passes[i];
-        pass.state = ImageEffectRenderState();
-        if (row.passes[i].lightMode != nullptr)
-            pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(row.passes[i].lightMode);
-        pass.programMask = 0x6;
-        for (int stage : {1, 2})
-        {
-            SerializedSubProgram variant;
-            variant.blobIndex = uint32_t(i);
-            variant.gpuProgramType = kImageEffectGles3ProgramType;
-            pass.programs[stage].subPrograms.push_back(variant);
-        }
-    }
-    parsed.name = row.name;
-    return test::WriteStoredShader(row.name, form, packed);
+    return FullScreenShaderBytes(row.name, row.textureProperty, texts, lightModes);
 }
 
 bool AddImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
@@ -220,6 +194,45 @@ std::string ImageEffectShaderText(const char* step, const char* source, const ch
         source + ";\n" + uniforms +
         "in highp vec2 v_uv; layout(location = 0) out highp vec4 o_col;\n"
         "void main(){ vec4 c = texture(" + source + ", v_uv); " + step + " o_col = c; }\n#endif\n";
+}
+
+std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* textureProperty, const std::vector<std::string>& passTexts,
+    const std::vector<const char*>& lightModes)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const std::string& text : passTexts)
+        entries.push_back(ImageEffectProgramEntry(text));
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kImageEffectGles3Platform, entries}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    if (textureProperty != nullptr)
+    {
+        parsed.propInfo.props.resize(1);
+        SerializedProperty& mainTex = parsed.propInfo.props[0];
+        mainTex.name = textureProperty;
+        mainTex.type = kImageEffectTexturePropertyType;
+        mainTex.defTexture.defaultName = "white";
+        mainTex.defTexture.texDim = 2;
+    }
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(passTexts.size());
+    for (size_t i = 0; i < passTexts.size(); ++i)
+    {
+        SerializedPass& pass = parsed.subShaders[0].passes[i];
+        pass.state = ImageEffectRenderState();
+        if (i < lightModes.size() && lightModes[i] != nullptr)
+            pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(lightModes[i]);
+        pass.programMask = 0x6;
+        for (int stage : {1, 2})
+        {
+            SerializedSubProgram variant;
+            variant.blobIndex = uint32_t(i);
+            variant.gpuProgramType = kImageEffectGles3ProgramType;
+            pass.programs[stage].subPrograms.push_back(variant);
+        }
+    }
+    parsed.name = name;
+    return test::WriteStoredShader(name, form, packed);
 }
 
 DataFiles MakeImageEffectsData(SampleDataSession& session)

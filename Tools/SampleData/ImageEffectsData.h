@@ -2,6 +2,9 @@
 // The image-effects stage: the camera-sprite scene whose "Main Camera" carries two image effects in component
 // order, one inverting the colours and one halving red (the first switches itself off at its frame), and their
 // sample shaders, drawn over the camera's image.
+#include <string>
+#include <vector>
+
 #include "Tools/SampleData/BootData.h"
 
 namespace orvan::sample
@@ -33,4 +36,9 @@ void MapSampleImageEffectShaders(SampleFileBuilder& managers);
 // The GLSL ES 3.00 text of a full-screen pass whose fragment runs `step` on `vec4 c`, the texel of `source` (the
 // texture property it declares) at `v_uv`; `uniforms` are declared before it.
 std::string ImageEffectShaderText(const char* step, const char* source = "_MainTex", const char* uniforms = "");
+// The stored form of a full-screen shader with one pass per GLSL ES 3.00 text (each with its VERTEX and FRAGMENT
+// parts), replacing every texel without depth; textureProperty, when given, is its one texture property. A pass
+// with a light mode carries it as its tag.
+std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* textureProperty, const std::vector<std::string>& passTexts,
+    const std::vector<const char*>& lightModes = {});
 }

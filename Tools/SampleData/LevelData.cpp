@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingData.h"
 
 #include <optional>
 
@@ -176,7 +177,7 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -209,6 +210,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
             camera->AppendComponentNoAwake(*view);
         }
         AddLevelListener(file, *camera);
+        if (postProcessing)
+            AddPostProcessingCameraStack(scripts, *camera, kLevelCameraLocalID + 6, true);
         // The fixtures a player would hear as faults (an endless tone, a constant offset) only where asked for.
         if (audioFixtures)
         {
@@ -281,7 +284,7 @@ std::string LevelServicesCannedResponses()
 )";
 }
 
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services)
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services, bool postProcessing)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
@@ -297,12 +300,12 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources, audioFixtures);
+            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
@@ -322,7 +325,6 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
         if (services)
             AddLevelServiceSettings(managers);
     };
-    variation.addAssets = &AddLevelEffectShaders;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
     {

@@ -18,6 +18,7 @@
 #include "Tools/SampleData/CommandBuffersData.h"
 #include "Tools/SampleData/ImguiStageData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LightingData.h"
@@ -177,6 +178,16 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeScriptRenderingData(session));
     if (stage == "image-effects")
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
+    // The camera's post-processing stack, edge and temporal smoothing, and the blend of its profile.
+    // The level through its camera's post-processing stack with every effect off: the level's frames.
+    if (stage == "level-postfx")
+    {
+        const std::string script = LevelInputScript();
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, false, true)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+    }
+    if (stage == "postfx")
+        return WriteDataFolder(appFolder, MakePostProcessingData(session, options.plain));
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
@@ -185,7 +196,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     {
         const std::string script = ImguiInputScript();
         return WriteDataFolder(appFolder, MakeImguiStageData(session)) &&
-            WriteFile(appFolder / "input.jsonl", std::vector<uint8_t>(script.begin(), script.end()));
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
@@ -194,7 +205,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "lighting", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "all"};
     return names;
 }
 

@@ -46,13 +46,16 @@ void UpdateChangedRenderers()
 }
 
 // The command buffers a camera lists at an event run in list order (every mask) against the event's pass
-// context, with the camera's target as their camera target and its other built-in targets.
+// context, with the texture the camera draws into right now as their camera target (while it renders, the
+// intermediate texture of its image effects; else its target) and its other built-in targets.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue* queue)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
-    target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
+    target.target = camera.m_IsRendering && camera.m_CurrentTargetTexture != nullptr
+        ? camera.m_CurrentTargetTexture
+        : dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
     // The camera's other built-in targets (its depth and depth-normals textures when it made them).
     for (int type = 3; type < kCommandBuiltinTargetCount; ++type)
         target.builtins[type] = GetCameraBuiltinTarget(camera, type);

@@ -54,6 +54,40 @@ private:
 };
 }
 
+// What the post-processing stack calls of the engine (the GUI's current event, its texture drawing and the 3D ray
+// cast come with the GUI and physics issues).
+const char* const kPostProcessingStackWrappers[] = {
+    "OrvanEngine.Camera::get_depthTextureMode", "OrvanEngine.Camera::set_depthTextureMode", "OrvanEngine.Camera::get_projectionMatrix",
+    "OrvanEngine.Camera::set_projectionMatrix", "OrvanEngine.Camera::set_nonJitteredProjectionMatrix",
+    "OrvanEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", "OrvanEngine.Camera::ResetProjectionMatrix",
+    "OrvanEngine.Camera::get_orthographic", "OrvanEngine.Camera::get_orthographicSize", "OrvanEngine.Camera::get_fieldOfView",
+    "OrvanEngine.Camera::get_aspect", "OrvanEngine.Camera::get_nearClipPlane", "OrvanEngine.Camera::get_farClipPlane",
+    "OrvanEngine.Camera::get_pixelWidth", "OrvanEngine.Camera::get_pixelHeight", "OrvanEngine.Camera::get_rect",
+    "OrvanEngine.Camera::get_actualRenderingPath", "OrvanEngine.Camera::get_allowHDR", "OrvanEngine.Camera::AddCommandBufferImpl",
+    "OrvanEngine.Camera::RemoveCommandBufferImpl", "OrvanEngine.Rendering.CommandBuffer::InitBuffer",
+    "OrvanEngine.Rendering.CommandBuffer::ReleaseBuffer", "OrvanEngine.Rendering.CommandBuffer::set_name",
+    "OrvanEngine.Rendering.CommandBuffer::Clear", "OrvanEngine.Rendering.CommandBuffer::Blit_Texture",
+    "OrvanEngine.Rendering.CommandBuffer::Blit_Identifier", "OrvanEngine.Rendering.CommandBuffer::Internal_DrawMesh",
+    "OrvanEngine.Rendering.CommandBuffer::GetTemporaryRT", "OrvanEngine.Rendering.CommandBuffer::ReleaseTemporaryRT",
+    "OrvanEngine.Rendering.CommandBuffer::SetGlobalFloat", "OrvanEngine.Rendering.CommandBuffer::SetGlobalVector",
+    "OrvanEngine.Rendering.CommandBuffer::SetGlobalTexture_Impl", "OrvanEngine.RenderTexture::GetTemporary_Internal",
+    "OrvanEngine.RenderTexture::ReleaseTemporary", "OrvanEngine.RenderTexture::get_depth", "OrvanEngine.RenderTexture::GetColorBuffer",
+    "OrvanEngine.RenderTexture::GetDepthBuffer", "OrvanEngine.Texture::set_filterMode", "OrvanEngine.Texture::set_wrapMode",
+    "OrvanEngine.Texture2D::Internal_CreateImpl", "OrvanEngine.Texture2D::SetPixelImpl", "OrvanEngine.Texture2D::ApplyImpl",
+    "OrvanEngine.Shader::Find", "OrvanEngine.Shader::PropertyToID", "OrvanEngine.Material::CreateWithShader",
+    "OrvanEngine.Material::SetColorImpl", "OrvanEngine.Material::SetTextureImpl", "OrvanEngine.Material::SetPass",
+    "OrvanEngine.Material::EnableKeyword", "OrvanEngine.Graphics::Blit2", "OrvanEngine.Graphics::Internal_BlitMaterial",
+    "OrvanEngine.Graphics::Internal_SetMRTSimple", "OrvanEngine.GL::PushMatrix", "OrvanEngine.GL::LoadOrtho", "OrvanEngine.GL::Begin",
+    "OrvanEngine.GL::TexCoord3", "OrvanEngine.GL::Vertex3", "OrvanEngine.GL::End", "OrvanEngine.GL::PopMatrix",
+    "OrvanEngine.Mesh::Internal_Create", "OrvanEngine.Mesh::SetArrayForChannelImpl", "OrvanEngine.Mesh::SetIndicesImpl",
+    "OrvanEngine.Mesh::RecalculateBoundsImpl", "OrvanEngine.Mesh::RecalculateNormalsImpl", "OrvanEngine.Mesh::UploadMeshDataImpl",
+    "OrvanEngine.SystemInfo::SupportsMotionVectors", "OrvanEngine.SystemInfo::SupportedRenderTargetCount",
+    "OrvanEngine.QualitySettings::get_activeColorSpace", "OrvanEngine.Screen::get_width", "OrvanEngine.Screen::get_height",
+    "OrvanEngine.Object::set_hideFlags", "OrvanEngine.Object::Destroy", "OrvanEngine.Object::SetName",
+    "OrvanEngine.MonoBehaviour::set_useGUILayout", "OrvanEngine.ScriptableObject::CreateScriptableObjectInstanceFromType",
+    "OrvanEngine.Component::GetComponentFastPath",
+};
+
 TEST(PlayerBindingRun, EveryEngineWrapperBindsToItsRegistration)
 {
     orvan::test::TempFolder folder;
@@ -95,4 +129,18 @@ TEST(PlayerBindingRun, EveryEngineWrapperBindsToItsRegistration)
         if (unbound.count(name) == 0)
             stale.push_back(name);
     EXPECT_EQ(stale, std::vector<std::string>{});
+
+    // The natives the camera's post-processing stack reaches, each bound under its name (with its parameters, or
+    // as the injected form of a value getter or setter).
+    std::vector<std::string> stackMissing;
+    for (const char* name : kPostProcessingStackWrappers)
+    {
+        const std::string plain = std::string(name) + "(", injected = std::string(name) + "_Injected(";
+        const auto found = std::find_if(bound.begin(), bound.end(), [&](const std::string& wrapper) {
+            return wrapper.rfind(plain, 0) == 0 || wrapper.rfind(injected, 0) == 0;
+        });
+        if (found == bound.end())
+            stackMissing.push_back(name);
+    }
+    EXPECT_EQ(stackMissing, std::vector<std::string>{});
 }

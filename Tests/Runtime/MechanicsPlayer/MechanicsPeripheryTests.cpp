@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+#include "Game/PostProcessing/StackProfileModels.h"
 #include "Tests/Support/PostProcessing/ProfileModelsDouble.h"
 
 namespace MechanicsTests {
@@ -39,7 +40,7 @@ class MechanicsPeripheryTest : public MechanicsPlayerTest
 protected:
     void TearDown() override
     {
-        Game::MovingHazardManager::SetProfileModels(nullptr);
+        Game::MovingHazardManager::SetProfileModels(&Game::TheStackProfileModels());
         MechanicsPlayerTest::TearDown();
     }
     Ref<GameObject> MakeBody(const char* name, float x = 0.0f, float y = 0.0f)
@@ -98,6 +99,8 @@ TEST_F(MechanicsPeripheryTest, TheProfileBlendClosesTheGapByTheFramesShareUntilT
 
 TEST_F(MechanicsPeripheryTest, TheProfileBlendWithoutAStackOrProfileFailsAsTheEngineDoes)
 {
+    // The game's image installs the stack's models; this case runs without any.
+    Game::MovingHazardManager::SetProfileModels(nullptr);
     Ref<Game::MovingHazardManager> manager = Make("NoStack")->AddComponent<Game::MovingHazardManager>();
     manager->blendEnabled = true;
     // No stack installed: one warning, and the blend stays off.

@@ -41,6 +41,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Services/Analytics/AnalyticsBindings.h"
+#include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
@@ -127,6 +128,7 @@ void Boot()
     RegisterRendererBindings();
     RegisterMaterialBindings();
     RegisterGraphicsBindings();
+    RegisterBlitRecorder();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
     // The level's HUD label is a text mesh its scripts write.

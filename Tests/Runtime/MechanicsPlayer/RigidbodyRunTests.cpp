@@ -260,14 +260,16 @@ TEST_F(RigidbodyRunTest, InterpolatedAndExtrapolatedBodiesAreDrawnBetweenSteps)
         body.SetInterpolation(c.mode);
         EXPECT_EQ(body.GetInterpolationRecord() != nullptr, c.mode != 0);
         body.SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
-        // Frames until one ends between two steps.
+        // Frames until one ends between two steps, the body simulated by at least one of them (where the frames
+        // of the cases before leave the step phase must not matter).
         const PhysicsScene& scene = *GetPhysicsScene(GetDefaultPhysicsSceneHandle());
+        const double made = GetTimeManagerPtr()->GetCurrentTime();
         float elapsed = 0.0f;
         for (int i = 0; i < 10; ++i)
         {
             Frame();
             elapsed = static_cast<float>(GetTimeManagerPtr()->GetCurrentTime() - scene.lastStepTime);
-            if (elapsed > 0.0f && elapsed < scene.lastStepLength)
+            if (scene.lastStepTime > made && elapsed > 0.0f && elapsed < scene.lastStepLength)
                 break;
         }
         ASSERT_GT(elapsed, 0.0f);

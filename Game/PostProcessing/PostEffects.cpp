@@ -1,0 +1,77 @@
+#include "Game/PostProcessing/PostEffects.h"
+
+#include <string>
+
+#include "Game/Framework/GameStrings.h"
+#include "Game/GameImage.h"
+#include "Game/PostProcessing/PostProcessingNames.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+
+namespace Game {
+
+void ReportPendingEffect(const char* effectName, bool& reported) {
+    if (reported) return;
+    reported = true;
+    Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(effectName) + PostNames::PendingEffectText));
+}
+
+bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
+    return !zorbel::IsNull(context->materialCache) &&
+        !zorbel::IsNull(context->materialCache->TryGet(Lit(shaderName), reported));
+}
+
+ZORBEL_CLASS_BEGIN(PostEffect, "", "PostEffect", GameImage)
+    ZORBEL_METHOD(DepthModesNeeded, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(IsActive, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnEffectEnable, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnEffectDisable, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(GetConfig, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(CommandBufferEffectBase, "", "CommandBufferEffect", GameImage)
+    ZORBEL_METHOD(CommandEvent, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(CommandBufferName, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(RecordCommands, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(UberEffectBase, "", "UberEffect", GameImage)
+    ZORBEL_METHOD(PrepareUber, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+#define ORVAN_PENDING_EFFECT_CLASS(NAME)          \
+    ZORBEL_CLASS_BEGIN(NAME, "", #NAME, GameImage) \
+    ZORBEL_CLASS_END()
+ORVAN_PENDING_EFFECT_CLASS(AmbientOcclusionEffect)
+ORVAN_PENDING_EFFECT_CLASS(ScreenReflectionEffect)
+ORVAN_PENDING_EFFECT_CLASS(FogEffect)
+ORVAN_PENDING_EFFECT_CLASS(MotionBlurEffect)
+ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
+ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
+ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
+ORVAN_PENDING_EFFECT_CLASS(ChromaticAberrationEffect)
+ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
+ORVAN_PENDING_EFFECT_CLASS(UserLookupEffect)
+ORVAN_PENDING_EFFECT_CLASS(FilmGrainEffect)
+ORVAN_PENDING_EFFECT_CLASS(VignetteEffect)
+ORVAN_PENDING_EFFECT_CLASS(DitheringEffect)
+
+void RegisterPostEffects(zorbel::ImageBuilder& b) {
+    b.Add<PostEffect>();
+    b.Add<CommandBufferEffectBase>();
+    b.Add<UberEffectBase>();
+    b.Add<AmbientOcclusionEffect>();
+    b.Add<ScreenReflectionEffect>();
+    b.Add<FogEffect>();
+    b.Add<MotionBlurEffect>();
+    b.Add<EyeAdaptationEffect>();
+    b.Add<DepthOfFieldEffect>();
+    b.Add<BloomEffect>();
+    b.Add<ChromaticAberrationEffect>();
+    b.Add<ColorGradingEffect>();
+    b.Add<UserLookupEffect>();
+    b.Add<FilmGrainEffect>();
+    b.Add<VignetteEffect>();
+    b.Add<DitheringEffect>();
+}
+
+}  // namespace Game

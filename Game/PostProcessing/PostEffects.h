@@ -1,0 +1,108 @@
+// The effect kinds of the post-processing stack: every effect is bound each frame to the behaviour's context and
+// to its config of the profile; command-buffer effects fill a buffer the camera runs at one of its events, uber
+// effects set their part of the combined image pass on a material.
+#pragma once
+#include <cstdint>
+
+#include "Game/PostProcessing/PostProcessingContext.h"
+#include "Managed/Engine/CoreModule/CommandBuffer.h"
+
+namespace Game {
+
+class PostEffect : public Managed::System::Object {
+    ZORBEL_CLASS(PostEffect, Managed::System::Object)
+    // Camera depth-texture flags needed while active: 1 depth, 2 depth and normals, 4 motion vectors.
+    virtual int32_t DepthModesNeeded() { return 0; }
+    virtual bool IsActive() = 0;
+    virtual void OnEffectEnable() {}
+    virtual void OnEffectDisable() {}
+    virtual Ref<PostEffectConfig> GetConfig() = 0;
+    // Binds to the profile's config of this effect's type.
+    virtual void BindTo(Ref<PostProcessingContext> context, Ref<PostProcessingProfile> profile) = 0;
+};
+
+class CommandBufferEffectBase : public PostEffect {
+    ZORBEL_CLASS(CommandBufferEffectBase, PostEffect)
+    // The camera event (the engine's numbering) at which the buffer runs.
+    virtual int32_t CommandEvent() = 0;
+    virtual Ref<Managed::System::String> CommandBufferName() = 0;
+    // Fills a buffer that was just cleared.
+    virtual void RecordCommands(Ref<Engine::Rendering::CommandBuffer> cb) = 0;
+};
+
+class UberEffectBase : public PostEffect {
+    ZORBEL_CLASS(UberEffectBase, PostEffect)
+    // Sets the effect's keywords and properties on the combined material (or the edge-smoothing one).
+    virtual void PrepareUber(Ref<Engine::Material>) {}
+};
+
+// The context and config of an effect of the given kind, bound every frame.
+template<class TConfig, class TKind>
+class ConfiguredKind : public TKind {
+public:
+    Ref<PostProcessingContext> context;
+    Ref<TConfig> config;
+
+    Ref<PostEffectConfig> GetConfig() override { return config; }
+    virtual void Bind(Ref<PostProcessingContext> c, Ref<TConfig> cfg) {
+        context = c;
+        config = cfg;
+    }
+};
+// Whether the effect's shader can be had from the context's material cache; a missing one is logged once and
+// keeps the effect inactive rather than failing every frame.
+bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported);
+
+template<class TConfig>
+using CommandBufferEffect = ConfiguredKind<TConfig, CommandBufferEffectBase>;
+template<class TConfig>
+using UberEffect = ConfiguredKind<TConfig, UberEffectBase>;
+
+// Logs once per effect class that its effect is not built yet; the effect never runs.
+void ReportPendingEffect(const char* effectName, bool& reported);
+
+// The effects whose own work is not in this build: their configs are kept and bound, and enabling one logs once.
+#define ORVAN_PENDING_POST_EFFECT(NAME, KIND, CONFIG, FIELD)                                                  \
+    class NAME final : public KIND<CONFIG> {                                                                  \
+        ZORBEL_CLASS(NAME, KIND##Base)                                                                        \
+        bool IsActive() override { return false; }                                                            \
+        void OnEffectEnable() override { ReportPendingEffect(#NAME, reported); }                              \
+        void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->FIELD); } \
+        static inline bool reported = false;                                                                  \
+    };
+
+class PendingCommandEvents {
+public:
+    // Never recorded: pending command-buffer effects are never active.
+    static constexpr int32_t NoEvent = -1;
+};
+
+#define ORVAN_PENDING_COMMAND_EFFECT(NAME, CONFIG, FIELD)                                                     \
+    class NAME final : public CommandBufferEffect<CONFIG> {                                                   \
+        ZORBEL_CLASS(NAME, CommandBufferEffectBase)                                                           \
+        bool IsActive() override { return false; }                                                            \
+        void OnEffectEnable() override { ReportPendingEffect(#NAME, reported); }                              \
+        void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->FIELD); } \
+        int32_t CommandEvent() override { return PendingCommandEvents::NoEvent; }                            \
+        Ref<Managed::System::String> CommandBufferName() override { return nullptr; }                         \
+        void RecordCommands(Ref<Engine::Rendering::CommandBuffer>) override {}                                 \
+        static inline bool reported = false;                                                                  \
+    };
+
+ORVAN_PENDING_COMMAND_EFFECT(AmbientOcclusionEffect, AmbientOcclusionConfig, ambientOcclusionConfig)
+ORVAN_PENDING_COMMAND_EFFECT(ScreenReflectionEffect, ScreenReflectionConfig, screenReflectionConfig)
+ORVAN_PENDING_COMMAND_EFFECT(FogEffect, FogConfig, fogConfig)
+ORVAN_PENDING_COMMAND_EFFECT(MotionBlurEffect, MotionBlurConfig, motionBlurConfig)
+ORVAN_PENDING_POST_EFFECT(EyeAdaptationEffect, UberEffect, EyeAdaptationConfig, eyeAdaptationConfig)
+ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
+ORVAN_PENDING_POST_EFFECT(BloomEffect, UberEffect, BloomConfig, bloomConfig)
+ORVAN_PENDING_POST_EFFECT(ChromaticAberrationEffect, UberEffect, ChromaticAberrationConfig, chromaticAberrationConfig)
+ORVAN_PENDING_POST_EFFECT(ColorGradingEffect, UberEffect, ColorGradingConfig, colorGradingConfig)
+ORVAN_PENDING_POST_EFFECT(UserLookupEffect, UberEffect, UserLookupConfig, userLookupConfig)
+ORVAN_PENDING_POST_EFFECT(FilmGrainEffect, UberEffect, FilmGrainConfig, filmGrainConfig)
+ORVAN_PENDING_POST_EFFECT(VignetteEffect, UberEffect, VignetteConfig, vignetteConfig)
+ORVAN_PENDING_POST_EFFECT(DitheringEffect, UberEffect, DitheringConfig, ditheringConfig)
+
+void RegisterPostEffects(zorbel::ImageBuilder& b);
+
+}  // namespace Game

@@ -1,0 +1,20 @@
+#include "Game/PostProcessing/PostProcessingImage.h"
+
+#include "Game/Mechanics/MovingHazardManager.h"
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/PostProcessing/StackProfileModels.h"
+
+namespace Game {
+
+void RegisterPostProcessing(zorbel::ImageBuilder& b) {
+    RegisterPostEffectConfigs(b);
+    RegisterPostProcessingProfile(b);
+    RegisterPostProcessingContext(b);
+    RegisterPostEffects(b);
+    RegisterDebugViewsEffect(b);
+    RegisterAntialiasEffects(b);
+    RegisterPostProcessingBehaviour(b);
+    MovingHazardManager::SetProfileModels(&TheStackProfileModels());
+}
+
+}  // namespace Game

@@ -1,0 +1,48 @@
+// The fixed texts of the post-processing stack: shader, property, keyword and buffer names (they must match the
+// shaders the sample data carries), and the texts of its errors and notices.
+#pragma once
+
+namespace Game::PostNames {
+
+inline constexpr const char* UberShader = "Orvan/PostProcessing/Combined";
+inline constexpr const char* FxaaShader = "Orvan/PostProcessing/EdgeSmoothing";
+inline constexpr const char* TemporalShader = "Orvan/PostProcessing/TemporalSmoothing";
+inline constexpr const char* DebugShader = "Orvan/PostProcessing/DebugViews";
+
+// Material names: the prefix and the part of the shader name after the last separator.
+inline constexpr const char* MaterialPrefix = "Post processing: ";
+inline constexpr const char* ShaderNameSeparator = "/";
+inline constexpr const char* UnknownShaderText = "No shader of this name for post processing: ";
+inline constexpr const char* ForeignTextureText = "This render texture was not handed out by the post-processing texture pool: ";
+inline constexpr const char* TemporaryTextureName = "Post processing temporary";
+inline constexpr const char* HistoryTextureName = "Temporal smoothing history";
+
+inline constexpr const char* AutoExposureProperty = "_PostExposureTex";
+inline constexpr const char* GammaKeyword = "POST_GAMMA_SPACE";
+inline constexpr const char* GBufferKeyword = "POST_READ_GBUFFER";
+
+inline constexpr const char* DebugBufferName = "Post processing debug view";
+// Shared with the composite target of ambient occlusion and the fog target.
+inline constexpr const char* FirstTemporaryTarget = "_PostTarget1";
+inline constexpr const char* SecondTemporaryTarget = "_PostTarget2";
+inline constexpr const char* MainTexture = "_MainTex";
+inline constexpr const char* DepthScale = "_PostDepthScale";
+inline constexpr const char* Opacity = "_PostOpacity";
+inline constexpr const char* Amplitude = "_PostAmplitude";
+inline constexpr const char* ArrowScale = "_PostArrowScale";
+
+inline constexpr const char* JitterProperty = "_PostJitter";
+inline constexpr const char* SharpenParameters = "_PostSharpen";
+inline constexpr const char* FinalBlendParameters = "_PostBlend";
+inline constexpr const char* HistoryTexture = "_PostHistory";
+inline constexpr const char* QualitySettings = "_PostEdgeQuality";
+inline constexpr const char* ConsoleSettings = "_PostEdgeConsole";
+
+inline constexpr const char* MissingShaderText = "Post processing: the effect stays off, its shader is missing: ";
+inline constexpr const char* PendingEffectText = " is not available in this build; its config stays without effect.";
+inline constexpr const char* PendingGuiText =
+    "PostProcessingBehaviour: the debug drawings over the GUI are not available in this build.";
+inline constexpr const char* UnfinishedChainText =
+    "PostProcessingBehaviour: the image chain did not complete; the frame shows the camera image unchanged.";
+
+}  // namespace Game::PostNames

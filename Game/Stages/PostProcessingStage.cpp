@@ -1,0 +1,76 @@
+#include "Game/Stages/PostProcessingStage.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Game/GameImage.h"
+#include "Game/Mechanics/MovingHazardManager.h"
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::ScriptableObject;
+using Managed::System::String;
+
+void PostProcessingStageDirector::ctor() {
+    runPhases = true;
+    MonoBehaviour::ctor();
+}
+
+void PostProcessingStageDirector::Awake() {
+    live = ScriptableObject::CreateInstance<PostProcessingProfile>();
+    preset = ScriptableObject::CreateInstance<PostProcessingProfile>();
+    VignetteValues stronger = preset->vignetteConfig->get_values();
+    stronger.strength = PresetStrength;
+    preset->vignetteConfig->set_values(stronger);
+    if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
+    if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
+        hazards->startPreset = preset;
+        hazards->blendSpeed = BlendSpeed;
+        hazards->blendEnabled = true;
+    }
+}
+
+void PostProcessingStageDirector::Update() {
+    const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
+    if (!runPhases) {
+    } else if (frame == TiltFrame) {
+        if (Ref<GameObject> sprite = GameObject::Find(String::FromUtf8(SpriteName)))
+            sprite->get_transform()->set_rotation(Managed::OrvanEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, TiltDegrees));
+    } else if (frame == EdgeSmoothingFrame) {
+        live->antialiasConfig->enabled = true;
+    } else if (frame == TemporalFrame) {
+        AntialiasValues temporal = live->antialiasConfig->get_values();
+        temporal.technique = 1;
+        live->antialiasConfig->set_values(temporal);
+    } else if (frame == DepthViewFrame || frame == MotionViewFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(frame == DepthViewFrame ? DebugViewMode::DepthView : DebugViewMode::MotionView);
+        live->debugViewsConfig->set_values(views);
+    }
+    const float strength = live->vignetteConfig->values.strength;
+    if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {
+        reached = true;
+        char line[160];
+        std::snprintf(line, sizeof line, "%sthe blended vignette strength reached %.3f, the preset's, at frame %d", LogPrefix, strength, frame);
+        Managed::OrvanEngine::Debug::Log(String::FromUtf8(line));
+    }
+}
+
+ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector", GameImage)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
+    ZORBEL_FIELD(runPhases, zorbel::kPublic)
+    ZORBEL_FIELD(live, zorbel::kPrivate)
+    ZORBEL_FIELD(preset, zorbel::kPrivate)
+    ZORBEL_FIELD(reached, zorbel::kPrivate)
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void RegisterPostProcessingStage(zorbel::ImageBuilder& b) { b.Add<PostProcessingStageDirector>(); }
+
+}  // namespace Game

@@ -1,0 +1,41 @@
+// The post-processing stage's script, on the camera beside its post-processing behaviour and the moving-hazard
+// manager: it makes the camera's profile (every effect off) and a preset whose vignette is stronger, hands them
+// out, and then goes through its phases by frame: the sprite tilted, edge smoothing on, temporal smoothing in its
+// place, the depth debug view, the motion debug view. It logs the blended vignette strength once it has reached the preset's.
+#pragma once
+#include <cstdint>
+
+#include "Game/PostProcessing/PostProcessingProfile.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+namespace Game {
+
+class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(PostProcessingStageDirector, Managed::OrvanEngine::MonoBehaviour)
+    static constexpr int32_t TiltFrame = 5;
+    static constexpr int32_t EdgeSmoothingFrame = 7;
+    static constexpr int32_t TemporalFrame = 9;
+    // The depth view replaces the image; the motion view follows it.
+    static constexpr int32_t DepthViewFrame = 22;
+    static constexpr int32_t MotionViewFrame = 26;
+    static constexpr float TiltDegrees = 30.0f;
+    static constexpr float PresetStrength = 1.0f;
+    // Fast enough to settle within the stage's run.
+    static constexpr float BlendSpeed = 10.0f;
+    static constexpr const char* SpriteName = "Sprite";
+    static constexpr const char* LogPrefix = "PostProcessingStageDirector: ";
+
+    // Off: every effect stays off and the sprite upright for the whole run.
+    bool runPhases;
+    Ref<PostProcessingProfile> live;
+    Ref<PostProcessingProfile> preset;
+    bool reached;
+
+    void ctor();
+    void Awake();
+    void Update();
+};
+
+void RegisterPostProcessingStage(zorbel::ImageBuilder& b);
+
+}  // namespace Game

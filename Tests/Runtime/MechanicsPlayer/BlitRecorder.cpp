@@ -1,0 +1,31 @@
+#include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
+
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+namespace MechanicsTests {
+namespace {
+void RecordPlainBlit(ScriptingObjectRef source, ScriptingObjectRef destination)
+{
+    RecordedBlits().push_back({source, destination, nullptr, -1});
+}
+
+void RecordMaterialBlit(ScriptingObjectRef source, ScriptingObjectRef destination, ScriptingObjectRef material, int32_t pass, bool)
+{
+    RecordedBlits().push_back({source, destination, material, pass});
+}
+}  // namespace
+
+std::vector<RecordedBlit>& RecordedBlits()
+{
+    static std::vector<RecordedBlit> blits;
+    return blits;
+}
+
+void RegisterBlitRecorder()
+{
+    RegisterInternalCall("OrvanEngine.Graphics::Blit2", &RecordPlainBlit);
+    RegisterInternalCall("OrvanEngine.Graphics::Internal_BlitMaterial", &RecordMaterialBlit);
+}
+
+}  // namespace MechanicsTests

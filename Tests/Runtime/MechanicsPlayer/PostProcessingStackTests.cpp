@@ -1,0 +1,503 @@
+// The camera's post-processing stack over the real engine (no frame is drawn here: the stage run in the player
+// test shows the pixels): the configs' debug-view tests, the pools and helpers, the debug views' command buffers
+// and arrow grid, the temporal jitter, and the behaviour's binding, toggles and depth flags.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/PostProcessing/PostProcessingNames.h"
+#include "Game/PostProcessing/StackProfileModels.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tools/SampleData/SampleShaders.h"
+
+namespace {
+
+using MechanicsTests::MechanicsPlayerTest;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Matrix4x4;
+using Managed::OrvanEngine::Vector2;
+using Managed::System::String;
+using zorbel::Ref;
+namespace Engine = Managed::OrvanEngine;
+
+using K = CommandKind;
+
+// The kinds of the commands a buffer holds, in order.
+std::vector<CommandKind> KindsOf(Ref<Engine::Rendering::CommandBuffer> buffer)
+{
+    const auto* native = reinterpret_cast<const RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    std::vector<CommandKind> kinds;
+    const uint8_t* data = native->Stream().Data();
+    size_t at = 0;
+    while (at + 4 <= native->Stream().Size())
+    {
+        uint32_t kind;
+        std::memcpy(&kind, data + at, 4);
+        kinds.push_back(CommandKind(kind));
+        const CommandPayloadLayout& layout = GetCommandPayloadLayout(kind);
+        if (IsVariableCommandKind(kind))
+            break;
+        at = (at + 4 + layout.alignment - 1) / layout.alignment * layout.alignment + layout.fixedBytes;
+        at = (at + 3) / 4 * 4;
+    }
+    return kinds;
+}
+
+class PostProcessingStackTest : public MechanicsPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        MechanicsPlayerTest::SetUp();
+        profile = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
+    }
+    void TearDown() override
+    {
+        Engine::Object::DestroyImmediate(profile);
+        MechanicsPlayerTest::TearDown();
+    }
+    // A camera with the stack, its materials for the debug and temporal shaders standing in from the sprite
+    // shader (the level's data carries no post-processing shaders).
+    Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true, bool withEdgeSmoothing = true)
+    {
+        Ref<GameObject> go = Make("PostCamera");
+        camera = go->AddComponent<Engine::Camera>();
+        camera->set_orthographicSize(5.0f);
+        Ref<Game::PostProcessingBehaviour> stack = go->AddComponent<Game::PostProcessingBehaviour>();
+        if (withProfile)
+            stack->profile = profile;
+        Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+        EXPECT_FALSE(zorbel::IsNull(sprite));
+        for (const char* name : {Game::PostNames::DebugShader, Game::PostNames::TemporalShader, Game::PostNames::FxaaShader})
+            if (withEdgeSmoothing || name != Game::PostNames::FxaaShader)
+                stack->materialFactory->materials->Add(String::FromUtf8(name), zorbel::New<Engine::Material>(sprite));
+        return stack;
+    }
+    ::Camera& Native() { return *reinterpret_cast<::Camera*>(camera->m_CachedPtr.value); }
+    int BuffersAt(int event) { return int(Native().GetCommandBuffers(event).size()); }
+
+    Ref<Game::PostProcessingProfile> profile;
+    Ref<Engine::Camera> camera;
+};
+
+TEST_F(PostProcessingStackTest, DebugViewsStopLaterEffectsForTheModesThatReplaceTheImage)
+{
+    const struct
+    {
+        int32_t mode;
+        bool stops;
+        int32_t depthModes;
+        bool active;
+    } rows[] = {{0, false, 0, false}, {1, true, 1, true}, {2, true, 2, true}, {3, true, 5, true}, {4, true, 0, false}, {5, false, 0, false},
+        {6, true, 0, false}, {7, false, 0, false}, {8, false, 0, false}, {9, false, 0, false}, {10, true, 0, false}, {-1, true, 0, false}};
+    Ref<Game::DebugViewsEffect> effect = zorbel::New<Game::DebugViewsEffect>();
+    Ref<Game::PostProcessingContext> context = MakeStack()->context;
+    context->materialCache = zorbel::New<Game::PostMaterialFactory>();
+    context->materialCache->materials->Add(String::FromUtf8(Game::PostNames::DebugShader),
+        zorbel::New<Engine::Material>(Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName))));
+    context->halted = true;
+    effect->Bind(context, profile->debugViewsConfig);
+    for (const auto& row : rows)
+    {
+        profile->debugViewsConfig->values.mode = row.mode;
+        EXPECT_EQ(profile->debugViewsConfig->StopsLaterEffects(), row.stops) << row.mode;
+        EXPECT_EQ(effect->DepthModesNeeded(), row.depthModes) << row.mode;
+        // Neither the enabled flag (off) nor the halt counts.
+        EXPECT_EQ(effect->IsActive(), row.active) << row.mode;
+        EXPECT_EQ(effect->CommandEvent(), row.mode == 3 ? 18 : 12) << row.mode;
+    }
+}
+
+TEST_F(PostProcessingStackTest, TheArrowGridFollowsTheRowsAndTheScreensAspectAndAZeroHeightDrawsNone)
+{
+    Ref<Game::DebugViewsEffect> effect = zorbel::New<Game::DebugViewsEffect>();
+    effect->Bind(zorbel::New<Game::PostProcessingContext>(), profile->debugViewsConfig);
+    SetScreen(1920, 1080);
+    ASSERT_TRUE(effect->EnsureArrows());
+    EXPECT_EQ(effect->arrows->columns, 42);
+    EXPECT_EQ(effect->arrows->rows, 24);
+    Ref<Engine::Mesh> first = effect->arrows->lineMesh;
+    // Six vertices an arrow, drawn as lines; the mesh keeps no copy the scripts could read.
+    const auto range = [](Ref<Engine::Mesh> mesh) {
+        const SharedMeshData& data = reinterpret_cast<::Mesh*>(mesh->m_CachedPtr.value)->GetSharedMeshData();
+        EXPECT_EQ(data.m_SubMeshes.size(), 1u);
+        return data.m_SubMeshes.empty() ? SubMesh{} : data.m_SubMeshes[0];
+    };
+    EXPECT_EQ(range(first).indexCount, 42u * 24u * 6u);
+    EXPECT_EQ(range(first).topology, 3);
+    ASSERT_TRUE(effect->EnsureArrows());
+    EXPECT_EQ(effect->arrows->lineMesh.Get(), first.Get()) << "kept while nothing changed";
+    profile->debugViewsConfig->values.motionVectors.arrowRows = 12;
+    ASSERT_TRUE(effect->EnsureArrows());
+    EXPECT_EQ(effect->arrows->columns, 21);
+    EXPECT_EQ(effect->arrows->rows, 12);
+    EXPECT_NE(effect->arrows->lineMesh.Get(), first.Get()) << "rebuilt";
+    EXPECT_EQ(range(effect->arrows->lineMesh).indexCount, 21u * 12u * 6u);
+    SetScreen(1920, 0);
+    EXPECT_FALSE(effect->EnsureArrows()) << "no grid for a screen without height";
+    SetScreen(MechanicsTests::kScreenWidth, MechanicsTests::kScreenHeight);
+    effect->OnEffectDisable();
+    EXPECT_TRUE(zorbel::IsNull(effect->arrows));
+}
+
+TEST_F(PostProcessingStackTest, TheMaterialCacheAndTheTexturePoolHandOutAndTakeBackWhatTheyOwn)
+{
+    Ref<Game::PostMaterialFactory> materials = zorbel::New<Game::PostMaterialFactory>();
+    const Ref<String> sprite = String::FromUtf8(orvan::sample::kSpriteShaderName);
+    Ref<Engine::Material> first = materials->Get(sprite);
+    EXPECT_EQ(materials->Get(sprite).Get(), first.Get());
+    EXPECT_EQ(first->get_name()->ToUtf8(), "Post processing: Sprite");
+    EXPECT_EQ(Game::PostMaterialFactory::MaterialNameFor(String::FromUtf8("Plain"))->ToUtf8(), "Post processing: Plain");
+    EXPECT_EQ(Raised([&] { materials->Get(String::FromUtf8("Nowhere/Shader")); }), "ArgumentException");
+    EXPECT_EQ(materials->materials->get_Count(), 1) << "nothing cached for an unknown shader";
+    materials->Dispose();
+    EXPECT_EQ(materials->materials->get_Count(), 0);
+
+    Ref<Game::PostRenderTextureFactory> pool = zorbel::New<Game::PostRenderTextureFactory>();
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(64, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    source->set_filterMode(Engine::FilterMode::Point);
+    Ref<Engine::RenderTexture> temp = pool->Get(source);
+    EXPECT_EQ(temp->get_width(), 64);
+    EXPECT_EQ(temp->get_height(), 32);
+    EXPECT_EQ(temp->get_format(), Engine::RenderTextureFormat::ARGB32);
+    EXPECT_EQ(temp->get_filterMode(), Engine::FilterMode::Point);
+    EXPECT_EQ(temp->get_name()->ToUtf8(), Game::PostNames::TemporaryTextureName);
+    pool->Release(nullptr);
+    EXPECT_EQ(Raised([&] { pool->Release(source); }), "ArgumentException") << "not handed out by the pool";
+    pool->Release(temp);
+    EXPECT_EQ(Raised([&] { pool->Release(temp); }), "ArgumentException") << "released twice";
+    pool->Get(source);
+    pool->Get(source);
+    EXPECT_EQ(pool->get_HandedOutCount(), 2);
+    pool->ReleaseAll();
+    pool->ReleaseAll();
+    EXPECT_EQ(pool->get_HandedOutCount(), 0);
+    Engine::RenderTexture::ReleaseTemporary(source);
+
+    // The white texture needs a device that makes 8-bit textures: the stage run in the player draws with it.
+    Ref<Engine::Mesh> quad = Game::PostProcessingUtilities::get_FullscreenQuad();
+    const Ref<Managed::System::Array<Engine::Vector3>> corners = quad->get_vertices();
+    ASSERT_EQ(corners->Length(), 4);
+    EXPECT_EQ(corners[1].x, 1.0f);
+    EXPECT_EQ(corners[3].x, -1.0f);
+    EXPECT_EQ(quad->get_uv()[2].x, 1.0f);
+    Game::PostProcessingUtilities::Dispose();
+    EXPECT_NE(Game::PostProcessingUtilities::get_FullscreenQuad().Get(), quad.Get()) << "made again after Dispose";
+}
+
+// The eight points of the cycle, then the first again; the jitter reaches the projection and, in parts of the
+// camera's pixel size, the temporal material.
+TEST_F(PostProcessingStackTest, TheTemporalJitterCyclesThroughEightHaltonPoints)
+{
+    Ref<Game::TemporalAntialiasEffect> effect = zorbel::New<Game::TemporalAntialiasEffect>();
+    const float cycle[9][2] = {{0.0f, 0.0f}, {0.5f, 1.0f / 3.0f}, {0.25f, 2.0f / 3.0f}, {0.75f, 1.0f / 9.0f}, {0.125f, 4.0f / 9.0f},
+        {0.625f, 7.0f / 9.0f}, {0.375f, 2.0f / 9.0f}, {0.875f, 5.0f / 9.0f}, {0.0f, 0.0f}};
+    for (const auto& point : cycle)
+    {
+        const Vector2 offset = effect->NextJitterOffset();
+        EXPECT_FLOAT_EQ(offset.x, point[0]);
+        EXPECT_NEAR(offset.y, point[1], 1e-6f);
+    }
+
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    Ref<Game::PostProcessingContext> context = stack->context;
+    context->camera = camera;
+    context->materialCache = stack->materialFactory;
+    Ref<Game::TemporalAntialiasEffect> taa = zorbel::New<Game::TemporalAntialiasEffect>();
+    taa->Bind(context, profile->antialiasConfig);
+    taa->NextJitterOffset();
+    taa->ApplyJitter(nullptr);
+    // Offset (0.5, 1/3) x 0.75 pixels.
+    const Vector2 pixels{0.5f * 0.75f, (1.0f / 3.0f) * 0.75f};
+    EXPECT_FLOAT_EQ(taa->lastJitter.x, pixels.x / camera->get_pixelWidth());
+    EXPECT_FLOAT_EQ(taa->lastJitter.y, pixels.y / camera->get_pixelHeight());
+    // A perspective camera: the offset moves the frustum by its share of half the pixel size.
+    ASSERT_FALSE(camera->get_orthographic());
+    const Matrix4x4 projection = camera->get_projectionMatrix();
+    EXPECT_TRUE(projection.Equals(Game::TemporalAntialiasEffect::PerspectiveJitterMatrix(camera, pixels)));
+    EXPECT_NEAR(projection.m02, 2.0f * pixels.x / camera->get_pixelWidth(), 1e-6f);
+    EXPECT_NEAR(projection.m12, 2.0f * pixels.y / camera->get_pixelHeight(), 1e-6f);
+    EXPECT_EQ(projection.m32, -1.0f);
+    // The orthographic matrix is the engine's own orthographic projection of the shifted box.
+    const float v = camera->get_orthographicSize(), hz = v * camera->get_aspect();
+    const float ox = pixels.x * hz / (0.5f * camera->get_pixelWidth()), oy = pixels.y * v / (0.5f * camera->get_pixelHeight());
+    EXPECT_TRUE(Game::TemporalAntialiasEffect::OrthographicJitterMatrix(camera, pixels)
+                    .Equals(Matrix4x4::Ortho(ox - hz, ox + hz, oy - v, oy + v, camera->get_nearClipPlane(), camera->get_farClipPlane())));
+    // A projection function takes the pixel offset and gives the projection, whatever the camera's kind.
+    static Vector2 handed;
+    Ref<Game::JitterProjectionFunc> function = Game::JitterProjectionFunc::FromLambda([](Vector2 offset) {
+        handed = offset;
+        Matrix4x4 m = Matrix4x4::get_identity();
+        m.m00 = 7.0f;
+        return m;
+    });
+    taa->ApplyJitter(function);
+    EXPECT_FLOAT_EQ(handed.x, 0.25f * 0.75f) << "the third point, in pixels";
+    EXPECT_FLOAT_EQ(handed.y, (2.0f / 3.0f) * 0.75f);
+    EXPECT_EQ(camera->get_projectionMatrix().m00, 7.0f);
+    camera->ResetProjectionMatrix();
+    taa->OnEffectDisable();
+    EXPECT_FLOAT_EQ(taa->NextJitterOffset().x, 0.0f) << "the cycle starts again";
+}
+
+// The debug view's buffer, by mode: depth at event 12 (the scale's reciprocal, then the pass), motion at event 18
+// with its temporaries and arrows; the motion image pass only with a visible flow image; off removes it. The
+// view halts the effects after it.
+TEST_F(PostProcessingStackTest, TheDebugViewRecordsItsModesBufferAtItsEventAndHaltsTheRest)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    Game::DebugViewsValues views = profile->debugViewsConfig->get_values();
+    views.mode = 1;
+    profile->debugViewsConfig->set_values(views);
+    profile->antialiasConfig->enabled = true;
+    stack->OnPreCull();
+    EXPECT_EQ(camera->get_depthTextureMode(), 1);
+    stack->OnPreRender();
+    ASSERT_EQ(stack->commandBuffers->get_Count(), 1);
+    Ref<Engine::Rendering::CommandBuffer> depth = stack->commandBuffers->get_Item(0)->buffer;
+    EXPECT_EQ(BuffersAt(12), 1);
+    EXPECT_EQ(KindsOf(depth), (std::vector<CommandKind>{K::SetGlobalFloat, K::Blit}));
+    EXPECT_TRUE(stack->context->halted);
+    EXPECT_FALSE(stack->fastApproxAntialias->IsActive()) << "halted for the frame";
+
+    views.mode = 3;
+    profile->debugViewsConfig->set_values(views);
+    SetScreen(1920, 1080);
+    stack->OnPreCull();
+    EXPECT_EQ(camera->get_depthTextureMode(), 1 | 4) << "modes are only added";
+    EXPECT_TRUE(stack->fastApproxAntialias->IsActive()) << "the halt lasted one frame";
+    stack->OnPreRender();
+    EXPECT_EQ(BuffersAt(12), 0);
+    EXPECT_EQ(BuffersAt(18), 1);
+    Ref<Engine::Rendering::CommandBuffer> motion = stack->commandBuffers->get_Item(0)->buffer;
+    EXPECT_NE(motion.Get(), depth.Get()) << "a new buffer at the new event";
+    EXPECT_EQ(KindsOf(motion), (std::vector<CommandKind>{K::GetTemporaryRT, K::SetGlobalFloat, K::SetGlobalTexture, K::Blit, K::SetGlobalVector,
+                                   K::SetGlobalFloat, K::SetGlobalFloat, K::DrawMesh, K::SetGlobalTexture, K::Blit, K::ReleaseTemporaryRT}));
+    views.motionVectors.flowImageOpacity = 0.5f;
+    views.motionVectors.arrowOpacity = 0.0f;
+    profile->debugViewsConfig->set_values(views);
+    stack->OnPreCull();
+    stack->OnPreRender();
+    EXPECT_EQ(stack->commandBuffers->get_Item(0)->buffer.Get(), motion.Get()) << "the same event keeps its buffer";
+    EXPECT_EQ(KindsOf(motion), (std::vector<CommandKind>{K::GetTemporaryRT, K::SetGlobalFloat, K::SetGlobalTexture, K::Blit, K::GetTemporaryRT,
+                                   K::SetGlobalFloat, K::SetGlobalFloat, K::SetGlobalTexture, K::Blit, K::ReleaseTemporaryRT, K::SetGlobalTexture,
+                                   K::Blit, K::ReleaseTemporaryRT}));
+    SetScreen(MechanicsTests::kScreenWidth, MechanicsTests::kScreenHeight);
+
+    views.mode = 0;
+    profile->debugViewsConfig->set_values(views);
+    stack->OnPreCull();
+    EXPECT_EQ(camera->get_depthTextureMode(), 1 | 4) << "nothing clears a mode once asked for";
+    stack->OnPreRender();
+    EXPECT_EQ(stack->commandBuffers->get_Count(), 0);
+    EXPECT_EQ(BuffersAt(18), 0);
+}
+
+// Without a profile nothing is touched; technique 1 on a device without motion vectors (the level's data maps no
+// motion-vector shader) runs neither antialiasing; a disable and enable hands the effects new objects.
+TEST_F(PostProcessingStackTest, WithoutAProfileNothingIsTouchedAndTemporalSmoothingNeedsMotionVectors)
+{
+    Ref<Game::PostProcessingBehaviour> bare = MakeStack(false);
+    camera->set_depthTextureMode(2);
+    bare->OnPreCull();
+    bare->OnPreRender();
+    EXPECT_EQ(camera->get_depthTextureMode(), 2);
+    EXPECT_EQ(bare->commandBuffers->get_Count(), 0);
+
+    bare->profile = profile;
+    profile->antialiasConfig->enabled = true;
+    bare->OnPreCull();
+    EXPECT_TRUE(bare->fastApproxAntialias->IsActive());
+    EXPECT_EQ(camera->get_depthTextureMode(), 2);
+    Game::AntialiasValues temporal = profile->antialiasConfig->get_values();
+    temporal.technique = 1;
+    profile->antialiasConfig->set_values(temporal);
+    bare->OnPreCull();
+    EXPECT_FALSE(bare->fastApproxAntialias->IsActive());
+    EXPECT_EQ(bare->temporalAntialias->IsActive(), Engine::SystemInfo::get_supportsMotionVectors());
+    Ref<Game::TemporalAntialiasEffect> before = bare->temporalAntialias;
+    bare->set_enabled(false);
+    EXPECT_EQ(bare->effects->get_Count(), 0);
+    bare->set_enabled(true);
+    EXPECT_EQ(bare->effects->get_Count(), 16);
+    EXPECT_NE(bare->temporalAntialias.Get(), before.Get());
+}
+
+// The remembered enabled flags follow the configs through the toggles; a new profile disables every effect
+// enabled in it (temporal smoothing starts its cycle again) and leaves the flags as they were; a config switched
+// off is disabled once.
+TEST_F(PostProcessingStackTest, TogglesFollowTheConfigsAndANewProfileDisablesWithoutEnabling)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    constexpr int32_t kTemporal = 5, kEdge = 15;
+    profile->antialiasConfig->enabled = true;
+    stack->OnPreCull();
+    EXPECT_TRUE(stack->effectStates[kTemporal]);
+    EXPECT_TRUE(stack->effectStates[kEdge]);
+    EXPECT_FALSE(stack->effectStates[0]);
+    stack->temporalAntialias->jitterIndex = 3;
+    stack->temporalAntialias->historyInvalid = false;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 3) << "no toggle without a change";
+
+    Ref<Game::PostProcessingProfile> second = Engine::ScriptableObject::CreateInstance<Game::PostProcessingProfile>();
+    second->antialiasConfig->enabled = true;
+    stack->profile = second;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 0) << "disabled for the new profile";
+    EXPECT_TRUE(stack->temporalAntialias->historyInvalid);
+    EXPECT_TRUE(stack->effectStates[kTemporal]) << "the flags stay";
+    EXPECT_EQ(stack->temporalAntialias->config.Get(), second->antialiasConfig.Get());
+
+    stack->temporalAntialias->jitterIndex = 2;
+    second->antialiasConfig->enabled = false;
+    stack->OnPreCull();
+    EXPECT_FALSE(stack->effectStates[kTemporal]);
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 0);
+    stack->temporalAntialias->jitterIndex = 2;
+    stack->OnPreCull();
+    EXPECT_EQ(stack->temporalAntialias->jitterIndex, 2) << "disabled once";
+
+    stack->temporalAntialias->historyInvalid = false;
+    stack->ClearTemporalHistory();
+    EXPECT_TRUE(stack->temporalAntialias->historyInvalid);
+    Engine::Object::DestroyImmediate(second);
+}
+
+// An error inside the image chain (a preset level out of range) still sends the camera image out, says so once and
+// reaches the engine; turning the stack off takes its buffers off the camera. (This engine draws no frame: the
+// blits go to the null device.)
+TEST_F(PostProcessingStackTest, AFailedChainStillSendsTheImageAndDisablingDetachesTheBuffers)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    profile->antialiasConfig->enabled = true;
+    profile->antialiasConfig->values.fxaa.fxaaLevel = 5;
+    Game::DebugViewsValues views = profile->debugViewsConfig->get_values();
+    stack->OnPreCull();
+    ASSERT_TRUE(stack->fastApproxAntialias->IsActive());
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    orvan::test::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(Raised([&] { stack->OnRenderImage(source, destination); }), "IndexOutOfRangeException") << frame;
+    // The level's data has no combined shader either: its effects stay off, said once.
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{std::string(Game::PostNames::MissingShaderText) + Game::PostNames::UberShader,
+                                  Game::PostNames::UnfinishedChainText}));
+    profile->antialiasConfig->values.fxaa.fxaaLevel = 4;
+    stack->OnRenderImage(source, destination);
+    EXPECT_EQ(stack->renderTextureFactory->get_HandedOutCount(), 0);
+    Engine::RenderTexture::ReleaseTemporary(source);
+    Engine::RenderTexture::ReleaseTemporary(destination);
+
+    views.mode = 1;
+    profile->debugViewsConfig->set_values(views);
+    stack->OnPreCull();
+    stack->OnPreRender();
+    EXPECT_EQ(BuffersAt(12), 1);
+    stack->set_enabled(false);
+    EXPECT_EQ(BuffersAt(12), 0);
+}
+
+// The image chain's blits by settings: every effect off copies the camera image once; edge smoothing alone reads
+// the source directly through its material, pass 0, and an unknown level draws nothing. (The level's data carries
+// no combined shader and no motion-vector shader: neither the combined pass nor temporal smoothing can run here.)
+TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
+    Ref<Engine::Material> edges;
+    ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::FxaaShader), edges));
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
+    using MechanicsTests::RecordedBlit;
+    const auto chain = [&] {
+        MechanicsTests::RecordedBlits().clear();
+        stack->OnPreCull();
+        try
+        {
+            stack->OnRenderImage(source, destination);
+        }
+        catch (const zorbel::ManagedException&)
+        {
+        }
+        return MechanicsTests::RecordedBlits();
+    };
+    const struct
+    {
+        bool enabled;
+        int32_t technique, level;
+        std::vector<RecordedBlit> blits;
+    } rows[] = {
+        {false, 0, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
+        {true, 0, 2, {{source.Get(), destination.Get(), edges.Get(), 0}}},
+        {true, 0, 0, {{source.Get(), destination.Get(), edges.Get(), 0}}},
+        // Nothing drawn by the failed chain but the camera image, sent unchanged.
+        {true, 0, 5, {{source.Get(), destination.Get(), nullptr, -1}}},
+        {true, 1, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
+    };
+    orvan::test::LogCapture log;
+    for (const auto& row : rows)
+    {
+        profile->antialiasConfig->enabled = row.enabled;
+        profile->antialiasConfig->values.technique = row.technique;
+        profile->antialiasConfig->values.fxaa.fxaaLevel = row.level;
+        EXPECT_EQ(chain(), row.blits) << row.enabled << " " << row.technique << " " << row.level;
+    }
+    Engine::RenderTexture::ReleaseTemporary(source);
+    Engine::RenderTexture::ReleaseTemporary(destination);
+}
+
+// A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.
+TEST_F(PostProcessingStackTest, AnEffectWhoseShaderIsMissingStaysOffAndSaysSoOnce)
+{
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack(true, false);
+    profile->antialiasConfig->enabled = true;
+    orvan::test::LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        stack->OnPreCull();
+        EXPECT_FALSE(stack->fastApproxAntialias->IsActive());
+    }
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{std::string(Game::PostNames::MissingShaderText) + Game::PostNames::FxaaShader});
+    EXPECT_EQ(Raised([&] { stack->materialFactory->Get(String::FromUtf8(Game::PostNames::FxaaShader)); }), "ArgumentException")
+        << "the cache's own lookup still raises";
+}
+
+// The hazard manager's four blocks are the profile's records, written back whole.
+TEST_F(PostProcessingStackTest, TheProfileModelsAreTheProfilesRecordsAsWholeBlocks)
+{
+    Game::StackProfileModels& models = Game::TheStackProfileModels();
+    Ref<GameObject> go = Make("Stacked");
+    Ref<Game::PostProcessingBehaviour> stack = go->AddComponent<Game::PostProcessingBehaviour>();
+    stack->profile = profile;
+    EXPECT_EQ(models.ProfileOf(go).Get(), static_cast<Engine::Object*>(profile.Get()));
+    EXPECT_TRUE(zorbel::IsNull(models.ProfileOf(Make("Bare"))));
+    EXPECT_FLOAT_EQ(models.GetModelA(profile).first, 0.1f) << "chromatic aberration's intensity";
+    Game::ProfileModelB b = models.GetModelB(profile);
+    EXPECT_FLOAT_EQ(b.values[7], 0.45f) << "vignette strength";
+    EXPECT_FLOAT_EQ(b.values[8], 0.2f) << "softness";
+    EXPECT_FLOAT_EQ(b.values[9], 1.0f) << "curvature";
+    b.values[7] = 0.9f;
+    models.SetModelB(profile, b);
+    EXPECT_FLOAT_EQ(profile->vignetteConfig->values.strength, 0.9f);
+    EXPECT_FLOAT_EQ(profile->vignetteConfig->values.maskStrength, 1.0f);
+    Game::ProfileModelC c = models.GetModelC(profile);
+    EXPECT_FLOAT_EQ(c.values[7], 0.0f) << "exposure in stops";
+    c.values[7] = 1.5f;
+    models.SetModelC(profile, c);
+    EXPECT_FLOAT_EQ(profile->colorGradingConfig->values.basic.exposureStops, 1.5f);
+    EXPECT_TRUE(profile->colorGradingConfig->needsBake);
+    EXPECT_FALSE(zorbel::IsNull(profile->colorGradingConfig->values.curves.allChannelCurve)) << "the curves as they were";
+    Game::ProfileModelD d = models.GetModelD(profile);
+    EXPECT_FLOAT_EQ(d.values[1], 0.5f) << "grain amount";
+    EXPECT_EQ(Raised([&] { models.GetModelD(go); }), "NullReferenceException") << "not a profile";
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "Tools/SampleData/PostProcessingData.h"
+
+#include <optional>
+
+#include "Game/Mechanics/MovingHazardManager.h"
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/Stages/PostProcessingStage.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingShaders.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain)
+{
+    if (scripts.Add(camera, localID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
+        scripts.Add(camera, localID + 1, Game::MovingHazardManager::StaticClass()) == nullptr)
+        return false;
+    auto* director = dynamic_cast<Game::PostProcessingStageDirector*>(
+        static_cast<Managed::System::Object*>(scripts.Add(camera, localID + 2, Game::PostProcessingStageDirector::StaticClass())));
+    if (director == nullptr)
+        return false;
+    director->runPhases = !plain;
+    return true;
+}
+
+bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload);
+}
+
+void MapPostProcessingStageShaders(SampleFileBuilder& managers)
+{
+    MapSampleImageEffectShaders(managers);
+    MapPostProcessingShaders(managers);
+}
+
+namespace
+{
+bool AddCameraStack(SampleFileBuilder& scene, bool plain)
+{
+    auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+    if (camera == nullptr)
+        return false;
+    LevelScripts scripts(scene, kPostProcessingScriptAssetLocalID);
+    return AddPostProcessingCameraStack(scripts, *camera, kPostProcessingBehaviourLocalID, plain);
+}
+}
+
+DataFiles MakePostProcessingData(SampleDataSession& session, bool plain)
+{
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(
+        session,
+        [&scripting, plain](SampleFileBuilder& scene) {
+            scripting.emplace();
+            if (!scripting->Ready())
+            {
+                ErrorString("The post-processing stage needs the managed runtime, which did not start.");
+                return false;
+            }
+            return AddCameraStack(scene, plain);
+        },
+        false,
+        [](BootDataVariation& variation) {
+            variation.fillManagers = &MapPostProcessingStageShaders;
+            variation.addAssets = &AddPostProcessingStageShaders;
+        });
+}
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The post-processing stage: the camera-sprite scene whose "Main Camera" carries the post-processing behaviour,
+// the moving-hazard manager and the stage's director (which makes the profiles and goes through its phases), with
+// the stack's shaders and the image-effect shaders (whose motion-vector shader the camera's motion vectors need).
+#include <cstdint>
+
+#include "Tools/SampleData/BootData.h"
+
+class GameObject;
+class PreloadData;
+
+namespace orvan::sample
+{
+// In level0, after the camera-sprite scene's own objects.
+inline constexpr int64_t kPostProcessingScriptAssetLocalID = 80;
+inline constexpr int64_t kPostProcessingBehaviourLocalID = 90;
+// The hazard manager and the director follow it.
+
+class LevelScripts;
+
+// The stack, the hazard manager that blends its profile and the director, in that component order, at localID
+// and the two after it; plain: the director keeps every effect off (and the sprite upright).
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain);
+// The stack's shaders and the image-effect shaders (whose motion-vector shader the camera's motion vectors
+// need), and their names.
+bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload);
+void MapPostProcessingStageShaders(SampleFileBuilder& managers);
+// plain: the director keeps every effect off and the sprite upright.
+DataFiles MakePostProcessingData(SampleDataSession& session, bool plain = false);
+}

@@ -1,0 +1,200 @@
+#include "Tools/SampleData/PostProcessingShaders.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/PostProcessing/PostProcessingNames.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+constexpr const char* kAssetsFileName = "globalgamemanagers.assets";
+
+constexpr const char* kQuadVertex =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n";
+
+std::string Fragment(const std::string& body)
+{
+    return std::string(kQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; in highp vec2 v_uv;\n" + body + "\n#endif\n";
+}
+
+// The combined pass: what the effects of the combined pass add is theirs; on its own it is a copy.
+std::string CombinedPass()
+{
+    return Fragment("uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
+                    "layout(location = 0) out highp vec4 o_col;\n"
+                    "void main(){ o_col = texture(_MainTex, v_uv); }");
+}
+
+// Edge smoothing: a pixel whose cross neighbourhood spans less luminance than the edge threshold (relative to
+// its brightest neighbour, with the minimum threshold as a floor) is copied as it is; on an edge the image is
+// sampled along the edge's direction, the span limited by the edge sharpness.
+std::string EdgeSmoothingPass()
+{
+    return Fragment(
+        "uniform highp sampler2D _MainTex; uniform highp vec4 _PostEdgeQuality; uniform highp vec4 _PostEdgeConsole;\n"
+        "layout(location = 0) out highp vec4 o_col;\n"
+        "float luma(vec3 c){ return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
+        "vec3 at(vec2 uv){ return texture(_MainTex, uv).rgb; }\n"
+        "void main(){\n"
+        "  vec2 px = 1.0 / vec2(textureSize(_MainTex, 0));\n"
+        "  vec4 m = texture(_MainTex, v_uv); float lM = luma(m.rgb);\n"
+        "  float lN = luma(at(v_uv + vec2(0.0, px.y))); float lS = luma(at(v_uv - vec2(0.0, px.y)));\n"
+        "  float lE = luma(at(v_uv + vec2(px.x, 0.0))); float lW = luma(at(v_uv - vec2(px.x, 0.0)));\n"
+        "  float lMin = min(lM, min(min(lN, lS), min(lE, lW))); float lMax = max(lM, max(max(lN, lS), max(lE, lW)));\n"
+        "  if (lMax - lMin < max(_PostEdgeQuality.z, lMax * _PostEdgeQuality.y)) { o_col = m; return; }\n"
+        "  float lNW = luma(at(v_uv + vec2(-px.x, px.y))); float lNE = luma(at(v_uv + px));\n"
+        "  float lSW = luma(at(v_uv - px)); float lSE = luma(at(v_uv + vec2(px.x, -px.y)));\n"
+        "  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));\n"
+        "  float reduce = max((lNW + lNE + lSW + lSE) * 0.25 * _PostEdgeConsole.x * 0.25, 1.0 / 128.0);\n"
+        "  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);\n"
+        "  dir = clamp(dir * rcpMin, vec2(-_PostEdgeConsole.y), vec2(_PostEdgeConsole.y)) * px;\n"
+        "  vec3 a = 0.5 * (at(v_uv + dir * (1.0 / 3.0 - 0.5)) + at(v_uv + dir * (2.0 / 3.0 - 0.5)));\n"
+        "  vec3 b = a * 0.5 + 0.25 * (at(v_uv - dir * 0.5) + at(v_uv + dir * 0.5));\n"
+        "  float lB = luma(b); vec3 edge = (lB < lMin || lB > lMax) ? a : b;\n"
+        "  o_col = vec4(mix(edge, m.rgb, 1.0 - clamp(0.5 + 0.5 * _PostEdgeQuality.x, 0.0, 1.0)), m.a);\n"
+        "}");
+}
+
+// The resolve: the unjittered current image (sharpened against its cross neighbours) blended with the history
+// where the pixel was last frame, the history clamped to the current neighbourhood; still pixels keep more of the
+// history than moving ones. The result goes to both targets: the output and the next history.
+std::string TemporalResolvePass()
+{
+    return Fragment(
+        "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostHistory; uniform highp sampler2D _CameraMotionVectorsTexture;\n"
+        "uniform highp vec4 _PostJitter; uniform highp vec4 _PostSharpen; uniform highp vec4 _PostBlend;\n"
+        "layout(location = 0) out highp vec4 o_col; layout(location = 1) out highp vec4 o_history;\n"
+        "void main(){\n"
+        "  vec2 px = 1.0 / vec2(textureSize(_MainTex, 0)); vec2 uv = v_uv - _PostJitter.xy;\n"
+        "  vec4 c = texture(_MainTex, uv);\n"
+        "  vec4 n = texture(_MainTex, uv + vec2(0.0, px.y)); vec4 s = texture(_MainTex, uv - vec2(0.0, px.y));\n"
+        "  vec4 e = texture(_MainTex, uv + vec2(px.x, 0.0)); vec4 w = texture(_MainTex, uv - vec2(px.x, 0.0));\n"
+        "  vec4 lo = min(c, min(min(n, s), min(e, w))); vec4 hi = max(c, max(max(n, s), max(e, w)));\n"
+        "  c = clamp(c + (c - 0.25 * (n + s + e + w)) * _PostSharpen.x, lo, hi);\n"
+        "  vec2 motion = texture(_CameraMotionVectorsTexture, v_uv).xy;\n"
+        "  vec4 h = clamp(texture(_PostHistory, v_uv - motion), lo, hi);\n"
+        "  float weight = mix(_PostBlend.x, _PostBlend.y, clamp(length(motion) * _PostBlend.z, 0.0, 1.0));\n"
+        "  vec4 r = mix(c, h, weight); o_col = r; o_history = r;\n"
+        "}");
+}
+
+std::string CopyPass()
+{
+    return Fragment("uniform highp sampler2D _MainTex; layout(location = 0) out highp vec4 o_col;\n"
+                    "void main(){ o_col = texture(_MainTex, v_uv); }");
+}
+
+// Depth: the linear depth from the camera (0 at the eye, 1 at the far plane) as a grey level, times the scale's
+// reciprocal the effect sends.
+std::string DepthViewPass()
+{
+    return Fragment("uniform highp sampler2D _CameraDepthTexture; uniform highp vec4 _ZBufferParams; uniform highp float _PostDepthScale;\n"
+                    "layout(location = 0) out highp vec4 o_col;\n"
+                    "void main(){ float d = texture(_CameraDepthTexture, v_uv).r; float linear01 = 1.0 / (_ZBufferParams.x * d + _ZBufferParams.y);\n"
+                    "  o_col = vec4(vec3(clamp(linear01 * _PostDepthScale, 0.0, 1.0)), 1.0); }");
+}
+
+// Normals from the depth-and-normals texture (view space, stereographic in its first two channels), as colours.
+std::string NormalsViewPass()
+{
+    return Fragment("uniform highp sampler2D _CameraDepthNormalsTexture; layout(location = 0) out highp vec4 o_col;\n"
+                    "void main(){ vec4 e = texture(_CameraDepthNormalsTexture, v_uv); vec3 nn = e.xyz * vec3(3.5554 * 2.0, 3.5554 * 2.0, 0.0) + vec3(-3.5554, -3.5554, 1.0);\n"
+                    "  float g = 2.0 / dot(nn, nn); vec3 n = vec3(g * nn.xy, g - 1.0); o_col = vec4(n * 0.5 + 0.5, 1.0); }");
+}
+
+std::string MotionBackgroundPass()
+{
+    return Fragment("uniform highp sampler2D _MainTex; uniform highp float _PostOpacity; layout(location = 0) out highp vec4 o_col;\n"
+                    "void main(){ o_col = vec4(texture(_MainTex, v_uv).rgb * _PostOpacity, 1.0); }");
+}
+
+// The motion as a colour wheel (direction as hue, length as strength), over the image by the opacity.
+std::string MotionImagePass()
+{
+    return Fragment(
+        "uniform highp sampler2D _MainTex; uniform highp sampler2D _CameraMotionVectorsTexture; uniform highp float _PostOpacity;\n"
+        "uniform highp float _PostAmplitude; layout(location = 0) out highp vec4 o_col;\n"
+        "void main(){ vec2 m = texture(_CameraMotionVectorsTexture, v_uv).xy * _PostAmplitude; float hue = atan(m.y, m.x) / 6.2831853 + 0.5;\n"
+        "  vec3 wheel = clamp(abs(fract(hue + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0) - 1.0, 0.0, 1.0);\n"
+        "  vec3 src = texture(_MainTex, v_uv).rgb; o_col = vec4(mix(src, wheel, _PostOpacity * clamp(length(m), 0.0, 1.0)), 1.0); }");
+}
+
+// Each arrow at its cell centre, turned to the motion there and as long as the motion times the gain (at most a
+// cell), in white.
+std::string MotionArrowsPass()
+{
+    return "#version 300 es\n"
+           "#ifdef VERTEX\n"
+           "uniform highp sampler2D _CameraMotionVectorsTexture; uniform highp vec4 _PostArrowScale; uniform highp float _PostAmplitude;\n"
+           "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0;\n"
+           "void main(){ vec2 m = textureLod(_CameraMotionVectorsTexture, in_TEXCOORD0, 0.0).xy * _PostAmplitude;\n"
+           "  float len = min(length(m), 1.0); vec2 dir = len > 0.0 ? normalize(m) : vec2(0.0, 1.0); vec2 side = vec2(dir.y, -dir.x);\n"
+           "  vec2 local = (side * in_POSITION0.x * 0.3 + dir * in_POSITION0.y) * len;\n"
+           "  gl_Position = vec4(in_TEXCOORD0 * 2.0 - 1.0 + local * _PostArrowScale.xy * 2.0, 0.0, 1.0); }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float; uniform highp float _PostOpacity; layout(location = 0) out highp vec4 o_col;\n"
+           "void main(){ o_col = vec4(vec3(_PostOpacity), 1.0); }\n"
+           "#endif\n";
+}
+
+struct PostShaderRow
+{
+    int64_t localID;
+    const char* name;
+    std::vector<std::string> (*passes)();
+};
+
+const PostShaderRow kPostShaderRows[] = {
+    {kPostCombinedShaderLocalID, Game::PostNames::UberShader, [] { return std::vector<std::string>{CombinedPass()}; }},
+    {kPostEdgeSmoothingShaderLocalID, Game::PostNames::FxaaShader, [] { return std::vector<std::string>{EdgeSmoothingPass()}; }},
+    // Perspective and orthographic cameras resolve alike here.
+    {kPostTemporalShaderLocalID, Game::PostNames::TemporalShader,
+        [] { return std::vector<std::string>{TemporalResolvePass(), TemporalResolvePass(), CopyPass()}; }},
+    {kPostDebugShaderLocalID, Game::PostNames::DebugShader,
+        [] { return std::vector<std::string>{DepthViewPass(), NormalsViewPass(), MotionBackgroundPass(), MotionImagePass(), MotionArrowsPass()}; }},
+};
+}
+
+bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    for (const PostShaderRow& row : kPostShaderRows)
+    {
+        if (assets.Create<Shader>(row.localID) == nullptr)
+            return false;
+        assets.SetWrittenData(row.localID, FullScreenShaderBytes(row.name, "_MainTex", row.passes()));
+        preload.GetAssets().push_back(assets.InstanceIDOf(row.localID));
+    }
+    return !assets.Failed();
+}
+
+void MapPostProcessingShaders(SampleFileBuilder& managers)
+{
+    auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1)));
+    if (mapper == nullptr)
+    {
+        ErrorString("The post-processing shaders need the ScriptMapper of the global managers.");
+        return;
+    }
+    for (const PostShaderRow& row : kPostShaderRows)
+        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, row.localID), row.name);
+}
+}

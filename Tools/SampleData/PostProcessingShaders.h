@@ -1,0 +1,21 @@
+#pragma once
+// The post-processing stack's own shaders, GLSL ES 3.00, as assets of the global managers' file: the combined
+// pass, edge smoothing, temporal smoothing (two resolve passes into two targets and a history seed) and the
+// debug views (depth, normals, motion background, motion image, motion arrows).
+#include <cstdint>
+
+class PreloadData;
+
+namespace orvan::sample
+{
+class SampleFileBuilder;
+
+// In globalgamemanagers.assets, after the image-effect shaders.
+inline constexpr int64_t kPostCombinedShaderLocalID = 160;
+inline constexpr int64_t kPostEdgeSmoothingShaderLocalID = 161;
+inline constexpr int64_t kPostTemporalShaderLocalID = 162;
+inline constexpr int64_t kPostDebugShaderLocalID = 163;
+
+bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload);
+void MapPostProcessingShaders(SampleFileBuilder& managers);
+}
