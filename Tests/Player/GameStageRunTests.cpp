@@ -14,7 +14,7 @@
 #include <vector>
 
 
-#include "Tests/Player/PngFrames.h"
+#include "Tests/Player/RgbaFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/GameStageData.h"
