@@ -3914,7 +3914,7 @@ TEST_F(LevelPlayRunTest, TheStickFiguresClipEventIsHeardAtEachBendsPeak)
 // The stick figure's state has foot IK on: at every captured frame its feet stand on the clip's goals, which are in
 // the body's space (the body goes with the walking root), the left lifted up and out, the right under the body. The
 // frames show the feet's red dots and the hips' dark one where the figure's loggers put them once it has walked
-// into the zoomed view, and two runs log the same places. With foot IK off the feet hang from the legs at rest, far
+// into the zoomed view, and no red where the left foot would hang at rest; two runs log the same places. With foot IK off the feet hang from the legs at rest, far
 // from the goals.
 TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesShowWhereTheyAre)
 {
@@ -3975,10 +3975,10 @@ TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesSh
         {
             const LoggedPose pose = PoseAt(log, foot.bone, frame);
             EXPECT_TRUE(inkAt(image, camera, pose, true)) << foot.bone;
-            // Where the foot would hang from the leg at rest, under its hip, the frame shows no foot.
-            const LoggedPose rest = {hips.x + (foot.goal == sample::kStickFigureLeftFootGoal ? -0.1f : 0.1f), hips.y - 0.92f};
-            EXPECT_FALSE(inkAt(image, camera, rest, true)) << foot.bone;
         }
+        // Where the lifted left foot would hang from its leg at rest, under its hip, the frame shows no foot.
+        const LoggedPose rest = {hips.x - 0.1f, hips.y - 0.92f};
+        EXPECT_FALSE(inkAt(image, camera, rest, true));
         EXPECT_TRUE(inkAt(image, camera, hips, false));
         ++shown;
     }

@@ -45,10 +45,11 @@ constexpr const char* kFigureStatePath = "Base Layer.Bend";
 
 using stridel::float4;
 
-// Each bone's place under its parent bone, facing +z with up +y.
+// Each bone's place under its parent bone, facing +z with up +y. The knees stand a little forward, so a leg is never
+// straight and always has a plane to bend in.
 const float4 kFigureBoneOffsets[stridel::kHumanBodyBoneCount] = {
-    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.1f, -0.05f, 0.0f, 0.0f}, {0.1f, -0.05f, 0.0f, 0.0f}, {0.0f, -0.45f, 0.0f, 0.0f},
-    {0.0f, -0.45f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
+    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.1f, -0.05f, 0.0f, 0.0f}, {0.1f, -0.05f, 0.0f, 0.0f}, {0.0f, -0.45f, 0.03f, 0.0f},
+    {0.0f, -0.45f, 0.03f, 0.0f}, {0.0f, -0.42f, -0.03f, 0.0f}, {0.0f, -0.42f, -0.03f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
     {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
     {-0.05f, 0.1f, 0.0f, 0.0f}, {0.05f, 0.1f, 0.0f, 0.0f}, {-0.12f, 0.0f, 0.0f, 0.0f}, {0.12f, 0.0f, 0.0f, 0.0f},
     {-0.28f, 0.0f, 0.0f, 0.0f}, {0.28f, 0.0f, 0.0f, 0.0f}, {-0.25f, 0.0f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f, 0.0f},
@@ -109,6 +110,9 @@ std::vector<uint8_t> FigureDescription()
         const float4 toward = child >= 0 ? kFigureBoneOffsets[child] : kFigureBoneOffsets[b];
         a.kind = stridel::kAxesSwingAfterTwist;
         a.postRotation = FigureXOnto(toward);
+        // The bones rest unturned under their parents: zero muscles, preRotation times the inverse of postRotation,
+        // is then the figure's own standing pose.
+        a.preRotation = a.postRotation;
         a.limitMin = {-1.5f, -1.5f, -1.5f, 0.0f};
         a.limitMax = {1.5f, 1.5f, 1.5f, 0.0f};
         a.length = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
