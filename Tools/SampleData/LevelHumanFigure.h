@@ -6,8 +6,8 @@
 // right (the Animator applies root motion). At each bend's peak the clip's event "OnClipEvent" tells the figure's
 // level logger, which logs "Level: StickFigure clip event bend peak at frame N". The state has foot IK on: the clip's
 // foot goals lift the left foot up and out and keep the right one under the body, so the legs bend to them. Each bone
-// shows as a dark dot, the feet as red ones; the figure walks in from the left edge of the zoomed view, in the sky
-// left of the level's bodies. The root, the hips and the feet log their places at the captured frames.
+// shows as a dark dot, the feet as red ones; the figure stands in the sky left of the level's bodies and walks in from
+// the left edge of the zoomed view. The root, the hips and the feet log their places at the captured frames.
 #include <cstdint>
 
 #include "Tools/SampleData/LevelSpriteShapes.h"
@@ -26,7 +26,8 @@ inline constexpr float kStickFigureSpineBend = 0.5f;
 inline constexpr float kStickFigureArmLift = -0.6f;
 // How far the figure's root motion takes it to the right each period.
 inline constexpr float kStickFigureWalkPerPeriod = 0.25f;
-// Where the figure's root starts: it is at the zoomed view's left edge seven seconds in.
+// Where the figure's root starts, in the sky left of the bodies: in the first view, and past the left edge of the
+// zoomed one (x -4.5) with its left arm until it walks in.
 inline constexpr float kStickFigureStartX = -4.7f;
 inline constexpr float kStickFigureY = 2.9f;
 // The feet's goals: where the feet go, in the body's space, which foot IK takes them to (the body goes with the root).
