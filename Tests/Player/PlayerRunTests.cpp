@@ -1369,7 +1369,7 @@ struct LoggedPose
 LoggedPose PoseAt(const std::string& log, const std::string& object, int frame)
 {
     const std::regex line("Level: " + object + " frame " + std::to_string(frame) +
-                          R"( pose \((-?[0-9.]+), (-?[0-9.]+)\) angle [0-9.]+ scale ([0-9.]+)(, camera size ([0-9.]+))?)");
+                          R"( pose \((-?[0-9.]+), (-?[0-9.]+)\) angle -?[0-9.]+ scale ([0-9.]+)(, camera size ([0-9.]+))?)");
     std::smatch match;
     LoggedPose pose;
     if (!std::regex_search(log, match, line))
@@ -3902,6 +3902,80 @@ TEST_F(LevelPlayRunTest, TheStickFiguresClipEventIsHeardAtEachBendsPeak)
     for (size_t i = 1; i < frames.size(); ++i)
         EXPECT_GT(frames[i], frames[i - 1] + 15) << "once a period, never twice in one";
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Failed to call AnimationEvent)")), std::vector<std::string>{}) << log;
+}
+
+// The stick figure's state has foot IK on: at every captured frame its feet stand on the clip's goals, which are in
+// the body's space (the body goes with the walking root), the left lifted up and out, the right under the body. The
+// frames show the feet's red dots and the hips' dark one where the figure's loggers put them once it has walked
+// into the zoomed view, and no red where the left foot would hang at rest; two runs log the same places. With foot IK off the feet hang from the legs at rest, far
+// from the goals.
+TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesShowWhereTheyAre)
+{
+    namespace sample = orvan::sample;
+    const std::string& log = Played(runs.first);
+    const std::string& again = Played(runs.second);
+    const struct
+    {
+        const char* bone;
+        const float* goal;
+    } feet[] = {{"LeftFoot", sample::kStickFigureLeftFootGoal}, {"RightFoot", sample::kStickFigureRightFootGoal}};
+    // The sprite material shades the dots: the feet show deep red, the joints near black, on the light blue sky.
+    const auto inkAt = [](const RgbaImage& image, const LoggedPose& camera, const LoggedPose& at, bool red) {
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        const int px = int(std::lround(float(image.width) / 2.0f + (at.x - camera.x) * pixelsPerUnit));
+        const int py = int(std::lround(float(image.height) / 2.0f - (at.y - camera.y) * pixelsPerUnit));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                if (px + dx < 0 || py + dy < 0 || px + dx >= int(image.width) || py + dy >= int(image.height))
+                    continue;
+                const std::vector<int> p = image.At(uint32_t(px + dx), uint32_t(py + dy));
+                if (red ? p[0] > 120 && p[1] < 30 && p[2] < 30 : p[0] < 40 && p[1] < 40 && p[2] < 40)
+                    return true;
+            }
+        return false;
+    };
+    size_t shown = 0;
+    for (const int frame : sample::kLevelCaptureFrames)
+    {
+        SCOPED_TRACE(frame);
+        const LoggedPose root = PoseAt(log, "StickFigure", frame);
+        const LoggedPose hips = PoseAt(log, "Hips", frame);
+        ASSERT_TRUE(root.found && hips.found) << log;
+        for (const char* bone : {"StickFigure", "Hips", "LeftFoot", "RightFoot"})
+        {
+            const LoggedPose first = PoseAt(log, bone, frame), second = PoseAt(again, bone, frame);
+            EXPECT_TRUE(second.found && first.x == second.x && first.y == second.y) << bone;
+        }
+        for (const auto& foot : feet)
+        {
+            const LoggedPose pose = PoseAt(log, foot.bone, frame);
+            ASSERT_TRUE(pose.found) << foot.bone;
+            EXPECT_NEAR(pose.x - root.x, foot.goal[0], 2e-3f) << foot.bone;
+            EXPECT_NEAR(pose.y - root.y, foot.goal[1], 2e-3f) << foot.bone;
+        }
+        // The frame: once the whole figure is in view, after the zoom.
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found);
+        const float halfWidth = camera.cameraSize * 375.0f / 667.0f;
+        if (camera.cameraSize > 9.0f || root.x - 0.8f < camera.x - halfWidth)
+            continue;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        for (const auto& foot : feet)
+        {
+            const LoggedPose pose = PoseAt(log, foot.bone, frame);
+            EXPECT_TRUE(inkAt(image, camera, pose, true)) << foot.bone;
+        }
+        // Where the lifted left foot would hang from its leg at rest, under its hip, the frame shows no foot.
+        const LoggedPose rest = {hips.x - 0.1f, hips.y - 0.92f};
+        EXPECT_FALSE(inkAt(image, camera, rest, true));
+        EXPECT_TRUE(inkAt(image, camera, hips, false));
+        ++shown;
+    }
+    EXPECT_GE(shown, 4u);
 }
 
 // Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render

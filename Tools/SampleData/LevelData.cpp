@@ -251,7 +251,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelCameraRig(file, scripts);
     AddLevelTapSwitch(file, scripts, sprites);
     AddLevelRenderProbe(file, scripts);
-    AddLevelHumanFigure(file, scripts);
+    AddLevelHumanFigure(file, scripts, sprites);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
     AddLevelCellController(prefabs);

@@ -21,6 +21,8 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -32,18 +34,22 @@ constexpr int64_t kClipLocalID = kLevelHumanFigureLocalID + 1;
 constexpr int64_t kControllerLocalID = kLevelHumanFigureLocalID + 2;
 constexpr int64_t kRootLocalID = kLevelHumanFigureLocalID + 100;
 constexpr int64_t kAnimatorLocalID = kRootLocalID + 2;
-// To the camera's left, out of its view.
-constexpr float kFigureStandX = -40.0f;
+constexpr int64_t kBoneLoggerSlot = 7;
+constexpr int kLeftFootBone = 5;
+constexpr int kRightFootBone = 6;
+constexpr int kLeftToesBone = 20;
+constexpr int kRightToesBone = 21;
 constexpr const char* kFigureLayerName = "Base Layer";
 constexpr const char* kFigureStateName = "Bend";
 constexpr const char* kFigureStatePath = "Base Layer.Bend";
 
 using stridel::float4;
 
-// Each bone's place under its parent bone, facing +z with up +y.
+// Each bone's place under its parent bone, facing +z with up +y. The knees stand a little forward, so a leg is never
+// straight and always has a plane to bend in.
 const float4 kFigureBoneOffsets[stridel::kHumanBodyBoneCount] = {
-    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.1f, -0.05f, 0.0f, 0.0f}, {0.1f, -0.05f, 0.0f, 0.0f}, {0.0f, -0.45f, 0.0f, 0.0f},
-    {0.0f, -0.45f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
+    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.1f, -0.05f, 0.0f, 0.0f}, {0.1f, -0.05f, 0.0f, 0.0f}, {0.0f, -0.45f, 0.03f, 0.0f},
+    {0.0f, -0.45f, 0.03f, 0.0f}, {0.0f, -0.42f, -0.03f, 0.0f}, {0.0f, -0.42f, -0.03f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
     {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
     {-0.05f, 0.1f, 0.0f, 0.0f}, {0.05f, 0.1f, 0.0f, 0.0f}, {-0.12f, 0.0f, 0.0f, 0.0f}, {0.12f, 0.0f, 0.0f, 0.0f},
     {-0.28f, 0.0f, 0.0f, 0.0f}, {0.28f, 0.0f, 0.0f, 0.0f}, {-0.25f, 0.0f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f, 0.0f},
@@ -104,6 +110,9 @@ std::vector<uint8_t> FigureDescription()
         const float4 toward = child >= 0 ? kFigureBoneOffsets[child] : kFigureBoneOffsets[b];
         a.kind = stridel::kAxesSwingAfterTwist;
         a.postRotation = FigureXOnto(toward);
+        // The bones rest unturned under their parents: zero muscles, preRotation times the inverse of postRotation,
+        // is then the figure's own standing pose.
+        a.preRotation = a.postRotation;
         a.limitMin = {-1.5f, -1.5f, -1.5f, 0.0f};
         a.limitMax = {1.5f, 1.5f, 1.5f, 0.0f};
         a.length = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
@@ -127,6 +136,27 @@ std::vector<uint8_t> FigureDescription()
     human.skeletonPose = &reference;
     human.scale = 1.0f;
     return PackAvatarDescription(skeleton, reference, &human);
+}
+
+AnimationCurve FigureConstantKeys(float value)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, value));
+    curve.AddKey(Keyframe(kStickFigureBendPeriod, value));
+    return curve;
+}
+
+// Each foot's goal: the foot at the given place in the body's space, turned as it rests (along its toes). A foot goal
+// names the foot's end, its toes, which is where the curves put it.
+void AddFootGoalCurves(AnimationClip& clip, const char* goal, const float (&foot)[3], int toesBone)
+{
+    const TypeDescriptor* animatorType = Animator::GetClassTypeStatic();
+    const float4 q = FigureXOnto(kFigureBoneOffsets[toesBone]);
+    const float4& toes = kFigureBoneOffsets[toesBone];
+    const float values[7] = {foot[0] + toes.x, foot[1] + toes.y, foot[2] + toes.z, q.x, q.y, q.z, q.w};
+    const char* parts[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
+    for (int i = 0; i < 7; ++i)
+        clip.AddFloatCurve(FigureConstantKeys(values[i]), "", animatorType, (std::string(goal) + parts[i]).c_str(), 0);
 }
 
 AnimationCurve FigureBendKeys(float peak)
@@ -161,6 +191,10 @@ bool AddFigureAssets(SampleFileBuilder& file)
     walk.AddKey(Keyframe(kStickFigureBendPeriod, kStickFigureWalkPerPeriod));
     walk.SetLinearTangents();
     clip->AddFloatCurve(walk, "", animatorType, "MotionT.x", 0);
+    // The body goes with the motion, so the goals, which are in the body's space, go with the figure.
+    clip->AddFloatCurve(walk, "", animatorType, "RootT.x", 0);
+    AddFootGoalCurves(*clip, "LeftFoot", kStickFigureLeftFootGoal, kLeftToesBone);
+    AddFootGoalCurves(*clip, "RightFoot", kStickFigureRightFootGoal, kRightToesBone);
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = kStickFigureBendPeriod;
     AnimationEvent peak;
@@ -185,8 +219,8 @@ bool AddFigureAssets(SampleFileBuilder& file)
         BuildOneStateLoopConstant(controller->GetAllocator(), kFigureLayerName, kFigureStateName, kFigureStatePath);
     if (constant == nullptr)
         return false;
-    // The clip carries no foot goals for foot IK to plant the feet on.
-    constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_IKOnFeet = false;
+    // Foot IK plants the feet on the clip's goals.
+    constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_IKOnFeet = true;
     controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
     dynamic_array<int32_t> clips(kMemTempAlloc);
     clips.push_back(file.InstanceIDOf(kClipLocalID));
@@ -197,7 +231,7 @@ bool AddFigureAssets(SampleFileBuilder& file)
 }
 }
 
-void AddLevelHumanFigure(SampleFileBuilder& file, LevelScripts& scripts)
+void AddLevelHumanFigure(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     using namespace human_figure_detail;
     if (!AddFigureAssets(file))
@@ -212,13 +246,16 @@ void AddLevelHumanFigure(SampleFileBuilder& file, LevelScripts& scripts)
         ErrorString("The stick figure could not be made.");
         return;
     }
-    root->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kFigureStandX, 0.0f, 0.0f));
+    root->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kStickFigureStartX, kStickFigureY, 0.0f));
     animator->Reset();
     animator->SetAvatar(file.InstanceIDOf(kAvatarLocalID));
     animator->SetController(file.InstanceIDOf(kControllerLocalID));
     animator->SetApplyRootMotion(true);
     root->AppendComponentNoAwake(*animator);
-    scripts.Add(*root, kLevelHumanFigureLoggerLocalID, Game::LevelEventLogger::StaticClass());
+    auto* logger = dynamic_cast<Game::LevelEventLogger*>(static_cast<Managed::System::Object*>(
+        scripts.Add(*root, kLevelHumanFigureLoggerLocalID, Game::LevelEventLogger::StaticClass())));
+    if (logger != nullptr)
+        logger->poseFrames = LevelPoseFrames();
     std::vector<GameObject*> bones(stridel::kHumanBodyBoneCount, nullptr);
     for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)
     {
@@ -231,8 +268,19 @@ void AddLevelHumanFigure(SampleFileBuilder& file, LevelScripts& scripts)
             ErrorString("The stick figure's bones could not be made.");
             return;
         }
+        GameObject& bone = *bones[static_cast<size_t>(b)];
         const float4 t = kFigureBoneOffsets[b];
-        bones[static_cast<size_t>(b)]->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+        bone.GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+        const bool foot = b == kLeftFootBone || b == kRightFootBone;
+        const int64_t id = kLevelHumanFigureBonesLocalID + 10 * b;
+        sprites.Draw(file, bone, id + kLevelSpriteSlot, foot ? "StickFigureFoot" : "StickFigureJoint",
+            foot ? kStickFigureFootLook : kStickFigureJointLook, foot ? kLevelIconOrder : kLevelPieceOrder);
+        if (!foot && b != 0)
+            continue;
+        auto* boneLogger = dynamic_cast<Game::LevelEventLogger*>(static_cast<Managed::System::Object*>(
+            scripts.Add(bone, id + kBoneLoggerSlot, Game::LevelEventLogger::StaticClass())));
+        if (boneLogger != nullptr)
+            boneLogger->poseFrames = LevelPoseFrames();
     }
 }
 }

@@ -192,10 +192,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // the piece prefab's effect and the tap effect's controller; the camera rig's shaker and logger; the HUD's label
     // group with its name and goal labels, the marker prefab's skin selector, and in the shared assets the number label
     // prefab's label and logger; the field piece's starter on the board (the piece prefab's field element is one of
-    // its eleven); the stick figure's clip-event logger; the tap switch's tap behaviour and its press cue; the skin
+    // its eleven); the stick figure's clip-event logger and its hips' and feet's pose loggers; the tap switch's tap behaviour and its press cue; the skin
     // manager, and in the shared assets the three skins' loaders; the piece prefab's countdown watcher, its two counters
     // and their four digits; the switch parts' mark prefab's lifetime; the HUD's level number label, its feed and logger.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u + 1u + 1u + 2u + 4u + 7u + 1u + 3u);
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u + 1u + 4u + 2u + 4u + 7u + 1u + 3u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
     EXPECT_EQ(LevelRenderersOfMixedColourOnTheSpriteShader(), std::vector<std::string>{});

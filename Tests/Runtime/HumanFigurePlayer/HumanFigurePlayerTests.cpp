@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Animation/Animator.h"
@@ -31,7 +32,8 @@
 namespace
 {
 constexpr int kSpineBone = 7;
-constexpr int kLeftUpperLegBone = 1;
+constexpr int kLeftFootBone = 5;
+constexpr int kRightFootBone = 6;
 constexpr int kLeftUpperArmBone = 14;
 
 // The bone's transform below the figure's root, found by its bone path.
@@ -98,14 +100,11 @@ TEST(HumanFigurePlayer, TheStickFiguresBonesCarryItsMuscleClipThroughTheHumanAva
     Transform& root = *figure->GetTransformPtr<Transform>();
     Transform* spine = BoneTransform(root, kSpineBone);
     Transform* arm = BoneTransform(root, kLeftUpperArmBone);
-    Transform* leg = BoneTransform(root, kLeftUpperLegBone);
     ASSERT_NE(spine, nullptr);
     ASSERT_NE(arm, nullptr);
-    ASSERT_NE(leg, nullptr);
     const stridel::AvatarConstant& constant = *AvatarGetConstant(avatar);
 
-    // Over two periods of the clip the spine bends to its peak and back; the arm lifts in step, by its own peak;
-    // the leg, which the clip leaves alone, stays at rest.
+    // Over two periods of the clip the spine bends to its peak and back; the arm lifts in step, by its own peak.
     const float ratio = orvan::sample::kStickFigureArmLift / orvan::sample::kStickFigureSpineBend;
     float smallest = 1.0f, largest = -1.0f;
     float lastX = root.GetPosition().x;
@@ -124,12 +123,21 @@ TEST(HumanFigurePlayer, TheStickFiguresBonesCarryItsMuscleClipThroughTheHumanAva
         lastX = x;
         largest = std::max(largest, bend);
         EXPECT_NEAR(lift, bend * ratio, 0.02f) << frame;
-        EXPECT_NEAR(MuscleOf(constant, kLeftUpperLegBone, "Left Upper Leg Front-Back", *leg), 0.0f, 1e-3f) << frame;
+        // Foot IK bends the legs, which the clip leaves alone, so that the feet stand on the clip's goals, in the
+        // body's space, which goes with the root.
+        for (const auto& [bone, goal] : {std::pair{kLeftFootBone, orvan::sample::kStickFigureLeftFootGoal},
+                 std::pair{kRightFootBone, orvan::sample::kStickFigureRightFootGoal}})
+        {
+            const Vector3f foot = BoneTransform(root, bone)->GetPosition() - root.GetPosition();
+            EXPECT_NEAR(foot.x, goal[0], 1e-3f) << frame << " " << stridel::HumanBoneName(bone);
+            EXPECT_NEAR(foot.y, goal[1], 1e-3f) << frame << " " << stridel::HumanBoneName(bone);
+            EXPECT_NEAR(foot.z, goal[2], 1e-3f) << frame << " " << stridel::HumanBoneName(bone);
+        }
     }
-    // Every other bone holds its zero-muscle rotation.
+    // Every other bone but the legs' holds its zero-muscle rotation.
     for (int bone = 1; bone < stridel::kHumanBodyBoneCount; ++bone)
     {
-        if (bone == kSpineBone || bone == kLeftUpperArmBone)
+        if (bone == kSpineBone || bone == kLeftUpperArmBone || bone <= kRightFootBone)
             continue;
         Transform* transform = BoneTransform(root, bone);
         ASSERT_NE(transform, nullptr) << bone;
