@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
+#include "Services/Analytics/DeviceInfoEvent.h"
 
 namespace OrvanEngine::Analytics
 {
@@ -28,6 +29,7 @@ struct AnalyticsEnvironment
     bool hasBuildSettings = false;
     bool debugBuild = false;
     core::string buildGuidText;
+    AnalyticsBuildFacts build;
 
     core::string vendorIdentifier;
     core::string applicationShortVersion;
@@ -42,9 +44,12 @@ struct AnalyticsPlatformHooks
     bool (*createUuid)(uint8_t (&out)[16]) = nullptr;
     core::string (*vendorIdentifier)() = nullptr;
     core::string (*applicationShortVersion)() = nullptr;
+    // The device and graphics facts of the device-information event; left at their defaults when not set.
+    void (*deviceFacts)(AnalyticsDeviceFacts& facts) = nullptr;
 };
 void SetAnalyticsPlatformHooks(const AnalyticsPlatformHooks& hooks);
 bool CreateAnalyticsUuid(uint8_t (&out)[16]);
+AnalyticsDeviceFacts ReadAnalyticsDeviceFacts();
 
 using AnalyticsEnvironmentSource = void (*)(AnalyticsEnvironment& environment);
 // Null restores the engine's own source.

@@ -471,11 +471,50 @@ void BaseOrvanAnalytics::OnRunning()
     newSession = false;
 }
 
-void BaseOrvanAnalytics::CheckDeviceInfo(bool)
+void BaseOrvanAnalytics::CheckDeviceInfo(bool installed)
 {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-        LogString("Analytics: device information events are not sent by this player.");
+    const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
+    const AnalyticsDeviceFacts device = ReadAnalyticsDeviceFacts();
+    AnalyticsBuildFacts build = environment.build;
+    build.hasBuildSettings = environment.hasBuildSettings;
+    build.debugBuild = environment.debugBuild;
+    DeviceInfoEvent info;
+    info.FillIdentity(device, build, environment.applicationShortVersion, environment.engineVersion);
+    const uint32_t stored = persistentValues->appInfoHash;
+
+    const bool textsChanged = lastDeviceState.osVersion != info.osVersion || lastDeviceState.appVersion != info.appVersion ||
+                              lastDeviceState.engineVersion != info.engineVersion;
+    const bool flagsChanged = lastDeviceState.modifiedDevice != info.rootedJailbroken || lastDeviceState.debugBuild != info.debugBuild;
+    lastDeviceState = DeviceState{info.osVersion, info.appVersion, info.engineVersion, info.rootedJailbroken, info.debugBuild};
+    if ((!textsChanged && !flagsChanged) || info.deviceInfoHash == stored)
+        return;
+    info.FillDetails(device, build);
+    persistentValues->appInfoHash = info.deviceInfoHash;
+
+    const bool engineChanged = info.engineVersion != persistentValues->engineVersion;
+    const bool appChanged = info.appVersion != persistentValues->appVersion;
+    const bool updated = installed && (engineChanged || appChanged);
+    if (updated)
+    {
+        BaseAnalyticsEventWithParam update("appUpdate", kEventClosesContainer);
+        if (engineChanged)
+            update.AddParam("orvan_ver", info.engineVersion);
+        if (appChanged)
+            update.AddParam("app_ver", info.appVersion);
+        SendEvent(update, true);
+    }
+    SendEvent(info, true);
+    if (updated || !installed)
+    {
+        persistentValues->engineVersion = info.engineVersion;
+        persistentValues->appVersion = environment.applicationShortVersion;
+    }
+    if (!info.vrDevices.empty())
+    {
+        // No XR device interface on this player: the event carries its base fields only.
+        BaseAnalyticsEvent xr("xrDeviceInfo", 2);
+        SendEvent(xr, true);
+    }
 }
 
 void BaseOrvanAnalytics::SendAppRunning()

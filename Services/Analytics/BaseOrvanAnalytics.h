@@ -30,6 +30,16 @@ namespace OrvanEngine::Analytics
 {
 struct AnalyticsSerializedEvent;
 
+// The device facts seen last in this process.
+struct DeviceState
+{
+    core::string osVersion;
+    core::string appVersion;
+    core::string engineVersion;
+    bool modifiedDevice = false;
+    bool debugBuild = false;
+};
+
 // Events of one name counted in an hour window.
 struct LimitCounter
 {
@@ -157,6 +167,7 @@ protected:
     BasePersistentValues* persistentValues;
     ContinuousEventManager continuousEvents;
     std::map<core::string, LimitCounter> limitCounters;
+    DeviceState lastDeviceState;
     dynamic_array<AnalyticsSerializedEvent*> pendingEvents{kMemDynamicArray};
     const AnalyticsClock* clock = nullptr;
     bool connectSubscribed = false;
