@@ -1,4 +1,5 @@
 #include "Player/PlayerWiring.h"
+#include "Player/PlayerAnalyticsFacts.h"
 
 #include <cstdio>
 
@@ -238,6 +239,7 @@ void InstallAnalyticsPlatform()
         return core::string(vendor != nullptr ? vendor : "");
     };
     hooks.applicationShortVersion = [] { return BundleShortVersion(); };
+    hooks.deviceFacts = &ReadPlayerAnalyticsDeviceFacts;
     OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
 }
 
