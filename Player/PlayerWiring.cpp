@@ -42,6 +42,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
+#include "Platform/iOS/SystemInformation.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
@@ -240,6 +241,14 @@ void InstallAnalyticsPlatform()
     };
     hooks.applicationShortVersion = [] { return BundleShortVersion(); };
     hooks.deviceFacts = &ReadPlayerAnalyticsDeviceFacts;
+    hooks.advertisingIdentifier = [](core::string& adsId, bool& trackingEnabled) {
+        AdvertisingInfo info;
+        if (!GetAdvertisingInfo(info) || info.identifier.empty())
+            return false;
+        adsId = core::string(info.identifier.c_str(), info.identifier.size());
+        trackingEnabled = info.trackingEnabled;
+        return true;
+    };
     OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
 }
 

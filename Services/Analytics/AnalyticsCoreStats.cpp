@@ -122,13 +122,20 @@ void AnalyticsCoreStats::OnStart()
 void AnalyticsCoreStats::OnRunning()
 {
     const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
-    if (!trackingLimited && newSession && environment.adsEnabled && environment.interactive)
-    {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
-            LogString("Analytics: the advertising identifier is not available to this player.");
-    }
+    const bool askForAdsId = !trackingLimited && newSession && environment.adsEnabled && environment.interactive;
     BaseOrvanAnalytics::OnRunning();
+    // Asked once the session's start events are out, so the answer follows them.
+    if (askForAdsId)
+        RequestAdvertisingIdentifier(*this);
+}
+
+void AnalyticsCoreStats::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event;
+    MakeAdsDeviceInfo(event, adsId, trackingEnabled);
+    SendEvent(event, false);
 }
 
 bool AnalyticsCoreStats::SendEvent(BaseAnalyticsEvent& event, bool force)

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <set>
 
+#include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Analytics/BaseOrvanAnalytics.h"
 
 namespace OrvanEngine::Analytics
 {
-class AnalyticsCoreStats : public BaseOrvanAnalytics
+class AnalyticsCoreStats : public BaseOrvanAnalytics, public IAdsIdListener
 {
 public:
     AnalyticsCoreStats();
@@ -30,6 +31,8 @@ public:
     bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params, int32_t version, const core::string& serviceName);
     bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params);
     bool SendApiUsage(const core::string& apiName);
+    // The advertising form of the device event, when the platform gave an identifier.
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 
     // The core the frame update drives (the registered one), or null.
     static AnalyticsCoreStats* GetUpdatedCore();

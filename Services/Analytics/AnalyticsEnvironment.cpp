@@ -45,6 +45,18 @@ AnalyticsDeviceFacts ReadAnalyticsDeviceFacts()
     return facts;
 }
 
+void RequestAdvertisingIdentifier(IAdsIdListener& listener)
+{
+    core::string adsId;
+    bool trackingEnabled = false;
+    if (s_Hooks.advertisingIdentifier == nullptr || !s_Hooks.advertisingIdentifier(adsId, trackingEnabled))
+    {
+        listener.OnAdsIdReceived(core::string(), false, core::string("no advertising identifier"));
+        return;
+    }
+    listener.OnAdsIdReceived(adsId, trackingEnabled, core::string());
+}
+
 AnalyticsEnvironment ReadAnalyticsEnvironment()
 {
     AnalyticsEnvironment environment;

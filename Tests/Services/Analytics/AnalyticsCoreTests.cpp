@@ -489,4 +489,28 @@ TEST_F(DeviceInfoCoreTest, TheDeviceEventGoesOutOncePerChangeAndAnUpdateComesFir
     EXPECT_NE(engine.update.find("\"msg\":{\"orvan_ver\":\"5.6.8f1\",\"ts\":"), std::string::npos) << engine.update;
     (void)log.Messages();
 }
+
+TEST_F(DeviceInfoCoreTest, ANewSessionWithAdsOnSendsTheAdvertisingFormWhenTheDeviceHasAnIdentifier)
+{
+    orvan::test::LogCapture log;
+    s_Environment.adsEnabled = true;
+    // No identifier on the device: nothing more than the device event.
+    EXPECT_EQ(Run(1).submitted, (std::vector<std::string>{"appInstall", "deviceInfo"}));
+
+    AnalyticsPlatformHooks hooks;
+    hooks.advertisingIdentifier = [](core::string& adsId, bool& trackingEnabled) {
+        adsId = "ad-id-1";
+        trackingEnabled = true;
+        return true;
+    };
+    SetAnalyticsPlatformHooks(hooks);
+    const DeviceRun run = Run(2);
+    EXPECT_EQ(run.submitted, (std::vector<std::string>{"deviceInfo"}));
+    EXPECT_NE(run.info.find("\"adsid\":\"ad-id-1\",\"ads_tracking\":true}"), std::string::npos) << run.info;
+    // Not with the ads settings off.
+    s_Environment.adsEnabled = false;
+    EXPECT_EQ(Run(3).submitted, std::vector<std::string>{});
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("ad-id-1"), std::string::npos) << message;
+}
 }
