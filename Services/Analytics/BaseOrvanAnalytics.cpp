@@ -458,7 +458,7 @@ void BaseOrvanAnalytics::OnRunning()
     CheckDeviceInfo(installed);
     SavePersistentValues();
     lastTickTime = AnalyticsClockOrSystem().StartupSeconds();
-    continuousEvents.ResetStatistics();
+    continuousEvents.ResetEvents();
     {
         Mutex::AutoLock lock(pendingMutex);
         for (AnalyticsSerializedEvent* event : pendingEvents)
@@ -546,7 +546,7 @@ void BaseOrvanAnalytics::OnPause()
     }
     ReportRunning();
     state.store(kPaused, std::memory_order_release);
-    continuousEvents.Flush();
+    continuousEvents.FlushEvents();
     dispatcherService.FlushEvents();
     dispatcherService.PauseEventQueue();
 }
@@ -557,7 +557,7 @@ void BaseOrvanAnalytics::OnStop()
         ReportRunning();
     BaseAnalyticsEvent stop("appStop", kEventClosesContainer);
     SendEvent(stop, true);
-    continuousEvents.Flush();
+    continuousEvents.FlushEvents();
     dispatcherService.FlushEvents();
     state.store(kStopped, std::memory_order_release);
     dispatcherService.StopEventQueue();
@@ -574,7 +574,7 @@ bool BaseOrvanAnalytics::Shutdown()
         configRegistry->GetSection(core::string("connect")).Unregister(&OnConnectSection, this);
         connectSubscribed = false;
     }
-    continuousEvents.Shutdown();
+    continuousEvents.ShutdownEvents();
     dispatcherService.Shutdown();
     return true;
 }
@@ -600,7 +600,7 @@ void BaseOrvanAnalytics::Update()
             runningMark = static_cast<uint32_t>(now);
             SendAppRunning();
         }
-        continuousEvents.Advance(static_cast<float>(now - lastTickTime));
+        continuousEvents.UpdateEvents(static_cast<float>(now - lastTickTime));
     }
     lastTickTime = now;
 }
@@ -700,5 +700,20 @@ bool BaseOrvanAnalytics::CountEventInWindow(uint32_t maxPerHour, LimitCounter& c
     counter.windowStart = now;
     counter.count = 1;
     return true;
+}
+
+int32_t BaseOrvanAnalytics::CheckEventLimit(const core::string& name)
+{
+    const auto builtin = builtinLimits.find(name);
+    if (builtin == builtinLimits.end())
+        return 2;
+    const auto configured = config.limits.find(name);
+    const NamedLimitEventConfig& limit = configured != config.limits.end() ? configured->second : builtin->second;
+    LimitCounter& counter = limitCounters[name];
+    if (!limit.enabled)
+        return 2;
+    if (limit.limits < name.size())
+        return 4;
+    return CountEventInWindow(limit.maxEventPerHour, counter, name, false) ? 0 : 5;
 }
 }
