@@ -6,6 +6,7 @@
 
 #include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Analytics/BaseOrvanAnalytics.h"
+#include "Services/Analytics/RemoteConfigSettings.h"
 
 namespace OrvanEngine::Analytics
 {
@@ -36,6 +37,8 @@ public:
 
     // The core the frame update drives (the registered one), or null.
     static AnalyticsCoreStats* GetUpdatedCore();
+    // The "prefs" section's listener, attached while the core is registered.
+    RemoteConfigSettings& GetPrefsSettings() { return *prefsSettings; }
 
 protected:
     void RefreshDeviceStats();
@@ -47,5 +50,6 @@ protected:
     bool trackingLimited = false;
     bool deviceStatsAllowed = true;
     std::set<core::string> enabledCoreStats;
+    RemoteConfigSettings* prefsSettings;
 };
 }
