@@ -5,7 +5,13 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingLookup.h"
 #include "Services/Analytics/AnalyticsInstance.h"
+#include "Services/Analytics/AnalyticsSessionService.h"
+#include "Services/Analytics/RemoteConfigSettings.h"
+#include "Services/Connect/OrvanConnectSettings.h"
 #include "Services/Analytics/UserCustomEvent.h"
 
 
@@ -105,8 +111,74 @@ int32_t Analytics_SendCustomEvent(ScriptingObjectRef data)
 }
 }
 
+namespace
+{
+constexpr const char* kAnalyticsAssembly = "OrvanEngine.OrvanAnalyticsModule.dll";
+
+// Null until the analytics module's scripts are loaded.
+ScriptingMethodPtr AnalyticsStaticMethod(const char* ns, const char* className, const char* name)
+{
+    if (GetMonoManagerPtr() == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = FindClassInAssembly(kAnalyticsAssembly, ns, className);
+    return klass != nullptr ? FindScriptingMethodByName(klass, name) : nullptr;
+}
+
+// A handler that throws is logged; the engine goes on.
+template<class AddArguments>
+void CallStatic(const char* ns, const char* className, const char* name, AddArguments&& add)
+{
+    ScriptingMethodPtr method = AnalyticsStaticMethod(ns, className, name);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    add(call);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, 0, nullptr, true);
+}
+
+void RemoteSettingsBeforeFetch()
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", [](ManagedCall&) {});
+}
+
+void RemoteSettingsCompleted(bool fromServer, bool changed, int32_t status)
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted", [&](ManagedCall& call) {
+        ManagedCallAddBool(call, fromServer);
+        ManagedCallAddBool(call, changed);
+        ManagedCallAddInt(call, status);
+    });
+}
+
+void RemoteSettingsUpdated(bool fromServer)
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdated", [&](ManagedCall& call) { ManagedCallAddBool(call, fromServer); });
+}
+
+void SessionStateChanged(int32_t sessionState, uint64_t sessionId, uint64_t elapsedMs, bool newSession)
+{
+    CallStatic("OrvanEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", [&](ManagedCall& call) {
+        ManagedCallAddEnum(call, sessionState);
+        ManagedCallAddInt64(call, static_cast<int64_t>(sessionId));
+        ManagedCallAddInt64(call, static_cast<int64_t>(elapsedMs));
+        ManagedCallAddBool(call, newSession);
+    });
+}
+}
+
 void RegisterAnalyticsBindings()
 {
+    OrvanEngine::Analytics::RemoteSettingsReceiver receiver;
+    receiver.beforeFetchFromServer = &RemoteSettingsBeforeFetch;
+    receiver.updateCompleted = &RemoteSettingsCompleted;
+    receiver.updated = &RemoteSettingsUpdated;
+    OrvanEngine::Analytics::SetRemoteSettingsReceiver(receiver);
+    OrvanEngine::Analytics::AnalyticsSessionService::SetScriptListener(&SessionStateChanged);
+
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::Internal_Create", &CustomEventData_Internal_Create);
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::Internal_Destroy", &CustomEventData_Internal_Destroy);
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::AddString", &CustomEventData_AddString);
