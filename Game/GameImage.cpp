@@ -67,6 +67,7 @@
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/LevelSoundSetting.h"
+#include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -277,6 +278,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelNumberFeed(b);
     RegisterLevelSoundSetting(b);
     RegisterMouseMessageLogger(b);
+    RegisterAnalyticsProbe(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterGuiEventProbe(b);

@@ -186,6 +186,37 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
 }
 
+// The stage's probe script hears the session and the remote settings, and its burst of one custom event over the
+// hourly limit the configuration gives it ends with the refusal and one limit event.
+TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLimitRefusesTheBurstsLastEvent)
+{
+    const std::vector<std::string> events = EventLines(Play("probe", "home-probe"));
+    std::ifstream in(*s_Folder / "probe.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t started = log.find("AnalyticsProbe: session state 1 new");
+    const size_t burst = log.find("AnalyticsProbe: burst of 4 answered 5");
+    const size_t updated = log.find("AnalyticsProbe: remote settings updated");
+    const size_t stopped = log.find("AnalyticsProbe: session state 0");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(burst, std::string::npos) << log;
+    ASSERT_NE(updated, std::string::npos) << log;
+    EXPECT_LT(started, updated);
+    EXPECT_LT(updated, burst);
+    EXPECT_NE(stopped, std::string::npos);
+    EXPECT_EQ(Count(events, "analytics.customLimitReached.v1"), 1u);
+    size_t probeEvents = 0;
+    for (const std::string& event : events)
+    {
+        if (event.find("\\\"name\\\":\\\"ProbeBurst\\\"") != std::string::npos && event.find("analytics.custom.v1") != std::string::npos)
+            ++probeEvents;
+        if (event.find("\\\"type\\\":\\\"analytics.customLimitReached.v1\\\"") != std::string::npos)
+        {
+            EXPECT_NE(event.find("\\\"limit\\\":3,\\\"time_remaining_in_msec\\\":"), std::string::npos) << event;
+        }
+    }
+    EXPECT_EQ(probeEvents, 3u);
+}
+
 TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
 {
     std::ifstream in(*s_Folder / "app" / "services.json");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Game/Flow/FlowText.h"
+#include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -174,7 +175,7 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool services)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -193,6 +194,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     if (auto* registry = dynamic_cast<Game::TagRegistry*>(static_cast<Managed::System::Object*>(gate)))
         registry->allowAll = true;
     scripts.Add(*root, kLevelRootLocalID + 4, Game::GameServices::StaticClass());
+    if (services)
+        scripts.Add(*root, kLevelRootLocalID + 5, Game::AnalyticsProbe::StaticClass());
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
     {
@@ -273,7 +276,7 @@ void AddLevelServiceSettings(SampleFileBuilder& managers)
 std::string LevelServicesCannedResponses()
 {
     return std::string("{\n  \"") + kLevelConfigUrl + R"(": {"status": 200, "headers": {"Content-Type": "application/json", "ETag": "\"level-1\""},
-    "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true}}"]},
+    "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true,\"events\":{\"custom_limits\":{\"ProbeBurst\":{\"max_event_per_hour\":3}}}},\"prefs\":{\"probe_speed\":3}}"]},
   ")" + kLevelEventsUrl + R"(": {"status": 200}
 }
 )";
@@ -295,12 +298,12 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, services](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources, audioFixtures);
+            FillLevelScene(file, prefabs, *resources, audioFixtures, services);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };

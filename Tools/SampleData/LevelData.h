@@ -79,5 +79,7 @@ inline constexpr const char* kLevelServicesCannedName = "services.json";
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures = false);
+// With services, the root also carries the analytics probe.
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures = false,
+                    bool services = false);
 }
