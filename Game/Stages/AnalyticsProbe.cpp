@@ -13,23 +13,23 @@ using Managed::OrvanEngine::Analytics::AnalyticsSessionInfo;
 using Managed::OrvanEngine::Analytics::AnalyticsSessionState;
 
 namespace {
-void Write(const std::string& text) {
+void WriteAnalyticsProbeLine(const std::string& text) {
     Managed::OrvanEngine::Debug::Log(zorbel::Ref<Managed::System::Object>(Managed::System::String::FromUtf8(AnalyticsProbe::Prefix + text)));
 }
 }  // namespace
 
 void AnalyticsProbe::OnSessionState(AnalyticsSessionState state, int64_t, int64_t, bool newSession) {
-    Write("session state " + std::to_string(static_cast<int32_t>(state)) + (newSession ? " new" : ""));
+    WriteAnalyticsProbeLine("session state " + std::to_string(static_cast<int32_t>(state)) + (newSession ? " new" : ""));
 }
 
 void AnalyticsProbe::OnRemoteSettingsUpdated() {
-    Write("remote settings updated");
+    WriteAnalyticsProbeLine("remote settings updated");
     if (burstSent) return;
     burstSent = true;
     const zorbel::Ref<Managed::System::String> name = Managed::System::String::FromUtf8(BurstName);
     int32_t answer = 0;
     for (int32_t i = 0; i < BurstCount; ++i) answer = Managed::OrvanEngine::Analytics::Analytics::CustomEvent(name);
-    Write("burst of " + std::to_string(BurstCount) + " answered " + std::to_string(answer));
+    WriteAnalyticsProbeLine("burst of " + std::to_string(BurstCount) + " answered " + std::to_string(answer));
 }
 
 void AnalyticsProbe::Awake() {

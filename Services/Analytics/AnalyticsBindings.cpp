@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingLookup.h"
+#include "Zorbel/Api.h"
 #include "Services/Analytics/AnalyticsInstance.h"
 #include "Services/Analytics/AnalyticsSessionService.h"
 #include "Services/Analytics/RemoteConfigSettings.h"
@@ -115,12 +116,16 @@ namespace
 {
 constexpr const char* kAnalyticsAssembly = "OrvanEngine.OrvanAnalyticsModule.dll";
 
-// Null until the analytics module's scripts are loaded.
+// Null until the scripting runtime runs. The analytics module's image need not be in the project's
+// assembly list: the game's scripts reach it directly.
 ScriptingMethodPtr AnalyticsStaticMethod(const char* ns, const char* className, const char* name)
 {
     if (GetMonoManagerPtr() == nullptr)
         return nullptr;
     ScriptingClassPtr klass = FindClassInAssembly(kAnalyticsAssembly, ns, className);
+    if (klass == nullptr)
+        if (zorbel::Assembly* assembly = zorbel::OpenAssembly(zorbel::CurrentDomain(), kAnalyticsAssembly))
+            klass = zorbel::ClassFromName(zorbel::AssemblyImage(assembly), ns, className);
     return klass != nullptr ? FindScriptingMethodByName(klass, name) : nullptr;
 }
 
