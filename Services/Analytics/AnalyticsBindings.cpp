@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingValues.h"
 #include "Zorbel/Api.h"
 #include "Services/Analytics/AnalyticsInstance.h"
 #include "Services/Analytics/AnalyticsSessionService.h"
@@ -114,6 +115,44 @@ int32_t Analytics_SendCustomEvent(ScriptingObjectRef data)
 
 namespace
 {
+void RemoteConfigSettings_Internal_Destroy(intptr_t handle)
+{
+    if (handle != 0)
+        reinterpret_cast<OrvanEngine::Analytics::RemoteConfigSettings*>(handle)->Destroy();
+}
+
+// Without the cloud-service settings every ads setting reads as off and the game ID as empty.
+const OrvanAdsSettings* AdsSettings()
+{
+    const OrvanConnectSettings* settings = GetOrvanConnectSettingsPtr();
+    return settings != nullptr ? &settings->GetAdsSettings() : nullptr;
+}
+
+bool OrvanAdsSettings_get_enabled()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_Enabled;
+}
+
+bool OrvanAdsSettings_get_initializeOnStartup()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_InitializeOnStartup;
+}
+
+bool OrvanAdsSettings_get_testMode()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_TestMode;
+}
+
+ScriptingStringPtr OrvanAdsSettings_GetGameId(int32_t platform)
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    const core::string id = ads != nullptr ? ads->GetGameId(platform) : core::string();
+    return NewManagedStringLen(id.c_str(), id.size());
+}
+
 constexpr const char* kAnalyticsAssembly = "OrvanEngine.OrvanAnalyticsModule.dll";
 
 // Null until the scripting runtime runs. The analytics module's image need not be in the project's
@@ -196,4 +235,9 @@ void RegisterAnalyticsBindings()
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::IsInitialized", &Analytics_IsInitialized);
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::SendCustomEventName", &Analytics_SendCustomEventName);
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::SendCustomEvent", &Analytics_SendCustomEvent);
+    RegisterInternalCall("OrvanEngine.RemoteConfigSettings::Internal_Destroy", &RemoteConfigSettings_Internal_Destroy);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_enabled", &OrvanAdsSettings_get_enabled);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_initializeOnStartup", &OrvanAdsSettings_get_initializeOnStartup);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_testMode", &OrvanAdsSettings_get_testMode);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::GetGameId", &OrvanAdsSettings_GetGameId);
 }
