@@ -1,5 +1,8 @@
 #include "Managed/Engine/AnalyticsModule/RemoteSettings.h"
 
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Zorbel/Api.h"
+#include "Zorbel/Exception.h"
 #include "Zorbel/Metadata.h"
 
 namespace Managed::OrvanEngine {
@@ -16,6 +19,43 @@ void RemoteSettings::RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer
     if (Ref<UpdateCompletedHandler> handlers = Events::ReadDelegateField(Completed); handlers.Object())
         handlers->Invoke(wasLastUpdatedFromServer, settingsChanged, serverResponse);
 }
+
+void RemoteConfigSettings::Internal_Destroy(intptr_t handle) {
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RemoteConfigSettings::Internal_Destroy(System.IntPtr)")(handle);
+}
+
+void RemoteConfigSettings::Release() {
+    if (m_Ptr.value == 0) return;
+    Internal_Destroy(m_Ptr.value);
+    m_Ptr.value = 0;
+}
+
+void RemoteConfigSettings::Dispose() {
+    Release();
+    zorbel::SuppressFinalize(this);
+}
+
+void RemoteConfigSettings::Finalize() {
+    try {
+        Release();
+    } catch (const zorbel::ManagedException&) {
+        // The record is gone either way; the base finaliser still runs.
+    }
+    System::Object::Finalize();
+}
+
+void RemoteConfigSettings::RemoteConfigSettingsUpdated(bool wasLastUpdatedFromServer) {
+    if (Ref<UpdatedHandler> handlers = Events::ReadDelegateField(Updated); handlers.Object()) handlers->Invoke(wasLastUpdatedFromServer);
+}
+
+ZORBEL_CLASS_BEGIN(RemoteConfigSettings, "OrvanEngine", "RemoteConfigSettings", OrvanAnalyticsModuleImage)
+    ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    ZORBEL_FIELD(Updated, zorbel::kPrivate)
+    ZORBEL_METHOD(add_Updated, zorbel::kPublic)
+    ZORBEL_METHOD(remove_Updated, zorbel::kPublic)
+    ZORBEL_METHOD(Dispose, zorbel::kPublic)
+    ZORBEL_METHOD(RemoteConfigSettingsUpdated, zorbel::kAssembly)
+ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(RemoteSettings, "OrvanEngine", "RemoteSettings", OrvanAnalyticsModuleImage)
     ZORBEL_STATIC_FIELD(Updated, zorbel::kPrivate)
@@ -50,6 +90,7 @@ ZORBEL_CLASS_BEGIN(AnalyticsSessionInfo, "OrvanEngine.Analytics", "AnalyticsSess
 ZORBEL_CLASS_END()
 
 void RegisterRemoteSettingsClasses(zorbel::ImageBuilder& b) {
+    b.Add<::Managed::OrvanEngine::RemoteConfigSettings>();
     b.Add<::Managed::OrvanEngine::RemoteSettings>();
     b.Add<AnalyticsSessionState>();
     b.Add<AnalyticsSessionInfo>();

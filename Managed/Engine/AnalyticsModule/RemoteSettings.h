@@ -1,6 +1,7 @@
 // The events through which the engine tells scripts of remote-settings fetches and updates, and of analytics
 // session changes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
@@ -34,6 +35,27 @@ class RemoteSettings final : public System::Object {
     static inline Ref<UpdatedEventHandler> BeforeFetchFromServer;
     static inline Ref<UpdateCompletedHandler> Completed;
 };
+
+// Owns one native remote-settings record; the first field is its address, 0 once released.
+class RemoteConfigSettings final : public System::Object {
+    ZORBEL_CLASS(RemoteConfigSettings, System::Object)
+    using UpdatedHandler = System::Action<bool>;
+    System::IntPtr m_Ptr;
+    Ref<UpdatedHandler> Updated;
+
+    void add_Updated(Ref<UpdatedHandler> value) { Events::AddToDelegateField(Updated, value); }
+    void remove_Updated(Ref<UpdatedHandler> value) { Events::RemoveFromDelegateField(Updated, value); }
+    void Dispose();
+    void Finalize() override;
+    // Called by the engine by name.
+    void RemoteConfigSettingsUpdated(bool wasLastUpdatedFromServer);
+
+    static void Internal_Destroy(intptr_t handle);
+
+private:
+    void Release();
+};
+static_assert(offsetof(RemoteConfigSettings, m_Ptr) == 16);
 
 }  // namespace Managed::OrvanEngine
 

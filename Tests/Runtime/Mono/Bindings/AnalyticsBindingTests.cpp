@@ -217,10 +217,17 @@ TEST_F(AnalyticsBindingTest, TheAdsSettingsCallsReadTheCloudServiceSettingsAndAD
         ASSERT_TRUE(id.Object() != nullptr);
         EXPECT_EQ(id->ToUtf8(), "");
     }
-    // A null handle does nothing; a record goes once.
-    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RemoteConfigSettings::Internal_Destroy(System.IntPtr)")(0);
-    OrvanEngine::Analytics::RemoteConfigSettings* record =
-        OrvanEngine::Analytics::RemoteConfigSettings::Create(core::string("game"), nullptr, nullptr);
-    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RemoteConfigSettings::Internal_Destroy(System.IntPtr)")(reinterpret_cast<intptr_t>(record));
+    // A null handle does nothing; disposing twice destroys the record once.
+    Managed::OrvanEngine::RemoteConfigSettings::Internal_Destroy(0);
+    Ref<Managed::OrvanEngine::RemoteConfigSettings> managed = zorbel::New<Managed::OrvanEngine::RemoteConfigSettings>();
+    managed->m_Ptr.value = reinterpret_cast<intptr_t>(OrvanEngine::Analytics::RemoteConfigSettings::Create(core::string("game"), nullptr, nullptr));
+    managed->Dispose();
+    EXPECT_EQ(managed->m_Ptr.value, 0);
+    managed->Dispose();
+    // Its updated event carries the flag.
+    static bool s_Flag = false;
+    managed->add_Updated(Managed::OrvanEngine::RemoteConfigSettings::UpdatedHandler::FromLambda([](bool flag) { s_Flag = flag; }));
+    managed->RemoteConfigSettingsUpdated(true);
+    EXPECT_TRUE(s_Flag);
 }
 }
