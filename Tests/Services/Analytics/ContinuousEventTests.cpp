@@ -9,6 +9,7 @@
 #include "Services/Analytics/OrvanAnalytics.h"
 #include "Tests/Runtime/Files/FilesFixture.h"
 #include "Tests/Services/Analytics/AnalyticsTestSupport.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WebRequest/ScriptedWebTransport.h"
@@ -114,6 +115,31 @@ TEST(ContinuousEventDataTest, HistogramsUseTheSentinelBinAndByteOrderedLabels)
     for (const Case& item : cases)
         EXPECT_NE(item.text.find(item.expected), std::string::npos) << item.text << " lacks " << item.expected;
     EXPECT_EQ(OnePeriod<float>({1, 2}, ",,,").find("histogram"), std::string::npos);
+}
+
+// Parsed thresholds below 2000 bytes stay on the stack; only the event's own two arrays are allocated.
+TEST(ContinuousEventDataTest, SmallThresholdListsParseWithoutTemporaryBlocks)
+{
+    auto configure = [](size_t valueCount) {
+        std::string text;
+        for (size_t i = 0; i < valueCount; ++i)
+            text += std::to_string(i) + ",";
+        ListCollector<float>* collector = new ListCollector<float>({1});
+        EventDataT<float>* event = new EventDataT<float>(collector);
+        collector->ReleaseRef();
+        EventDataConfig config;
+        config.histogramThresholds = text.c_str();
+        orvan::test::AllocationCounter counter;
+        event->Configure(core::string("stat"), true, config);
+        const int temporary = counter.Allocations(kMemTempAlloc);
+        const int arrays = counter.Allocations(kMemDynamicArray);
+        EXPECT_EQ(event->thresholds.size(), valueCount + 1);
+        event->ReleaseRef();
+        return std::make_pair(temporary, arrays);
+    };
+    EXPECT_EQ(configure(10), std::make_pair(0, 2));
+    EXPECT_EQ(configure(400), std::make_pair(0, 2));    // 1600 bytes
+    EXPECT_EQ(configure(600).first, 1);                  // 2400 bytes
 }
 
 TEST(ContinuousEventDataTest, SamplingFollowsTheIntervalAndThePeriod)
