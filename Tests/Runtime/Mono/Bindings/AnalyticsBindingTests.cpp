@@ -9,6 +9,7 @@
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
 #include "Managed/Engine/AnalyticsModule/RemoteSettings.h"
+#include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Services/Analytics/AnalyticsSessionService.h"
 #include "Services/Analytics/RemoteConfigSettings.h"
@@ -205,15 +206,16 @@ TEST_F(AnalyticsScriptsTest, TheEngineReachesTheRemoteSettingsAndSessionEventsBy
 TEST_F(AnalyticsBindingTest, TheAdsSettingsCallsReadTheCloudServiceSettingsAndADestroyedRecordGoesOnce)
 {
     // No cloud-service settings in this runtime: everything reads as off, the game ID as empty, for every platform.
-    const bool ads_enabled = ZORBEL_ICALL(bool(), "OrvanEngine.Advertisements.OrvanAdsSettings::get_enabled()")();
+    const bool ads_enabled = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_enabled();
     EXPECT_FALSE(ads_enabled);
-    const bool ads_initializeOnStartup = ZORBEL_ICALL(bool(), "OrvanEngine.Advertisements.OrvanAdsSettings::get_initializeOnStartup()")();
+    const bool ads_initializeOnStartup = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_initializeOnStartup();
     EXPECT_FALSE(ads_initializeOnStartup);
-    const bool ads_testMode = ZORBEL_ICALL(bool(), "OrvanEngine.Advertisements.OrvanAdsSettings::get_testMode()")();
+    const bool ads_testMode = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_testMode();
     EXPECT_FALSE(ads_testMode);
     for (int32_t platform : {0, 8, 11})
     {
-        Ref<String> id = ZORBEL_ICALL(Managed::OrvanEngine::native::Str(int32_t), "OrvanEngine.Advertisements.OrvanAdsSettings::GetGameId(System.Int32)")(platform);
+        Ref<String> id =
+            Managed::OrvanEngine::Advertisements::OrvanAdsSettings::GetGameId(static_cast<Managed::OrvanEngine::RuntimePlatform>(platform));
         ASSERT_TRUE(id.Object() != nullptr);
         EXPECT_EQ(id->ToUtf8(), "");
     }
