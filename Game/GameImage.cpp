@@ -70,6 +70,7 @@
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/LevelSoundSetting.h"
 #include "Game/Stages/GameStageFlow.h"
+#include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -286,6 +287,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelSoundSetting(b);
     RegisterGameStageFlow(b);
     RegisterMouseMessageLogger(b);
+    RegisterAnalyticsProbe(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterGuiEventProbe(b);

@@ -1,4 +1,5 @@
 #include "Player/PlayerWiring.h"
+#include "Player/PlayerAnalyticsFacts.h"
 
 #include <cstdio>
 
@@ -41,6 +42,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
+#include "Platform/iOS/SystemInformation.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
@@ -238,6 +240,15 @@ void InstallAnalyticsPlatform()
         return core::string(vendor != nullptr ? vendor : "");
     };
     hooks.applicationShortVersion = [] { return BundleShortVersion(); };
+    hooks.deviceFacts = &ReadPlayerAnalyticsDeviceFacts;
+    hooks.advertisingIdentifier = [](core::string& adsId, bool& trackingEnabled) {
+        AdvertisingInfo info;
+        if (!GetAdvertisingInfo(info) || info.identifier.empty())
+            return false;
+        adsId = core::string(info.identifier.c_str(), info.identifier.size());
+        trackingEnabled = info.trackingEnabled;
+        return true;
+    };
     OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
 }
 

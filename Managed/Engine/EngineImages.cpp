@@ -1,6 +1,7 @@
 #include "Managed/Engine/EngineImages.h"
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
+#include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 
@@ -48,6 +49,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
     zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);
+    zorbel::RegisterImage(&::OrvanConnectModuleImage, &Advertisements::RegisterOrvanConnectModuleImage);
     zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
 }
 

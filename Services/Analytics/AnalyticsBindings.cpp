@@ -5,7 +5,15 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Zorbel/Api.h"
 #include "Services/Analytics/AnalyticsInstance.h"
+#include "Services/Analytics/AnalyticsSessionService.h"
+#include "Services/Analytics/RemoteConfigSettings.h"
+#include "Services/Connect/OrvanConnectSettings.h"
 #include "Services/Analytics/UserCustomEvent.h"
 
 
@@ -105,8 +113,116 @@ int32_t Analytics_SendCustomEvent(ScriptingObjectRef data)
 }
 }
 
+namespace
+{
+void RemoteConfigSettings_Internal_Destroy(intptr_t handle)
+{
+    if (handle != 0)
+        reinterpret_cast<OrvanEngine::Analytics::RemoteConfigSettings*>(handle)->Destroy();
+}
+
+// Without the cloud-service settings every ads setting reads as off and the game ID as empty.
+const OrvanAdsSettings* AdsSettings()
+{
+    const OrvanConnectSettings* settings = GetOrvanConnectSettingsPtr();
+    return settings != nullptr ? &settings->GetAdsSettings() : nullptr;
+}
+
+bool OrvanAdsSettings_get_enabled()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_Enabled;
+}
+
+bool OrvanAdsSettings_get_initializeOnStartup()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_InitializeOnStartup;
+}
+
+bool OrvanAdsSettings_get_testMode()
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    return ads != nullptr && ads->m_TestMode;
+}
+
+ScriptingStringPtr OrvanAdsSettings_GetGameId(int32_t platform)
+{
+    const OrvanAdsSettings* ads = AdsSettings();
+    const core::string id = ads != nullptr ? ads->GetGameId(platform) : core::string();
+    return NewManagedStringLen(id.c_str(), id.size());
+}
+
+constexpr const char* kAnalyticsAssembly = "OrvanEngine.OrvanAnalyticsModule.dll";
+
+// Null until the scripting runtime runs. The analytics module's image need not be in the project's
+// assembly list: the game's scripts reach it directly.
+ScriptingMethodPtr AnalyticsStaticMethod(const char* ns, const char* className, const char* name)
+{
+    if (GetMonoManagerPtr() == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = FindClassInAssembly(kAnalyticsAssembly, ns, className);
+    if (klass == nullptr)
+        if (zorbel::Assembly* assembly = zorbel::OpenAssembly(zorbel::CurrentDomain(), kAnalyticsAssembly))
+            klass = zorbel::ClassFromName(zorbel::AssemblyImage(assembly), ns, className);
+    return klass != nullptr ? FindScriptingMethodByName(klass, name) : nullptr;
+}
+
+// A handler that throws is logged; the engine goes on.
+template<class AddArguments>
+void CallStatic(const char* ns, const char* className, const char* name, AddArguments&& add)
+{
+    ScriptingMethodPtr method = AnalyticsStaticMethod(ns, className, name);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    add(call);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, 0, nullptr, true);
+}
+
+void RemoteSettingsBeforeFetch()
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", [](ManagedCall&) {});
+}
+
+void RemoteSettingsCompleted(bool fromServer, bool changed, int32_t status)
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted", [&](ManagedCall& call) {
+        ManagedCallAddBool(call, fromServer);
+        ManagedCallAddBool(call, changed);
+        ManagedCallAddInt(call, status);
+    });
+}
+
+void RemoteSettingsUpdated(bool fromServer)
+{
+    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdated", [&](ManagedCall& call) { ManagedCallAddBool(call, fromServer); });
+}
+
+void SessionStateChanged(int32_t sessionState, uint64_t sessionId, uint64_t elapsedMs, bool newSession)
+{
+    CallStatic("OrvanEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", [&](ManagedCall& call) {
+        ManagedCallAddEnum(call, sessionState);
+        ManagedCallAddInt64(call, static_cast<int64_t>(sessionId));
+        ManagedCallAddInt64(call, static_cast<int64_t>(elapsedMs));
+        ManagedCallAddBool(call, newSession);
+    });
+}
+}
+
 void RegisterAnalyticsBindings()
 {
+    OrvanEngine::Analytics::RemoteSettingsReceiver receiver;
+    receiver.beforeFetchFromServer = &RemoteSettingsBeforeFetch;
+    receiver.updateCompleted = &RemoteSettingsCompleted;
+    receiver.updated = &RemoteSettingsUpdated;
+    OrvanEngine::Analytics::SetRemoteSettingsReceiver(receiver);
+    OrvanEngine::Analytics::AnalyticsSessionService::SetScriptListener(&SessionStateChanged);
+
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::Internal_Create", &CustomEventData_Internal_Create);
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::Internal_Destroy", &CustomEventData_Internal_Destroy);
     RegisterInternalCall("OrvanEngine.Analytics.CustomEventData::AddString", &CustomEventData_AddString);
@@ -119,4 +235,9 @@ void RegisterAnalyticsBindings()
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::IsInitialized", &Analytics_IsInitialized);
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::SendCustomEventName", &Analytics_SendCustomEventName);
     RegisterInternalCall("OrvanEngine.Analytics.Analytics::SendCustomEvent", &Analytics_SendCustomEvent);
+    RegisterInternalCall("OrvanEngine.RemoteConfigSettings::Internal_Destroy", &RemoteConfigSettings_Internal_Destroy);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_enabled", &OrvanAdsSettings_get_enabled);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_initializeOnStartup", &OrvanAdsSettings_get_initializeOnStartup);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::get_testMode", &OrvanAdsSettings_get_testMode);
+    RegisterInternalCall("OrvanEngine.Advertisements.OrvanAdsSettings::GetGameId", &OrvanAdsSettings_GetGameId);
 }

@@ -24,17 +24,10 @@ void OnSessionState(const void* core, int sessionState, uint64_t sessionId, uint
 {
     static_cast<AnalyticsCoreStats*>(const_cast<void*>(core))->OnSessionStateChanged(sessionState, sessionId);
 }
-
-// The remote-settings values ("prefs") reach scripts through a listener this player lacks.
-void ReportPrefsListenerMissing()
-{
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-        LogString("Analytics: remote settings (\"prefs\") are not delivered to scripts by this player.");
-}
 }
 
-AnalyticsCoreStats::AnalyticsCoreStats() : BaseOrvanAnalytics(&ownValues)
+AnalyticsCoreStats::AnalyticsCoreStats()
+    : BaseOrvanAnalytics(&ownValues), prefsSettings(RemoteConfigSettings::Create(core::string("prefs"), &NotifyRemoteSettingsUpdated, nullptr))
 {
     defaultServiceName = "analytics";
     defaultProtocol = 0;
@@ -46,6 +39,7 @@ AnalyticsCoreStats::~AnalyticsCoreStats()
 {
     AnalyticsCoreStats::Unregister();
     Shutdown();
+    prefsSettings->Destroy();
 }
 
 AnalyticsCoreStats* AnalyticsCoreStats::GetUpdatedCore()
@@ -61,6 +55,7 @@ void AnalyticsCoreStats::Register()
     GetGlobalCallbacks().analyticsSessionStateChanged.Register(nullptr, &OnSessionState, this);
     s_UpdatedCore = this;
     GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_AnalyticsCoreStatsUpdate] = &AnalyticsCoreStatsUpdate;
+    prefsSettings->Attach(configRegistry);
 }
 
 void AnalyticsCoreStats::Unregister()
@@ -76,6 +71,7 @@ void AnalyticsCoreStats::Unregister()
         s_UpdatedCore = nullptr;
     }
     GetGlobalCallbacks().analyticsSessionStateChanged.Unregister(&OnSessionState, this);
+    prefsSettings->Detach();
 }
 
 uint64_t AnalyticsCoreStats::GetPreviousSessionId()
@@ -110,8 +106,6 @@ void AnalyticsCoreStats::RefreshDeviceStats()
 
 void AnalyticsCoreStats::OnStart()
 {
-    // Said when analytics starts, not in runs that never use it.
-    ReportPrefsListenerMissing();
     RefreshDeviceStats();
     const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
     sessionHeader.deviceId = trackingLimited ? core::string("unknown") : environment.vendorIdentifier;
@@ -122,13 +116,20 @@ void AnalyticsCoreStats::OnStart()
 void AnalyticsCoreStats::OnRunning()
 {
     const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
-    if (!trackingLimited && newSession && environment.adsEnabled && environment.interactive)
-    {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
-            LogString("Analytics: the advertising identifier is not available to this player.");
-    }
+    const bool askForAdsId = !trackingLimited && newSession && environment.adsEnabled && environment.interactive;
     BaseOrvanAnalytics::OnRunning();
+    // Asked once the session's start events are out, so the answer follows them.
+    if (askForAdsId)
+        RequestAdvertisingIdentifier(*this);
+}
+
+void AnalyticsCoreStats::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event;
+    MakeAdsDeviceInfo(event, adsId, trackingEnabled);
+    SendEvent(event, false);
 }
 
 bool AnalyticsCoreStats::SendEvent(BaseAnalyticsEvent& event, bool force)

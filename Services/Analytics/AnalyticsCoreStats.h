@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <set>
 
+#include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Analytics/BaseOrvanAnalytics.h"
+#include "Services/Analytics/RemoteConfigSettings.h"
 
 namespace OrvanEngine::Analytics
 {
-class AnalyticsCoreStats : public BaseOrvanAnalytics
+class AnalyticsCoreStats : public BaseOrvanAnalytics, public IAdsIdListener
 {
 public:
     AnalyticsCoreStats();
@@ -30,9 +32,13 @@ public:
     bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params, int32_t version, const core::string& serviceName);
     bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params);
     bool SendApiUsage(const core::string& apiName);
+    // The advertising form of the device event, when the platform gave an identifier.
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 
     // The core the frame update drives (the registered one), or null.
     static AnalyticsCoreStats* GetUpdatedCore();
+    // The "prefs" section's listener, attached while the core is registered.
+    RemoteConfigSettings& GetPrefsSettings() { return *prefsSettings; }
 
 protected:
     void RefreshDeviceStats();
@@ -44,5 +50,6 @@ protected:
     bool trackingLimited = false;
     bool deviceStatsAllowed = true;
     std::set<core::string> enabledCoreStats;
+    RemoteConfigSettings* prefsSettings;
 };
 }

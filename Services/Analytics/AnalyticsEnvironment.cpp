@@ -37,6 +37,26 @@ void SetAnalyticsEnvironmentSource(AnalyticsEnvironmentSource source)
     s_Source = source;
 }
 
+AnalyticsDeviceFacts ReadAnalyticsDeviceFacts()
+{
+    AnalyticsDeviceFacts facts;
+    if (s_Hooks.deviceFacts != nullptr)
+        s_Hooks.deviceFacts(facts);
+    return facts;
+}
+
+void RequestAdvertisingIdentifier(IAdsIdListener& listener)
+{
+    core::string adsId;
+    bool trackingEnabled = false;
+    if (s_Hooks.advertisingIdentifier == nullptr || !s_Hooks.advertisingIdentifier(adsId, trackingEnabled))
+    {
+        listener.OnAdsIdReceived(core::string(), false, core::string("no advertising identifier"));
+        return;
+    }
+    listener.OnAdsIdReceived(adsId, trackingEnabled, core::string());
+}
+
 AnalyticsEnvironment ReadAnalyticsEnvironment()
 {
     AnalyticsEnvironment environment;
@@ -80,6 +100,14 @@ void ReadEngineAnalyticsEnvironment(AnalyticsEnvironment& environment)
         environment.hasBuildSettings = true;
         environment.debugBuild = build->GetIsDebugBuild();
         environment.buildGuidText = GuidText(build->GetBuildGUID().data);
+        environment.build.hasBuildSettings = true;
+        environment.build.debugBuild = build->GetIsDebugBuild();
+        environment.build.hasShadows = build->GetHasShadows();
+        environment.build.version = build->GetVersion();
+        for (const core::string& device : build->GetEnabledVRDevices())
+            environment.build.enabledVRDevices.push_back(device);
+        for (const core::string& tag : build->GetBuildTags())
+            environment.build.buildTags.push_back(tag);
     }
     if (s_Hooks.vendorIdentifier != nullptr)
         environment.vendorIdentifier = s_Hooks.vendorIdentifier();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
+#include "Services/Analytics/DeviceInfoEvent.h"
 
 namespace OrvanEngine::Analytics
 {
@@ -28,6 +29,7 @@ struct AnalyticsEnvironment
     bool hasBuildSettings = false;
     bool debugBuild = false;
     core::string buildGuidText;
+    AnalyticsBuildFacts build;
 
     core::string vendorIdentifier;
     core::string applicationShortVersion;
@@ -36,15 +38,31 @@ struct AnalyticsEnvironment
     bool interactive = true;
 };
 
+// Receives the platform's answer to an advertising-identifier request.
+class IAdsIdListener
+{
+public:
+    virtual ~IAdsIdListener() = default;
+    // An empty error text means the identifier and the flag are the device's.
+    virtual void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) = 0;
+};
+
 struct AnalyticsPlatformHooks
 {
     // A version 4 UUID, 16 bytes in text order; the kernel's randomness when not set.
     bool (*createUuid)(uint8_t (&out)[16]) = nullptr;
     core::string (*vendorIdentifier)() = nullptr;
     core::string (*applicationShortVersion)() = nullptr;
+    // The device and graphics facts of the device-information event; left at their defaults when not set.
+    void (*deviceFacts)(AnalyticsDeviceFacts& facts) = nullptr;
+    // The advertising identifier and whether tracking is allowed; false when the device has none.
+    bool (*advertisingIdentifier)(core::string& adsId, bool& trackingEnabled) = nullptr;
 };
 void SetAnalyticsPlatformHooks(const AnalyticsPlatformHooks& hooks);
 bool CreateAnalyticsUuid(uint8_t (&out)[16]);
+AnalyticsDeviceFacts ReadAnalyticsDeviceFacts();
+// Asks the platform for the advertising identifier; the listener hears the answer before this returns.
+void RequestAdvertisingIdentifier(IAdsIdListener& listener);
 
 using AnalyticsEnvironmentSource = void (*)(AnalyticsEnvironment& environment);
 // Null restores the engine's own source.

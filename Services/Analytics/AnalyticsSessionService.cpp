@@ -1,5 +1,6 @@
 #include "Services/Analytics/AnalyticsSessionService.h"
 
+#include <atomic>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace OrvanEngine::Analytics
 {
 namespace
 {
+std::atomic<AnalyticsSessionService::ScriptListener> s_ScriptListener{nullptr};
 AnalyticsSessionService* s_SessionService = nullptr;
 constexpr const char* kNoUserId = "00000000000000000000000000000000";
 
@@ -213,8 +215,13 @@ void AnalyticsSessionService::SetState(int32_t newState)
         pauseTimeMs = now;
     }
     GetGlobalCallbacks().analyticsSessionStateChanged.Invoke(sessionState, sessionId, elapsedMs);
-    // The managed session-info class is not part of this build's analytics module: nothing to call.
-    (void)isNewSession;
+    if (ScriptListener listener = s_ScriptListener.load(std::memory_order_acquire))
+        listener(sessionState, sessionId, elapsedMs, isNewSession);
+}
+
+void AnalyticsSessionService::SetScriptListener(ScriptListener listener)
+{
+    s_ScriptListener.store(listener, std::memory_order_release);
 }
 
 uint64_t AnalyticsSessionService::GetElapsedMs() const

@@ -11,6 +11,10 @@ namespace OrvanEngine::Analytics
 class AnalyticsSessionService
 {
 public:
+    // Scripts hear each state change through this (state, session id, elapsed ms, new session); null: nobody.
+    using ScriptListener = void (*)(int32_t sessionState, uint64_t sessionId, uint64_t elapsedMs, bool newSession);
+    static void SetScriptListener(ScriptListener listener);
+
     enum State : int32_t { kStopped = 0, kStarted = 1, kPaused = 2, kResumed = 3 };
     static constexpr uint64_t kNewSessionAfterMs = 1800000;
     static constexpr const char* kCloudUserIdKey = "orvan.cloud_userid";

@@ -467,7 +467,7 @@ void BaseOrvanAnalytics::OnRunning()
     CheckDeviceInfo(installed);
     SavePersistentValues();
     lastTickTime = AnalyticsClockOrSystem().StartupSeconds();
-    continuousEvents.ResetStatistics();
+    continuousEvents.ResetEvents();
     {
         Mutex::AutoLock lock(pendingMutex);
         for (AnalyticsSerializedEvent* event : pendingEvents)
@@ -480,11 +480,50 @@ void BaseOrvanAnalytics::OnRunning()
     newSession = false;
 }
 
-void BaseOrvanAnalytics::CheckDeviceInfo(bool)
+void BaseOrvanAnalytics::CheckDeviceInfo(bool installed)
 {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-        LogString("Analytics: device information events are not sent by this player.");
+    const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
+    const AnalyticsDeviceFacts device = ReadAnalyticsDeviceFacts();
+    AnalyticsBuildFacts build = environment.build;
+    build.hasBuildSettings = environment.hasBuildSettings;
+    build.debugBuild = environment.debugBuild;
+    DeviceInfoEvent info;
+    info.FillIdentity(device, build, environment.applicationShortVersion, environment.engineVersion);
+    const uint32_t stored = persistentValues->appInfoHash;
+
+    const bool textsChanged = lastDeviceState.osVersion != info.osVersion || lastDeviceState.appVersion != info.appVersion ||
+                              lastDeviceState.engineVersion != info.engineVersion;
+    const bool flagsChanged = lastDeviceState.modifiedDevice != info.rootedJailbroken || lastDeviceState.debugBuild != info.debugBuild;
+    lastDeviceState = DeviceState{info.osVersion, info.appVersion, info.engineVersion, info.rootedJailbroken, info.debugBuild};
+    if ((!textsChanged && !flagsChanged) || info.deviceInfoHash == stored)
+        return;
+    info.FillDetails(device, build);
+    persistentValues->appInfoHash = info.deviceInfoHash;
+
+    const bool engineChanged = info.engineVersion != persistentValues->engineVersion;
+    const bool appChanged = info.appVersion != persistentValues->appVersion;
+    const bool updated = installed && (engineChanged || appChanged);
+    if (updated)
+    {
+        BaseAnalyticsEventWithParam update("appUpdate", kEventClosesContainer);
+        if (engineChanged)
+            update.AddParam("orvan_ver", info.engineVersion);
+        if (appChanged)
+            update.AddParam("app_ver", info.appVersion);
+        SendEvent(update, true);
+    }
+    SendEvent(info, true);
+    if (updated || !installed)
+    {
+        persistentValues->engineVersion = info.engineVersion;
+        persistentValues->appVersion = environment.applicationShortVersion;
+    }
+    if (!info.vrDevices.empty())
+    {
+        // No XR device interface on this player: the event carries its base fields only.
+        BaseAnalyticsEvent xr("xrDeviceInfo", 2);
+        SendEvent(xr, true);
+    }
 }
 
 void BaseOrvanAnalytics::SendAppRunning()
@@ -516,7 +555,7 @@ void BaseOrvanAnalytics::OnPause()
     }
     ReportRunning();
     state.store(kPaused, std::memory_order_release);
-    continuousEvents.Flush();
+    continuousEvents.FlushEvents();
     dispatcherService.FlushEvents();
     dispatcherService.PauseEventQueue();
 }
@@ -527,7 +566,7 @@ void BaseOrvanAnalytics::OnStop()
         ReportRunning();
     BaseAnalyticsEvent stop("appStop", kEventClosesContainer);
     SendEvent(stop, true);
-    continuousEvents.Flush();
+    continuousEvents.FlushEvents();
     dispatcherService.FlushEvents();
     state.store(kStopped, std::memory_order_release);
     dispatcherService.StopEventQueue();
@@ -544,7 +583,7 @@ bool BaseOrvanAnalytics::Shutdown()
         configRegistry->GetSection(core::string("connect")).Unregister(&OnConnectSection, this);
         connectSubscribed = false;
     }
-    continuousEvents.Shutdown();
+    continuousEvents.ShutdownEvents();
     dispatcherService.Shutdown();
     return true;
 }
@@ -570,7 +609,7 @@ void BaseOrvanAnalytics::Update()
             runningMark = static_cast<uint32_t>(now);
             SendAppRunning();
         }
-        continuousEvents.Advance(static_cast<float>(now - lastTickTime));
+        continuousEvents.UpdateEvents(static_cast<float>(now - lastTickTime));
     }
     lastTickTime = now;
 }
@@ -670,5 +709,20 @@ bool BaseOrvanAnalytics::CountEventInWindow(uint32_t maxPerHour, LimitCounter& c
     counter.windowStart = now;
     counter.count = 1;
     return true;
+}
+
+int32_t BaseOrvanAnalytics::CheckEventLimit(const core::string& name)
+{
+    const auto builtin = builtinLimits.find(name);
+    if (builtin == builtinLimits.end())
+        return 2;
+    const auto configured = config.limits.find(name);
+    const NamedLimitEventConfig& limit = configured != config.limits.end() ? configured->second : builtin->second;
+    LimitCounter& counter = limitCounters[name];
+    if (!limit.enabled)
+        return 2;
+    if (limit.limits < name.size())
+        return 4;
+    return CountEventInWindow(limit.maxEventPerHour, counter, name, false) ? 0 : 5;
 }
 }

@@ -31,6 +31,16 @@ namespace OrvanEngine::Analytics
 {
 struct AnalyticsSerializedEvent;
 
+// The device facts seen last in this process.
+struct DeviceState
+{
+    core::string osVersion;
+    core::string appVersion;
+    core::string engineVersion;
+    bool modifiedDevice = false;
+    bool debugBuild = false;
+};
+
 // Events of one name counted in an hour window.
 struct LimitCounter
 {
@@ -89,7 +99,12 @@ public:
     bool CountEventInWindow(uint32_t maxPerHour, LimitCounter& counter, const core::string& name, bool custom);
     // Unix milliseconds of the analytics clock.
     uint64_t GetUnixTimeMs() const { return AnalyticsClockOrSystem().WallMilliseconds(); }
-    ContinuousEventManager& GetContinuousEvents() { return continuousEvents; }
+    ContinuousEvent::Manager& GetContinuousEvents() { return continuousEvents; }
+    // 0 accepted, 2 not a known event or disabled, 4 name too long, 5 over the hourly limit.
+    int32_t CheckEventLimit(const core::string& name);
+    // The limits of the continuous events, by event name.
+    LimitEventMap& GetBuiltinLimits() { return builtinLimits; }
+    const core::string& GetDefaultServiceName() const { return defaultServiceName; }
 
     // Tests give the core and its dispatcher service a clock of their own.
     void SetClock(const AnalyticsClock* analyticsClock);
@@ -168,8 +183,10 @@ protected:
     ConfigRegistry* configRegistry = nullptr;
     AnalyticsConfig config;
     BasePersistentValues* persistentValues;
-    ContinuousEventManager continuousEvents;
+    LimitEventMap builtinLimits;
+    ContinuousEvent::Manager continuousEvents{*this};
     std::map<core::string, LimitCounter> limitCounters;
+    DeviceState lastDeviceState;
     dynamic_array<AnalyticsSerializedEvent*> pendingEvents{kMemDynamicArray};
     const AnalyticsClock* clock = nullptr;
     bool connectSubscribed = false;

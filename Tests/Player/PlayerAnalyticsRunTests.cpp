@@ -3,6 +3,7 @@
 // them nothing is sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,13 @@ std::string Member(const std::string& escapedJson, const std::string& name)
     return std::regex_search(escapedJson, match, pattern) ? match[1].str() : std::string();
 }
 
+size_t Count(const std::vector<std::string>& events, const std::string& type)
+{
+    return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& event) {
+        return event.find("\\\"type\\\":\\\"" + type + "\\\"") != std::string::npos;
+    }));
+}
+
 class LevelServicesRunTest : public ::testing::Test
 {
 protected:
@@ -122,6 +130,9 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0].rfind("{\\\"type\\\":\\\"analytics.appStart.v1\\\"", 0), 0u) << events[0];
     EXPECT_EQ(events[1].rfind("{\\\"type\\\":\\\"analytics.appInstall.v1\\\"", 0), 0u) << events[1];
+    EXPECT_EQ(events[2].rfind("{\\\"type\\\":\\\"analytics.deviceInfo.v1\\\"", 0), 0u) << events[2];
+    EXPECT_EQ(Count(events, "analytics.deviceInfo.v1"), 1u);
+    EXPECT_NE(events[2].find("\\\"os_ver\\\":\\\"iOS "), std::string::npos) << events[2];
     bool levelReady = false;
     for (const std::string& event : events)
         levelReady = levelReady || (event.find("analytics.custom.v1") != std::string::npos && event.find("\\\"name\\\":\\\"OnLevelReady\\\"") != std::string::npos
@@ -137,6 +148,31 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     EXPECT_EQ(Member(second[0].body, "session_count"), "2");
     for (const std::string& event : EventLines(second))
         EXPECT_EQ(event.find("appInstall"), std::string::npos) << event;
+    // Nothing about the device changed.
+    EXPECT_EQ(Count(EventLines(second), "analytics.deviceInfo.v1"), 0u);
+
+    // The same installation with a new application version: the update, then the device again.
+    const std::filesystem::path updatedApp = *s_Folder / "app-1.1";
+    std::filesystem::copy(*s_Folder / "app", updatedApp, std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(updatedApp / "Info.plist");
+        std::string plist((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        plist = std::regex_replace(plist, std::regex("(<key>CFBundleShortVersionString</key>\\s*<string>)1\\.0"), "$011.1");
+        std::ofstream(updatedApp / "Info.plist", std::ios::trunc) << plist;
+    }
+    const std::vector<std::string> updated = EventLines(Play("updated", "home", "app-1.1"));
+    size_t update = updated.size(), device = updated.size();
+    for (size_t i = 0; i < updated.size(); ++i)
+    {
+        if (updated[i].find("analytics.appUpdate.v1") != std::string::npos && update == updated.size())
+            update = i;
+        if (updated[i].find("analytics.deviceInfo.v1") != std::string::npos && device == updated.size())
+            device = i;
+    }
+    ASSERT_LT(update, updated.size());
+    EXPECT_EQ(update + 1, device);
+    EXPECT_NE(updated[update].find("\\\"msg\\\":{\\\"app_ver\\\":\\\"1.1\\\",\\\"ts"), std::string::npos) << updated[update];
+    EXPECT_EQ(Count(updated, "analytics.deviceInfo.v1"), 1u);
 
     // A fresh installation with the same seed sends the same events. The uploads run beside the frames, so the
     // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them. The
@@ -154,6 +190,37 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].body, first[0].body);
     EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
+}
+
+// The stage's probe script hears the session and the remote settings, and its burst of one custom event over the
+// hourly limit the configuration gives it ends with the refusal and one limit event.
+TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLimitRefusesTheBurstsLastEvent)
+{
+    const std::vector<std::string> events = EventLines(Play("probe", "home-probe"));
+    std::ifstream in(*s_Folder / "probe.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t started = log.find("AnalyticsProbe: session state 1 new");
+    const size_t burst = log.find("AnalyticsProbe: burst of 4 answered 5");
+    const size_t updated = log.find("AnalyticsProbe: remote settings updated");
+    const size_t stopped = log.find("AnalyticsProbe: session state 0");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(burst, std::string::npos) << log;
+    ASSERT_NE(updated, std::string::npos) << log;
+    EXPECT_LT(started, updated);
+    EXPECT_LT(updated, burst);
+    EXPECT_NE(stopped, std::string::npos);
+    EXPECT_EQ(Count(events, "analytics.customLimitReached.v1"), 1u);
+    size_t probeEvents = 0;
+    for (const std::string& event : events)
+    {
+        if (event.find("\\\"name\\\":\\\"ProbeBurst\\\"") != std::string::npos && event.find("analytics.custom.v1") != std::string::npos)
+            ++probeEvents;
+        if (event.find("\\\"type\\\":\\\"analytics.customLimitReached.v1\\\"") != std::string::npos)
+        {
+            EXPECT_NE(event.find("\\\"limit\\\":3,\\\"time_remaining_in_msec\\\":"), std::string::npos) << event;
+        }
+    }
+    EXPECT_EQ(probeEvents, 3u);
 }
 
 TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)

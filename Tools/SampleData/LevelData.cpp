@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Game/Flow/FlowText.h"
+#include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -177,7 +178,7 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing, bool services)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -196,6 +197,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     if (auto* registry = dynamic_cast<Game::TagRegistry*>(static_cast<Managed::System::Object*>(gate)))
         registry->allowAll = true;
     scripts.Add(*root, kLevelRootLocalID + 4, Game::GameServices::StaticClass());
+    if (services)
+        scripts.Add(*root, kLevelRootLocalID + 5, Game::AnalyticsProbe::StaticClass());
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
     {
@@ -278,7 +281,7 @@ void AddLevelServiceSettings(SampleFileBuilder& managers)
 std::string LevelServicesCannedResponses()
 {
     return std::string("{\n  \"") + kLevelConfigUrl + R"(": {"status": 200, "headers": {"Content-Type": "application/json", "ETag": "\"level-1\""},
-    "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true}}"]},
+    "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true,\"events\":{\"custom_limits\":{\"ProbeBurst\":{\"max_event_per_hour\":3}}}},\"prefs\":{\"probe_speed\":3}}"]},
   ")" + kLevelEventsUrl + R"(": {"status": 200}
 }
 )";
@@ -300,12 +303,12 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing, services](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing);
+            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing, services);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
@@ -319,11 +322,16 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     variation.uiShaders = true;
     // The map markers' label prefab under its resource path; the pieces' and the goal's sprite effects draw
     // through shaders of their own.
-    variation.fillManagers = [services](SampleFileBuilder& managers) {
+    variation.fillManagers = [services, postProcessing](SampleFileBuilder& managers) {
         MapLevelResources(managers);
         MapLevelEffectShaders(managers);
         if (services)
             AddLevelServiceSettings(managers);
+        if (postProcessing)
+            MapPostProcessingStageShaders(managers);
+    };
+    variation.addAssets = [postProcessing](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLevelEffectShaders(assets, preload) && (!postProcessing || AddPostProcessingStageShaders(assets, preload));
     };
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())

@@ -84,7 +84,7 @@ inline constexpr const char* kLevelServicesCannedName = "services.json";
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.
 // postProcessing: the main camera also carries the post-processing stack with every effect off, the moving-hazard
-// manager and the post-processing stage's director.
+// manager and the post-processing stage's director. With services, the root also carries the analytics probe.
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures = false,
-    bool postProcessing = false);
+    bool postProcessing = false, bool services = false);
 }

@@ -240,9 +240,12 @@ ZORBEL_CLASS_BEGIN(Analytics, "OrvanEngine.Analytics", "Analytics", OrvanAnalyti
     ZORBEL_METHOD(SendCustomEvent, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+void RegisterRemoteSettingsClasses(zorbel::ImageBuilder& b);
+
 void RegisterOrvanAnalyticsModuleImage(zorbel::ImageBuilder& b) {
     b.Add<CustomEventData>();
     b.Add<Analytics>();
+    RegisterRemoteSettingsClasses(b);
 }
 
 }  // namespace Managed::OrvanEngine::Analytics

@@ -11,6 +11,7 @@
 
 #include "Runtime/Files/PlatformFolders.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
+#include "Services/Analytics/DeviceInfoEvent.h"
 #include "Services/Analytics/OrvanAnalytics.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Tests/Runtime/Files/FilesFixture.h"
@@ -172,7 +173,7 @@ TEST_F(AnalyticsCoreTest, AFirstRunRequestsTheConfigurationThenSendsStartInstall
         WaitUntil([&] { return transports.Hops().size() >= 2; });
         core.Shutdown();
         // Stopping a running core reports the running time first; the dispatcher's last flush adds its statistics.
-        EXPECT_EQ(core.Submitted(), (std::vector<std::string>{"custom", "appStart", "appInstall", "appRunning", "appStop", "dispatcherStats"}));
+        EXPECT_EQ(core.Submitted(), (std::vector<std::string>{"custom", "appStart", "appInstall", "deviceInfo", "appRunning", "appStop", "dispatcherStats"}));
         EXPECT_TRUE(core.GetPersistentValues().appInstalled);
         EXPECT_EQ(std::string(core.GetPersistentValues().configEtag.c_str()), "\"c1\"");
     }
@@ -268,7 +269,7 @@ TEST_F(AnalyticsCoreTest, PauseAndResumeFollowTheSession)
     WaitUntil([&] { return core.GetState() == BaseOrvanAnalytics::kRunning; });
     core.OnSessionStateChanged(0, 12);
     EXPECT_EQ(core.GetState(), BaseOrvanAnalytics::kStopped);
-    EXPECT_EQ(core.Submitted(), (std::vector<std::string>{"appStart", "appInstall", "appPause", "appRunning", "appResume", "appPause",
+    EXPECT_EQ(core.Submitted(), (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "appPause", "appRunning", "appResume", "appPause",
                                     "appRunning", "appStart", "appRunning", "appStop", "dispatcherStats"}));
     (void)log.Messages();
 }
@@ -416,5 +417,100 @@ TEST_F(AnalyticsCoreTest, CustomEventsAnswerTheirResultCodes)
     EXPECT_EQ(core.SendCustomEventName(core::string("ok")), kCustomEventDisabled);
     std::unique_ptr<UserCustomEvent> tooMany = custom("ok", 20, 1);
     EXPECT_EQ(core.SendCustomEvent(*tooMany), kCustomEventDisabled);
+}
+
+// One run of a core on the test folder: the names it submitted, and the last JSON of each of the named ones.
+struct DeviceRun
+{
+    std::vector<std::string> submitted;
+    std::string update;
+    std::string info;
+    std::string appVersion;
+    std::string engineVersion;
+    uint32_t hash = 0;
+};
+
+class DeviceInfoCoreTest : public AnalyticsCoreTest
+{
+protected:
+    DeviceRun Run(uint64_t sessionId)
+    {
+        RespondOk(20, "{}");
+        RecordingAnalytics core;
+        StartSession(core, sessionId);
+        core.Shutdown();
+        const BasePersistentValues& values = core.GetPersistentValues();
+        DeviceRun run{core.Submitted(), core.LastText("appUpdate"), core.LastText("deviceInfo"), values.appVersion.c_str(),
+                      values.engineVersion.c_str(), values.appInfoHash};
+        run.submitted.erase(std::remove_if(run.submitted.begin(), run.submitted.end(),
+                                           [](const std::string& name) { return name != "appUpdate" && name != "deviceInfo" &&
+                                                                                name != "appInstall"; }),
+                            run.submitted.end());
+        return run;
+    }
+};
+
+AnalyticsDeviceFacts s_Device;
+
+TEST_F(DeviceInfoCoreTest, TheDeviceEventGoesOutOncePerChangeAndAnUpdateComesFirst)
+{
+    orvan::test::LogCapture log;
+    s_Device = AnalyticsDeviceFacts{};
+    s_Device.systemName = "iOS";
+    s_Device.systemVersion = "12.1";
+    AnalyticsPlatformHooks hooks;
+    hooks.deviceFacts = [](AnalyticsDeviceFacts& facts) { facts = s_Device; };
+    SetAnalyticsPlatformHooks(hooks);
+
+    const DeviceRun first = Run(1);
+    EXPECT_EQ(first.submitted, (std::vector<std::string>{"appInstall", "deviceInfo"}));
+    EXPECT_NE(first.info.find("\"ts\":0,\"os_ver\":\"iOS 12.1\",\"app_ver\":\"1.0\",\"rooted_jailbroken\":false"), std::string::npos) << first.info;
+    EXPECT_NE(first.info.find("\"device_info_hash\":" + std::to_string(first.hash) + ","), std::string::npos);
+    EXPECT_EQ(first.appVersion, "1.0");
+    EXPECT_EQ(Run(2).submitted, std::vector<std::string>{});
+
+    // A new application version with the same engine: the update names only the application's.
+    s_Environment.applicationShortVersion = "1.1";
+    const DeviceRun updated = Run(3);
+    EXPECT_EQ(updated.submitted, (std::vector<std::string>{"appUpdate", "deviceInfo"}));
+    EXPECT_NE(updated.update.find("\"msg\":{\"app_ver\":\"1.1\",\"ts\":"), std::string::npos) << updated.update;
+    EXPECT_EQ(updated.appVersion, "1.1");
+    EXPECT_EQ(updated.engineVersion, "5.6.7f1");
+    EXPECT_NE(updated.hash, first.hash);
+    EXPECT_EQ(Run(4).submitted, std::vector<std::string>{});
+
+    // A new system version is a device change, not an update.
+    s_Device.systemVersion = "12.2";
+    EXPECT_EQ(Run(5).submitted, (std::vector<std::string>{"deviceInfo"}));
+    // So is the engine's, which the update names alone.
+    s_Environment.engineVersion = "5.6.8f1";
+    const DeviceRun engine = Run(6);
+    EXPECT_EQ(engine.submitted, (std::vector<std::string>{"appUpdate", "deviceInfo"}));
+    EXPECT_NE(engine.update.find("\"msg\":{\"orvan_ver\":\"5.6.8f1\",\"ts\":"), std::string::npos) << engine.update;
+    (void)log.Messages();
+}
+
+TEST_F(DeviceInfoCoreTest, ANewSessionWithAdsOnSendsTheAdvertisingFormWhenTheDeviceHasAnIdentifier)
+{
+    orvan::test::LogCapture log;
+    s_Environment.adsEnabled = true;
+    // No identifier on the device: nothing more than the device event.
+    EXPECT_EQ(Run(1).submitted, (std::vector<std::string>{"appInstall", "deviceInfo"}));
+
+    AnalyticsPlatformHooks hooks;
+    hooks.advertisingIdentifier = [](core::string& adsId, bool& trackingEnabled) {
+        adsId = "ad-id-1";
+        trackingEnabled = true;
+        return true;
+    };
+    SetAnalyticsPlatformHooks(hooks);
+    const DeviceRun run = Run(2);
+    EXPECT_EQ(run.submitted, (std::vector<std::string>{"deviceInfo"}));
+    EXPECT_NE(run.info.find("\"adsid\":\"ad-id-1\",\"ads_tracking\":true}"), std::string::npos) << run.info;
+    // Not with the ads settings off.
+    s_Environment.adsEnabled = false;
+    EXPECT_EQ(Run(3).submitted, std::vector<std::string>{});
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("ad-id-1"), std::string::npos) << message;
 }
 }

@@ -65,6 +65,9 @@ inline void BeginAnalyticsServices(const std::string& documents, WebRequestTrans
 inline void EndAnalyticsServices()
 {
     WaitForAnalytics([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
+    // Jobs the analytics code posted last still hold what they were posted for; running them frees it.
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+        queue->ExecuteMainThreadJobs();
     SetWebRequestTransportFactory(nullptr);
     SetPlatformFolderQueries(nullptr, nullptr);
 }

@@ -8,8 +8,14 @@
 #include <vector>
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
+#include "Managed/Engine/AnalyticsModule/RemoteSettings.h"
+#include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Services/Analytics/AnalyticsSessionService.h"
+#include "Services/Analytics/RemoteConfigSettings.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/Analytics/RecordingAnalyticsInstance.h"
 #include "Zorbel/Registration.h"
 
@@ -148,5 +154,82 @@ TEST_F(AnalyticsBindingTest, ARecordKeepsTheFirstValueOfAKeyAndCountsKeysAndValu
     record->Dispose();
     EXPECT_EQ(record->m_Ptr.value, 0);
     EXPECT_EQ(Raised([&] { record->AddInt64(S("late"), 1); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
+}
+
+std::vector<std::string> s_ScriptsHeard;
+
+// The scripting runtime with the analytics module's assembly loaded, as the player has it.
+class AnalyticsScriptsTest : public ::testing::Test
+{
+protected:
+    ScopedMonoManager manager{{{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.OrvanAnalyticsModule.dll", 4}}};
+};
+
+TEST_F(AnalyticsScriptsTest, TheEngineReachesTheRemoteSettingsAndSessionEventsByName)
+{
+    using Managed::OrvanEngine::RemoteSettings;
+    using Managed::OrvanEngine::Analytics::AnalyticsSessionInfo;
+    using Managed::OrvanEngine::Analytics::AnalyticsSessionState;
+    s_ScriptsHeard.clear();
+    RemoteSettings::add_BeforeFetchFromServer(RemoteSettings::UpdatedEventHandler::FromLambda([] { s_ScriptsHeard.push_back("before"); }));
+    RemoteSettings::add_Updated(RemoteSettings::UpdatedEventHandler::FromLambda([] { s_ScriptsHeard.push_back("updated"); }));
+    RemoteSettings::add_Completed(RemoteSettings::UpdateCompletedHandler::FromLambda([](bool fromServer, bool changed, int32_t status) {
+        s_ScriptsHeard.push_back("completed " + std::to_string(fromServer) + std::to_string(changed) + " " + std::to_string(status));
+    }));
+    AnalyticsSessionInfo::add_sessionStateChanged(AnalyticsSessionInfo::SessionStateChanged::FromLambda(
+        [](AnalyticsSessionState state, int64_t id, int64_t elapsed, bool newSession) {
+            s_ScriptsHeard.push_back("session " + std::to_string(static_cast<int32_t>(state)) + " " + std::to_string(id) + " " +
+                                     std::to_string(elapsed) + " " + std::to_string(newSession));
+        }));
+
+    // The engine's side, as the analytics code calls it.
+    const OrvanEngine::Analytics::RemoteSettingsReceiver& receiver = OrvanEngine::Analytics::GetRemoteSettingsReceiver();
+    ASSERT_NE(receiver.updated, nullptr);
+    receiver.beforeFetchFromServer();
+    receiver.updated(true);
+    receiver.updateCompleted(true, false, 304);
+    EXPECT_EQ(s_ScriptsHeard, (std::vector<std::string>{"before", "updated", "completed 10 304"}));
+
+    OrvanEngine::Analytics::AnalyticsSessionService::Create();
+    OrvanEngine::Analytics::AnalyticsSessionService::GetSessionService()->SetState(1);
+    OrvanEngine::Analytics::AnalyticsSessionService::Release();
+    ASSERT_EQ(s_ScriptsHeard.size(), 4u);
+    EXPECT_EQ(s_ScriptsHeard[3].rfind("session 1 ", 0), 0u) << s_ScriptsHeard[3];
+    EXPECT_EQ(s_ScriptsHeard[3].substr(s_ScriptsHeard[3].size() - 4), " 0 1") << s_ScriptsHeard[3];
+
+    RemoteSettings::Updated = nullptr;
+    RemoteSettings::BeforeFetchFromServer = nullptr;
+    RemoteSettings::Completed = nullptr;
+    AnalyticsSessionInfo::sessionStateChanged = nullptr;
+}
+
+TEST_F(AnalyticsBindingTest, TheAdsSettingsCallsReadTheCloudServiceSettingsAndADestroyedRecordGoesOnce)
+{
+    // No cloud-service settings in this runtime: everything reads as off, the game ID as empty, for every platform.
+    const bool ads_enabled = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_enabled();
+    EXPECT_FALSE(ads_enabled);
+    const bool ads_initializeOnStartup = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_initializeOnStartup();
+    EXPECT_FALSE(ads_initializeOnStartup);
+    const bool ads_testMode = Managed::OrvanEngine::Advertisements::OrvanAdsSettings::get_testMode();
+    EXPECT_FALSE(ads_testMode);
+    for (int32_t platform : {0, 8, 11})
+    {
+        Ref<String> id =
+            Managed::OrvanEngine::Advertisements::OrvanAdsSettings::GetGameId(static_cast<Managed::OrvanEngine::RuntimePlatform>(platform));
+        ASSERT_TRUE(id.Object() != nullptr);
+        EXPECT_EQ(id->ToUtf8(), "");
+    }
+    // A null handle does nothing; disposing twice destroys the record once.
+    Managed::OrvanEngine::RemoteConfigSettings::Internal_Destroy(0);
+    Ref<Managed::OrvanEngine::RemoteConfigSettings> managed = zorbel::New<Managed::OrvanEngine::RemoteConfigSettings>();
+    managed->m_Ptr.value = reinterpret_cast<intptr_t>(OrvanEngine::Analytics::RemoteConfigSettings::Create(core::string("game"), nullptr, nullptr));
+    managed->Dispose();
+    EXPECT_EQ(managed->m_Ptr.value, 0);
+    managed->Dispose();
+    // Its updated event carries the flag.
+    static bool s_Flag = false;
+    managed->add_Updated(Managed::OrvanEngine::RemoteConfigSettings::UpdatedHandler::FromLambda([](bool flag) { s_Flag = flag; }));
+    managed->RemoteConfigSettingsUpdated(true);
+    EXPECT_TRUE(s_Flag);
 }
 }
