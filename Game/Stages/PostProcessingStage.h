@@ -7,6 +7,7 @@
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 
 namespace Game {
 
@@ -18,6 +19,14 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The depth view replaces the image; the motion view follows it.
     static constexpr int32_t DepthViewFrame = 22;
     static constexpr int32_t MotionViewFrame = 26;
+    // Back to every effect off, then the combined pass's effects.
+    static constexpr int32_t AllOffFrame = 30;
+    static constexpr int32_t VignetteFrame = 32;
+    // Aberration and an identity lookup strip in the vignette's place.
+    static constexpr int32_t AberrationFrame = 36;
+    static constexpr int32_t LookupSize = 16;
+    // Every effect off once more.
+    static constexpr int32_t SecondAllOffFrame = 40;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
@@ -34,6 +43,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     void ctor();
     void Awake();
     void Update();
+    // The strip that maps every colour to itself: slice b of LookupSize, red across, green up.
+    static Ref<Managed::OrvanEngine::Texture2D> MakeIdentityLookup();
 };
 
 void RegisterPostProcessingStage(zorbel::ImageBuilder& b);

@@ -4053,6 +4053,81 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     for (int number : {2, 6, 8, 20, 24, 28})
         EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
 }
+// Stage postfx after its debug views (a capture shows the frame after the director's frame count): every effect
+// off again (frame 30, the reference), then the radial vignette at the preset's strength (frame 33): each pixel is
+// the reference's times f = 1 - (3 du)^2 - (3 dv)^2 (at least 0; softness 0.2 and curvature 1 make both exponents
+// 1), du and dv the distances from the centre in viewport units, so the centre keeps its colour and the corners
+// take the black tint; then aberration with an identity lookup strip in its place (frame 37): every flat area
+// keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 41): the
+// reference byte for byte.
+TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
+{
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "42", "--host-capture-frames", "30,33,37,41"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    const auto frame = [this](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / "combined-frames" / name);
+    };
+    const RgbaImage tilted = frame(30), vignette = frame(33), lookup = frame(37), off = frame(41);
+    ASSERT_FALSE(tilted.pixels.empty());
+    for (const RgbaImage* image : {&off, &vignette, &lookup})
+        ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
+    EXPECT_TRUE(off.pixels == tilted.pixels) << "every effect off again";
+
+    int checked = 0, far = 0, darkened = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 7)
+        for (uint32_t x = 0; x < tilted.width; x += 7)
+        {
+            const double du = 3.0 * std::fabs((x + 0.5) / tilted.width - 0.5), dv = 3.0 * std::fabs((y + 0.5) / tilted.height - 0.5);
+            const double f = std::max(0.0, 1.0 - du * du - dv * dv);
+            const std::vector<int> want = tilted.At(x, y), got = vignette.At(x, y);
+            ++checked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::fabs(got[c] - want[c] * f) > 2.0)
+                {
+                    ++far;
+                    break;
+                }
+            darkened += got != want;
+        }
+    EXPECT_EQ(far, 0) << "of " << checked;
+    EXPECT_GT(darkened, checked / 2);
+    EXPECT_EQ(vignette.At(0, 0), (std::vector<int>{0, 0, 0, 255})) << "the corners take the tint";
+
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
+        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
+            return false;
+        const std::vector<int> centre = tilted.At(x, y);
+        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
+            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
+                if (tilted.At(dx, dy) != centre)
+                    return false;
+        return true;
+    };
+    int flatChecked = 0, flatFar = 0, fringed = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = lookup.At(x, y);
+            fringed += got != want;
+            if (!flat(x, y, 3))
+                continue;
+            ++flatChecked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(got[c] - want[c]) > 1)
+                {
+                    ++flatFar;
+                    break;
+                }
+        }
+    EXPECT_GT(flatChecked, int(tilted.width * tilted.height / 2));
+    EXPECT_EQ(flatFar, 0);
+    EXPECT_GT(fringed, 50) << "the aberration shifts the edges near the borders";
+}
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
 // frames.

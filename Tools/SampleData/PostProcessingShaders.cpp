@@ -35,12 +35,67 @@ std::string Fragment(const std::string& body)
     return std::string(kQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; in highp vec2 v_uv;\n" + body + "\n#endif\n";
 }
 
-// The combined pass: what the effects of the combined pass add is theirs; on its own it is a copy.
-std::string CombinedPass()
+// The combined pass, one variant per set of its effects' keywords (the two vignette styles exclude each other).
+// Each effect changes the colour only where its keyword is on; with none of them the pass is a copy.
+//  - chromatic aberration: three samples from the pixel toward the centre, farther at the edges, each weighted by
+//    its colour of the spectrum strip; a uniform area keeps its colour;
+//  - user lookup: the strip's slices are the blue axis, each slice red across and green up, blended by the factor;
+//  - radial vignette: f = (1 - |d|^2)^softness, d the scaled distance from the centre (x times the screen's aspect
+//    when circular) raised to the roundness; the tint takes 1 - f; the centre stays exact;
+//  - masked vignette: the mask's alpha is f, the opacity how much of it applies.
+const char* const kCombinedBody =
+    "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
+    "uniform highp float _PostAberrationAmount; uniform highp sampler2D _PostAberrationSpectrum;\n"
+    "uniform highp sampler2D _PostUserLookup; uniform highp vec4 _PostUserLookupParams;\n"
+    "uniform highp vec4 _PostVignetteColour; uniform highp vec4 _PostVignetteCentre; uniform highp vec4 _PostVignetteShape;\n"
+    "uniform highp sampler2D _PostVignetteMask; uniform highp float _PostVignetteOpacity;\n"
+    "layout(location = 0) out highp vec4 o_col;\n"
+    "vec3 lookup(vec3 c){ vec3 p = _PostUserLookupParams.xyz; c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
+    "  vec2 uv = vec2((c.r * p.z + 0.5) * p.x + slice * p.y, (c.g * p.z + 0.5) * p.y);\n"
+    "  return mix(texture(_PostUserLookup, uv).rgb, texture(_PostUserLookup, uv + vec2(p.y, 0.0)).rgb, blue - slice); }\n"
+    "void main(){\n"
+    "  vec4 src = texture(_MainTex, v_uv); vec3 c = src.rgb;\n"
+    "#ifdef POST_CHROMATIC_ABERRATION\n"
+    "  vec2 d = v_uv - 0.5; vec2 shift = -d * dot(d, d) * _PostAberrationAmount; vec3 sum = vec3(0.0); vec3 weights = vec3(0.0);\n"
+    "  for (int i = 0; i < 3; ++i){ vec3 w = texture(_PostAberrationSpectrum, vec2((float(i) + 0.5) / 3.0, 0.5)).rgb;\n"
+    "    sum += texture(_MainTex, v_uv + shift * float(i)).rgb * w; weights += w; }\n"
+    "  c = sum / max(weights, vec3(1e-4));\n"
+    "#endif\n"
+    "  c *= texture(_PostExposureTex, vec2(0.5)).r;\n"
+    "#ifdef POST_USER_LOOKUP\n"
+    "  c = mix(c, lookup(c), _PostUserLookupParams.w);\n"
+    "#endif\n"
+    "#ifdef POST_VIGNETTE_RADIAL\n"
+    "  vec2 size = vec2(textureSize(_MainTex, 0)); vec2 v = abs(v_uv - _PostVignetteCentre.xy) * _PostVignetteShape.x;\n"
+    "  v.x *= mix(1.0, size.x / size.y, _PostVignetteShape.w); v = pow(v, vec2(_PostVignetteShape.z));\n"
+    "  float f = pow(clamp(1.0 - dot(v, v), 0.0, 1.0), _PostVignetteShape.y); c = mix(_PostVignetteColour.rgb, c, f);\n"
+    "#endif\n"
+    "#ifdef POST_VIGNETTE_MASKED\n"
+    "  float m = texture(_PostVignetteMask, v_uv).a; c = mix(c, mix(_PostVignetteColour.rgb, c, m), _PostVignetteOpacity);\n"
+    "#endif\n"
+    "  o_col = vec4(c, src.a);\n"
+    "}";
+
+std::vector<PassVariantText> CombinedPassVariants()
 {
-    return Fragment("uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
-                    "layout(location = 0) out highp vec4 o_col;\n"
-                    "void main(){ o_col = texture(_MainTex, v_uv); }");
+    std::vector<PassVariantText> variants;
+    for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
+        for (int others = 0; others < 4; ++others)
+        {
+            PassVariantText variant;
+            if (*vignette != 0)
+                variant.keywords.push_back(vignette);
+            if (others & 1)
+                variant.keywords.push_back(Game::PostNames::AberrationKeyword);
+            if (others & 2)
+                variant.keywords.push_back(Game::PostNames::UserLookupKeyword);
+            std::string defines;
+            for (const std::string& keyword : variant.keywords)
+                defines += "#define " + keyword + "\n";
+            variant.text = "#version 300 es\n" + defines + Fragment(kCombinedBody).substr(std::string("#version 300 es\n").size());
+            variants.push_back(std::move(variant));
+        }
+    return variants;
 }
 
 // Edge smoothing: a pixel whose cross neighbourhood spans less luminance than the edge threshold (relative to
@@ -164,7 +219,6 @@ struct PostShaderRow
 };
 
 const PostShaderRow kPostShaderRows[] = {
-    {kPostCombinedShaderLocalID, Game::PostNames::UberShader, [] { return std::vector<std::string>{CombinedPass()}; }},
     {kPostEdgeSmoothingShaderLocalID, Game::PostNames::FxaaShader, [] { return std::vector<std::string>{EdgeSmoothingPass()}; }},
     // Perspective and orthographic cameras resolve alike here.
     {kPostTemporalShaderLocalID, Game::PostNames::TemporalShader,
@@ -176,6 +230,10 @@ const PostShaderRow kPostShaderRows[] = {
 
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
+    if (assets.Create<Shader>(kPostCombinedShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kPostCombinedShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::UberShader, "_MainTex", {CombinedPassVariants()}));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kPostCombinedShaderLocalID));
     for (const PostShaderRow& row : kPostShaderRows)
     {
         if (assets.Create<Shader>(row.localID) == nullptr)
@@ -194,7 +252,9 @@ void MapPostProcessingShaders(SampleFileBuilder& managers)
         ErrorString("The post-processing shaders need the ScriptMapper of the global managers.");
         return;
     }
+    const auto idOf = [&managers](int64_t localID) { return managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, localID); };
+    mapper->AddShader(idOf(kPostCombinedShaderLocalID), Game::PostNames::UberShader);
     for (const PostShaderRow& row : kPostShaderRows)
-        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, row.localID), row.name);
+        mapper->AddShader(idOf(row.localID), row.name);
 }
 }

@@ -14,6 +14,8 @@
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tools/SampleData/SampleShaders.h"
@@ -501,3 +503,124 @@ TEST_F(PostProcessingStackTest, TheProfileModelsAreTheProfilesRecordsAsWholeBloc
 }
 
 }  // namespace
+
+namespace {
+FastPropertyName PropertyName(const char* text)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, text);
+    return name;
+}
+::Material& NativeMaterial(Ref<Engine::Material> material) { return *reinterpret_cast<::Material*>(material->m_CachedPtr.value); }
+std::vector<float> VectorOf(Ref<Engine::Material> material, const char* property)
+{
+    const ColorRGBAf c = NativeMaterial(material).GetColor(PropertyName(property));
+    return {c.r, c.g, c.b, c.a};
+}
+std::string KeywordsOf(Ref<Engine::Material> material) { return NativeMaterial(material).GetShaderKeywords().c_str(); }
+}
+
+// The vignette by style: the radial constants (strength x 3, softness x 5, curvature toward 6 as it falls, the
+// circular flag), the masked mode only with a mask and strength, and the colour always.
+TEST_F(PostProcessingStackTest, TheVignetteSetsItsStylesKeywordAndConstantsOnTheCombinedMaterial)
+{
+    Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::VignetteEffect> effect = zorbel::New<Game::VignetteEffect>();
+    effect->Bind(context, profile->vignetteConfig);
+    Ref<Engine::RenderTexture> mask = Engine::RenderTexture::GetTemporary(8, 8, 0, Engine::RenderTextureFormat::ARGB32);
+    Game::VignetteValues defaults = Game::VignetteValues::Default();
+    EXPECT_EQ(defaults.strength, 0.45f);
+    EXPECT_EQ(defaults.softness, 0.2f);
+    EXPECT_EQ(defaults.maskStrength, 1.0f);
+    const struct
+    {
+        int32_t style;
+        float curvature;
+        bool circular;
+        bool withMask;
+        float maskStrength;
+        std::string keywords;
+        std::vector<float> shape;
+    } rows[] = {
+        {0, 1.0f, false, false, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 1.0f, 0.0f}},
+        {0, 0.0f, true, false, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 6.0f, 1.0f}},
+        {0, 0.5f, false, true, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 3.5f, 0.0f}},
+        {1, 1.0f, false, true, 0.75f, Game::PostNames::VignetteMaskedKeyword, {}},
+        // No mask, or no strength: only the colour, no keyword, so the pass draws no vignette.
+        {1, 1.0f, false, false, 1.0f, "", {}},
+        {1, 1.0f, false, true, 0.0f, "", {}},
+        {2, 1.0f, false, true, 1.0f, "", {}},
+    };
+    for (const auto& row : rows)
+    {
+        Ref<Engine::Material> uber = zorbel::New<Engine::Material>(sprite);
+        Game::VignetteValues values = defaults;
+        values.style = row.style;
+        values.curvature = row.curvature;
+        values.circular = row.circular;
+        values.tint = {0.25f, 0.5f, 0.75f, 1.0f};
+        values.focus = {0.4f, 0.6f};
+        values.maskTexture = row.withMask ? Ref<Engine::Texture>(mask) : nullptr;
+        values.maskStrength = row.maskStrength;
+        profile->vignetteConfig->set_values(values);
+        profile->vignetteConfig->enabled = true;
+        EXPECT_TRUE(effect->IsActive()) << "active in every style, a vignette drawn or not";
+        effect->PrepareUber(uber);
+        EXPECT_EQ(KeywordsOf(uber), row.keywords) << row.style;
+        EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteColour), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+        if (!row.shape.empty())
+        {
+            EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteShape), row.shape) << row.curvature;
+            EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteCentre), (std::vector<float>{0.4f, 0.6f, 0.0f, 0.0f}));
+        }
+        if (row.keywords == Game::PostNames::VignetteMaskedKeyword)
+        {
+            EXPECT_EQ(NativeMaterial(uber).GetFloat(PropertyName(Game::PostNames::VignetteOpacity)), 0.75f);
+        }
+        Engine::Object::DestroyImmediate(uber);
+    }
+    context->halted = true;
+    EXPECT_FALSE(effect->IsActive());
+    context->halted = false;
+    profile->vignetteConfig->enabled = false;
+    EXPECT_FALSE(effect->IsActive());
+    Engine::RenderTexture::ReleaseTemporary(mask);
+}
+
+// Aberration: 0.03 of the intensity, the settings' spectrum bound as it is (the built-in one never made), off at
+// no intensity (a material of a shader without the texture properties keeps no texture: the stage run shows the
+// binding). User lookup: a strip only when its height is the whole square root of its width.
+TEST_F(PostProcessingStackTest, AberrationScalesItsIntensityAndTheUserLookupTakesOnlyStrips)
+{
+    Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::ChromaticAberrationEffect> aberration = zorbel::New<Game::ChromaticAberrationEffect>();
+    aberration->Bind(context, profile->chromaticAberrationConfig);
+    EXPECT_EQ(Game::ChromaticAberrationValues::Default().intensity, 0.1f);
+    Ref<Engine::RenderTexture> spectrum = Engine::RenderTexture::GetTemporary(3, 1, 0, Engine::RenderTextureFormat::ARGB32);
+    profile->chromaticAberrationConfig->enabled = true;
+    profile->chromaticAberrationConfig->set_values({spectrum, 1.0f});
+    ASSERT_TRUE(aberration->IsActive());
+    Ref<Engine::Material> uber = zorbel::New<Engine::Material>(sprite);
+    aberration->PrepareUber(uber);
+    EXPECT_EQ(KeywordsOf(uber), Game::PostNames::AberrationKeyword);
+    EXPECT_EQ(NativeMaterial(uber).GetFloat(PropertyName(Game::PostNames::AberrationAmount)), 0.03f);
+    EXPECT_TRUE(zorbel::IsNull(aberration->builtInSpectrum));
+    profile->chromaticAberrationConfig->set_values({spectrum, 0.0f});
+    EXPECT_FALSE(aberration->IsActive());
+    Engine::Object::DestroyImmediate(uber);
+    Engine::RenderTexture::ReleaseTemporary(spectrum);
+
+    const struct
+    {
+        int32_t width, height;
+        bool strip;
+    } sizes[] = {{256, 16, true}, {1024, 32, true}, {256, 32, false}, {255, 15, true}, {1, 1, true}, {0, 0, false}, {16, 256, false}};
+    for (const auto& size : sizes)
+        EXPECT_EQ(Game::UserLookupEffect::IsLookupStrip(size.width, size.height), size.strip) << size.width << " x " << size.height;
+    Ref<Game::UserLookupEffect> lookup = zorbel::New<Game::UserLookupEffect>();
+    lookup->Bind(context, profile->userLookupConfig);
+    profile->userLookupConfig->enabled = true;
+    EXPECT_FALSE(lookup->IsActive()) << "no texture";
+}

@@ -1,0 +1,44 @@
+// The small effects of the combined image pass: each only sets its keyword, textures and constants on the
+// combined material when it is active; the pass's shader does the rest.
+#pragma once
+#include <cstdint>
+
+#include "Game/PostProcessing/PostEffects.h"
+#include "Managed/Engine/CoreModule/Textures.h"
+
+namespace Game {
+
+// Darkens or tints the edges: a radial falloff around a centre, or a mask texture.
+class VignetteEffect final : public UberEffect<VignetteConfig> {
+    ZORBEL_CLASS(VignetteEffect, UberEffectBase)
+    void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->vignetteConfig); }
+    bool IsActive() override;
+    void PrepareUber(Ref<Engine::Material> uber) override;
+    // (strength x 3, softness x 5, curvature + (1 - curvature) x 6, circular 1 or 0).
+    static Engine::Vector4 RadialParameters(const VignetteValues& values);
+};
+
+// Colour fringes along a spectrum texture; a built-in red, green, blue strip when the settings give none.
+class ChromaticAberrationEffect final : public UberEffect<ChromaticAberrationConfig> {
+    ZORBEL_CLASS(ChromaticAberrationEffect, UberEffectBase)
+    static constexpr float AmountPerIntensity = 0.03f;
+    Ref<Engine::Texture2D> builtInSpectrum;
+    void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->chromaticAberrationConfig); }
+    bool IsActive() override;
+    void PrepareUber(Ref<Engine::Material> uber) override;
+    void OnEffectDisable() override;
+};
+
+// A lookup strip of the user's (height h, width h x h), blended with the image.
+class UserLookupEffect final : public UberEffect<UserLookupConfig> {
+    ZORBEL_CLASS(UserLookupEffect, UberEffectBase)
+    void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->userLookupConfig); }
+    bool IsActive() override;
+    void PrepareUber(Ref<Engine::Material> uber) override;
+    // Whether the strip's height is the whole part of the square root of its width.
+    static bool IsLookupStrip(int32_t width, int32_t height);
+};
+
+void RegisterUberPassEffects(zorbel::ImageBuilder& b);
+
+}  // namespace Game
