@@ -49,7 +49,6 @@ ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
 ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
 ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
 ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
-ORVAN_PENDING_EFFECT_CLASS(FilmGrainEffect)
 ORVAN_PENDING_EFFECT_CLASS(DitheringEffect)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
@@ -64,7 +63,6 @@ void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<DepthOfFieldEffect>();
     b.Add<BloomEffect>();
     b.Add<ColorGradingEffect>();
-    b.Add<FilmGrainEffect>();
     b.Add<DitheringEffect>();
 }
 

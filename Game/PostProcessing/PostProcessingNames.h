@@ -54,6 +54,13 @@ inline constexpr const char* BuiltInSpectrumName = "Post processing aberration s
 inline constexpr const char* UserLookupKeyword = "POST_USER_LOOKUP";
 inline constexpr const char* UserLookupTexture = "_PostUserLookup";
 inline constexpr const char* UserLookupParameters = "_PostUserLookupParams";
+inline constexpr const char* GrainGeneratorShader = "Orvan/PostProcessing/GrainGenerator";
+inline constexpr const char* GrainKeyword = "POST_GRAIN";
+inline constexpr const char* GrainParameters1 = "_PostGrainParams1";
+inline constexpr const char* GrainParameters2 = "_PostGrainParams2";
+inline constexpr const char* GrainTexture = "_PostGrainTex";
+inline constexpr const char* GrainPhase = "_PostGrainPhase";
+inline constexpr const char* GrainTextureName = "Post processing grain";
 // Hidden and never saved: what the stack makes for itself.
 inline constexpr int32_t OwnObjectHideFlags = 52;
 

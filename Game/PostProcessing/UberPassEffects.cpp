@@ -5,6 +5,10 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/Random.h"
 
 namespace Game {
 
@@ -35,6 +39,14 @@ struct LookupProperties {
     int32_t texture, parameters;
     static const LookupProperties& Get() {
         static const LookupProperties ids{Id(PostNames::UserLookupTexture), Id(PostNames::UserLookupParameters)};
+        return ids;
+    }
+};
+struct GrainProperties {
+    int32_t parameters1, parameters2, texture, phase;
+    static const GrainProperties& Get() {
+        static const GrainProperties ids{Id(PostNames::GrainParameters1), Id(PostNames::GrainParameters2), Id(PostNames::GrainTexture),
+            Id(PostNames::GrainPhase)};
         return ids;
     }
 };
@@ -113,6 +125,47 @@ void UserLookupEffect::PrepareUber(Ref<Engine::Material> uber) {
     uber->SetVector(ids.parameters, Vector4{1.0f / width, 1.0f / height, height - 1.0f, values.blend});
 }
 
+bool FilmGrainEffect::IsActive() {
+    return config->enabled && config->values.amount > 0.0f &&
+        Engine::SystemInfo::SupportsRenderTextureFormat(int32_t(Engine::RenderTextureFormat::ARGBHalf)) && !context->halted &&
+        ShaderAvailable(context, PostNames::GrainGeneratorShader, missingShaderReported);
+}
+
+Engine::Vector2 FilmGrainEffect::Tiling(int32_t width, int32_t height, int32_t tileWidth, int32_t tileHeight, float grainSize) {
+    return Engine::Vector2{float(width) / float(tileWidth) / grainSize, float(height) / float(tileHeight) / grainSize};
+}
+
+void FilmGrainEffect::PrepareUber(Ref<Engine::Material> material) {
+    const FilmGrainValues& values = config->values;
+    material->EnableKeyword(Lit(PostNames::GrainKeyword));
+    const float time = Engine::Time::get_realtimeSinceStartup();
+    const float rx = Engine::Random::get_value();
+    const float ry = Engine::Random::get_value();
+    if (zorbel::IsNull(grainTexture) || !grainTexture->IsCreated()) {
+        if (!zorbel::IsNull(grainTexture)) PostProcessingUtilities::Destroy(grainTexture);
+        grainTexture = zorbel::New<Engine::RenderTexture>(TileSize, TileSize, 0, Engine::RenderTextureFormat::ARGBHalf);
+        grainTexture->set_filterMode(Engine::FilterMode::Bilinear);
+        grainTexture->set_wrapMode(Engine::TextureWrapMode::Repeat);
+        grainTexture->set_anisoLevel(0);
+        grainTexture->set_name(Lit(PostNames::GrainTextureName));
+        grainTexture->Create();
+    }
+    Ref<Engine::Material> generator = context->materialCache->Get(Lit(PostNames::GrainGeneratorShader));
+    const GrainProperties& ids = GrainProperties::Get();
+    generator->SetFloat(ids.phase, time / 20.0f);
+    Engine::Graphics::Blit(nullptr, grainTexture, generator, values.colouredGrain ? ColouredPass : MonochromePass);
+    const Engine::Vector2 tiling =
+        Tiling(context->get_Width(), context->get_Height(), grainTexture->get_width(), grainTexture->get_height(), values.grainSize);
+    material->SetTexture(ids.texture, grainTexture);
+    material->SetVector(ids.parameters1, Vector4{values.lumaWeight, values.amount * 20.0f, 0.0f, 0.0f});
+    material->SetVector(ids.parameters2, Vector4{tiling.x, tiling.y, rx, ry});
+}
+
+void FilmGrainEffect::OnEffectDisable() {
+    if (!zorbel::IsNull(grainTexture)) PostProcessingUtilities::Destroy(grainTexture);
+    grainTexture = nullptr;
+}
+
 ZORBEL_CLASS_BEGIN(VignetteEffect, "", "VignetteEffect", GameImage)
 ZORBEL_CLASS_END()
 
@@ -123,10 +176,15 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(UserLookupEffect, "", "UserLookupEffect", GameImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(FilmGrainEffect, "", "FilmGrainEffect", GameImage)
+    ZORBEL_FIELD(grainTexture, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 void RegisterUberPassEffects(zorbel::ImageBuilder& b) {
     b.Add<VignetteEffect>();
     b.Add<ChromaticAberrationEffect>();
     b.Add<UserLookupEffect>();
+    b.Add<FilmGrainEffect>();
 }
 
 }  // namespace Game

@@ -39,6 +39,22 @@ class UserLookupEffect final : public UberEffect<UserLookupConfig> {
     static bool IsLookupStrip(int32_t width, int32_t height);
 };
 
+// Animated grain: a small tile rendered each frame by the generator shader, repeated over the image.
+class FilmGrainEffect final : public UberEffect<FilmGrainConfig> {
+    ZORBEL_CLASS(FilmGrainEffect, UberEffectBase)
+    static constexpr int32_t TileSize = 192;
+    static constexpr int32_t MonochromePass = 0;
+    static constexpr int32_t ColouredPass = 1;
+    Ref<Engine::RenderTexture> grainTexture;
+    static inline bool missingShaderReported = false;
+    void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->filmGrainConfig); }
+    bool IsActive() override;
+    void PrepareUber(Ref<Engine::Material> material) override;
+    void OnEffectDisable() override;
+    // (W / tile / grainSize, H / tile / grainSize): how often the tile repeats over the image.
+    static Engine::Vector2 Tiling(int32_t width, int32_t height, int32_t tileWidth, int32_t tileHeight, float grainSize);
+};
+
 void RegisterUberPassEffects(zorbel::ImageBuilder& b);
 
 }  // namespace Game

@@ -68,6 +68,8 @@ void PostProcessingStageDirector::Update() {
     } else if (frame == SecondAllOffFrame) {
         live->chromaticAberrationConfig->enabled = false;
         live->userLookupConfig->enabled = false;
+    } else if (frame == GrainFrame) {
+        live->filmGrainConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

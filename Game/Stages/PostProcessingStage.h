@@ -27,6 +27,7 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t LookupSize = 16;
     // Every effect off once more.
     static constexpr int32_t SecondAllOffFrame = 40;
+    static constexpr int32_t GrainFrame = 44;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.

@@ -4059,10 +4059,11 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // 1), du and dv the distances from the centre in viewport units, so the centre keeps its colour and the corners
 // take the black tint; then aberration with an identity lookup strip in its place (frame 37): every flat area
 // keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 41): the
-// reference byte for byte.
+// reference byte for byte; then film grain (frames 45 and 47): most pixels change, a new pattern each frame, and
+// the flat areas keep their mean colour within 1/255.
 TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "42", "--host-capture-frames", "30,33,37,41"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "48", "--host-capture-frames", "30,33,37,41,45,47"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -4127,6 +4128,27 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_GT(flatChecked, int(tilted.width * tilted.height / 2));
     EXPECT_EQ(flatFar, 0);
     EXPECT_GT(fringed, 50) << "the aberration shifts the edges near the borders";
+
+    const RgbaImage grain = frame(45), nextGrain = frame(47);
+    ASSERT_TRUE(grain.width == tilted.width && nextGrain.width == tilted.width);
+    EXPECT_FALSE(grain.pixels == nextGrain.pixels) << "the grain moves";
+    double sum[3] = {0.0, 0.0, 0.0};
+    int grainFlat = 0, grainChanged = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = grain.At(x, y);
+            grainChanged += got != want;
+            if (!flat(x, y, 3))
+                continue;
+            ++grainFlat;
+            for (size_t c = 0; c < 3; ++c)
+                sum[c] += got[c] - want[c];
+        }
+    EXPECT_GT(grainChanged, int(tilted.width * tilted.height / 2));
+    ASSERT_GT(grainFlat, 0);
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_LE(std::fabs(sum[c] / grainFlat), 1.0) << c;
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same

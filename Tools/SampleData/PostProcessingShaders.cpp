@@ -42,13 +42,15 @@ std::string Fragment(const std::string& body)
 //  - user lookup: the strip's slices are the blue axis, each slice red across and green up, blended by the factor;
 //  - radial vignette: f = (1 - |d|^2)^softness, d the scaled distance from the centre (x times the screen's aspect
 //    when circular) raised to the roundness; the tint takes 1 - f; the centre stays exact;
-//  - masked vignette: the mask's alpha is f, the opacity how much of it applies.
+//  - masked vignette: the mask's alpha is f, the opacity how much of it applies;
+//  - grain: the tile repeated over the image at its random offset, stronger in the darks by the luminance weight.
 const char* const kCombinedBody =
     "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
     "uniform highp float _PostAberrationAmount; uniform highp sampler2D _PostAberrationSpectrum;\n"
     "uniform highp sampler2D _PostUserLookup; uniform highp vec4 _PostUserLookupParams;\n"
     "uniform highp vec4 _PostVignetteColour; uniform highp vec4 _PostVignetteCentre; uniform highp vec4 _PostVignetteShape;\n"
     "uniform highp sampler2D _PostVignetteMask; uniform highp float _PostVignetteOpacity;\n"
+    "uniform highp sampler2D _PostGrainTex; uniform highp vec4 _PostGrainParams1; uniform highp vec4 _PostGrainParams2;\n"
     "layout(location = 0) out highp vec4 o_col;\n"
     "vec3 lookup(vec3 c){ vec3 p = _PostUserLookupParams.xyz; c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
     "  vec2 uv = vec2((c.r * p.z + 0.5) * p.x + slice * p.y, (c.g * p.z + 0.5) * p.y);\n"
@@ -73,6 +75,11 @@ const char* const kCombinedBody =
     "#ifdef POST_VIGNETTE_MASKED\n"
     "  float m = texture(_PostVignetteMask, v_uv).a; c = mix(c, mix(_PostVignetteColour.rgb, c, m), _PostVignetteOpacity);\n"
     "#endif\n"
+    "#ifdef POST_GRAIN\n"
+    "  vec3 g = texture(_PostGrainTex, v_uv * _PostGrainParams2.xy + _PostGrainParams2.zw).rgb;\n"
+    "  float dark = 1.0 - sqrt(clamp(dot(c, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0));\n"
+    "  c += g * _PostGrainParams1.y * mix(1.0, dark, _PostGrainParams1.x);\n"
+    "#endif\n"
     "  o_col = vec4(c, src.a);\n"
     "}";
 
@@ -80,7 +87,7 @@ std::vector<PassVariantText> CombinedPassVariants()
 {
     std::vector<PassVariantText> variants;
     for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
-        for (int others = 0; others < 4; ++others)
+        for (int others = 0; others < 8; ++others)
         {
             PassVariantText variant;
             if (*vignette != 0)
@@ -89,6 +96,8 @@ std::vector<PassVariantText> CombinedPassVariants()
                 variant.keywords.push_back(Game::PostNames::AberrationKeyword);
             if (others & 2)
                 variant.keywords.push_back(Game::PostNames::UserLookupKeyword);
+            if (others & 4)
+                variant.keywords.push_back(Game::PostNames::GrainKeyword);
             std::string defines;
             for (const std::string& keyword : variant.keywords)
                 defines += "#define " + keyword + "\n";
@@ -96,6 +105,19 @@ std::vector<PassVariantText> CombinedPassVariants()
             variants.push_back(std::move(variant));
         }
     return variants;
+}
+
+// The grain tile: per texel a hash of its position and the phase, centred on zero and small (the combined pass
+// scales it by the amount); one value for all channels, or one per channel.
+std::string GrainPass(bool coloured)
+{
+    return Fragment(std::string("precision highp int; uniform highp float _PostGrainPhase; layout(location = 0) out highp vec4 o_col;\n"
+                                "uint mixBits(uint v){ v ^= v >> 16u; v *= 0x7feb352du; v ^= v >> 15u; v *= 0x846ca68bu; v ^= v >> 16u; return v; }\n"
+                                "float noise(uvec2 p, uint channel){ uint frame = uint(fract(_PostGrainPhase) * 1048576.0);\n"
+                                "  uint h = mixBits(p.x + mixBits(p.y + mixBits(frame * 3u + channel))); return float(h >> 8u) / 16777216.0 - 0.5; }\n"
+                                "void main(){ uvec2 p = uvec2(gl_FragCoord.xy);\n") +
+        (coloured ? "  o_col = vec4(noise(p, 0u), noise(p, 1u), noise(p, 2u), 1.0) * 0.01; }"
+                  : "  o_col = vec4(vec3(noise(p, 0u)), 1.0) * 0.01; }"));
 }
 
 // Edge smoothing: a pixel whose cross neighbourhood spans less luminance than the edge threshold (relative to
@@ -223,6 +245,7 @@ const PostShaderRow kPostShaderRows[] = {
     // Perspective and orthographic cameras resolve alike here.
     {kPostTemporalShaderLocalID, Game::PostNames::TemporalShader,
         [] { return std::vector<std::string>{TemporalResolvePass(), TemporalResolvePass(), CopyPass()}; }},
+    {kPostGrainShaderLocalID, Game::PostNames::GrainGeneratorShader, [] { return std::vector<std::string>{GrainPass(false), GrainPass(true)}; }},
     {kPostDebugShaderLocalID, Game::PostNames::DebugShader,
         [] { return std::vector<std::string>{DepthViewPass(), NormalsViewPass(), MotionBackgroundPass(), MotionImagePass(), MotionArrowsPass()}; }},
 };

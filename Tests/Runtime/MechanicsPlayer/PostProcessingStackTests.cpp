@@ -624,3 +624,36 @@ TEST_F(PostProcessingStackTest, AberrationScalesItsIntensityAndTheUserLookupTake
     profile->userLookupConfig->enabled = true;
     EXPECT_FALSE(lookup->IsActive()) << "no texture";
 }
+
+// Grain: the tile repeats W / 192 / size by H / 192 / size times; no amount, or no generator shader, keeps it off.
+TEST_F(PostProcessingStackTest, TheGrainTilesItsTileOverTheImageAndNeedsAnAmountAndItsGenerator)
+{
+    const struct
+    {
+        int32_t width, height;
+        float size;
+        float x, y;
+    } rows[] = {{1920, 1080, 1.0f, 10.0f, 5.625f}, {1920, 1080, 2.0f, 5.0f, 2.8125f}, {192, 192, 0.5f, 2.0f, 2.0f}};
+    for (const auto& row : rows)
+    {
+        const Engine::Vector2 tiling = Game::FilmGrainEffect::Tiling(row.width, row.height, 192, 192, row.size);
+        EXPECT_EQ(tiling.x, row.x) << row.width << " " << row.size;
+        EXPECT_EQ(tiling.y, row.y) << row.height << " " << row.size;
+    }
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    context->materialCache = zorbel::New<Game::PostMaterialFactory>();
+    Ref<Game::FilmGrainEffect> grain = zorbel::New<Game::FilmGrainEffect>();
+    grain->Bind(context, profile->filmGrainConfig);
+    const Game::FilmGrainValues defaults = Game::FilmGrainValues::Default();
+    EXPECT_TRUE(defaults.colouredGrain);
+    EXPECT_EQ(defaults.amount, 0.5f);
+    EXPECT_EQ(defaults.lumaWeight, 0.8f);
+    profile->filmGrainConfig->enabled = true;
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(grain->IsActive()) << "the generator shader is missing";
+    Game::FilmGrainValues none = defaults;
+    none.amount = 0.0f;
+    profile->filmGrainConfig->set_values(none);
+    EXPECT_FALSE(grain->IsActive());
+    context->materialCache->Dispose();
+}
