@@ -19,15 +19,16 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The depth view replaces the image; the motion view follows it.
     static constexpr int32_t DepthViewFrame = 22;
     static constexpr int32_t MotionViewFrame = 26;
-    // Back to every effect off, then the combined pass's effects.
-    static constexpr int32_t AllOffFrame = 30;
-    static constexpr int32_t VignetteFrame = 32;
+    // Back to every effect off, then the combined pass's effects (after the hundred frames the debug view's
+    // steady state is counted over).
+    static constexpr int32_t AllOffFrame = 110;
+    static constexpr int32_t VignetteFrame = 112;
     // Aberration and an identity lookup strip in the vignette's place.
-    static constexpr int32_t AberrationFrame = 36;
+    static constexpr int32_t AberrationFrame = 116;
     static constexpr int32_t LookupSize = 16;
     // Every effect off once more.
-    static constexpr int32_t SecondAllOffFrame = 40;
-    static constexpr int32_t GrainFrame = 44;
+    static constexpr int32_t SecondAllOffFrame = 120;
+    static constexpr int32_t GrainFrame = 124;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.

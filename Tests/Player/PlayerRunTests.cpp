@@ -304,6 +304,19 @@ ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* s
     return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
 }
 
+// Whether every pixel within the radius of (x, y) has its colour (false near the image's borders).
+bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
+{
+    if (x < radius || y < radius || x + radius >= image.width || y + radius >= image.height)
+        return false;
+    const std::vector<int> centre = image.At(x, y);
+    for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
+        for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
+            if (image.At(dx, dy) != centre)
+                return false;
+    return true;
+}
+
 // The camera's clear colour in 8-bit channels.
 std::vector<int> MainCameraBackground()
 {
@@ -3980,16 +3993,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     EXPECT_TRUE(off.pixels == reference.pixels) << "every effect off: the frame the camera draws without the stack";
 
     // Flat: every pixel within the radius has the reference's colour.
-    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
-        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
-            return false;
-        const std::vector<int> centre = tilted.At(x, y);
-        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
-            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-                if (tilted.At(dx, dy) != centre)
-                    return false;
-        return true;
-    };
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) { return FlatAround(tilted, x, y, radius); };
     int edgesChanged = 0, flatChanged = 0, temporalChanged = 0, temporalFar = 0, stillChecked = 0;
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
@@ -4054,16 +4058,16 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
         EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
 }
 // Stage postfx after its debug views (a capture shows the frame after the director's frame count): every effect
-// off again (frame 30, the reference), then the radial vignette at the preset's strength (frame 33): each pixel is
-// the reference's times f = 1 - (3 du)^2 - (3 dv)^2 (at least 0; softness 0.2 and curvature 1 make both exponents
-// 1), du and dv the distances from the centre in viewport units, so the centre keeps its colour and the corners
-// take the black tint; then aberration with an identity lookup strip in its place (frame 37): every flat area
-// keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 41): the
-// reference byte for byte; then film grain (frames 45 and 47): most pixels change, a new pattern each frame, and
+// off again (frame 110, the reference), then the radial vignette at the preset's strength (frame 113): each pixel
+// is the reference's times f = 1 - (3 du)^2 - (3 dv)^2 (at least 0; softness 0.2 and curvature 1 make both
+// exponents 1), du and dv the distances from the centre in viewport units, so the centre keeps its colour and the
+// corners take the black tint; then aberration with an identity lookup strip in its place (frame 117): every flat
+// area keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 121): the
+// reference byte for byte; then film grain (frames 125 and 127): most pixels change, a new pattern each frame, and
 // the flat areas keep their mean colour within 1/255.
 TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "48", "--host-capture-frames", "30,33,37,41,45,47"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "128", "--host-capture-frames", "110,113,117,121,125,127"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -4073,7 +4077,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / "combined-frames" / name);
     };
-    const RgbaImage tilted = frame(30), vignette = frame(33), lookup = frame(37), off = frame(41);
+    const RgbaImage tilted = frame(110), vignette = frame(113), lookup = frame(117), off = frame(121);
     ASSERT_FALSE(tilted.pixels.empty());
     for (const RgbaImage* image : {&off, &vignette, &lookup})
         ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
@@ -4099,16 +4103,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_GT(darkened, checked / 2);
     EXPECT_EQ(vignette.At(0, 0), (std::vector<int>{0, 0, 0, 255})) << "the corners take the tint";
 
-    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
-        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
-            return false;
-        const std::vector<int> centre = tilted.At(x, y);
-        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
-            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-                if (tilted.At(dx, dy) != centre)
-                    return false;
-        return true;
-    };
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) { return FlatAround(tilted, x, y, radius); };
     int flatChecked = 0, flatFar = 0, fringed = 0;
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
@@ -4129,7 +4124,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_EQ(flatFar, 0);
     EXPECT_GT(fringed, 50) << "the aberration shifts the edges near the borders";
 
-    const RgbaImage grain = frame(45), nextGrain = frame(47);
+    const RgbaImage grain = frame(125), nextGrain = frame(127);
     ASSERT_TRUE(grain.width == tilted.width && nextGrain.width == tilted.width);
     EXPECT_FALSE(grain.pixels == nextGrain.pixels) << "the grain moves";
     double sum[3] = {0.0, 0.0, 0.0};
