@@ -49,7 +49,6 @@ ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
 ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
 ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
 ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
-ORVAN_PENDING_EFFECT_CLASS(DitheringEffect)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<PostEffect>();
@@ -63,7 +62,6 @@ void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<DepthOfFieldEffect>();
     b.Add<BloomEffect>();
     b.Add<ColorGradingEffect>();
-    b.Add<DitheringEffect>();
 }
 
 }  // namespace Game

@@ -97,7 +97,6 @@ ORVAN_PENDING_POST_EFFECT(EyeAdaptationEffect, UberEffect, EyeAdaptationConfig, 
 ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
 ORVAN_PENDING_POST_EFFECT(BloomEffect, UberEffect, BloomConfig, bloomConfig)
 ORVAN_PENDING_POST_EFFECT(ColorGradingEffect, UberEffect, ColorGradingConfig, colorGradingConfig)
-ORVAN_PENDING_POST_EFFECT(DitheringEffect, UberEffect, DitheringConfig, ditheringConfig)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b);
 

@@ -61,6 +61,12 @@ inline constexpr const char* GrainParameters2 = "_PostGrainParams2";
 inline constexpr const char* GrainTexture = "_PostGrainTex";
 inline constexpr const char* GrainPhase = "_PostGrainPhase";
 inline constexpr const char* GrainTextureName = "Post processing grain";
+inline constexpr const char* DitheringKeyword = "POST_DITHERING";
+inline constexpr const char* DitheringTexture = "_PostDitherTex";
+inline constexpr const char* DitheringParameters = "_PostDitherParams";
+// The resource path of noise texture i (0 to 63).
+inline constexpr const char* DitheringNoisePathFormat = "Post processing/Dithering/Noise%d";
+inline constexpr const char* MissingNoiseText = "DitheringEffect: the effect stays off, a noise texture is missing: ";
 // Hidden and never saved: what the stack makes for itself.
 inline constexpr int32_t OwnObjectHideFlags = 52;
 

@@ -1,11 +1,15 @@
 #include "Game/PostProcessing/UberPassEffects.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Random.h"
@@ -42,6 +46,14 @@ struct LookupProperties {
         return ids;
     }
 };
+struct DitheringProperties {
+    int32_t texture, parameters;
+    static const DitheringProperties& Get() {
+        static const DitheringProperties ids{Id(PostNames::DitheringTexture), Id(PostNames::DitheringParameters)};
+        return ids;
+    }
+};
+
 struct GrainProperties {
     int32_t parameters1, parameters2, texture, phase;
     static const GrainProperties& Get() {
@@ -166,6 +178,42 @@ void FilmGrainEffect::OnEffectDisable() {
     grainTexture = nullptr;
 }
 
+Ref<Managed::System::String> DitheringEffect::NoisePath(int32_t index) {
+    char path[96];
+    std::snprintf(path, sizeof path, PostNames::DitheringNoisePathFormat, index);
+    return Managed::System::String::FromUtf8(path);
+}
+
+void DitheringEffect::LoadNoiseSet() {
+    noiseSet = Managed::System::Array<Ref<Engine::Texture2D>>::New(NoiseCount);
+    for (int32_t i = 0; i < NoiseCount; ++i) noiseSet[i] = Engine::Resources::Load<Engine::Texture2D>(NoisePath(i));
+}
+
+bool DitheringEffect::IsActive() {
+    if (!config->enabled || context->halted) return false;
+    if (zorbel::IsNull(noiseSet)) LoadNoiseSet();
+    for (int32_t i = 0; i < NoiseCount; ++i) {
+        if (!zorbel::IsNull(noiseSet[i])) continue;
+        if (!missingNoiseReported) Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(PostNames::MissingNoiseText) + NoisePath(i)->ToUtf8()));
+        missingNoiseReported = true;
+        return false;
+    }
+    return true;
+}
+
+void DitheringEffect::PrepareUber(Ref<Engine::Material> material) {
+    noiseIndex = NextNoiseIndex(noiseIndex);
+    const float rx = Engine::Random::get_value();
+    const float ry = Engine::Random::get_value();
+    if (zorbel::IsNull(noiseSet)) LoadNoiseSet();
+    Ref<Engine::Texture2D> noise = noiseSet[noiseIndex];
+    const DitheringProperties& ids = DitheringProperties::Get();
+    material->EnableKeyword(Lit(PostNames::DitheringKeyword));
+    material->SetTexture(ids.texture, noise);
+    material->SetVector(ids.parameters,
+        Vector4{float(context->get_Width()) / float(noise->get_width()), float(context->get_Height()) / float(noise->get_height()), rx, ry});
+}
+
 ZORBEL_CLASS_BEGIN(VignetteEffect, "", "VignetteEffect", GameImage)
 ZORBEL_CLASS_END()
 
@@ -174,6 +222,11 @@ ZORBEL_CLASS_BEGIN(ChromaticAberrationEffect, "", "ChromaticAberrationEffect", G
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(UserLookupEffect, "", "UserLookupEffect", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(DitheringEffect, "", "DitheringEffect", GameImage)
+    ZORBEL_FIELD(noiseSet, zorbel::kPrivate)
+    ZORBEL_FIELD(noiseIndex, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(FilmGrainEffect, "", "FilmGrainEffect", GameImage)
@@ -185,6 +238,7 @@ void RegisterUberPassEffects(zorbel::ImageBuilder& b) {
     b.Add<ChromaticAberrationEffect>();
     b.Add<UserLookupEffect>();
     b.Add<FilmGrainEffect>();
+    b.Add<DitheringEffect>();
 }
 
 }  // namespace Game

@@ -55,6 +55,24 @@ class FilmGrainEffect final : public UberEffect<FilmGrainConfig> {
     static Engine::Vector2 Tiling(int32_t width, int32_t height, int32_t tileWidth, int32_t tileHeight, float grainSize);
 };
 
+// One of 64 noise textures each frame, at a random offset, added by the combined pass to break up banding.
+class DitheringEffect final : public UberEffect<DitheringConfig> {
+    ZORBEL_CLASS(DitheringEffect, UberEffectBase)
+    static constexpr int32_t NoiseCount = 64;
+    Ref<Managed::System::Array<Ref<Engine::Texture2D>>> noiseSet;
+    int32_t noiseIndex;
+    static inline bool missingNoiseReported = false;
+    void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->ditheringConfig); }
+    // Also false, logged once, while a noise texture cannot be loaded.
+    bool IsActive() override;
+    void PrepareUber(Ref<Engine::Material> material) override;
+    void OnEffectDisable() override { noiseSet = nullptr; }
+    void LoadNoiseSet();
+    // The index after this one: the next, or 0 after the last.
+    static int32_t NextNoiseIndex(int32_t index) { return index + 1 >= NoiseCount ? 0 : index + 1; }
+    static Ref<Managed::System::String> NoisePath(int32_t index);
+};
+
 void RegisterUberPassEffects(zorbel::ImageBuilder& b);
 
 }  // namespace Game

@@ -70,6 +70,9 @@ void PostProcessingStageDirector::Update() {
         live->userLookupConfig->enabled = false;
     } else if (frame == GrainFrame) {
         live->filmGrainConfig->enabled = true;
+    } else if (frame == DitheringFrame) {
+        live->filmGrainConfig->enabled = false;
+        live->ditheringConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

@@ -29,6 +29,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // Every effect off once more.
     static constexpr int32_t SecondAllOffFrame = 120;
     static constexpr int32_t GrainFrame = 124;
+    // Dithering in the grain's place.
+    static constexpr int32_t DitheringFrame = 128;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.

@@ -4064,10 +4064,11 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // corners take the black tint; then aberration with an identity lookup strip in its place (frame 117): every flat
 // area keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 121): the
 // reference byte for byte; then film grain (frames 125 and 127): most pixels change, a new pattern each frame, and
-// the flat areas keep their mean colour within 1/255.
+// the flat areas keep their mean colour within 1/255; then dithering in its place (frames 129 and 131): every
+// channel of every pixel within 1/255 of the reference, many changed, a new offset or texture each frame.
 TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "128", "--host-capture-frames", "110,113,117,121,125,127"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "132", "--host-capture-frames", "110,113,117,121,125,127,129,131"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -4144,6 +4145,21 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     ASSERT_GT(grainFlat, 0);
     for (size_t c = 0; c < 3; ++c)
         EXPECT_LE(std::fabs(sum[c] / grainFlat), 1.0) << c;
+
+    const RgbaImage dithered = frame(129), nextDithered = frame(131);
+    ASSERT_TRUE(dithered.width == tilted.width && nextDithered.width == tilted.width);
+    EXPECT_FALSE(dithered.pixels == nextDithered.pixels);
+    int ditherFar = 0, ditherChanged = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = dithered.At(x, y);
+            ditherChanged += got != want;
+            for (size_t c = 0; c < 3; ++c)
+                ditherFar += std::abs(got[c] - want[c]) > 1;
+        }
+    EXPECT_EQ(ditherFar, 0);
+    EXPECT_GT(ditherChanged, int(tilted.width * tilted.height / 4));
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same

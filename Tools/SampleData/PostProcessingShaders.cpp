@@ -43,6 +43,7 @@ std::string Fragment(const std::string& body)
 //  - radial vignette: f = (1 - |d|^2)^softness, d the scaled distance from the centre (x times the screen's aspect
 //    when circular) raised to the roundness; the tint takes 1 - f; the centre stays exact;
 //  - masked vignette: the mask's alpha is f, the opacity how much of it applies;
+//  - dithering: the noise texture's value, centred on zero, at most one step of an 8-bit channel;
 //  - grain: the tile repeated over the image at its random offset, stronger in the darks by the luminance weight.
 const char* const kCombinedBody =
     "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
@@ -50,6 +51,7 @@ const char* const kCombinedBody =
     "uniform highp sampler2D _PostUserLookup; uniform highp vec4 _PostUserLookupParams;\n"
     "uniform highp vec4 _PostVignetteColour; uniform highp vec4 _PostVignetteCentre; uniform highp vec4 _PostVignetteShape;\n"
     "uniform highp sampler2D _PostVignetteMask; uniform highp float _PostVignetteOpacity;\n"
+    "uniform highp sampler2D _PostDitherTex; uniform highp vec4 _PostDitherParams;\n"
     "uniform highp sampler2D _PostGrainTex; uniform highp vec4 _PostGrainParams1; uniform highp vec4 _PostGrainParams2;\n"
     "layout(location = 0) out highp vec4 o_col;\n"
     "vec3 lookup(vec3 c){ vec3 p = _PostUserLookupParams.xyz; c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
@@ -80,6 +82,9 @@ const char* const kCombinedBody =
     "  float dark = 1.0 - sqrt(clamp(dot(c, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0));\n"
     "  c += g * _PostGrainParams1.y * mix(1.0, dark, _PostGrainParams1.x);\n"
     "#endif\n"
+    "#ifdef POST_DITHERING\n"
+    "  c += (texture(_PostDitherTex, v_uv * _PostDitherParams.xy + _PostDitherParams.zw).a * 2.0 - 1.0) / 255.0;\n"
+    "#endif\n"
     "  o_col = vec4(c, src.a);\n"
     "}";
 
@@ -87,7 +92,7 @@ std::vector<PassVariantText> CombinedPassVariants()
 {
     std::vector<PassVariantText> variants;
     for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
-        for (int others = 0; others < 8; ++others)
+        for (int others = 0; others < 16; ++others)
         {
             PassVariantText variant;
             if (*vignette != 0)
@@ -98,6 +103,8 @@ std::vector<PassVariantText> CombinedPassVariants()
                 variant.keywords.push_back(Game::PostNames::UserLookupKeyword);
             if (others & 4)
                 variant.keywords.push_back(Game::PostNames::GrainKeyword);
+            if (others & 8)
+                variant.keywords.push_back(Game::PostNames::DitheringKeyword);
             std::string defines;
             for (const std::string& keyword : variant.keywords)
                 defines += "#define " + keyword + "\n";

@@ -1,6 +1,7 @@
 // The camera's post-processing stack over the real engine (no frame is drawn here: the stage run in the player
 // test shows the pixels): the configs' debug-view tests, the pools and helpers, the debug views' command buffers
 // and arrow grid, the temporal jitter, and the behaviour's binding, toggles and depth flags.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -656,4 +657,35 @@ TEST_F(PostProcessingStackTest, TheGrainTilesItsTileOverTheImageAndNeedsAnAmount
     profile->filmGrainConfig->set_values(none);
     EXPECT_FALSE(grain->IsActive());
     context->materialCache->Dispose();
+}
+
+// Dithering: sixty-four frames use every noise texture once, from index 1 round to 0; without its noise textures
+// (this player's data has none) the effect stays off and says so once.
+TEST_F(PostProcessingStackTest, DitheringCyclesThroughItsSixtyFourTexturesFromOneAndStaysOffWithoutThem)
+{
+    std::vector<int32_t> order;
+    int32_t index = 0;
+    for (int32_t frame = 0; frame < Game::DitheringEffect::NoiseCount; ++frame)
+        order.push_back(index = Game::DitheringEffect::NextNoiseIndex(index));
+    EXPECT_EQ(order.front(), 1);
+    EXPECT_EQ(order.back(), 0);
+    std::vector<int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < Game::DitheringEffect::NoiseCount; ++i)
+        EXPECT_EQ(sorted[size_t(i)], i);
+    EXPECT_EQ(Game::DitheringEffect::NoisePath(7)->ToUtf8(), "Post processing/Dithering/Noise7");
+
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::DitheringEffect> dithering = zorbel::New<Game::DitheringEffect>();
+    dithering->Bind(context, profile->ditheringConfig);
+    EXPECT_FALSE(dithering->IsActive()) << "off in the profile";
+    profile->ditheringConfig->enabled = true;
+    orvan::test::LogCapture log;
+    Game::DitheringEffect::missingNoiseReported = false;
+    EXPECT_FALSE(dithering->IsActive());
+    EXPECT_FALSE(dithering->IsActive());
+    const std::vector<std::string> lines = log.FirstLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find(Game::PostNames::MissingNoiseText) != std::string::npos; }), 1);
+    dithering->OnEffectDisable();
+    EXPECT_TRUE(zorbel::IsNull(dithering->noiseSet));
 }
