@@ -73,6 +73,13 @@ void PostProcessingStageDirector::Update() {
     } else if (frame == DitheringFrame) {
         live->filmGrainConfig->enabled = false;
         live->ditheringConfig->enabled = true;
+    } else if (frame == SmoothedGrainFrame) {
+        live->ditheringConfig->enabled = false;
+        AntialiasValues smoothing = live->antialiasConfig->get_values();
+        smoothing.technique = 0;
+        live->antialiasConfig->set_values(smoothing);
+        live->antialiasConfig->enabled = true;
+        live->filmGrainConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

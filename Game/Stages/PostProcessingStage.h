@@ -31,6 +31,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t GrainFrame = 124;
     // Dithering in the grain's place.
     static constexpr int32_t DitheringFrame = 128;
+    // Edge smoothing with grain: the grain then comes with the last pass, the edge smoothing's.
+    static constexpr int32_t SmoothedGrainFrame = 132;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.

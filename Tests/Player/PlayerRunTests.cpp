@@ -4065,10 +4065,11 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // area keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 121): the
 // reference byte for byte; then film grain (frames 125 and 127): most pixels change, a new pattern each frame, and
 // the flat areas keep their mean colour within 1/255; then dithering in its place (frames 129 and 131): every
-// channel of every pixel within 1/255 of the reference, many changed, a new offset or texture each frame.
+// channel of every pixel within 1/255 of the reference, many changed, a new offset or texture each frame; then
+// edge smoothing with grain (frame 133): the grain comes with the smoothing pass, as above.
 TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "132", "--host-capture-frames", "110,113,117,121,125,127,129,131"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "134", "--host-capture-frames", "110,113,117,121,125,127,129,131,133"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -4125,26 +4126,29 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_EQ(flatFar, 0);
     EXPECT_GT(fringed, 50) << "the aberration shifts the edges near the borders";
 
-    const RgbaImage grain = frame(125), nextGrain = frame(127);
-    ASSERT_TRUE(grain.width == tilted.width && nextGrain.width == tilted.width);
+    const RgbaImage grain = frame(125), nextGrain = frame(127), smoothedGrain = frame(133);
+    ASSERT_TRUE(grain.width == tilted.width && nextGrain.width == tilted.width && smoothedGrain.width == tilted.width);
     EXPECT_FALSE(grain.pixels == nextGrain.pixels) << "the grain moves";
-    double sum[3] = {0.0, 0.0, 0.0};
-    int grainFlat = 0, grainChanged = 0;
-    for (uint32_t y = 0; y < tilted.height; ++y)
-        for (uint32_t x = 0; x < tilted.width; ++x)
-        {
-            const std::vector<int> want = tilted.At(x, y), got = grain.At(x, y);
-            grainChanged += got != want;
-            if (!flat(x, y, 3))
-                continue;
-            ++grainFlat;
-            for (size_t c = 0; c < 3; ++c)
-                sum[c] += got[c] - want[c];
-        }
-    EXPECT_GT(grainChanged, int(tilted.width * tilted.height / 2));
-    ASSERT_GT(grainFlat, 0);
-    for (size_t c = 0; c < 3; ++c)
-        EXPECT_LE(std::fabs(sum[c] / grainFlat), 1.0) << c;
+    for (const RgbaImage* image : {&grain, &smoothedGrain})
+    {
+        double sum[3] = {0.0, 0.0, 0.0};
+        int grainFlat = 0, grainChanged = 0;
+        for (uint32_t y = 0; y < tilted.height; ++y)
+            for (uint32_t x = 0; x < tilted.width; ++x)
+            {
+                const std::vector<int> want = tilted.At(x, y), got = image->At(x, y);
+                grainChanged += got != want;
+                if (!flat(x, y, 3))
+                    continue;
+                ++grainFlat;
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += got[c] - want[c];
+            }
+        EXPECT_GT(grainChanged, int(tilted.width * tilted.height / 2)) << (image == &grain ? "combined pass" : "edge smoothing");
+        ASSERT_GT(grainFlat, 0);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::fabs(sum[c] / grainFlat), 1.0) << c;
+    }
 
     const RgbaImage dithered = frame(129), nextDithered = frame(131);
     ASSERT_TRUE(dithered.width == tilted.width && nextDithered.width == tilted.width);
