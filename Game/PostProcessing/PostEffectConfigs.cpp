@@ -1,5 +1,7 @@
 #include "Game/PostProcessing/PostEffectConfigs.h"
 
+#include <cmath>
+
 #include "Game/GameImage.h"
 
 namespace Game {
@@ -15,6 +17,30 @@ void PostCurve::ctor(Ref<Engine::AnimationCurve> curve, float empty, bool loop, 
     emptyValue = empty;
     wraps = loop;
     period = curvePeriod;
+}
+
+void PostCurve::ctor(Ref<Engine::AnimationCurve> curve, float empty, bool loop, Engine::Vector2 bounds) {
+    ctor(curve, empty, loop, std::sqrt(bounds.x * bounds.x + bounds.y * bounds.y));
+}
+
+void PostCurve::BuildWrappedCurve() {
+    if (!wraps || keyCurve->get_length() < 2) return;
+    if (zorbel::IsNull(wrappedCurve)) wrappedCurve = zorbel::New<Engine::AnimationCurve>();
+    const int32_t count = keyCurve->get_length();
+    Engine::Keyframe last = keyCurve->get_Item(count - 1);
+    last.m_Time -= period;
+    Engine::Keyframe first = keyCurve->get_Item(0);
+    first.m_Time += period;
+    wrappedCurve->set_keys(keyCurve->get_keys());
+    wrappedCurve->AddKey(last);
+    wrappedCurve->AddKey(first);
+}
+
+float PostCurve::Sample(float t) {
+    const int32_t count = keyCurve->get_length();
+    if (count == 0) return emptyValue;
+    if (!wraps || count == 1 || zorbel::IsNull(wrappedCurve)) return keyCurve->Evaluate(t);
+    return wrappedCurve->Evaluate(t);
 }
 
 Ref<PostCurve> PostCurve::Identity() {
@@ -273,6 +299,8 @@ ZORBEL_CLASS_BEGIN(PostCurve, "", "PostCurve", GameImage)
     ZORBEL_FIELD(wrappedCurve, zorbel::kPublic)
     ZORBEL_METHOD(Identity, zorbel::kPublic)
     ZORBEL_METHOD(Empty, zorbel::kPublic)
+    ZORBEL_METHOD(BuildWrappedCurve, zorbel::kPublic)
+    ZORBEL_METHOD(Sample, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_STRUCT_BEGIN(ToneMappingValues, "", "ToneMappingValues", GameImage)

@@ -251,6 +251,13 @@ class PostCurve final : public Managed::System::Object {
     Ref<Engine::AnimationCurve> wrappedCurve;
     void ctor() {}
     void ctor(Ref<Engine::AnimationCurve> curve, float empty, bool loop, float curvePeriod);
+    // The period is the length of the bounds vector.
+    void ctor(Ref<Engine::AnimationCurve> curve, float empty, bool loop, Engine::Vector2 bounds);
+    // For a wrapping curve of two keys or more: its keys plus the last one a period earlier and the first one a
+    // period later, so that sampling continues across both ends.
+    void BuildWrappedCurve();
+    // The empty value without keys; the wrapped copy for a wrapping curve of two keys or more; else the curve.
+    float Sample(float t);
     // The keys (0, 0) and (1, 1) with slopes 1: the identity tone curve.
     static Ref<PostCurve> Identity();
     static Ref<PostCurve> Empty(float empty, bool loop);

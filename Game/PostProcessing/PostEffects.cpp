@@ -48,12 +48,7 @@ ORVAN_PENDING_EFFECT_CLASS(MotionBlurEffect)
 ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
 ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
 ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
-ORVAN_PENDING_EFFECT_CLASS(ChromaticAberrationEffect)
 ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
-ORVAN_PENDING_EFFECT_CLASS(UserLookupEffect)
-ORVAN_PENDING_EFFECT_CLASS(FilmGrainEffect)
-ORVAN_PENDING_EFFECT_CLASS(VignetteEffect)
-ORVAN_PENDING_EFFECT_CLASS(DitheringEffect)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<PostEffect>();
@@ -66,12 +61,7 @@ void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<EyeAdaptationEffect>();
     b.Add<DepthOfFieldEffect>();
     b.Add<BloomEffect>();
-    b.Add<ChromaticAberrationEffect>();
     b.Add<ColorGradingEffect>();
-    b.Add<UserLookupEffect>();
-    b.Add<FilmGrainEffect>();
-    b.Add<VignetteEffect>();
-    b.Add<DitheringEffect>();
 }
 
 }  // namespace Game

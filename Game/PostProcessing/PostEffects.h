@@ -96,12 +96,7 @@ ORVAN_PENDING_COMMAND_EFFECT(MotionBlurEffect, MotionBlurConfig, motionBlurConfi
 ORVAN_PENDING_POST_EFFECT(EyeAdaptationEffect, UberEffect, EyeAdaptationConfig, eyeAdaptationConfig)
 ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
 ORVAN_PENDING_POST_EFFECT(BloomEffect, UberEffect, BloomConfig, bloomConfig)
-ORVAN_PENDING_POST_EFFECT(ChromaticAberrationEffect, UberEffect, ChromaticAberrationConfig, chromaticAberrationConfig)
 ORVAN_PENDING_POST_EFFECT(ColorGradingEffect, UberEffect, ColorGradingConfig, colorGradingConfig)
-ORVAN_PENDING_POST_EFFECT(UserLookupEffect, UberEffect, UserLookupConfig, userLookupConfig)
-ORVAN_PENDING_POST_EFFECT(FilmGrainEffect, UberEffect, FilmGrainConfig, filmGrainConfig)
-ORVAN_PENDING_POST_EFFECT(VignetteEffect, UberEffect, VignetteConfig, vignetteConfig)
-ORVAN_PENDING_POST_EFFECT(DitheringEffect, UberEffect, DitheringConfig, ditheringConfig)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b);
 

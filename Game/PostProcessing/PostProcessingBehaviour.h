@@ -6,6 +6,7 @@
 
 #include "Game/PostProcessing/AntialiasEffects.h"
 #include "Game/PostProcessing/DebugViewsEffect.h"
+#include "Game/PostProcessing/UberPassEffects.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 
 namespace Game {

@@ -13,6 +13,7 @@ void RegisterPostProcessing(zorbel::ImageBuilder& b) {
     RegisterPostEffects(b);
     RegisterDebugViewsEffect(b);
     RegisterAntialiasEffects(b);
+    RegisterUberPassEffects(b);
     RegisterPostProcessingBehaviour(b);
     MovingHazardManager::SetProfileModels(&TheStackProfileModels());
 }

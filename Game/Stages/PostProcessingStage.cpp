@@ -51,6 +51,35 @@ void PostProcessingStageDirector::Update() {
         DebugViewsValues views = live->debugViewsConfig->get_values();
         views.mode = static_cast<int32_t>(frame == DepthViewFrame ? DebugViewMode::DepthView : DebugViewMode::MotionView);
         live->debugViewsConfig->set_values(views);
+    } else if (frame == AllOffFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::Off);
+        live->debugViewsConfig->set_values(views);
+        live->antialiasConfig->enabled = false;
+    } else if (frame == VignetteFrame) {
+        live->vignetteConfig->enabled = true;
+    } else if (frame == AberrationFrame) {
+        live->vignetteConfig->enabled = false;
+        live->chromaticAberrationConfig->enabled = true;
+        UserLookupValues lookup = live->userLookupConfig->get_values();
+        lookup.lookupTexture = MakeIdentityLookup();
+        live->userLookupConfig->set_values(lookup);
+        live->userLookupConfig->enabled = true;
+    } else if (frame == SecondAllOffFrame) {
+        live->chromaticAberrationConfig->enabled = false;
+        live->userLookupConfig->enabled = false;
+    } else if (frame == GrainFrame) {
+        live->filmGrainConfig->enabled = true;
+    } else if (frame == DitheringFrame) {
+        live->filmGrainConfig->enabled = false;
+        live->ditheringConfig->enabled = true;
+    } else if (frame == SmoothedGrainFrame) {
+        live->ditheringConfig->enabled = false;
+        AntialiasValues smoothing = live->antialiasConfig->get_values();
+        smoothing.technique = 0;
+        live->antialiasConfig->set_values(smoothing);
+        live->antialiasConfig->enabled = true;
+        live->filmGrainConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {
@@ -59,6 +88,19 @@ void PostProcessingStageDirector::Update() {
         std::snprintf(line, sizeof line, "%sthe blended vignette strength reached %.3f, the preset's, at frame %d", LogPrefix, strength, frame);
         Managed::OrvanEngine::Debug::Log(String::FromUtf8(line));
     }
+}
+
+Ref<Managed::OrvanEngine::Texture2D> PostProcessingStageDirector::MakeIdentityLookup() {
+    using namespace Managed::OrvanEngine;
+    const int32_t n = LookupSize;
+    Ref<Texture2D> strip = zorbel::New<Texture2D>(n * n, n, TextureFormat::RGB24, false, true);
+    strip->set_filterMode(FilterMode::Bilinear);
+    strip->set_wrapMode(TextureWrapMode::Clamp);
+    const float top = float(n - 1);
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n * n; ++x) strip->SetPixel(x, y, Color{float(x % n) / top, float(y) / top, float(x / n) / top, 1.0f});
+    strip->Apply();
+    return strip;
 }
 
 ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector", GameImage)

@@ -7,6 +7,7 @@
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 
 namespace Game {
 
@@ -18,6 +19,20 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The depth view replaces the image; the motion view follows it.
     static constexpr int32_t DepthViewFrame = 22;
     static constexpr int32_t MotionViewFrame = 26;
+    // Back to every effect off, then the combined pass's effects (after the hundred frames the debug view's
+    // steady state is counted over).
+    static constexpr int32_t AllOffFrame = 110;
+    static constexpr int32_t VignetteFrame = 112;
+    // Aberration and an identity lookup strip in the vignette's place.
+    static constexpr int32_t AberrationFrame = 116;
+    static constexpr int32_t LookupSize = 16;
+    // Every effect off once more.
+    static constexpr int32_t SecondAllOffFrame = 120;
+    static constexpr int32_t GrainFrame = 124;
+    // Dithering in the grain's place.
+    static constexpr int32_t DitheringFrame = 128;
+    // Edge smoothing with grain: the grain then comes with the last pass, the edge smoothing's.
+    static constexpr int32_t SmoothedGrainFrame = 132;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
@@ -34,6 +49,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     void ctor();
     void Awake();
     void Update();
+    // The strip that maps every colour to itself: slice b of LookupSize, red across, green up.
+    static Ref<Managed::OrvanEngine::Texture2D> MakeIdentityLookup();
 };
 
 void RegisterPostProcessingStage(zorbel::ImageBuilder& b);

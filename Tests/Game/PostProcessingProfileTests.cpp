@@ -96,5 +96,39 @@ TEST_F(PostProcessingProfileTest, TheProfileHoldsFifteenConfigsOffWithTheirDefau
     EXPECT_TRUE(other->fogConfig->values.skipSky);
 }
 
+// A grading curve: the empty value without keys, the curve itself when it does not wrap or has one key, and for a
+// wrapping curve the copy that continues one key a period beyond each end.
+TEST_F(PostProcessingProfileTest, AGradingCurveSamplesItsEmptyValueItsKeysOrItsWrappedCopy)
+{
+    Game::ColorGradingValues grading = profile->colorGradingConfig->get_values();
+    EXPECT_EQ(grading.curves.loopCurveA->Sample(0.3f), 0.5f) << "no keys";
+    EXPECT_FLOAT_EQ(grading.curves.allChannelCurve->Sample(0.25f), 0.25f) << "the identity";
+    grading.curves.allChannelCurve->BuildWrappedCurve();
+    EXPECT_TRUE(zorbel::IsNull(grading.curves.allChannelCurve->wrappedCurve)) << "it does not wrap";
+
+    Ref<Engine::AnimationCurve> hue = zorbel::New<Engine::AnimationCurve>();
+    hue->AddKey(0.2f, 1.0f);
+    hue->AddKey(0.6f, 0.0f);
+    Ref<Game::PostCurve> loop = zorbel::New<Game::PostCurve>(hue, 0.5f, true, Engine::Vector2{0.6f, 0.8f});
+    EXPECT_FLOAT_EQ(loop->period, 1.0f) << "the bounds' length";
+    loop->BuildWrappedCurve();
+    ASSERT_FALSE(zorbel::IsNull(loop->wrappedCurve));
+    ASSERT_EQ(loop->wrappedCurve->get_length(), 4);
+    EXPECT_FLOAT_EQ(loop->wrappedCurve->get_Item(0).get_time(), -0.4f);
+    EXPECT_FLOAT_EQ(loop->wrappedCurve->get_Item(3).get_time(), 1.2f);
+    EXPECT_FLOAT_EQ(loop->Sample(-0.4f), 0.0f) << "the last key, a period earlier";
+    EXPECT_FLOAT_EQ(loop->Sample(1.2f), 1.0f) << "the first key, a period later";
+    EXPECT_FLOAT_EQ(loop->Sample(0.2f), 1.0f);
+    loop->BuildWrappedCurve();
+    EXPECT_EQ(loop->wrappedCurve->get_length(), 4) << "built again from the keys, not added to";
+
+    Ref<Engine::AnimationCurve> single = zorbel::New<Engine::AnimationCurve>();
+    single->AddKey(0.5f, 0.75f);
+    Ref<Game::PostCurve> one = zorbel::New<Game::PostCurve>(single, 0.5f, true, 1.0f);
+    one->BuildWrappedCurve();
+    EXPECT_TRUE(zorbel::IsNull(one->wrappedCurve)) << "one key does not wrap";
+    EXPECT_FLOAT_EQ(one->Sample(0.1f), 0.75f);
+}
+
 }  // namespace
 }  // namespace GameTests

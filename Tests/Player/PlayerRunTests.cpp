@@ -277,6 +277,19 @@ ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* s
     return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
 }
 
+// Whether every pixel within the radius of (x, y) has its colour (false near the image's borders).
+bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
+{
+    if (x < radius || y < radius || x + radius >= image.width || y + radius >= image.height)
+        return false;
+    const std::vector<int> centre = image.At(x, y);
+    for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
+        for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
+            if (image.At(dx, dy) != centre)
+                return false;
+    return true;
+}
+
 // The camera's clear colour in 8-bit channels.
 std::vector<int> MainCameraBackground()
 {
@@ -4107,16 +4120,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     EXPECT_TRUE(off.pixels == reference.pixels) << "every effect off: the frame the camera draws without the stack";
 
     // Flat: every pixel within the radius has the reference's colour.
-    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) {
-        if (x < radius || y < radius || x + radius >= tilted.width || y + radius >= tilted.height)
-            return false;
-        const std::vector<int> centre = tilted.At(x, y);
-        for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
-            for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-                if (tilted.At(dx, dy) != centre)
-                    return false;
-        return true;
-    };
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) { return FlatAround(tilted, x, y, radius); };
     int edgesChanged = 0, flatChanged = 0, temporalChanged = 0, temporalFar = 0, stillChecked = 0;
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
@@ -4179,6 +4183,114 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     ASSERT_EQ(again.status, 0) << again.output;
     for (int number : {2, 6, 8, 20, 24, 28})
         EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
+}
+// Stage postfx after its debug views (a capture shows the frame after the director's frame count): every effect
+// off again (frame 110, the reference), then the radial vignette at the preset's strength (frame 113): each pixel
+// is the reference's times f = 1 - (3 du)^2 - (3 dv)^2 (at least 0; softness 0.2 and curvature 1 make both
+// exponents 1), du and dv the distances from the centre in viewport units, so the centre keeps its colour and the
+// corners take the black tint; then aberration with an identity lookup strip in its place (frame 117): every flat
+// area keeps its colour within 1/255, while edges near the borders gain fringes; all off once more (frame 121): the
+// reference byte for byte; then film grain (frames 125 and 127): most pixels change, a new pattern each frame, and
+// the flat areas keep their mean colour within 1/255; then dithering in its place (frames 129 and 131): every
+// channel of every pixel within 1/255 of the reference, many changed, a new offset or texture each frame; then
+// edge smoothing with grain (frame 133): the grain comes with the smoothing pass, as above.
+TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
+{
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "134", "--host-capture-frames", "110,113,117,121,125,127,129,131,133"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    const auto frame = [this](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / "combined-frames" / name);
+    };
+    const RgbaImage tilted = frame(110), vignette = frame(113), lookup = frame(117), off = frame(121);
+    ASSERT_FALSE(tilted.pixels.empty());
+    for (const RgbaImage* image : {&off, &vignette, &lookup})
+        ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
+    EXPECT_TRUE(off.pixels == tilted.pixels) << "every effect off again";
+
+    int checked = 0, far = 0, darkened = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 7)
+        for (uint32_t x = 0; x < tilted.width; x += 7)
+        {
+            const double du = 3.0 * std::fabs((x + 0.5) / tilted.width - 0.5), dv = 3.0 * std::fabs((y + 0.5) / tilted.height - 0.5);
+            const double f = std::max(0.0, 1.0 - du * du - dv * dv);
+            const std::vector<int> want = tilted.At(x, y), got = vignette.At(x, y);
+            ++checked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::fabs(got[c] - want[c] * f) > 2.0)
+                {
+                    ++far;
+                    break;
+                }
+            darkened += got != want;
+        }
+    EXPECT_EQ(far, 0) << "of " << checked;
+    EXPECT_GT(darkened, checked / 2);
+    EXPECT_EQ(vignette.At(0, 0), (std::vector<int>{0, 0, 0, 255})) << "the corners take the tint";
+
+    const auto flat = [&tilted](uint32_t x, uint32_t y, uint32_t radius) { return FlatAround(tilted, x, y, radius); };
+    int flatChecked = 0, flatFar = 0, fringed = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = lookup.At(x, y);
+            fringed += got != want;
+            if (!flat(x, y, 3))
+                continue;
+            ++flatChecked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(got[c] - want[c]) > 1)
+                {
+                    ++flatFar;
+                    break;
+                }
+        }
+    EXPECT_GT(flatChecked, int(tilted.width * tilted.height / 2));
+    EXPECT_EQ(flatFar, 0);
+    EXPECT_GT(fringed, 50) << "the aberration shifts the edges near the borders";
+
+    const RgbaImage grain = frame(125), nextGrain = frame(127), smoothedGrain = frame(133);
+    ASSERT_TRUE(grain.width == tilted.width && nextGrain.width == tilted.width && smoothedGrain.width == tilted.width);
+    EXPECT_FALSE(grain.pixels == nextGrain.pixels) << "the grain moves";
+    for (const RgbaImage* image : {&grain, &smoothedGrain})
+    {
+        double sum[3] = {0.0, 0.0, 0.0};
+        int grainFlat = 0, grainChanged = 0;
+        for (uint32_t y = 0; y < tilted.height; ++y)
+            for (uint32_t x = 0; x < tilted.width; ++x)
+            {
+                const std::vector<int> want = tilted.At(x, y), got = image->At(x, y);
+                grainChanged += got != want;
+                if (!flat(x, y, 3))
+                    continue;
+                ++grainFlat;
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += got[c] - want[c];
+            }
+        EXPECT_GT(grainChanged, int(tilted.width * tilted.height / 2)) << (image == &grain ? "combined pass" : "edge smoothing");
+        ASSERT_GT(grainFlat, 0);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::fabs(sum[c] / grainFlat), 1.0) << c;
+    }
+
+    const RgbaImage dithered = frame(129), nextDithered = frame(131);
+    ASSERT_TRUE(dithered.width == tilted.width && nextDithered.width == tilted.width);
+    EXPECT_FALSE(dithered.pixels == nextDithered.pixels);
+    int ditherFar = 0, ditherChanged = 0;
+    for (uint32_t y = 0; y < tilted.height; ++y)
+        for (uint32_t x = 0; x < tilted.width; ++x)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = dithered.At(x, y);
+            ditherChanged += got != want;
+            for (size_t c = 0; c < 3; ++c)
+                ditherFar += std::abs(got[c] - want[c]) > 1;
+        }
+    EXPECT_EQ(ditherFar, 0);
+    EXPECT_GT(ditherChanged, int(tilted.width * tilted.height / 4));
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same

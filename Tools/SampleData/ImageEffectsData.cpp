@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
@@ -70,10 +71,11 @@ const ImageEffectShaderRow kImageEffectShaderRows[] = {
             {kCameraMotionStep, "_MainTex", kMotionUniforms, nullptr}}},
 };
 
-std::vector<uint8_t> ImageEffectProgramEntry(const std::string& text)
+std::vector<uint8_t> ImageEffectProgramEntry(const std::string& text, const std::vector<std::string>& keywords = {})
 {
     test::ProgramEntryDesc desc;
     desc.gpuProgramType = kImageEffectGles3ProgramType;
+    desc.keywords = keywords;
     desc.code = text;
     for (uint32_t channel : kImageEffectChannels)
     {
@@ -199,9 +201,19 @@ std::string ImageEffectShaderText(const char* step, const char* source, const ch
 std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* textureProperty, const std::vector<std::string>& passTexts,
     const std::vector<const char*>& lightModes)
 {
-    std::vector<std::vector<uint8_t>> entries;
+    std::vector<std::vector<PassVariantText>> passes;
     for (const std::string& text : passTexts)
-        entries.push_back(ImageEffectProgramEntry(text));
+        passes.push_back({PassVariantText{text, {}}});
+    return FullScreenVariantShaderBytes(name, textureProperty, passes, lightModes);
+}
+
+std::vector<uint8_t> FullScreenVariantShaderBytes(const char* name, const char* textureProperty,
+    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const std::vector<PassVariantText>& variants : passVariants)
+        for (const PassVariantText& variant : variants)
+            entries.push_back(ImageEffectProgramEntry(variant.text, variant.keywords));
     ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kImageEffectGles3Platform, entries}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
@@ -215,20 +227,26 @@ std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* texture
         mainTex.defTexture.texDim = 2;
     }
     parsed.subShaders.resize(1);
-    parsed.subShaders[0].passes.resize(passTexts.size());
-    for (size_t i = 0; i < passTexts.size(); ++i)
+    parsed.subShaders[0].passes.resize(passVariants.size());
+    uint32_t blob = 0;
+    for (size_t i = 0; i < passVariants.size(); ++i)
     {
         SerializedPass& pass = parsed.subShaders[0].passes[i];
         pass.state = ImageEffectRenderState();
         if (i < lightModes.size() && lightModes[i] != nullptr)
             pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(lightModes[i]);
         pass.programMask = 0x6;
-        for (int stage : {1, 2})
+        for (size_t v = 0; v < passVariants[i].size(); ++v, ++blob)
         {
-            SerializedSubProgram variant;
-            variant.blobIndex = uint32_t(i);
-            variant.gpuProgramType = kImageEffectGles3ProgramType;
-            pass.programs[stage].subPrograms.push_back(variant);
+            for (int stage : {1, 2})
+            {
+                SerializedSubProgram variant;
+                variant.blobIndex = blob;
+                variant.gpuProgramType = kImageEffectGles3ProgramType;
+                for (const std::string& keyword : passVariants[i][v].keywords)
+                    variant.keywords.Enable(GetShaderKeywordIndex(keyword.c_str()));
+                pass.programs[stage].subPrograms.push_back(variant);
+            }
         }
     }
     parsed.name = name;

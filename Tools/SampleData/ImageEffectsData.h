@@ -41,4 +41,13 @@ std::string ImageEffectShaderText(const char* step, const char* source = "_MainT
 // with a light mode carries it as its tag.
 std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* textureProperty, const std::vector<std::string>& passTexts,
     const std::vector<const char*>& lightModes = {});
+// One variant of a pass: its text and the keywords it is chosen for.
+struct PassVariantText
+{
+    std::string text;
+    std::vector<std::string> keywords;
+};
+// As above, each pass with its keyword variants.
+std::vector<uint8_t> FullScreenVariantShaderBytes(const char* name, const char* textureProperty,
+    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes = {});
 }

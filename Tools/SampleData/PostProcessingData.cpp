@@ -11,6 +11,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingNoise.h"
 #include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -31,13 +32,14 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
 
 bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
-    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload);
+    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload);
 }
 
 void MapPostProcessingStageShaders(SampleFileBuilder& managers)
 {
     MapSampleImageEffectShaders(managers);
     MapPostProcessingShaders(managers);
+    MapPostProcessingNoise(managers);
 }
 
 namespace

@@ -35,20 +35,125 @@ std::string Fragment(const std::string& body)
     return std::string(kQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; in highp vec2 v_uv;\n" + body + "\n#endif\n";
 }
 
-// The combined pass: what the effects of the combined pass add is theirs; on its own it is a copy.
-std::string CombinedPass()
+// The combined pass, one variant per set of its effects' keywords (the two vignette styles exclude each other).
+// Each effect changes the colour only where its keyword is on; with none of them the pass is a copy.
+//  - chromatic aberration: three samples from the pixel toward the centre, farther at the edges, each weighted by
+//    its colour of the spectrum strip; a uniform area keeps its colour;
+//  - user lookup: the strip's slices are the blue axis, each slice red across and green up, blended by the factor;
+//  - radial vignette: f = (1 - |d|^2)^softness, d the scaled distance from the centre (x times the screen's aspect
+//    when circular) raised to the roundness; the tint takes 1 - f; the centre stays exact;
+//  - masked vignette: the mask's alpha is f, the opacity how much of it applies;
+//  - grain and dithering: the final pass's finishing, below.
+// The finishing of whichever pass is the last one (the combined pass, or edge smoothing while it runs):
+//  - grain: the tile repeated over the image at its random offset, stronger in the darks by the luminance weight;
+//  - dithering: the noise texture's value, centred on zero, at most one step of an 8-bit channel.
+const char* const kFinishing =
+    "uniform highp sampler2D _PostDitherTex; uniform highp vec4 _PostDitherParams;\n"
+    "uniform highp sampler2D _PostGrainTex; uniform highp vec4 _PostGrainParams1; uniform highp vec4 _PostGrainParams2;\n"
+    "vec3 finish(vec3 c){\n"
+    "#ifdef POST_GRAIN\n"
+    "  vec3 g = texture(_PostGrainTex, v_uv * _PostGrainParams2.xy + _PostGrainParams2.zw).rgb;\n"
+    "  float dark = 1.0 - sqrt(clamp(dot(c, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0));\n"
+    "  c += g * _PostGrainParams1.y * mix(1.0, dark, _PostGrainParams1.x);\n"
+    "#endif\n"
+    "#ifdef POST_DITHERING\n"
+    "  c += (texture(_PostDitherTex, v_uv * _PostDitherParams.xy + _PostDitherParams.zw).a * 2.0 - 1.0) / 255.0;\n"
+    "#endif\n"
+    "  return c; }\n";
+
+const char* const kCombinedBody =
+    "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
+    "uniform highp float _PostAberrationAmount; uniform highp sampler2D _PostAberrationSpectrum;\n"
+    "uniform highp sampler2D _PostUserLookup; uniform highp vec4 _PostUserLookupParams;\n"
+    "uniform highp vec4 _PostVignetteColour; uniform highp vec4 _PostVignetteCentre; uniform highp vec4 _PostVignetteShape;\n"
+    "uniform highp sampler2D _PostVignetteMask; uniform highp float _PostVignetteOpacity;\n"
+    "layout(location = 0) out highp vec4 o_col;\n"
+    "vec3 lookup(vec3 c){ vec3 p = _PostUserLookupParams.xyz; c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
+    "  vec2 uv = vec2((c.r * p.z + 0.5) * p.x + slice * p.y, (c.g * p.z + 0.5) * p.y);\n"
+    "  return mix(texture(_PostUserLookup, uv).rgb, texture(_PostUserLookup, uv + vec2(p.y, 0.0)).rgb, blue - slice); }\n"
+    "void main(){\n"
+    "  vec4 src = texture(_MainTex, v_uv); vec3 c = src.rgb;\n"
+    "#ifdef POST_CHROMATIC_ABERRATION\n"
+    "  vec2 d = v_uv - 0.5; vec2 shift = -d * dot(d, d) * _PostAberrationAmount; vec3 sum = vec3(0.0); vec3 weights = vec3(0.0);\n"
+    "  for (int i = 0; i < 3; ++i){ vec3 w = texture(_PostAberrationSpectrum, vec2((float(i) + 0.5) / 3.0, 0.5)).rgb;\n"
+    "    sum += texture(_MainTex, v_uv + shift * float(i)).rgb * w; weights += w; }\n"
+    "  c = sum / max(weights, vec3(1e-4));\n"
+    "#endif\n"
+    "  c *= texture(_PostExposureTex, vec2(0.5)).r;\n"
+    "#ifdef POST_USER_LOOKUP\n"
+    "  c = mix(c, lookup(c), _PostUserLookupParams.w);\n"
+    "#endif\n"
+    "#ifdef POST_VIGNETTE_RADIAL\n"
+    "  vec2 size = vec2(textureSize(_MainTex, 0)); vec2 v = abs(v_uv - _PostVignetteCentre.xy) * _PostVignetteShape.x;\n"
+    "  v.x *= mix(1.0, size.x / size.y, _PostVignetteShape.w); v = pow(v, vec2(_PostVignetteShape.z));\n"
+    "  float f = pow(clamp(1.0 - dot(v, v), 0.0, 1.0), _PostVignetteShape.y); c = mix(_PostVignetteColour.rgb, c, f);\n"
+    "#endif\n"
+    "#ifdef POST_VIGNETTE_MASKED\n"
+    "  float m = texture(_PostVignetteMask, v_uv).a; c = mix(c, mix(_PostVignetteColour.rgb, c, m), _PostVignetteOpacity);\n"
+    "#endif\n"
+    "  o_col = vec4(finish(c), src.a);\n"
+    "}";
+
+// The pass's text with the keywords defined, one variant for each set of the optional keywords (every subset),
+// each with the fixed ones.
+std::vector<PassVariantText> KeywordVariants(const std::string& fragmentBody, const std::vector<const char*>& fixed,
+    const std::vector<const char*>& optional)
 {
-    return Fragment("uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex;\n"
-                    "layout(location = 0) out highp vec4 o_col;\n"
-                    "void main(){ o_col = texture(_MainTex, v_uv); }");
+    std::vector<PassVariantText> variants;
+    for (unsigned set = 0; set < (1u << optional.size()); ++set)
+    {
+        PassVariantText variant;
+        for (const char* keyword : fixed)
+            variant.keywords.push_back(keyword);
+        for (size_t i = 0; i < optional.size(); ++i)
+            if (set & (1u << i))
+                variant.keywords.push_back(optional[i]);
+        std::string defines;
+        for (const std::string& keyword : variant.keywords)
+            defines += "#define " + keyword + "\n";
+        const std::string version = "#version 300 es\n";
+        variant.text = version + defines + Fragment(fragmentBody).substr(version.size());
+        variants.push_back(std::move(variant));
+    }
+    return variants;
+}
+
+const std::vector<const char*> kFinishingKeywords = {Game::PostNames::GrainKeyword, Game::PostNames::DitheringKeyword};
+
+std::vector<PassVariantText> CombinedPassVariants()
+{
+    std::vector<PassVariantText> variants;
+    const std::string body = std::string(kFinishing) + kCombinedBody;
+    std::vector<const char*> optional = {Game::PostNames::AberrationKeyword, Game::PostNames::UserLookupKeyword};
+    optional.insert(optional.end(), kFinishingKeywords.begin(), kFinishingKeywords.end());
+    // The two vignette styles exclude each other.
+    for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
+    {
+        const std::vector<PassVariantText> some = KeywordVariants(body, *vignette != 0 ? std::vector<const char*>{vignette} : std::vector<const char*>{}, optional);
+        variants.insert(variants.end(), some.begin(), some.end());
+    }
+    return variants;
+}
+
+// The grain tile: per texel a hash of its position and the phase, centred on zero and small (the combined pass
+// scales it by the amount); one value for all channels, or one per channel.
+std::string GrainPass(bool coloured)
+{
+    return Fragment(std::string("precision highp int; uniform highp float _PostGrainPhase; layout(location = 0) out highp vec4 o_col;\n"
+                                "uint mixBits(uint v){ v ^= v >> 16u; v *= 0x7feb352du; v ^= v >> 15u; v *= 0x846ca68bu; v ^= v >> 16u; return v; }\n"
+                                "float noise(uvec2 p, uint channel){ uint frame = uint(fract(_PostGrainPhase) * 1048576.0);\n"
+                                "  uint h = mixBits(p.x + mixBits(p.y + mixBits(frame * 3u + channel))); return float(h >> 8u) / 16777216.0 - 0.5; }\n"
+                                "void main(){ uvec2 p = uvec2(gl_FragCoord.xy);\n") +
+        (coloured ? "  o_col = vec4(noise(p, 0u), noise(p, 1u), noise(p, 2u), 1.0) * 0.01; }"
+                  : "  o_col = vec4(vec3(noise(p, 0u)), 1.0) * 0.01; }"));
 }
 
 // Edge smoothing: a pixel whose cross neighbourhood spans less luminance than the edge threshold (relative to
 // its brightest neighbour, with the minimum threshold as a floor) is copied as it is; on an edge the image is
 // sampled along the edge's direction, the span limited by the edge sharpness.
-std::string EdgeSmoothingPass()
+std::vector<PassVariantText> EdgeSmoothingPassVariants()
 {
-    return Fragment(
+    return KeywordVariants(std::string(kFinishing) +
         "uniform highp sampler2D _MainTex; uniform highp vec4 _PostEdgeQuality; uniform highp vec4 _PostEdgeConsole;\n"
         "layout(location = 0) out highp vec4 o_col;\n"
         "float luma(vec3 c){ return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
@@ -59,7 +164,7 @@ std::string EdgeSmoothingPass()
         "  float lN = luma(at(v_uv + vec2(0.0, px.y))); float lS = luma(at(v_uv - vec2(0.0, px.y)));\n"
         "  float lE = luma(at(v_uv + vec2(px.x, 0.0))); float lW = luma(at(v_uv - vec2(px.x, 0.0)));\n"
         "  float lMin = min(lM, min(min(lN, lS), min(lE, lW))); float lMax = max(lM, max(max(lN, lS), max(lE, lW)));\n"
-        "  if (lMax - lMin < max(_PostEdgeQuality.z, lMax * _PostEdgeQuality.y)) { o_col = m; return; }\n"
+        "  if (lMax - lMin < max(_PostEdgeQuality.z, lMax * _PostEdgeQuality.y)) { o_col = vec4(finish(m.rgb), m.a); return; }\n"
         "  float lNW = luma(at(v_uv + vec2(-px.x, px.y))); float lNE = luma(at(v_uv + px));\n"
         "  float lSW = luma(at(v_uv - px)); float lSE = luma(at(v_uv + vec2(px.x, -px.y)));\n"
         "  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));\n"
@@ -69,8 +174,8 @@ std::string EdgeSmoothingPass()
         "  vec3 a = 0.5 * (at(v_uv + dir * (1.0 / 3.0 - 0.5)) + at(v_uv + dir * (2.0 / 3.0 - 0.5)));\n"
         "  vec3 b = a * 0.5 + 0.25 * (at(v_uv - dir * 0.5) + at(v_uv + dir * 0.5));\n"
         "  float lB = luma(b); vec3 edge = (lB < lMin || lB > lMax) ? a : b;\n"
-        "  o_col = vec4(mix(edge, m.rgb, 1.0 - clamp(0.5 + 0.5 * _PostEdgeQuality.x, 0.0, 1.0)), m.a);\n"
-        "}");
+        "  o_col = vec4(finish(mix(edge, m.rgb, 1.0 - clamp(0.5 + 0.5 * _PostEdgeQuality.x, 0.0, 1.0))), m.a);\n"
+        "}", {}, kFinishingKeywords);
 }
 
 // The resolve: the unjittered current image (sharpened against its cross neighbours) blended with the history
@@ -164,11 +269,10 @@ struct PostShaderRow
 };
 
 const PostShaderRow kPostShaderRows[] = {
-    {kPostCombinedShaderLocalID, Game::PostNames::UberShader, [] { return std::vector<std::string>{CombinedPass()}; }},
-    {kPostEdgeSmoothingShaderLocalID, Game::PostNames::FxaaShader, [] { return std::vector<std::string>{EdgeSmoothingPass()}; }},
     // Perspective and orthographic cameras resolve alike here.
     {kPostTemporalShaderLocalID, Game::PostNames::TemporalShader,
         [] { return std::vector<std::string>{TemporalResolvePass(), TemporalResolvePass(), CopyPass()}; }},
+    {kPostGrainShaderLocalID, Game::PostNames::GrainGeneratorShader, [] { return std::vector<std::string>{GrainPass(false), GrainPass(true)}; }},
     {kPostDebugShaderLocalID, Game::PostNames::DebugShader,
         [] { return std::vector<std::string>{DepthViewPass(), NormalsViewPass(), MotionBackgroundPass(), MotionImagePass(), MotionArrowsPass()}; }},
 };
@@ -176,6 +280,14 @@ const PostShaderRow kPostShaderRows[] = {
 
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
+    if (assets.Create<Shader>(kPostCombinedShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kPostCombinedShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::UberShader, "_MainTex", {CombinedPassVariants()}));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kPostCombinedShaderLocalID));
+    if (assets.Create<Shader>(kPostEdgeSmoothingShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kPostEdgeSmoothingShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::FxaaShader, "_MainTex", {EdgeSmoothingPassVariants()}));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kPostEdgeSmoothingShaderLocalID));
     for (const PostShaderRow& row : kPostShaderRows)
     {
         if (assets.Create<Shader>(row.localID) == nullptr)
@@ -194,7 +306,10 @@ void MapPostProcessingShaders(SampleFileBuilder& managers)
         ErrorString("The post-processing shaders need the ScriptMapper of the global managers.");
         return;
     }
+    const auto idOf = [&managers](int64_t localID) { return managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, localID); };
+    mapper->AddShader(idOf(kPostCombinedShaderLocalID), Game::PostNames::UberShader);
+    mapper->AddShader(idOf(kPostEdgeSmoothingShaderLocalID), Game::PostNames::FxaaShader);
     for (const PostShaderRow& row : kPostShaderRows)
-        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, row.localID), row.name);
+        mapper->AddShader(idOf(row.localID), row.name);
 }
 }

@@ -15,6 +15,7 @@ inline constexpr int64_t kPostCombinedShaderLocalID = 160;
 inline constexpr int64_t kPostEdgeSmoothingShaderLocalID = 161;
 inline constexpr int64_t kPostTemporalShaderLocalID = 162;
 inline constexpr int64_t kPostDebugShaderLocalID = 163;
+inline constexpr int64_t kPostGrainShaderLocalID = 164;
 
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload);
 void MapPostProcessingShaders(SampleFileBuilder& managers);

@@ -1,6 +1,7 @@
 // The camera's post-processing stack over the real engine (no frame is drawn here: the stage run in the player
 // test shows the pixels): the configs' debug-view tests, the pools and helpers, the debug views' command buffers
 // and arrow grid, the temporal jitter, and the behaviour's binding, toggles and depth flags.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +15,8 @@
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tools/SampleData/SampleShaders.h"
@@ -501,3 +504,188 @@ TEST_F(PostProcessingStackTest, TheProfileModelsAreTheProfilesRecordsAsWholeBloc
 }
 
 }  // namespace
+
+namespace {
+FastPropertyName PropertyName(const char* text)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, text);
+    return name;
+}
+::Material& NativeMaterial(Ref<Engine::Material> material) { return *reinterpret_cast<::Material*>(material->m_CachedPtr.value); }
+std::vector<float> VectorOf(Ref<Engine::Material> material, const char* property)
+{
+    const ColorRGBAf c = NativeMaterial(material).GetColor(PropertyName(property));
+    return {c.r, c.g, c.b, c.a};
+}
+std::string KeywordsOf(Ref<Engine::Material> material) { return NativeMaterial(material).GetShaderKeywords().c_str(); }
+}
+
+// The vignette by style: the radial constants (strength x 3, softness x 5, curvature toward 6 as it falls, the
+// circular flag), the masked mode only with a mask and strength, and the colour always.
+TEST_F(PostProcessingStackTest, TheVignetteSetsItsStylesKeywordAndConstantsOnTheCombinedMaterial)
+{
+    Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::VignetteEffect> effect = zorbel::New<Game::VignetteEffect>();
+    effect->Bind(context, profile->vignetteConfig);
+    Ref<Engine::RenderTexture> mask = Engine::RenderTexture::GetTemporary(8, 8, 0, Engine::RenderTextureFormat::ARGB32);
+    Game::VignetteValues defaults = Game::VignetteValues::Default();
+    EXPECT_EQ(defaults.strength, 0.45f);
+    EXPECT_EQ(defaults.softness, 0.2f);
+    EXPECT_EQ(defaults.maskStrength, 1.0f);
+    const struct
+    {
+        int32_t style;
+        float curvature;
+        bool circular;
+        bool withMask;
+        float maskStrength;
+        std::string keywords;
+        std::vector<float> shape;
+    } rows[] = {
+        {0, 1.0f, false, false, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 1.0f, 0.0f}},
+        {0, 0.0f, true, false, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 6.0f, 1.0f}},
+        {0, 0.5f, false, true, 1.0f, Game::PostNames::VignetteRadialKeyword, {0.45f * 3.0f, 0.2f * 5.0f, 3.5f, 0.0f}},
+        {1, 1.0f, false, true, 0.75f, Game::PostNames::VignetteMaskedKeyword, {}},
+        // No mask, or no strength: only the colour, no keyword, so the pass draws no vignette.
+        {1, 1.0f, false, false, 1.0f, "", {}},
+        {1, 1.0f, false, true, 0.0f, "", {}},
+        {2, 1.0f, false, true, 1.0f, "", {}},
+    };
+    for (const auto& row : rows)
+    {
+        Ref<Engine::Material> uber = zorbel::New<Engine::Material>(sprite);
+        Game::VignetteValues values = defaults;
+        values.style = row.style;
+        values.curvature = row.curvature;
+        values.circular = row.circular;
+        values.tint = {0.25f, 0.5f, 0.75f, 1.0f};
+        values.focus = {0.4f, 0.6f};
+        values.maskTexture = row.withMask ? Ref<Engine::Texture>(mask) : nullptr;
+        values.maskStrength = row.maskStrength;
+        profile->vignetteConfig->set_values(values);
+        profile->vignetteConfig->enabled = true;
+        EXPECT_TRUE(effect->IsActive()) << "active in every style, a vignette drawn or not";
+        effect->PrepareUber(uber);
+        EXPECT_EQ(KeywordsOf(uber), row.keywords) << row.style;
+        EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteColour), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+        if (!row.shape.empty())
+        {
+            EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteShape), row.shape) << row.curvature;
+            EXPECT_EQ(VectorOf(uber, Game::PostNames::VignetteCentre), (std::vector<float>{0.4f, 0.6f, 0.0f, 0.0f}));
+        }
+        if (row.keywords == Game::PostNames::VignetteMaskedKeyword)
+        {
+            EXPECT_EQ(NativeMaterial(uber).GetFloat(PropertyName(Game::PostNames::VignetteOpacity)), 0.75f);
+        }
+        Engine::Object::DestroyImmediate(uber);
+    }
+    context->halted = true;
+    EXPECT_FALSE(effect->IsActive());
+    context->halted = false;
+    profile->vignetteConfig->enabled = false;
+    EXPECT_FALSE(effect->IsActive());
+    Engine::RenderTexture::ReleaseTemporary(mask);
+}
+
+// Aberration: 0.03 of the intensity, the settings' spectrum bound as it is (the built-in one never made), off at
+// no intensity (a material of a shader without the texture properties keeps no texture: the stage run shows the
+// binding). User lookup: a strip only when its height is the whole square root of its width.
+TEST_F(PostProcessingStackTest, AberrationScalesItsIntensityAndTheUserLookupTakesOnlyStrips)
+{
+    Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::ChromaticAberrationEffect> aberration = zorbel::New<Game::ChromaticAberrationEffect>();
+    aberration->Bind(context, profile->chromaticAberrationConfig);
+    EXPECT_EQ(Game::ChromaticAberrationValues::Default().intensity, 0.1f);
+    Ref<Engine::RenderTexture> spectrum = Engine::RenderTexture::GetTemporary(3, 1, 0, Engine::RenderTextureFormat::ARGB32);
+    profile->chromaticAberrationConfig->enabled = true;
+    profile->chromaticAberrationConfig->set_values({spectrum, 1.0f});
+    ASSERT_TRUE(aberration->IsActive());
+    Ref<Engine::Material> uber = zorbel::New<Engine::Material>(sprite);
+    aberration->PrepareUber(uber);
+    EXPECT_EQ(KeywordsOf(uber), Game::PostNames::AberrationKeyword);
+    EXPECT_EQ(NativeMaterial(uber).GetFloat(PropertyName(Game::PostNames::AberrationAmount)), 0.03f);
+    EXPECT_TRUE(zorbel::IsNull(aberration->builtInSpectrum));
+    profile->chromaticAberrationConfig->set_values({spectrum, 0.0f});
+    EXPECT_FALSE(aberration->IsActive());
+    Engine::Object::DestroyImmediate(uber);
+    Engine::RenderTexture::ReleaseTemporary(spectrum);
+
+    const struct
+    {
+        int32_t width, height;
+        bool strip;
+    } sizes[] = {{256, 16, true}, {1024, 32, true}, {256, 32, false}, {255, 15, true}, {1, 1, true}, {0, 0, false}, {16, 256, false}};
+    for (const auto& size : sizes)
+        EXPECT_EQ(Game::UserLookupEffect::IsLookupStrip(size.width, size.height), size.strip) << size.width << " x " << size.height;
+    Ref<Game::UserLookupEffect> lookup = zorbel::New<Game::UserLookupEffect>();
+    lookup->Bind(context, profile->userLookupConfig);
+    profile->userLookupConfig->enabled = true;
+    EXPECT_FALSE(lookup->IsActive()) << "no texture";
+}
+
+// Grain: the tile repeats W / 192 / size by H / 192 / size times; no amount, or no generator shader, keeps it off.
+TEST_F(PostProcessingStackTest, TheGrainTilesItsTileOverTheImageAndNeedsAnAmountAndItsGenerator)
+{
+    const struct
+    {
+        int32_t width, height;
+        float size;
+        float x, y;
+    } rows[] = {{1920, 1080, 1.0f, 10.0f, 5.625f}, {1920, 1080, 2.0f, 5.0f, 2.8125f}, {192, 192, 0.5f, 2.0f, 2.0f}};
+    for (const auto& row : rows)
+    {
+        const Engine::Vector2 tiling = Game::FilmGrainEffect::Tiling(row.width, row.height, 192, 192, row.size);
+        EXPECT_EQ(tiling.x, row.x) << row.width << " " << row.size;
+        EXPECT_EQ(tiling.y, row.y) << row.height << " " << row.size;
+    }
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    context->materialCache = zorbel::New<Game::PostMaterialFactory>();
+    Ref<Game::FilmGrainEffect> grain = zorbel::New<Game::FilmGrainEffect>();
+    grain->Bind(context, profile->filmGrainConfig);
+    const Game::FilmGrainValues defaults = Game::FilmGrainValues::Default();
+    EXPECT_TRUE(defaults.colouredGrain);
+    EXPECT_EQ(defaults.amount, 0.5f);
+    EXPECT_EQ(defaults.lumaWeight, 0.8f);
+    profile->filmGrainConfig->enabled = true;
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(grain->IsActive()) << "the generator shader is missing";
+    Game::FilmGrainValues none = defaults;
+    none.amount = 0.0f;
+    profile->filmGrainConfig->set_values(none);
+    EXPECT_FALSE(grain->IsActive());
+    context->materialCache->Dispose();
+}
+
+// Dithering: sixty-four frames use every noise texture once, from index 1 round to 0; without its noise textures
+// (this player's data has none) the effect stays off and says so once.
+TEST_F(PostProcessingStackTest, DitheringCyclesThroughItsSixtyFourTexturesFromOneAndStaysOffWithoutThem)
+{
+    std::vector<int32_t> order;
+    int32_t index = 0;
+    for (int32_t frame = 0; frame < Game::DitheringEffect::NoiseCount; ++frame)
+        order.push_back(index = Game::DitheringEffect::NextNoiseIndex(index));
+    EXPECT_EQ(order.front(), 1);
+    EXPECT_EQ(order.back(), 0);
+    std::vector<int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < Game::DitheringEffect::NoiseCount; ++i)
+        EXPECT_EQ(sorted[size_t(i)], i);
+    EXPECT_EQ(Game::DitheringEffect::NoisePath(7)->ToUtf8(), "Post processing/Dithering/Noise7");
+
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    Ref<Game::DitheringEffect> dithering = zorbel::New<Game::DitheringEffect>();
+    dithering->Bind(context, profile->ditheringConfig);
+    EXPECT_FALSE(dithering->IsActive()) << "off in the profile";
+    profile->ditheringConfig->enabled = true;
+    orvan::test::LogCapture log;
+    Game::DitheringEffect::missingNoiseReported = false;
+    EXPECT_FALSE(dithering->IsActive());
+    EXPECT_FALSE(dithering->IsActive());
+    const std::vector<std::string> lines = log.FirstLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find(Game::PostNames::MissingNoiseText) != std::string::npos; }), 1);
+    dithering->OnEffectDisable();
+    EXPECT_TRUE(zorbel::IsNull(dithering->noiseSet));
+}
