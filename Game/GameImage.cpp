@@ -67,6 +67,7 @@
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/LevelSoundSetting.h"
+#include "Game/Stages/GameBoardGoal.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
@@ -278,6 +279,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelNumberFeed(b);
     RegisterLevelSoundSetting(b);
     RegisterGameStageFlow(b);
+    RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
