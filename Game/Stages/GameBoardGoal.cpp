@@ -136,7 +136,7 @@ void GameBoardGoal::Update() {
     endIn -= Time::get_deltaTime();
     if (endIn > 0.0f) return;
     playing = false;
-    if (flow) flow->LoseBecause("No moves left and a mark still unlit.");
+    if (flow) flow->LoseBecause("No move left, and a ring is still unlit.");
 }
 
 std::string GameBoardGoal::Status() {

@@ -49,4 +49,12 @@ std::string GameRetryInputScript();
 std::string GameSettingsFirstScript();
 std::string GameSettingsNextScript();
 inline constexpr uint64_t kGameSettingsFrames = 160;
+// A run on the home the whole game's script left (every level open, no intro): level 6 lost for a wasted move, then
+// retried and won.
+std::string GameBoardRetryScript();
+struct GameBoardRetrySteps
+{
+    uint64_t play, marker, wrongCell, retry, rightCell, frames;
+};
+inline constexpr GameBoardRetrySteps kGameBoardRetrySteps{20, 45, 80, 140, 170, 220};
 }

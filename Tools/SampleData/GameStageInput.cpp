@@ -191,6 +191,16 @@ std::string GameSettingsNextScript()
            Tap(65, OverlayPoint(kGameTitlePlay)) + Tap(90, MarkerPoint(1, 1));
 }
 
+std::string GameBoardRetryScript()
+{
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(kGameBoardRetrySteps.play, OverlayPoint(kGameTitlePlay)) + Tap(kGameBoardRetrySteps.marker, MarkerPoint(6, 8)) +
+           Comment("Level 6: cell 40, on neither ring's row nor column: its one move lights no ring.") +
+           Tap(kGameBoardRetrySteps.wrongCell, CellPoint(40)) +
+           Comment("The loss's Retry, then cell 10.") + Tap(kGameBoardRetrySteps.retry, OverlayPoint(kGamePanelLeft)) +
+           Tap(kGameBoardRetrySteps.rightCell, CellPoint(10));
+}
+
 std::string GameRetryInputScript()
 {
     std::string script = Opening();
