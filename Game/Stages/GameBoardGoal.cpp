@@ -18,7 +18,7 @@ namespace {
 
 // The effect a wave of this mode shows on the cell as it stands now (an occupied cell has one for every mode).
 Ref<ColorFader> EffectFor(Ref<GridCell> cell, int32_t mode) {
-    Ref<GameObject> effect;
+    Ref<Managed::OrvanEngine::GameObject> effect;
     if (cell->disabled)
         cell->disabledEffectByMode->TryGetValue(mode, effect);
     else if (cell->empty)
