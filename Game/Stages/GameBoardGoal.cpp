@@ -57,6 +57,7 @@ void GameBoardGoal::Begin(Ref<GameStageFlow> by) {
         }
         cell->StopEffects();
     }
+    HoldTaps(false);
     grid->ClearHighlights();
     grid->ApplyEnabledPattern(enabledCells);
     lit = Managed::System::Array<bool>::New(targets->Length());
@@ -97,6 +98,12 @@ void GameBoardGoal::PlacePiece(int32_t kind) {
     flow->Say(("a piece of kind " + std::to_string(kind) + " on cell " + std::to_string(piece->cellIndex)).c_str());
     // Tapped again, the cell fires the wave its new piece steers.
     grid->GetSelectedCell()->Select();
+}
+
+void GameBoardGoal::HoldTaps(bool held) {
+    Ref<GridBoard> grid = Grid();
+    if (!grid) return;
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i) grid->GetCell(i)->set_enabled(!held);
 }
 
 void GameBoardGoal::Update() {

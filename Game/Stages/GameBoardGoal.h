@@ -54,6 +54,8 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
     void Deselect();
     // The piece buttons: a piece of kind on the tapped cell, which fires its wave.
     void PlacePiece(int32_t kind);
+    // While the level is paused its cells take no taps (a tap would spend a move the stopped time cannot play).
+    void HoldTaps(bool held);
     void Update();
 
     std::string Status();

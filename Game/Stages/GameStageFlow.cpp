@@ -169,6 +169,7 @@ void GameStageFlow::OnGamePause() {
     Cue(tapCue, "tap");
     paused = true;
     Time::set_timeScale(0.0f);
+    if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(true);
     ShowOnly(pausePanel);
     Say("paused");
 }
@@ -178,6 +179,7 @@ void GameStageFlow::OnGameResume() {
     Cue(tapCue, "tap");
     paused = false;
     Time::set_timeScale(static_cast<float>(speed));
+    if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(false);
     ShowOnly(hud);
     Say("resumed");
 }

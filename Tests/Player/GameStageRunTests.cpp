@@ -349,8 +349,9 @@ TEST_F(GameStageRun, TheSecondScriptLosesLevelOneAndWinsItOnTheRetry)
                              "^Game: cue tap at frame", "^Game: level 1 Spring Ledge started", "^Game: level 1 won"});
 }
 
-// On the home the whole game left: a wasted move in level 6 loses it once its wave has run (its fail cue, and the
-// panel says why); Retry starts it again with its move back, and the right cell wins it.
+// On the home the whole game left: while level 6 is paused a tap on the board spends no move; a wasted move loses it
+// once its wave has run (its fail cue, and the panel says why); Retry starts it again with its move back, and the
+// right cell wins it.
 TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
 {
     ASSERT_EQ(Whole(0).status, 0);
@@ -360,17 +361,19 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
         int(sample::kGameBoardRetrySteps.frames), home);
     ASSERT_EQ(run.status, 0) << run.log;
     const std::vector<std::string> lines = GameLines(run.log);
-    ExpectInOrder(lines, {"^Game: map shown with 8 of 8 levels open", "^Game: level 6 Crossroads started",
-                             "^Game: a wave fired, 0 moves left$", "^Game: cue fail at frame", "^Game: level 6 lost",
+    ExpectInOrder(lines, {"^Game: map shown with 8 of 8 levels open", "^Game: level 6 Crossroads started", "^Game: paused$",
+                             "^Game: resumed$", "^Game: a wave fired, 0 moves left$", "^Game: cue fail at frame", "^Game: level 6 lost",
                              "^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cell (16|64) lit, 2 of 2$",
                              "^Game: level 6 won"});
-    size_t lit = 0;
+    size_t lit = 0, waves = 0;
     for (const std::string& line : lines)
     {
         lit += line.find(" lit, ") != std::string::npos;
+        waves += line.find("a wave fired") != std::string::npos;
         EXPECT_EQ(line.find("no move left"), std::string::npos) << line;
     }
     EXPECT_EQ(lit, 2u);
+    EXPECT_EQ(waves, 2u);
 }
 
 TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilencesEveryCue)

@@ -49,12 +49,12 @@ std::string GameRetryInputScript();
 std::string GameSettingsFirstScript();
 std::string GameSettingsNextScript();
 inline constexpr uint64_t kGameSettingsFrames = 160;
-// A run on the home the whole game's script left (every level open, no intro): level 6 lost for a wasted move, then
-// retried and won.
+// A run on the home the whole game's script left (every level open, no intro): in level 6 a pause with a tap on the
+// board, Resume, then the level lost for a wasted move, retried and won.
 std::string GameBoardRetryScript();
 struct GameBoardRetrySteps
 {
-    uint64_t play, marker, wrongCell, retry, rightCell, frames;
+    uint64_t play, marker, pause, wrongCell, retry, rightCell, frames;
 };
-inline constexpr GameBoardRetrySteps kGameBoardRetrySteps{20, 45, 80, 140, 170, 220};
+inline constexpr GameBoardRetrySteps kGameBoardRetrySteps{20, 45, 70, 110, 170, 200, 250};
 }

@@ -195,6 +195,9 @@ std::string GameBoardRetryScript()
 {
     return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
            Tap(kGameBoardRetrySteps.play, OverlayPoint(kGameTitlePlay)) + Tap(kGameBoardRetrySteps.marker, MarkerPoint(6, 8)) +
+           Comment("A pause, a tap on cell 10 while paused (it takes none), Resume.") +
+           Tap(kGameBoardRetrySteps.pause, ControlPoint("HudPauseButton")) + Tap(kGameBoardRetrySteps.pause + 10, CellPoint(10)) +
+           Tap(kGameBoardRetrySteps.pause + 20, ControlPoint("ResumeButton")) +
            Comment("Level 6: cell 40, on neither ring's row nor column: its one move lights no ring.") +
            Tap(kGameBoardRetrySteps.wrongCell, CellPoint(40)) +
            Comment("The loss's Retry, then cell 10.") + Tap(kGameBoardRetrySteps.retry, OverlayPoint(kGamePanelLeft)) +
