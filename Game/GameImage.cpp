@@ -69,6 +69,7 @@
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/LevelSoundSetting.h"
+#include "Game/Stages/GameBoardGoal.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Stages/MouseMessageLogger.h"
@@ -286,6 +287,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelNumberFeed(b);
     RegisterLevelSoundSetting(b);
     RegisterGameStageFlow(b);
+    RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
     RegisterAnalyticsProbe(b);
     RegisterImageEffectSamples(b);

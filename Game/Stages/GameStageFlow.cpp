@@ -1,5 +1,7 @@
 #include "Game/Stages/GameStageFlow.h"
 
+#include "Game/Stages/GameBoardGoal.h"
+
 #include <cstdio>
 #include <string>
 
@@ -167,6 +169,7 @@ void GameStageFlow::OnGamePause() {
     Cue(tapCue, "tap");
     paused = true;
     Time::set_timeScale(0.0f);
+    if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(true);
     ShowOnly(pausePanel);
     Say("paused");
 }
@@ -176,6 +179,7 @@ void GameStageFlow::OnGameResume() {
     Cue(tapCue, "tap");
     paused = false;
     Time::set_timeScale(static_cast<float>(speed));
+    if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(false);
     ShowOnly(hud);
     Say("resumed");
 }
@@ -231,6 +235,16 @@ void GameStageFlow::TappedInOrder(int32_t number) {
     if ((*switches)[current]) (*switches)[current]->SetActive(true);
 }
 
+void GameStageFlow::PlaceBoardPiece(int32_t kind) {
+    if (screen != kPlaying || current < 0 || paused) return;
+    Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>();
+    if (!board) return;
+    Cue(tapCue, "tap");
+    board->PlacePiece(kind);
+}
+
+void GameStageFlow::ShowGoal(const std::string& text) { SetText(hudGoal, text); }
+
 void GameStageFlow::OnLevelStarting() {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<Managed::OrvanEngine::GameObject> level = director ? director->GetCurrentLevel() : nullptr;
@@ -268,6 +282,8 @@ void GameStageFlow::OnLevelStarted() {
     PlaceCamera((*levels)[current]->get_transform()->get_position(), (*viewSizes)[current]);
     SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + StageNameOf(progress->levelName));
     SetText(hudGoal, StageNameOf(progress->textA));
+    // A board level takes the board, and its count goes under the goal.
+    if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->Begin(Ref<GameStageFlow>(this));
     SetText(hudProgress, "Level " + std::to_string(progress->levelNumber) + " of " + std::to_string(LevelCount()) +
                              ", won " + std::to_string(SaveData::HighestLevel() - 1 < 0 ? 0 : SaveData::HighestLevel() - 1));
     char line[160];
@@ -340,10 +356,10 @@ void GameStageFlow::Win() {
     Say(line);
 }
 
-void GameStageFlow::Lose() {
+void GameStageFlow::LoseBecause(const char* why) {
     screen = kLost;
     Cue(failCue, "fail");
-    SetText(failText, "The ball fell off.\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
+    SetText(failText, std::string(why) + "\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
     ShowOnly(failPanel);
     char line[96];
     std::snprintf(line, sizeof line, "level %d lost at frame %d, the view at size %.2f", current + 1, Time::get_frameCount(),
@@ -442,6 +458,8 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(failCue, zorbel::kPublic)
     ZORBEL_FIELD(landCue, zorbel::kPublic)
     ZORBEL_FIELD(switchCue, zorbel::kPublic)
+    ZORBEL_FIELD(pieceCue, zorbel::kPublic)
+    ZORBEL_FIELD(spreadCue, zorbel::kPublic)
     ZORBEL_FIELD(music, zorbel::kPublic)
     ZORBEL_FIELD(mapViewSize, zorbel::kPublic)
     ZORBEL_FIELD(titleViewSize, zorbel::kPublic)
@@ -476,6 +494,9 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(OnGameTapSecond, zorbel::kPublic)
     ZORBEL_METHOD(OnGameTapThird, zorbel::kPublic)
     ZORBEL_METHOD(TappedInOrder, zorbel::kPublic)
+    ZORBEL_METHOD(OnGamePieceRight, zorbel::kPublic)
+    ZORBEL_METHOD(OnGamePieceDown, zorbel::kPublic)
+    ZORBEL_METHOD(OnGamePieceUp, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarting, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarted, zorbel::kPublic)
     ZORBEL_METHOD(OnGoalReached, zorbel::kPublic)

@@ -5,6 +5,7 @@
 // music, speed) and the reached level are kept in the player's preferences.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Managed/Engine/AudioModule/AudioComponents.h"
 #include "Managed/Engine/CoreModule/Camera.h"
@@ -55,6 +56,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::AudioSource> failCue;
     Ref<Managed::OrvanEngine::AudioSource> landCue;
     Ref<Managed::OrvanEngine::AudioSource> switchCue;
+    // A piece put on the board, and a wave of cell effects starting.
+    Ref<Managed::OrvanEngine::AudioSource> pieceCue;
+    Ref<Managed::OrvanEngine::AudioSource> spreadCue;
     Ref<Managed::OrvanEngine::AudioSource> music;
     float mapViewSize;
     float titleViewSize;
@@ -102,6 +106,11 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void OnGameTapSecond() { TappedInOrder(2); }
     void OnGameTapThird() { TappedInOrder(3); }
     void TappedInOrder(int32_t number);
+    // A board level's piece buttons: a piece that steers its wave right, down or up.
+    void OnGamePieceRight() { PlaceBoardPiece(1); }
+    void OnGamePieceDown() { PlaceBoardPiece(2); }
+    void OnGamePieceUp() { PlaceBoardPiece(4); }
+    void PlaceBoardPiece(int32_t kind);
     // The director's and the goal's events.
     void OnLevelStarting();
     void OnLevelStarted();
@@ -112,7 +121,10 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void ShowMap();
     void StartLevelAt(int32_t index);
     void Win();
-    void Lose();
+    void Lose() { LoseBecause("The ball fell off."); }
+    void LoseBecause(const char* why);
+    // A board level's goal and count, under its name on the HUD.
+    void ShowGoal(const std::string& text);
     // Plays the cue unless the sound is off, and logs it with its frame.
     void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();

@@ -27,9 +27,11 @@ using orvan::test::RunWithLog;
 namespace sample = orvan::sample;
 
 constexpr double kRate = 48000.0;
-// A frame of each level while it is played, and of the map after the last win.
+// A frame of each ball level while it is played, of each board level before its last wave, and of the map after the
+// last win.
 constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
-constexpr int kMapFrame = 770;
+constexpr int kBoardFrames[] = {760, 830, 900};
+constexpr int kMapFrame = 1020;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
@@ -143,6 +145,8 @@ protected:
             std::string captures;
             for (int frame : kLevelFrames)
                 captures += std::to_string(frame) + ",";
+            for (int frame : kBoardFrames)
+                captures += std::to_string(frame) + ",";
             captures += std::to_string(kMapFrame);
             runs[index] = Play("whole-" + std::to_string(index), app / "input.jsonl", int(sample::kGameSteps.frames),
                 folder->Path() / ("whole-home-" + std::to_string(index)), captures);
@@ -193,6 +197,34 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: cue land at frame", "^Game: the ball landed hard", "^Game: level 2 won"});
     // The pause on the way stops the time until Resume, which gives the chosen speed back.
     ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: paused$", "^Game: resumed$", "^Game: level 2 won"});
+    // The board levels: level 6's four-way wave from cell 10 lights both rings in its one move; level 7's tap on
+    // cell 38 and its piece steering the wave right light the rings on its row, the one seven steps away too; level
+    // 8's pieces send one wave down column 2 and one up column 6. Each wave fired is a move, with its cue.
+    ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
+                             "^Game: cell (16|64) lit, 1 of 2$", "^Game: cell (16|64) lit, 2 of 2$", "^Game: level 6 won"});
+    ExpectInOrder(lines, {"^Game: level 7 Row Right started", "^Game: a wave fired, 1 move left$", "^Game: cue piece at frame",
+                             "^Game: a piece of kind 1 on cell 38$", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
+                             "^Game: cell 42 lit, 1 of 2$", "^Game: cell 44 lit, 2 of 2$", "^Game: level 7 won"});
+    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 2$",
+                             "^Game: a piece of kind 4 on cell 69$", "^Game: cell 15 lit, 2 of 2$", "^Game: level 8 won"});
+    // A wave of the wrong mode lights no ring: the taps' four-way waves in levels 7 and 8 reach the rings before any
+    // piece is placed, and no ring is lit until then.
+    for (const auto& [start, piece] : {std::pair<std::string, std::string>{"level 7 Row Right started", "a piece of kind 1"},
+             {"level 8 Down and Up started", "a piece of kind 2"}})
+    {
+        SCOPED_TRACE(start);
+        bool between = false;
+        size_t waves = 0;
+        for (const std::string& line : lines)
+        {
+            between = between ? line.find(piece) == std::string::npos : line.find(start) != std::string::npos;
+            if (!between)
+                continue;
+            waves += line.find("cue spread") != std::string::npos;
+            EXPECT_EQ(line.find(" lit, "), std::string::npos) << line;
+        }
+        EXPECT_EQ(waves, 1u);
+    }
     for (const std::string& line : lines)
         EXPECT_EQ(line.find(" lost "), std::string::npos) << line;
     // The map's markers say which levels are open; nothing failed on the way.
@@ -220,6 +252,18 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
         // The pink ball (0.8 units, about 44 pixels across) and the goal's green rim.
         EXPECT_GT(CountColour(image, 255, 100, 190), 600u);
         EXPECT_GT(CountColour(image, 120, 240, 90), 200u);
+    }
+    // Each board level shows the board with its rings, in the colour of the wave each needs: white for the four-way
+    // wave, blue for the wave to the right, orange down and violet up; no ball.
+    const int rings[3][2][3] = {{{250, 250, 250}, {250, 250, 250}}, {{60, 200, 250}, {60, 200, 250}}, {{250, 150, 40}, {170, 110, 250}}};
+    for (size_t b = 0; b < std::size(kBoardFrames); ++b)
+    {
+        SCOPED_TRACE(kBoardFrames[b]);
+        const Image image = ReadRgbaFrame(run.frames / FrameName(kBoardFrames[b]));
+        ASSERT_FALSE(image.rgba.empty());
+        for (const auto& ring : rings[b])
+            EXPECT_GT(CountColour(image, ring[0], ring[1], ring[2]), 100u);
+        EXPECT_EQ(CountColour(image, 255, 100, 190), 0u);
     }
     // The map after the last win: open markers are yellow, no grey cover is left in view.
     const Image map = ReadRgbaFrame(run.frames / FrameName(kMapFrame));
@@ -276,6 +320,7 @@ TEST_F(GameStageRun, TwoRunsWriteTheSameFramesWaveAndLog)
     ASSERT_EQ(first.status, 0) << first.log;
     ASSERT_EQ(second.status, 0) << second.log;
     std::vector<int> frames(std::begin(kLevelFrames), std::end(kLevelFrames));
+    frames.insert(frames.end(), std::begin(kBoardFrames), std::end(kBoardFrames));
     frames.push_back(kMapFrame);
     for (int frame : frames)
     {
@@ -302,6 +347,33 @@ TEST_F(GameStageRun, TheSecondScriptLosesLevelOneAndWinsItOnTheRetry)
     const std::vector<std::string> lines = GameLines(run.log);
     ExpectInOrder(lines, {"^Game: level 1 Spring Ledge started", "^Game: cue fail at frame", "^Game: level 1 lost",
                              "^Game: cue tap at frame", "^Game: level 1 Spring Ledge started", "^Game: level 1 won"});
+}
+
+// On the home the whole game left: while level 6 is paused a tap on the board spends no move; a wasted move loses it
+// once its wave has run (its fail cue, and the panel says why); Retry starts it again with its move back, and the
+// right cell wins it.
+TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "board-retry-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const GameRun run = Play("board-retry", folder->WriteFile("board-retry.jsonl", sample::GameBoardRetryScript()),
+        int(sample::kGameBoardRetrySteps.frames), home);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 8 of 8 levels open", "^Game: level 6 Crossroads started", "^Game: paused$",
+                             "^Game: resumed$", "^Game: a wave fired, 0 moves left$", "^Game: cue fail at frame", "^Game: level 6 lost",
+                             "^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cell (16|64) lit, 2 of 2$",
+                             "^Game: level 6 won"});
+    size_t lit = 0, waves = 0;
+    for (const std::string& line : lines)
+    {
+        lit += line.find(" lit, ") != std::string::npos;
+        waves += line.find("a wave fired") != std::string::npos;
+        EXPECT_EQ(line.find("no move left"), std::string::npos) << line;
+    }
+    EXPECT_EQ(lit, 2u);
+    EXPECT_EQ(waves, 2u);
 }
 
 TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilencesEveryCue)

@@ -4,6 +4,7 @@
 // transform at + 1, its components from + 2, its sprite at + 6); script components come after every object, so a
 // script's field may name any object, and a script made earlier.
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -73,6 +74,16 @@ template<class T>
 zorbel::Ref<T> GameWrapped(Object* object)
 {
     return LevelWrapperAs<T>(object);
+}
+
+// The objects, each wrapped, as a managed array.
+template<class T>
+zorbel::Ref<Managed::System::Array<zorbel::Ref<T>>> WrappedArray(const std::vector<Object*>& objects)
+{
+    auto array = Managed::System::Array<zorbel::Ref<T>>::New(static_cast<int32_t>(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i)
+        array[static_cast<int32_t>(i)] = GameWrapped<T>(objects[i]);
+    return array;
 }
 // A text as GameText's, its text mesh component.
 Object* GameTextMesh(GameStageBuild& build, const char* name, GameObject* parent, float x, float y, float characterSize,

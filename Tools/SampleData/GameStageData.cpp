@@ -22,6 +22,7 @@
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
+#include "Game/Stages/GameBoardGoal.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -43,6 +45,10 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelHudLabels.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
+#include "Tools/SampleData/LevelBoardObjects.h"
+#include "Tools/SampleData/LevelCellController.h"
+#include "Tools/SampleData/LevelClips.h"
+#include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -55,7 +61,7 @@ namespace
 using Managed::System::String;
 
 // The game's sounds, one after another in the resource file: the UI tap, the win, the loss, a hard landing, the
-// field's switch, then the music loop (four notes, half a second each).
+// field's switch, a piece placed, a wave spreading, then the music loop (four notes, half a second each).
 constexpr uint32_t kRate = 48000;
 constexpr ToneCue kGameCues[] = {
     {880.0, 4800, kRate, 0.5},      // tap
@@ -63,8 +69,10 @@ constexpr ToneCue kGameCues[] = {
     {220.0, 19200, kRate, 0.5},     // loss
     {150.0, 3840, kRate, 0.6},      // landing
     {520.0, 4800, kRate, 0.5},      // switch
+    {740.0, 4800, kRate, 0.5},      // a piece placed
+    {990.0, 3840, kRate, 0.4},      // a wave spreading
 };
-constexpr const char* kGameCueNames[] = {"TapCue", "WinCue", "FailCue", "LandCue", "SwitchCue"};
+constexpr const char* kGameCueNames[] = {"TapCue", "WinCue", "FailCue", "LandCue", "SwitchCue", "PieceCue", "SpreadCue"};
 constexpr double kMusicNotes[] = {261.63, 329.63, 392.0, 329.63};
 constexpr uint32_t kMusicNoteFrames = 24000;
 
@@ -79,6 +87,8 @@ std::vector<int16_t> MusicSamples()
     return samples;
 }
 
+// The cues and the music; then the tone of the board pieces' field element, whose clip the board's piece prefab
+// holds (FieldToneOffset).
 std::vector<uint8_t> GameResourceBytes()
 {
     std::vector<uint8_t> bytes;
@@ -89,7 +99,17 @@ std::vector<uint8_t> GameResourceBytes()
     }
     const std::vector<uint8_t> music = SamplesWav(MusicSamples(), kRate);
     bytes.insert(bytes.end(), music.begin(), music.end());
+    const std::vector<uint8_t> field = LevelFieldToneBytes();
+    bytes.insert(bytes.end(), field.begin(), field.end());
     return bytes;
+}
+
+size_t FieldToneOffset()
+{
+    size_t offset = SamplesWav(MusicSamples(), kRate).size();
+    for (const ToneCue& cue : kGameCues)
+        offset += ToneWav(cue).size();
+    return offset;
 }
 
 AudioSource* AddSource(GameStageBuild& build, GameObject& holder, AudioClip* clip, bool loop, float volume)
@@ -198,15 +218,6 @@ GameObject* AddFixedLevel(GameStageBuild& build, GameObject& root)
     return level;
 }
 
-template<class T>
-zorbel::Ref<Managed::System::Array<zorbel::Ref<T>>> WrappedArray(const std::vector<Object*>& objects)
-{
-    auto array = Managed::System::Array<zorbel::Ref<T>>::New(static_cast<int32_t>(objects.size()));
-    for (size_t i = 0; i < objects.size(); ++i)
-        array[static_cast<int32_t>(i)] = GameWrapped<T>(objects[i]);
-    return array;
-}
-
 void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreens& screens, const std::vector<GameLevelParts>& levels,
     const std::vector<AudioSource*>& sounds)
 {
@@ -246,7 +257,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
     flow.gates = WrappedArray<Managed::OrvanEngine::GameObject>(gates);
     flow.bursts = WrappedArray<Managed::OrvanEngine::ParticleSystem>(bursts);
     zorbel::Ref<Managed::OrvanEngine::AudioSource>* cues[] = {&flow.tapCue, &flow.winCue, &flow.failCue, &flow.landCue, &flow.switchCue,
-        &flow.music};
+        &flow.pieceCue, &flow.spreadCue, &flow.music};
     for (size_t i = 0; i < std::size(cues) && i < sounds.size(); ++i)
         *cues[i] = GameWrapped<Managed::OrvanEngine::AudioSource>(sounds[i]);
     flow.mapViewSize = kGameMapViewSize;
@@ -292,6 +303,15 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     const GameScreens screens = AddGameScreens(build, *camera, *holder, title);
     GameObject* play = GameObjectAt(build, "PlayContent", holder, 0.0f, 0.0f);
     const std::vector<GameLevelParts> levels = AddGameLevels(build, *root);
+    // The scene's one board, under the root (its cells hear the hub's events), at the first board level until a board
+    // level takes it.
+    GameObject* board = AddBoardObject(file, scripts, prefabs, sprites, *root, kGameBoardX,
+        kGameLevelStepY * static_cast<float>(kGameFirstBoardLevel) + kGameBoardY, kCellEffectHoldForWholeSpreads);
+    AddLevelCellClips(prefabs);
+    AddLevelCellController(prefabs);
+    // The piece prefab's field tone lies where this stage's resource holds it.
+    if (auto* tone = dynamic_cast<AudioClip*>(InstanceIdToObject(prefabs.InstanceIDOf(kLevelFieldToneClipLocalID))))
+        tone->SetResource({core::string(kLevelResourceName), FieldToneOffset(), LevelFieldToneBytes().size()});
     GameObject* fixedLevel = AddFixedLevel(build, *root);
     GameObject* menus = GameObjectAt(build, "Menus", root, 0.0f, 0.0f);
     GameObject* levelPanel = menus != nullptr ? GameObjectAt(build, "LevelPanel", menus, 0.0f, 0.0f) : nullptr;
@@ -302,7 +322,7 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     GameObject* intro = screens.intro;
     GameObject* flowObject = GameObjectAt(build, "GameFlow", root, 0.0f, 0.0f);
     if (markerPrefab == nullptr || screens.loader == nullptr || title == nullptr || play == nullptr || levels.empty() ||
-        fixedLevel == nullptr || levelPanel == nullptr || files == nullptr || director == nullptr || container == nullptr ||
+        fixedLevel == nullptr || board == nullptr || levelPanel == nullptr || files == nullptr || director == nullptr || container == nullptr ||
         mapManager == nullptr || intro == nullptr || screens.introPanel == nullptr || flowObject == nullptr || sounds.size() != std::size(kGameCues) + 1)
     {
         ErrorString("The game stage's objects could not be made.");
@@ -344,8 +364,13 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
         FillFlow(build, *flow, screens, levels, sounds);
         // Each ball tells the flow of its hard landings, from its contacts' impulses.
         for (const GameLevelParts& level : levels)
-            if (auto* landing = build.Script<Game::GameLandingCue>(*level.piece))
-                landing->flow = zorbel::Ref<Game::GameStageFlow>(flow);
+        {
+            if (level.piece != nullptr)
+                if (auto* landing = build.Script<Game::GameLandingCue>(*level.piece))
+                    landing->flow = zorbel::Ref<Game::GameStageFlow>(flow);
+            if (level.boardGoal != nullptr)
+                level.boardGoal->board = GameWrapped<Managed::OrvanEngine::GameObject>(board);
+        }
     }
 }
 

@@ -25,10 +25,11 @@ inline constexpr uint64_t kGameLevelOneDragFrame = 100;
 // And of the rest of the play, after level 1's win.
 struct GameInputSteps
 {
-    uint64_t nextToTwo, tiltRight, tiltLeft, pause, nextToThree, fieldOn, nextToFour, pinch, dragFour, nextToFive, firstTap, lastMap,
-        frames;
+    uint64_t nextToTwo, tiltRight, tiltLeft, pause, nextToThree, fieldOn, nextToFour, pinch, dragFour, nextToFive, firstTap, nextToSix,
+        crossTap, nextToSeven, rowTap, rightPiece, nextToEight, downTap, downPiece, upTap, upPiece, lastMap, frames;
 };
-inline constexpr GameInputSteps kGameSteps{170, 185, 250, 270, 440, 460, 510, 525, 545, 610, 630, 740, 780};
+inline constexpr GameInputSteps kGameSteps{170, 185, 250, 270, 440, 460, 510, 525, 545, 610, 630, 740, 770, 800, 820, 840, 870, 890,
+    910, 930, 950, 990, 1030};
 // Level 4's pinch: each finger moves this many points toward the other on each of this many frames.
 inline constexpr double kGamePinchStep = 0.5;
 inline constexpr int kGamePinchFrames = 6;
@@ -48,4 +49,12 @@ std::string GameRetryInputScript();
 std::string GameSettingsFirstScript();
 std::string GameSettingsNextScript();
 inline constexpr uint64_t kGameSettingsFrames = 160;
+// A run on the home the whole game's script left (every level open, no intro): in level 6 a pause with a tap on the
+// board, Resume, then the level lost for a wasted move, retried and won.
+std::string GameBoardRetryScript();
+struct GameBoardRetrySteps
+{
+    uint64_t play, marker, pause, wrongCell, retry, rightCell, frames;
+};
+inline constexpr GameBoardRetrySteps kGameBoardRetrySteps{20, 45, 70, 110, 170, 200, 250};
 }

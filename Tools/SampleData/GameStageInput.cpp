@@ -101,6 +101,12 @@ std::string Drag(uint64_t frame, std::initializer_list<InputPoint> points, int f
     return lines + InputTouch(frame + 1, *at, "ended");
 }
 
+// A cell of a board level's board (row × 9 + column).
+InputPoint CellPoint(int cell)
+{
+    return LevelPoint(kGameBoardX + kGameBoardSpacing * (cell % 9), kGameBoardY - kGameBoardSpacing * (cell / 9));
+}
+
 std::string InputTilt(uint64_t frame, double ax)
 {
     char text[128];
@@ -156,6 +162,16 @@ std::string GameInputScript()
     script += Comment("Level 5: the numbered targets tapped 1, 2, 3.");
     for (int number = 1; number <= 3; ++number)
         script += Tap(kGameSteps.firstTap + 15 * (number - 1), ControlPoint(("TapTarget" + std::to_string(number)).c_str()));
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToSix, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 6: cell 10, where the rings' row and column meet: its four-way wave lights both.") +
+              Tap(kGameSteps.crossTap, CellPoint(10));
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToSeven, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 7: cell 38, left of the rings on their row, then Right: the wave runs right along the row.") +
+              Tap(kGameSteps.rowTap, CellPoint(38)) + Tap(kGameSteps.rightPiece, ControlPoint("PieceRight"));
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToEight, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 8: cell 20 above the orange ring and Down, then cell 69 below the violet ring and Up.") +
+              Tap(kGameSteps.downTap, CellPoint(20)) + Tap(kGameSteps.downPiece, ControlPoint("PieceDown")) +
+              Tap(kGameSteps.upTap, CellPoint(69)) + Tap(kGameSteps.upPiece, ControlPoint("PieceUp"));
     script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
     return script;
 }
@@ -173,6 +189,19 @@ std::string GameSettingsNextScript()
     return Comment("The title's Settings, Sound off, Done, Play, the first marker.") + Tap(20, OverlayPoint(kGameTitleSettings)) +
            Tap(35, OverlayPoint(kGameSettingsSound)) + Tap(50, OverlayPoint(kGameSettingsDone)) +
            Tap(65, OverlayPoint(kGameTitlePlay)) + Tap(90, MarkerPoint(1, 1));
+}
+
+std::string GameBoardRetryScript()
+{
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(kGameBoardRetrySteps.play, OverlayPoint(kGameTitlePlay)) + Tap(kGameBoardRetrySteps.marker, MarkerPoint(6, 8)) +
+           Comment("A pause, a tap on cell 10 while paused (it takes none), Resume.") +
+           Tap(kGameBoardRetrySteps.pause, ControlPoint("HudPauseButton")) + Tap(kGameBoardRetrySteps.pause + 10, CellPoint(10)) +
+           Tap(kGameBoardRetrySteps.pause + 20, ControlPoint("ResumeButton")) +
+           Comment("Level 6: cell 40, on neither ring's row nor column: its one move lights no ring.") +
+           Tap(kGameBoardRetrySteps.wrongCell, CellPoint(40)) +
+           Comment("The loss's Retry, then cell 10.") + Tap(kGameBoardRetrySteps.retry, OverlayPoint(kGamePanelLeft)) +
+           Tap(kGameBoardRetrySteps.rightCell, CellPoint(10));
 }
 
 std::string GameRetryInputScript()

@@ -11,6 +11,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/TiltControl.h"
 #include "Game/Mechanics/TouchGrab.h"
+#include "Game/Stages/GameBoardGoal.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -43,6 +44,15 @@ inline constexpr LevelSpriteLook kCornerGoal{LevelShape::Outline, 1.4f, 1.2f, {1
 
 constexpr uint8_t kBurstColour[3] = {255, 230, 0};
 constexpr float kBallRadius = 0.4f;
+
+// Every cell of the board, as a cell list.
+std::string AllCellsList()
+{
+    std::string list;
+    for (int cell = 0; cell < 81; ++cell)
+        list += std::to_string(cell) + (cell < 80 ? "," : "");
+    return list;
+}
 
 // The level object with its scripts and children, stored inactive: the director activates it when it starts it.
 GameObject* AddLevelBase(GameStageBuild& build, GameObject& root, int number, const GameLevelSpec& spec)
@@ -201,6 +211,59 @@ void AddTapOrder(GameStageBuild& build, GameLevelParts& parts, const GameLevelLa
                 messages[order - 1], order == 3 ? Rgba{250, 200, 30, 255} : Rgba{40, 170, 160, 255});
     }
 }
+
+// A board level: its rings over the board's cells (the board itself comes to the level when it starts), its piece
+// buttons, the goal that counts rings and moves, and a burst for the win at its centre.
+void AddBoardLevel(GameStageBuild& build, GameLevelParts& parts, const GameLevelSpec& spec, const GameBoardLevelSpec& board, int32_t seed)
+{
+    GameObject& level = *parts.level;
+    const Rgba modeColours[5] = {{170, 110, 250, 255}, {250, 150, 40, 255}, {0, 0, 0, 255}, {60, 200, 250, 255}, {250, 250, 250, 255}};
+    std::vector<Object*> marks;
+    for (size_t t = 0; t < std::size(board.targets); ++t)
+    {
+        const int cell = board.targets[t];
+        const float x = kGameBoardX + kGameBoardSpacing * static_cast<float>(cell % 9);
+        const float y = kGameBoardY - kGameBoardSpacing * static_cast<float>(cell / 9);
+        // Named by its mode: a sprite's look is drawn once per name.
+        const char* names[5] = {"RingUp", "RingDown", "", "RingRight", "RingAll"};
+        marks.push_back(GameSprite(build, names[board.modes[t]], &level, x, y,
+            LevelSpriteLook{LevelShape::RingOutline, 0.8f, 0.8f, modeColours[board.modes[t]]}, kLevelIconOrder));
+    }
+    const struct
+    {
+        bool shown;
+        const char* control;
+        const char* label;
+        const char* message;
+    } buttons[] = {{board.right, "PieceRight", "Right", "OnGamePieceRight"}, {board.down, "PieceDown", "Down", "OnGamePieceDown"},
+        {board.up, "PieceUp", "Up", "OnGamePieceUp"}};
+    for (const auto& button : buttons)
+        if (button.shown)
+            if (const GameControl* control = FindGameControl(button.control))
+                GameButton(build, control->name, &level, control->at.x, control->at.y, control->width, control->height, button.label,
+                    button.message, {60, 170, 200, 255});
+    if (auto* goal = build.Script<Game::GameBoardGoal>(level))
+    {
+        goal->boardOffset = {kGameBoardX, kGameBoardY, 0.0f};
+        goal->enabledCells = Managed::System::String::FromUtf8(AllCellsList());
+        goal->targets = Managed::System::Array<int32_t>::New(static_cast<int32_t>(std::size(board.targets)));
+        goal->modes = Managed::System::Array<int32_t>::New(static_cast<int32_t>(std::size(board.targets)));
+        for (size_t t = 0; t < std::size(board.targets); ++t)
+        {
+            goal->targets[static_cast<int32_t>(t)] = board.targets[t];
+            goal->modes[static_cast<int32_t>(t)] = board.modes[t];
+        }
+        goal->marks = WrappedArray<Managed::OrvanEngine::GameObject>(marks);
+        goal->moveLimit = board.moves;
+        goal->goalText = Managed::System::String::FromUtf8(spec.goal);
+        parts.boardGoal = goal;
+    }
+    const int64_t burstID = build.nextObject;
+    GameObject* holder = GameObjectAt(build, "WinBurst", &level, 0.0f, 0.0f);
+    parts.burst = holder != nullptr ? AddLevelCueBurst(build.file, *holder, burstID + 2, seed, 40, 1.0f, 4.0f, 0.3f, kBurstColour) : nullptr;
+    if (parts.burst != nullptr)
+        parts.burst->readOnlyState->playOnAwake = false;
+}
 }
 
 std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& root)
@@ -215,6 +278,14 @@ std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& roo
         if (parts.level == nullptr)
             return {};
         parts.floorY = kGameLevelStepY * static_cast<float>(number) + kGameLevelFloor;
+        if (number >= kGameFirstBoardLevel)
+        {
+            AddBoardLevel(build, parts, kGameLevels[i], kGameBoardLevels[number - kGameFirstBoardLevel], 70 + number);
+            if (parts.boardGoal == nullptr || parts.burst == nullptr)
+                return {};
+            levels.push_back(parts);
+            continue;
+        }
         parts.piece = AddBall(build, *parts.level, layout);
         parts.burst = AddGoal(build, *parts.level, layout, number == 2 ? game_looks::kCornerGoal : game_looks::kGoal, 70 + number);
         if (number == 1)

@@ -15,6 +15,10 @@
 
 class GameObject;
 class ParticleSystem;
+namespace Game
+{
+class GameBoardGoal;
+}
 
 namespace orvan::sample
 {
@@ -32,7 +36,30 @@ inline constexpr GameLevelSpec kGameLevels[] = {
     {"Field Lift", "Frost", "Tap Field to throw the ball onto the goal"},
     {"Wide View", "Meadow", "Pinch to zoom out, then drag the ball to the goal"},
     {"Tap Order", "Stone", "Tap 1, 2, 3 in order to open the lid"},
+    {"Crossroads", "Frost", "Tap a cell: its wave runs four ways"},
+    {"Row Right", "Meadow", "Tap a cell, then Right: a wave to the right"},
+    {"Down and Up", "Stone", "Down lights orange rings, Up violet"},
 };
+// The first board level's number; the levels from it on are board levels.
+inline constexpr int kGameFirstBoardLevel = 6;
+// A board level: its ringed cells (row × 9 + column), the wave mode each needs (0 up, 1 down, 3 right, 4 all four
+// ways), the moves it gives, and the piece buttons it shows.
+struct GameBoardLevelSpec
+{
+    int targets[2];
+    int modes[2];
+    int moves;
+    bool right, down, up;
+};
+inline constexpr GameBoardLevelSpec kGameBoardLevels[] = {
+    {{16, 64}, {4, 4}, 1, false, false, false},
+    {{42, 44}, {3, 3}, 2, true, false, false},
+    {{65, 15}, {1, 0}, 4, false, true, true},
+};
+// The board's top-left cell in a board level, from the level's centre; cells are 0.89 apart, rows going down.
+inline constexpr float kGameBoardX = -3.56f;
+inline constexpr float kGameBoardY = 5.2f;
+inline constexpr float kGameBoardSpacing = 0.89f;
 // Level n (from 1) lies at (0, kGameLevelStepY × n); its ball is lost below its centre's y + kGameLevelFloor.
 inline constexpr float kGameLevelStepY = -200.0f;
 inline constexpr float kGameLevelFloor = -11.0f;
@@ -49,6 +76,9 @@ inline constexpr GameLevelLayout kGameLevelLayouts[] = {
     {-3.5f, -5.35f, 3.0f, 0.85f},
     {-2.0f, -3.35f, 6.2f, 5.85f},
     {0.0f, 3.35f, 0.0f, -4.4f},
+    {0.0f, 0.0f, 0.0f, 0.0f},    // the board levels have no ball and no goal zone
+    {0.0f, 0.0f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f, 0.0f},
 };
 // Level 4's camera size at its start, and the camera's pinch zoom speed (size per point the fingers close).
 inline constexpr float kGameWideStartSize = 8.0f;
@@ -68,6 +98,7 @@ struct GameLevelParts
     float floorY = 0.0f;
     float viewSize = kGameLevelViewSize;
     bool zooms = false;    // the camera's pinch zoom acts while it is played
+    Game::GameBoardGoal* boardGoal = nullptr;   // a board level's goal, which the scene links to the board
 };
 
 // Every level, in number order, under root; empty when one could not be made.

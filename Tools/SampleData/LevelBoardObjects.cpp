@@ -78,9 +78,9 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Le
 }
 
 // A child of parent at localID with a sprite at localID + 2 and, when faded, a fader at localID + 3 that starts
-// transparent and holds its shown colour for a third of a second.
+// transparent and holds its shown colour for hold seconds.
 ::GameObject* AddLook(LevelSprites& sprites, SampleFileBuilder& file, LevelScripts& scripts, ::GameObject& parent, int64_t localID,
-    const char* name, const ColorRGBAf& colour, bool faded, Game::ColorFader** fader = nullptr)
+    const char* name, const ColorRGBAf& colour, bool faded, float hold, Game::ColorFader** fader = nullptr)
 {
     ::GameObject* go = MakeLevelObject(file, localID, name, kUntagged, &parent);
     if (go == nullptr || AddSprite(sprites, file, *go, localID + 2, colour) == nullptr)
@@ -92,7 +92,7 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Le
         return nullptr;
     made->startTransparent = true;
     made->timedHold = true;
-    made->holdTime = 0.3f;
+    made->holdTime = hold;
     made->showRate = 0.5f;
     made->restRate = 0.1f;
     if (fader != nullptr)
@@ -117,7 +117,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
 }
 
 // The cell prefab: its children come before the cell script, so the script's references point backwards.
-::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites, int32_t controller)
+::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites, int32_t controller, float hold)
 {
     ::GameObject* cell = MakeLevelObject(file, kCellPrefabLocalID, "Cell", kUntagged, nullptr);
     if (cell == nullptr)
@@ -132,7 +132,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     }
     int64_t next = kCellPrefabLocalID + 10;
     auto look = [&](const char* name, const ColorRGBAf& colour, bool faded, bool active = true) {
-        ::GameObject* go = AddLook(sprites, file, scripts, *cell, next, name, colour, faded);
+        ::GameObject* go = AddLook(sprites, file, scripts, *cell, next, name, colour, faded, hold);
         if (go != nullptr)
             go->SetIsActiveInternal(active);
         next += 10;
@@ -165,8 +165,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     next += 10;
     Game::ColorFader* first = nullptr;
     Game::ColorFader* second = nullptr;
-    if (hint == nullptr || AddLook(sprites, file, scripts, *hint, next, "HintA", yellow, true, &first) == nullptr ||
-        AddLook(sprites, file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
+    if (hint == nullptr || AddLook(sprites, file, scripts, *hint, next, "HintA", yellow, true, hold, &first) == nullptr ||
+        AddLook(sprites, file, scripts, *hint, next + 10, "HintB", yellow, true, hold, &second) == nullptr)
         return nullptr;
     next += 20;
     // After its two faders and before the cell's script: a script's reference is read only to an object read before it.
@@ -331,23 +331,23 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
 }
 }
 
-::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites)
+::GameObject* AddBoardObject(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites,
+    ::GameObject& parent, float x, float y, float effectHold)
 {
     LevelScripts prefabScripts(prefabs);
-    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites, prefabs.InstanceIDOf(kCellHighlightControllerLocalID));
+    ::GameObject* cellPrefab =
+        AddCellPrefab(prefabs, prefabScripts, sprites, prefabs.InstanceIDOf(kCellHighlightControllerLocalID), effectHold);
     ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts, sprites);
-    ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
-    if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)
+    if (cellPrefab == nullptr || piecePrefab == nullptr)
     {
         ErrorString("The level's board could not be made.");
         return nullptr;
     }
-    // Under the game root, so the board's cells and logger hear the events the hub sends from the root down.
-    ::GameObject* board = MakeLevelObject(scene, kLevelBoardLocalID, "Board", kUntagged, root);
+    ::GameObject* board = MakeLevelObject(scene, kLevelBoardLocalID, "Board", kUntagged, &parent);
     ::GameObject* pieces = board != nullptr ? MakeLevelObject(scene, kLevelPiecesLocalID, "Pieces", kUntagged, board) : nullptr;
     if (pieces == nullptr)
         return nullptr;
-    board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelBoardX, kLevelBoardY, 0.0f));
+    board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, y, 0.0f));
     if (auto* grid = LevelScriptAs<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
         grid->cellPrefab = LevelWrapperAs<ManagedObject>(cellPrefab);
     if (auto* mode = LevelScriptAs<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
@@ -357,6 +357,21 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         mode->attachContainer = LevelWrapperAs<ManagedObject>(board);
         mode->pieceContainer = LevelWrapperAs<ManagedObject>(pieces);
     }
+    return board;
+}
+
+::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites)
+{
+    ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
+    if (root == nullptr)
+    {
+        ErrorString("The level's board could not be made.");
+        return nullptr;
+    }
+    // Under the game root, so the board's cells and logger hear the events the hub sends from the root down.
+    ::GameObject* board = AddBoardObject(scene, scripts, prefabs, sprites, *root, kLevelBoardX, kLevelBoardY, kLevelCellEffectHold);
+    if (board == nullptr)
+        return nullptr;
     // A placement asks the director whether the level has a playable sequence: the level flow's director under the
     // root answers.
     if (auto* logger = LevelScriptAs<Game::BoardEventLogger>(scripts.Add(*board, kLevelBoardLocalID + 5, Game::BoardEventLogger::StaticClass())))

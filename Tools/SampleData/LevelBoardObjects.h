@@ -35,6 +35,16 @@ inline constexpr uint64_t kLevelFirstCellTapFrame = 10;
 inline constexpr uint64_t kLevelSecondCellTapFrame = 200;
 inline constexpr uint64_t kLevelThirdCellTapFrame = 290;
 
+// How long a cell's effect holds its shown colour. A fader's hold runs down while its start is delayed, so an effect
+// a spread asks for later than its hold never shows: the level stage's 0.3 s lets a wave show its first six steps
+// only; a hold of kCellEffectHoldForWholeSpreads shows every step of the longest spread (nine, 0.45 s) for 0.3 s.
+inline constexpr float kLevelCellEffectHold = 0.3f;
+inline constexpr float kCellEffectHoldForWholeSpreads = 0.75f;
+// The board object under parent, its top-left cell at (x, y): the grid and the mode controller, no logger; the cell
+// (its effects holding for effectHold seconds) and piece prefabs go to prefabs. One per scene: its objects take
+// fixed IDs.
+::GameObject* AddBoardObject(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites,
+    ::GameObject& parent, float x, float y, float effectHold);
 // The prefabs go to prefabs, the board's objects to the scene.
 ::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites);
 }
