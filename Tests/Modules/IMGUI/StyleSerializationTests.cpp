@@ -1,5 +1,6 @@
 // A skin's styles through the script serializer: every stored field of the style record survives the binary write
-// and read and the converting read over the written type tree; the clip offset is runtime state and is not stored.
+// and read and the converting read over the written type tree (the clip offset is runtime state and is not
+// stored), and the reference remap visits and rewrites the backgrounds and the font.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -120,6 +122,20 @@ void ExpectSameStoredFields(const ::GUIStyle& read, const ::GUIStyle& source, co
     EXPECT_EQ(read.clipOffset.y, 0.0f) << how;
 }
 
+// Moves every reference it is given by 1000 and keeps the ones it saw.
+class ShiftingFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        if (instanceID == 0)
+            return 0;
+        seen.push_back(instanceID);
+        return instanceID + 1000;
+    }
+    std::vector<int32_t> seen;
+};
+
 // A skin whose button holds the made style (and a clip offset, which stays behind).
 Ref<GUISkin> SourceSkin()
 {
@@ -174,4 +190,25 @@ TEST_F(StyleSerializationTest, TheTypeTreeNamesTheStoredFieldsAndTheConvertingRe
         TransferManagedObject(transfer, read.Get(), &GUISkin::StaticClass(), nullptr);
     }, "GUISkin");
     ExpectSameStoredFields(RecordOf(read->get_button()), MadeStyle(), "converting");
+}
+
+TEST_F(StyleSerializationTest, TheReferenceRemapVisitsTheBackgroundsAndTheFontAndRewritesThemOnWriteBack)
+{
+    Ref<GUISkin> skin = SourceSkin();
+    ShiftingFunctor functor;
+    ReferenceRemapTransfer collect(0, &functor, false);
+    TransferManagedObject(collect, skin.Get(), &GUISkin::StaticClass(), nullptr);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{101, 102, 103, 104, 105, 106, 107, 108, 200}));
+    EXPECT_EQ(RecordOf(skin->get_button()).states[0].background, 101);
+
+    ReferenceRemapTransfer writeBack(0, &functor, true);
+    TransferManagedObject(writeBack, skin.Get(), &GUISkin::StaticClass(), nullptr);
+    const ::GUIStyle& button = RecordOf(skin->get_button());
+    for (int32_t i = 0; i < kGUIStateCount; ++i)
+        EXPECT_EQ(button.states[i].background, 1101 + i) << i;
+    EXPECT_EQ(button.font, 1200);
+    // Everything else of the style stays.
+    EXPECT_EQ(button.name, "fancy");
+    EXPECT_EQ(button.offsets[kGUIOffsetPadding].left, 9);
+    EXPECT_EQ(RecordOf(skin->get_label()).states[0].background, 0);
 }
