@@ -143,7 +143,9 @@ struct ReadRow
     template<int Index>
     RowFunctions operator()() const
     {
-        if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
+        if constexpr (Index == kRowGUIStyle)
+            return {&ReportStyleFieldSkipped, &ReportStyleFieldSkipped, nullptr};
+        else if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
             return {&ReadRecordSingle<Index>, &ReadRecordArray<Index>, nullptr};
         else
             return {&ReadSingle<Index>, &ReadArray<Index>, &ReadFixedBuffer<Index>};

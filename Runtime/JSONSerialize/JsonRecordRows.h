@@ -6,10 +6,19 @@
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/RectOffsetRecord.h"
+#include "Runtime/Mono/Serialization/TransferCommands.h"
 
 namespace jsonrows
 {
+// GUI styles have no JSON form; a style field is skipped with one error.
+inline void ReportStyleFieldSkipped(const TransferCommandBody&, TransferCommandContext&)
+{
+    LogMessageOnce("GUIStyle fields are not supported by JSON serialization and are skipped", kError, 0);
+}
+
 inline constexpr const char* kGradientKeyNames[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
 inline constexpr const char* kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
 inline constexpr const char* kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};

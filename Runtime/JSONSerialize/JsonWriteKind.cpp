@@ -100,7 +100,9 @@ struct WriteRow
     template<int Index>
     RowFunctions operator()() const
     {
-        if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
+        if constexpr (Index == kRowGUIStyle)
+            return {&ReportStyleFieldSkipped, &ReportStyleFieldSkipped, nullptr};
+        else if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
             return {&WriteRecordSingle<Index>, &WriteRecordArray<Index>, nullptr};
         else
             return {&WriteSingle<Index>, &WriteArray<Index>, &WriteFixedBuffer<Index>};

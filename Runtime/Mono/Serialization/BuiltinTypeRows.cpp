@@ -60,6 +60,7 @@ constexpr ValueFormChild kOffsetChildren[] = {
 constexpr ValueForm kRectOffset = {"RectOffset", 0, 0, false, false, kOffsetChildren, 4, -1};
 constexpr ValueForm kCurve = {"AnimationCurve", 0, 2, false, false, nullptr, 0, -1};
 constexpr ValueForm kGradient = {"Gradient", 0, 2, false, false, nullptr, 0, -1};
+constexpr ValueForm kGUIStyleForm = {"GUIStyle", 0, 0, false, false, nullptr, 0, -1};
 
 using enum RowStorage;
 constexpr BuiltinTypeRow kRows[kBuiltinTypeRowCount] = {
@@ -94,6 +95,8 @@ constexpr BuiltinTypeRow kRows[kBuiltinTypeRowCount] = {
     {"System", "UInt32", 0, true, 0, kPlain, 4, &kUInt},
     {"System", "UInt64", 0, true, 0, kPlain, 8, &kUInt64},
     {"System", "Double", 0, true, 0, kPlain, 8, &kDouble},
+    // Its class comes from the immediate-mode GUI module; the backgrounds and the font are references.
+    {"OrvanEngine", "GUIStyle", 0, false, 1, kNativeRecord, 8, &kGUIStyleForm},
 };
 }
 

@@ -47,7 +47,7 @@ struct BuiltinTypeRow
     const ValueForm* form;
 };
 
-inline constexpr int kBuiltinTypeRowCount = 31;   // the style row joins with the immediate-mode GUI module
+inline constexpr int kBuiltinTypeRowCount = 32;
 const BuiltinTypeRow& GetBuiltinTypeRow(int row);
 // Bytes of a form's value in memory: its leaves back to back.
 int32_t ValueFormSize(const ValueForm& form);
@@ -58,6 +58,7 @@ enum BuiltinRowIndex : int
     kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64, kRowChar, kRowVector4,
     kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask, kRowPropertyName, kRowAnimationCurve,
     kRowGradient, kRowRectOffset, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble,
+    kRowGUIStyle,
 };
 
 constexpr RowStorage BuiltinRowStorage(int row)
@@ -69,7 +70,8 @@ constexpr RowStorage BuiltinRowStorage(int row)
         case kRowMatrix4x4: return RowStorage::kMatrix;
         case kRowAnimationCurve:
         case kRowGradient:
-        case kRowRectOffset: return RowStorage::kNativeRecord;
+        case kRowRectOffset:
+        case kRowGUIStyle: return RowStorage::kNativeRecord;
         default: return RowStorage::kPlain;
     }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
@@ -219,6 +220,11 @@ void ReadOpenRecord(ConvertingReadTransfer& transfer, Gradient& gradient)
 void ReadOpenRecord(ConvertingReadTransfer& transfer, RectOffsetRecord& offsets)
 {
     ReadFormChildren(transfer, *GetBuiltinTypeRow(kRowRectOffset).form, reinterpret_cast<char*>(&offsets));
+}
+
+void ReadOpenRecord(ConvertingReadTransfer& transfer, GUIStyle& style)
+{
+    TransferGUIStyleFields(style, transfer);
 }
 
 template<int Row>

@@ -1,5 +1,5 @@
 #pragma once
-// The class-wrapped built-ins: a managed AnimationCurve, Gradient or RectOffset keeps its value in a native
+// The class-wrapped built-ins: a managed AnimationCurve, Gradient, RectOffset or GUIStyle keeps its value in a native
 // record whose address is the object's first field. Every transfer kind moves these values through a native copy:
 // a null object reads as the record's default (what a new default instance holds), and a value is stored back
 // into the field's object, which is created with its default constructor when the field is null.
@@ -8,6 +8,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffsetRecord.h"
+#include "Runtime/Misc/GUIStyleRecord.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTypeRows.h"
 #include "Runtime/Mono/Serialization/TransferCommands.h"
@@ -33,6 +34,15 @@ struct NativeRecordOf<kRowRectOffset>
 {
     using Value = RectOffsetRecord;
     static constexpr size_t kMinStoredBytes = 16;
+};
+
+template<>
+struct NativeRecordOf<kRowGUIStyle>
+{
+    using Value = GUIStyle;
+    // An empty name, eight states, four offsets, the font, three ints, two bools, two ints, the content offset,
+    // the fixed sizes and two bools, aligned.
+    static constexpr size_t kMinStoredBytes = 4 + 8 * 28 + 4 * 16 + 12 + 12 + 4 + 8 + 8 + 8 + 4;
 };
 
 template<int Row>

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
@@ -55,8 +56,8 @@ int32_t Remap(ReferenceRemapTransfer& transfer, int32_t instanceID)
 
 void DoNothing(const TransferCommandBody&, TransferCommandContext&) {}
 
-// The class-wrapped records hold no reference: their value goes to a native copy and back, and a null field
-// receives a new default object.
+// The class-wrapped records go to a native copy and back (a null field receives a new default object); only a
+// style holds references, its backgrounds and font.
 template<int Row>
 void RemapRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
 {
@@ -69,6 +70,12 @@ void RemapRecordSingle(const TransferCommandBody& body, TransferCommandContext& 
     {
         MetaFlagScope flags(Remapper(context), body.MetaFlags);
     }
+    if constexpr (Row == kRowGUIStyle)
+    {
+        ReferenceRemapTransfer& transfer = Remapper(context);
+        MetaFlagScope flags(transfer, body.MetaFlags);
+        VisitGUIStyleReferences(value, [&transfer](int32_t& instanceID) { instanceID = Remap(transfer, instanceID); });
+    }
     field = StoreIntoManagedRecord<Row>(field, body.ElementClass, value);
 }
 
@@ -78,6 +85,13 @@ void RemapRecordArray(const TransferCommandBody& body, TransferCommandContext& c
     ArraySlot& slot = *context.Slot;
     std::vector<NativeRecordValue<Row>> values;
     CopyRecordsFromArray<Row>(slot, values);
+    if constexpr (Row == kRowGUIStyle)
+    {
+        ReferenceRemapTransfer& transfer = Remapper(context);
+        MetaFlagScope flags(transfer, body.MetaFlags);
+        for (GUIStyle& style : values)
+            VisitGUIStyleReferences(style, [&transfer](int32_t& instanceID) { instanceID = Remap(transfer, instanceID); });
+    }
     StoreRecordsIntoArray<Row>(slot, body.ElementClass, values);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
@@ -128,6 +129,12 @@ bool ReadRecord(StreamReadTransfer& transfer, RectOffsetRecord& offsets)
 {
     return transfer.ReadInt32(offsets.left) && transfer.ReadInt32(offsets.right) && transfer.ReadInt32(offsets.top)
         && transfer.ReadInt32(offsets.bottom);
+}
+
+bool ReadRecord(StreamReadTransfer& transfer, GUIStyle& style)
+{
+    TransferGUIStyleFields(style, transfer);
+    return !transfer.HadError();
 }
 
 // A damaged record leaves the field as it was.

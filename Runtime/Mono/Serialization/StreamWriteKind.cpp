@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
@@ -114,6 +115,12 @@ void WriteRecord(StreamWriteTransfer& transfer, const RectOffsetRecord& offsets)
     transfer.WriteInt32(offsets.right);
     transfer.WriteInt32(offsets.top);
     transfer.WriteInt32(offsets.bottom);
+}
+
+void WriteRecord(StreamWriteTransfer& transfer, const GUIStyle& style)
+{
+    GUIStyle copy = style;
+    TransferGUIStyleFields(copy, transfer);
 }
 
 // A null field is written as the default value and stays null.

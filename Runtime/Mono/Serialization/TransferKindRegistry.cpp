@@ -4,9 +4,11 @@
 
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptHookModules.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
@@ -148,6 +150,14 @@ void CreateBuiltinTransferKindTables()
 
 ScriptingClassPtr GetBuiltinRowClass(int row)
 {
+    if (row == kRowGUIStyle)
+    {
+        // The GUI module names the class once it runs; the tables may be built before it starts.
+        IIMGUI* gui = GetIMGUIInterface();
+        if (ScriptingClassPtr style = gui != nullptr ? gui->GetGUIStyleClass() : nullptr)
+            return style;
+        return FindClassInAssembly("OrvanEngine.IMGUIModule.dll", "OrvanEngine", "GUIStyle");
+    }
     const BuiltinTypeRow& info = GetBuiltinTypeRow(row);
     if (std::strcmp(info.ns, "System") == 0)
         return zorbel::ClassFromName(zorbel::CorlibImage(), info.ns, info.name);

@@ -4,6 +4,7 @@
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
@@ -120,6 +121,14 @@ void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const Gr
 void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const RectOffsetRecord*, const void* address, uint32_t metaFlags)
 {
     AddForm(builder, name, *GetBuiltinTypeRow(kRowRectOffset).form, address, metaFlags);
+}
+
+void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const GUIStyle*, const void* address, uint32_t metaFlags)
+{
+    GUIStyle defaults;
+    builder.BeginField(name, "GUIStyle", address, metaFlags);
+    TransferGUIStyleFields(defaults, builder);
+    builder.EndField();
 }
 
 template<int Row>

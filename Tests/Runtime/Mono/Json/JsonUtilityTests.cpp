@@ -384,8 +384,8 @@ TEST_F(JsonUtilityTests, ManagedApiGoesThroughTheInternalCalls)
 
 TEST_F(JsonUtilityTests, ModuleAddsTheJsonKindsAndCachedLists)
 {
-    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonRead, 0})->Entries.size(), 31u);
-    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonWrite, 0})->Entries.size(), 31u);
+    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonRead, 0})->Entries.size(), 32u);
+    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonWrite, 0})->Entries.size(), 32u);
     uint8_t reported = 0;
     TransferCommandListCache* cache = CreateTransferCommandListCache(&Sample::StaticClass(), reported);
     ASSERT_NE(cache, nullptr);

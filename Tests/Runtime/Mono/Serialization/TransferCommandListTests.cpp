@@ -59,12 +59,15 @@ TEST_F(TransferCommandListTests, AwakeAfterLoadRegistersTheBuiltinKindsWithTheir
     {
         const TransferKindTable* table = GetTransferKindTable({static_cast<int8_t>(kind), 0});
         ASSERT_NE(table, nullptr) << kind;
-        ASSERT_EQ(table->Entries.size(), 31u);
+        ASSERT_EQ(table->Entries.size(), 32u);
         EXPECT_EQ(table->Entries[0].Class, &zorbel::ClassOf<int32_t>());
         EXPECT_EQ(table->Entries[1].MetaFlags, 0x100u);
         EXPECT_EQ(table->Entries[15].MetaFlags, 0x2000000u);
         EXPECT_EQ(table->Entries[4].Class, &E::Vector3::StaticClass());
         EXPECT_EQ(table->Entries[30].Class, &zorbel::ClassOf<double>());
+        // The style row: its class comes with the GUI module, which this program does not start.
+        EXPECT_EQ(table->Entries[31].Class, nullptr);
+        EXPECT_EQ(table->Entries[31].HasReferences, 1);
         EXPECT_EQ(table->ObjectReferenceEntry.Class, &E::Object::StaticClass());
         EXPECT_EQ(table->ObjectReferenceEntry.HasReferences, 1);
     }
