@@ -40,6 +40,9 @@ int32_t s_ClipTexture = 0;
 int32_t s_DefaultFontID = 0;
 int32_t s_BuiltinFontID = 0;
 int32_t s_DefaultSkinID = 0;
+// Every GUI pass asks for the default skin: without one in the built-in resources the error is told
+// once until the caches are reset, not at every pass of every frame.
+bool s_MissingSkinReported = false;
 
 Material* MaterialOf(GUIMaterialSlot& slot)
 {
@@ -132,7 +135,9 @@ ScriptingObjectRef FindBuiltinDefaultSkin()
     }
     if (skin == nullptr)
     {
-        ErrorString("Failed to find default skin in editor resources!");
+        if (!s_MissingSkinReported)
+            ErrorString("Failed to find default skin in editor resources!");
+        s_MissingSkinReported = true;
         return nullptr;
     }
     return WrapperOrNull(skin);
@@ -173,4 +178,5 @@ void ResetGUIResourceCaches()
     s_DefaultFontID = 0;
     s_BuiltinFontID = 0;
     s_DefaultSkinID = 0;
+    s_MissingSkinReported = false;
 }

@@ -3,6 +3,7 @@
 // shared counter (goal: at most 1.5x).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
@@ -57,6 +58,12 @@ void EnsureHost() {
         manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         StartIMGUIModule();
+        // The runtime's end finalises what the layout caches keep between passes (their offsets hold
+        // native records), as a test environment's tear-down does.
+        std::atexit([] {
+            StopIMGUIModule();
+            StopScriptingRuntime();
+        });
         return true;
     }();
     (void)started;

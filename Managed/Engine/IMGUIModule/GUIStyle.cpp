@@ -71,7 +71,7 @@ Ref<GUIContent> GUIContent::TempWithText(Ref<System::String> text) {
 }
 
 void GUIContent::ClearTemporaries() {
-    Ref<System::String> empty = System::String::FromUtf8("");
+    Ref<System::String> empty = System::String::Empty();
     Ref<GUIContent> text = Temporary(s_Text);
     text->m_Text = Ref<System::String>();
     text->m_Tooltip = empty;

@@ -284,7 +284,7 @@ TEST_F(GUIStyleTest, TheClipTextureHasAnOpaqueInteriorAndATransparentBorder)
     DeleteObject(clip);
 }
 
-TEST_F(GUIStyleTest, WithoutTheBuiltinResourcesTheSkinAndFontLookupsSaySoEachTime)
+TEST_F(GUIStyleTest, WithoutTheBuiltinResourcesTheSkinLookupSaysSoOnceAndTheFontLookupEachTime)
 {
     ResetGUIResourceCaches();
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -292,8 +292,16 @@ TEST_F(GUIStyleTest, WithoutTheBuiltinResourcesTheSkinAndFontLookupsSaySoEachTim
         orvan::test::LogCapture log;
         EXPECT_EQ(FindBuiltinDefaultSkin(), nullptr);
         EXPECT_EQ(GetGUIBuiltinFont(), nullptr);
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to find default skin in editor resources!", "Couldn't load default font or font material!"}));
+        if (attempt == 0)
+            EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to find default skin in editor resources!", "Couldn't load default font or font material!"}));
+        else
+            EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Couldn't load default font or font material!"}));
     }
+    // A reset of the caches tells the missing skin again.
+    ResetGUIResourceCaches();
+    orvan::test::LogCapture log;
+    EXPECT_EQ(FindBuiltinDefaultSkin(), nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to find default skin in editor resources!"}));
 }
 
 TEST_F(GUIStyleTest, TheContentRingHasFourRecordsAndANullContentWarns)
