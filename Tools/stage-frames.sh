@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=(camera-sprite ui-text animation level particles particle-kernels renderers effects sprites script-rendering
-  image-effects command-buffers)
+  image-effects command-buffers video)
 mkdir -p docs/stages out
 for stage in "${stages[@]}"; do
   frames=60
