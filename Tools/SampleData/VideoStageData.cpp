@@ -16,6 +16,7 @@
 #include "Runtime/VideoBackend/VideoPlayer.h"
 #include "Tests/Support/Video/MovieWriter.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleRendererFields.h"
@@ -86,11 +87,7 @@ bool AddVideoSound(SampleFileBuilder& scene)
     holder->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
     source->Reset();
     source->SetPlayOnAwake(false);
-    AnimationCurve& blend = source->GetSpatialBlendCurve();
-    blend.RemoveKeys(0, blend.GetKeyCount());
-    blend.AddKey(Keyframe(0.0f, 1.0f));
-    source->SetRolloffMode(0);
-    source->SetDistances(1.0f, source->GetMaxDistance());
+    MakeSourceFully3D(*source);
     holder->AppendComponentNoAwake(*source);
     return true;
 }
