@@ -109,6 +109,12 @@ int RunLoop::CancelPerformRequests(const void* target)
 
 void RunLoop::DispatchAsync(Callback block)
 {
+    if (m_AdvancingThread.load() == std::this_thread::get_id())
+    {
+        // Called from a clock observer inside RunOnce, which holds the mutex.
+        m_MainQueue.push_back(std::move(block));
+        return;
+    }
     {
         std::lock_guard lock(m_Mutex);
         m_MainQueue.push_back(std::move(block));
@@ -443,7 +449,9 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
                     target = std::min(target, now + waited);
                 m_Mutex.lock();
             }
+            m_AdvancingThread.store(std::this_thread::get_id());
             m_Clock.AdvanceTo(target);
+            m_AdvancingThread.store(std::thread::id());
         }
         else
         {

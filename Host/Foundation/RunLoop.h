@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host/Darwin/Clock.h"
@@ -197,6 +198,9 @@ private:
     darwin::Clock& m_Clock;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
+    // The thread moving a virtual clock while it holds the mutex: the clock's observers it runs may
+    // queue blocks (they join the turn being taken) without taking the mutex again.
+    std::atomic<std::thread::id> m_AdvancingThread{};
     std::map<TimedKey, TimedItem> m_Timed;
     uint64_t m_NextSequence = 1;
     TimerId m_NextTimerId = 1;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "Host/AVFoundation/MoviePlayer.h"
 #include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Log.h"
@@ -270,6 +271,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     metal::EnableMetal(options.gpu == gles::HostGpu::Metal);
     // On the virtual clock frames must come out the same every run, so the GPU runs in step.
     metal::SetMetalInlineExecution(options.clock == darwin::ClockMode::Virtual);
+    // Movies too: their keys, items and callbacks then come on the main run loop's turns.
+    avfoundation::SetMoviePlaybackDeterministic(options.clock == darwin::ClockMode::Virtual);
     metal::SetMetalLogCompletions(options.metalLog.has_value());
     gles::ConfigureExtensionSet(options.glExtensions);
     gles::ConfigureThreadCheck(options.glCheckThread);

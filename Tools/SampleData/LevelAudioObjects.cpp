@@ -69,13 +69,18 @@ void AddLoopingToneSource(SampleFileBuilder& file, GameObject& camera, AudioClip
     source->SetAudioClip(&clip);
     source->SetLoop(true);
     source->SetVolume(volume);
-    AnimationCurve& blend = source->GetSpatialBlendCurve();
-    blend.RemoveKeys(0, blend.GetKeyCount());
-    blend.AddKey(Keyframe(0.0f, 1.0f));
-    source->SetRolloffMode(0);
-    source->SetDistances(1.0f, source->GetMaxDistance());
+    MakeSourceFully3D(*source);
     holder->AppendComponentNoAwake(*source);
 }
+}
+
+void MakeSourceFully3D(AudioSource& source)
+{
+    AnimationCurve& blend = source.GetSpatialBlendCurve();
+    blend.RemoveKeys(0, blend.GetKeyCount());
+    blend.AddKey(Keyframe(0.0f, 1.0f));
+    source.SetRolloffMode(0);
+    source.SetDistances(1.0f, source.GetMaxDistance());
 }
 
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)

@@ -60,6 +60,8 @@ std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either
 // could not be made.
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target);
+// Fully 3D at every distance, logarithmic from distance 1.
+void MakeSourceFully3D(AudioSource& source);
 // The camera's ears, an AudioListener on it, and the loop cue's clip (the circle's velocity sound plays it too).
 void AddLevelListener(SampleFileBuilder& file, GameObject& camera);
 // An audio fixture: as the camera's children, two fully 3D sources that loop the loop cue from the start, one unit

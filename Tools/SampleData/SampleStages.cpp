@@ -17,6 +17,7 @@
 #include "Tools/SampleData/GameStageData.h"
 #include "Tools/SampleData/CommandBuffersData.h"
 #include "Tools/SampleData/ImguiStageData.h"
+#include "Tools/SampleData/VideoStageData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/LevelData.h"
@@ -198,6 +199,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeImguiStageData(session)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
+    if (stage == "video")
+        return WriteDataFolder(appFolder, MakeVideoStageData(session));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -205,7 +208,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "all"};
     return names;
 }
 

@@ -29,6 +29,8 @@
 //   physics3d       the camera-sprite scene with the 3D physics settings and a second scene loaded on frame 30
 //                   (Physics3DStageData.h)
 //   imgui           the camera-sprite scene with a script logging its GUI events, and APP/input.jsonl (ImguiStageData.h)
+//   video           the camera-sprite scene with a movie played into a sprite's texture, its sound to a source
+//                   (VideoStageData.h)
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

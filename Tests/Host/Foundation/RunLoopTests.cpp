@@ -88,6 +88,26 @@ TEST_F(RunLoopTest, VirtualClockJumpsToEachDueItemInDueOrder)
                                                   At("tick", 0.75), At("tick", 1.0)}));
 }
 
+// An observer of the clock (movie playback, the audio mix) runs while the loop moves the clock: a
+// block it queues joins the turn that moved the clock, and queuing it does not wait for the loop.
+TEST_F(RunLoopTest, ABlockQueuedByAClockObserverRunsInTheTurnThatMovedTheClock)
+{
+    struct Context
+    {
+        RunLoop* loop;
+        std::vector<std::string>* journal;
+    } context{&loop, &journal};
+    const auto observer = [](void* raw, double) {
+        auto* c = static_cast<Context*>(raw);
+        c->loop->DispatchAsync([journal = c->journal] { journal->push_back("queued while the clock moved"); });
+    };
+    clock.AddAdvanceObserver(observer, &context);
+    loop.AddTimer(0.5, false, [&] { journal.push_back("timer"); });
+    ASSERT_TRUE(loop.RunOnce());
+    EXPECT_EQ(journal, (std::vector<std::string>{"timer", "queued while the clock moved"}));
+    clock.RemoveAdvanceObserver(observer, &context);
+}
+
 TEST_F(RunLoopTest, CancelledPerformsAndInvalidatedTimersNeverRun)
 {
     int other = 0;

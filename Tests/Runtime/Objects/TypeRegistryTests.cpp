@@ -36,14 +36,14 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 103}, {"EditorExtension", 1, 81}, {"Component", 2, 47}, {"Behaviour", 3, 27},
-        {"Collider", 31, 2}, {"SphereCollider", 32, 1}, {"Transform", 47, 2}, {"RectTransform", 48, 1},
+        {"Object", 0, 104}, {"EditorExtension", 1, 82}, {"Component", 2, 48}, {"Behaviour", 3, 28},
+        {"Collider", 32, 2}, {"SphereCollider", 33, 1}, {"Transform", 48, 2}, {"RectTransform", 49, 1},
         // "Avatar" sits among the named objects, between "AudioMixerSnapshot" and "ComputeShader".
-        {"GameObject", 49, 1}, {"NamedObject", 50, 32}, {"GameManager", 82, 21}, {"GlobalGameManager", 83, 17},
+        {"GameObject", 50, 1}, {"NamedObject", 51, 32}, {"GameManager", 83, 21}, {"GlobalGameManager", 84, 17},
         // Byte order puts "OrvanConnectSettings" between "MonoManager" and "Physics2DSettings".
-        {"MonoManager", 89, 1}, {"OrvanConnectSettings", 90, 1}, {"Physics2DSettings", 91, 1},
-        {"TagManager", 98, 1}, {"TimeManager", 99, 1}, {"LevelGameManager", 100, 3},
-        {"LightmapSettings", 101, 1}, {"RenderSettings", 102, 1},
+        {"MonoManager", 90, 1}, {"OrvanConnectSettings", 91, 1}, {"Physics2DSettings", 92, 1},
+        {"TagManager", 99, 1}, {"TimeManager", 100, 1}, {"LevelGameManager", 101, 3},
+        {"LightmapSettings", 102, 1}, {"RenderSettings", 103, 1},
     };
     for (const Case& c : cases)
     {
@@ -54,12 +54,12 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         EXPECT_EQ(registry.GetTypeByIndex(c.index), type) << c.name;
     }
     // The parameter types follow as trees of one.
-    EXPECT_EQ(registry.GetTypeCount(), 103u + kParameterTypeCount);
+    EXPECT_EQ(registry.GetTypeCount(), 104u + kParameterTypeCount);
     const TypeDescriptor* vector3 = registry.FindTypeByPersistentID(100005);
     ASSERT_NE(vector3, nullptr);
     EXPECT_STREQ(vector3->className, "Vector3f");
     EXPECT_STREQ(vector3->module, "undefined");
-    EXPECT_GE(vector3->typeIndex, 103u);
+    EXPECT_GE(vector3->typeIndex, 104u);
     EXPECT_EQ(vector3->descendantCount, 1u);
 }
 

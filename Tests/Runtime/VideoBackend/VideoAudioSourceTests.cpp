@@ -84,10 +84,7 @@ TEST_F(VideoAudioSourceTest, ATrackRoutedToASceneSourcePlaysThroughItsChannel)
     clock.AdvanceTo(clock.Uptime() + 0.5);
     std::vector<float> out;
     ASSERT_EQ(audiokit::testing::MixBlocks(m_System, 8, &out), audiokit::OK);
-    double energy = 0;
-    for (size_t i = out.size() / 2; i < out.size(); ++i)
-        energy += out[i] * out[i];
-    EXPECT_GT(std::sqrt(energy / static_cast<double>(out.size() / 2)), 0.05);    // the sine is heard
+    EXPECT_GT(SecondHalfRms(out), 0.05);    // the sine is heard
 }
 
 TEST_F(VideoAudioSourceTest, ASourceOfAnAssetIsRefusedAndNoTrackIsDiverted)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,15 @@ inline const std::vector<uint8_t>& SampleMovie(int audioTracks = 1)
         EXPECT_TRUE(error.empty()) << error;
     }
     return movie;
+}
+
+// The root mean square of the second half of a mix's samples (the first half may still be filling).
+inline double SecondHalfRms(const std::vector<float>& out)
+{
+    double energy = 0;
+    for (size_t i = out.size() / 2; i < out.size(); ++i)
+        energy += out[i] * out[i];
+    return out.size() < 2 ? 0.0 : std::sqrt(energy / static_cast<double>(out.size() - out.size() / 2));
 }
 
 class VideoFileFixture : public ::testing::Test
