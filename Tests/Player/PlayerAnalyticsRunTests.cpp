@@ -176,13 +176,19 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
 
     // A fresh installation with the same seed sends the same events. The uploads run beside the frames, so the
     // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them. The
-    // start and install events are stamped when the configuration cycle ends, which reads and downloads on the
-    // service's worker: on a loaded machine that is a frame or two later, so their stamps are left out.
+    // events sent as the configuration cycle ends (start, install, device info, and what scripts send on hearing
+    // the remote settings) carry that moment's stamp, and the cycle reads and downloads on the service's worker:
+    // on a loaded machine it ends a frame or two later, so those events' stamps and elapsed times are left out.
     auto withoutStatistics = [](std::vector<std::string> lines) {
         std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
-        const std::regex stamps(R"(,\\"ts\\":[0-9]+(,\\"t_since_start\\":[0-9]+)?)");
+        std::string cycleEnd;
+        std::smatch match;
+        for (const std::string& line : lines)
+            if (line.find("analytics.appStart.v1") != std::string::npos && std::regex_search(line, match, std::regex(R"(\\"ts\\":([0-9]+))")))
+                cycleEnd = match[1].str();
+        const std::regex stamps(R"(,?\\"(ts|t_since_start|time_remaining_in_msec|limit_reached_in_msec)\\":[0-9]+)");
         for (std::string& line : lines)
-            if (line.find("analytics.appStart.v1") != std::string::npos || line.find("analytics.appInstall.v1") != std::string::npos)
+            if (!cycleEnd.empty() && line.find("\\\"ts\\\":" + cycleEnd) != std::string::npos)
                 line = std::regex_replace(line, stamps, "");
         return lines;
     };
