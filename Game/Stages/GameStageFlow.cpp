@@ -171,6 +171,7 @@ void GameStageFlow::OnGamePause() {
     Time::set_timeScale(0.0f);
     if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(true);
     ShowOnly(pausePanel);
+    ShowLevelButtons(false);
     Say("paused");
 }
 
@@ -181,6 +182,7 @@ void GameStageFlow::OnGameResume() {
     Time::set_timeScale(static_cast<float>(speed));
     if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldTaps(false);
     ShowOnly(hud);
+    ShowLevelButtons(true);
     Say("resumed");
 }
 
@@ -279,6 +281,7 @@ void GameStageFlow::OnLevelStarted() {
     screen = kPlaying;
     paused = false;
     ShowOnly(hud);
+    ShowLevelButtons(true);
     PlaceCamera((*levels)[current]->get_transform()->get_position(), (*viewSizes)[current]);
     SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + StageNameOf(progress->levelName));
     SetText(hudGoal, StageNameOf(progress->textA));
@@ -350,6 +353,7 @@ void GameStageFlow::Win() {
                                 ".\nMap: back to the level map.");
     if (nextButton) nextButton->SetActive(!last);
     ShowOnly(winPanel);
+    ShowLevelButtons(false);
     char line[96];
     std::snprintf(line, sizeof line, "level %d won at frame %d, the view at size %.2f", number, Time::get_frameCount(),
         Managed::OrvanEngine::Camera::get_main()->get_orthographicSize());
@@ -361,6 +365,7 @@ void GameStageFlow::LoseBecause(const char* why) {
     Cue(failCue, "fail");
     SetText(failText, std::string(why) + "\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
     ShowOnly(failPanel);
+    ShowLevelButtons(false);
     char line[96];
     std::snprintf(line, sizeof line, "level %d lost at frame %d, the view at size %.2f", current + 1, Time::get_frameCount(),
         Managed::OrvanEngine::Camera::get_main()->get_orthographicSize());
@@ -414,6 +419,14 @@ void GameStageFlow::SetScreenUnderSettings(bool shown) {
 void GameStageFlow::ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel) {
     for (Ref<Managed::OrvanEngine::GameObject> each : {mapScreen, hud, winPanel, failPanel, pausePanel, settingsPanel})
         if (each) each->SetActive(each == panel);
+}
+
+void GameStageFlow::ShowLevelButtons(bool shown) {
+    if (!levels || current < 0 || current >= LevelCount() || !(*levels)[current]) return;
+    Ref<Managed::OrvanEngine::Transform> level = (*levels)[current]->get_transform();
+    for (const char* name : {"FieldButton", "PieceRight", "PieceDown", "PieceUp"})
+        if (Ref<Managed::OrvanEngine::Transform> button = level->Find(StageText(name)))
+            button->get_gameObject()->SetActive(shown);
 }
 
 void GameStageFlow::PlaceCamera(Vector3 at, float size) {

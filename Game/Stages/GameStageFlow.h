@@ -131,6 +131,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void RefreshMarkers();
     void SetScreenUnderSettings(bool shown);
     void ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel);
+    // The current level's own buttons stand in the view: they go while a panel covers the level, so
+    // nothing the panel does not do shows through it.
+    void ShowLevelButtons(bool shown);
     void PlaceCamera(Managed::OrvanEngine::Vector3 at, float size);
     void Say(const char* what);
     int32_t LevelCount();
