@@ -18,6 +18,7 @@ class GUISkin;
 class GUIStyle;
 class Material;
 class Texture;
+class TextEditor;
 
 class GUI final : public System::Object {
     ZORBEL_CLASS(GUI, System::Object)
@@ -70,6 +71,24 @@ class GUI final : public System::Object {
                                        Ref<GUIStyle> style, Ref<System::Object> skin);
     static void CallWindowDelegate(Ref<WindowFunction> func, int32_t id, int32_t instanceID, Ref<GUISkin> skin, int32_t forceRect,
                                    float width, float height, Ref<GUIStyle> style);
+
+    // The text field: its editor is kept per control ID; a maximum length below 0 is no limit. On a device with an
+    // on-screen keyboard a press opens the keyboard and repaints take its text; elsewhere pointer and keys edit.
+    static void TextFieldControl(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style);
+    static void TextFieldControl(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                                 Ref<System::String> secureText);
+    // A non-null secure text makes a password field.
+    static void TextFieldControl(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                                 Ref<System::String> secureText, char16_t maskChar);
+    // The mask repeated once per UTF-16 unit during repaint and mouse-down events; the text itself otherwise.
+    static Ref<System::String> MaskedText(Ref<System::String> text, char16_t maskChar);
+    static void HandleTouchTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                                     Ref<System::String> secureText, char16_t maskChar, Ref<TextEditor> editor);
+    static void HandleDesktopTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength,
+                                       Ref<GUIStyle> style, Ref<TextEditor> editor);
+    // Whether text fields take the on-screen keyboard path; the platform's answer unless a test replaces it.
+    static bool OnScreenKeyboardSupported();
+    static inline bool (*s_OnScreenKeyboardSupport)() = nullptr;
 
     static inline int32_t hotTextField = -1;
     static inline int32_t boxHint;

@@ -7,11 +7,13 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/IMGUIModule/GUI.h"
+#include "Managed/Engine/IMGUIModule/GUIAutoLayout.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutEntry.h"
 #include "Managed/Engine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUIModule/GUIScrollGroup.h"
 #include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Managed/Engine/IMGUIModule/GUIStyle.h"
+#include "Managed/Engine/IMGUIModule/TextEditor.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
 #include "Zorbel/Metadata.h"
@@ -216,6 +218,8 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUISkin>();
     b.Add<GUI>();
     b.Add<GUIClip>();
+    b.Add<TextEditor>();
+    b.Add<GUIAutoLayout>();
 }
 
 }  // namespace Managed::OrvanEngine

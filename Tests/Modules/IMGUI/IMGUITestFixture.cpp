@@ -1,6 +1,8 @@
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
 
 #include "Managed/Engine/EngineImages.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
+#include "Managed/Engine/IMGUIModule/GUIUtility.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/GUIResources.h"
@@ -19,6 +21,9 @@
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
+#include "Runtime/Mono/Bindings/FontBindings.h"
+#include "Runtime/Mono/Bindings/InputBindings.h"
+#include "Tests/Modules/IMGUI/TextFieldDoubles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -39,6 +44,10 @@ public:
         RegisterScreenBindings();
         // Skins are scriptable objects.
         RegisterObjectBindings();
+        // Text fields: the glyph test, the composition string and the on-screen keyboard.
+        RegisterFontBindings();
+        RegisterInputBindings();
+        orvan::test::text_field::RegisterKeyboardCalls();
         const char* argv[] = {"TestsIMGUI"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
@@ -65,6 +74,10 @@ void IMGUITest::SetUp()
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
     GetGUIEventManager().Clear();
     GuiTestScripts::GuiProbe::Hook() = nullptr;
+    // Text fields keep their editors per control ID, and control IDs start again in every test.
+    Managed::OrvanEngine::GUIUtility::s_ControlStateCache = {};
+    Managed::OrvanEngine::GUI::hotTextField = -1;
+    Managed::OrvanEngine::GUI::s_OnScreenKeyboardSupport = nullptr;
     StartIMGUIModule();
     // No built-in resources here: a plain object stands in for the default skin every pass starts with.
     GameObject* skin = CreateGameObjectWithHideFlags("Default skin", true, 0, "Transform", nullptr);
