@@ -1,6 +1,7 @@
 // The GUI's per-event overhead: a repaint over 100 script components with an empty OnGUI against calling their 100
 // OnGUI methods directly (goal: at most 2x), and 1,000 control IDs of a stable pass against 1,000 fresh IDs from the
-// shared counter (goal: at most 1.5x).
+// shared counter (goal: at most 1.5x); the text editor's key handling for a bound and an unbound key against a plain
+// lookup of an int key in the runtime's hash map (goal: at most 3x).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/TextEditor.h"
 #include "Modules/IMGUI/GUIDispatcher.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
 #include "Modules/IMGUI/IMGUIModule.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Zorbel/Api.h"
+#include "Zorbel/Corlib/Dictionary.h"
 
 namespace {
 
@@ -114,5 +118,28 @@ void BM_StablePassOfAThousandControlIDs(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_StablePassOfAThousandControlIDs);
+
+// The key map holds 37 bindings; the baseline looks an int up in a map of as many int keys.
+void ApplyKeyAgainstIntLookup(benchmark::State& state, const char* key) {
+    EnsureHost();
+    using namespace Managed::OrvanEngine;
+    zorbel::Ref<TextEditor> editor = zorbel::New<TextEditor>();
+    zorbel::Ref<Event> event = Event::FromKeyString(Managed::System::String::FromUtf8(key));
+    auto ints = zorbel::New<Managed::System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    for (int32_t i = 0; i < 37; ++i) ints->set_Item(i * 37 + 64, i);
+    TextEditor::EditKeyMap();
+    orvan::bench::RunAgainstBaseline(
+        state, 100, [&] { benchmark::DoNotOptimize(editor->ApplyKeyEvent(event)); },
+        [&] {
+            int32_t op = 0;
+            benchmark::DoNotOptimize(ints->TryGetValue(20 * 37 + 64, op));
+            benchmark::DoNotOptimize(op);
+        });
+}
+// Copy with nothing selected: the lookup and a dispatch that changes nothing.
+void BM_ApplyBoundKeyEvent(benchmark::State& state) { ApplyKeyAgainstIntLookup(state, "%c"); }
+BENCHMARK(BM_ApplyBoundKeyEvent);
+void BM_ApplyUnboundKeyEvent(benchmark::State& state) { ApplyKeyAgainstIntLookup(state, "f5"); }
+BENCHMARK(BM_ApplyUnboundKeyEvent);
 
 }  // namespace

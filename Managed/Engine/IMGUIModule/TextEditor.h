@@ -34,6 +34,8 @@ class TextEditor : public System::Object {
         PasteText = 43, SelectEverything = 44, SelectNothing = 45,
     };
     using KeyMap = System::Collections::Generic::Dictionary<Ref<Event>, int32_t>;
+    // The same bindings by one integer of event type, key code and flags (flag 32 left out).
+    using KeyIndex = System::Collections::Generic::Dictionary<int64_t, int32_t>;
 
     void ctor();
 
@@ -165,6 +167,7 @@ class TextEditor : public System::Object {
     bool wordJustSelected;
 
     static inline Ref<KeyMap> s_EditKeyMap;
+    static inline Ref<KeyIndex> s_EditKeyIndex;
     // How often the key map was built (once per process).
     static inline int32_t s_KeyMapBuilds = 0;
 

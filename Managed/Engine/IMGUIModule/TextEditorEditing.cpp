@@ -66,6 +66,12 @@ static_assert(std::size(kKeyBindings) == 37);
 
 constexpr int32_t kEqualityIgnoredModifier = Event::kEqualityIgnoredModifier;
 
+// Two key events are equal when type, key code and flags other than 32 are: one integer of the three.
+int64_t KeyIndexOf(int32_t type, int32_t keyCode, int32_t modifiers) {
+    return (static_cast<int64_t>(type) << 48) | (static_cast<int64_t>(keyCode & 0xFFFF) << 32) |
+           static_cast<uint32_t>(modifiers & ~kEqualityIgnoredModifier);
+}
+
 Rect SizedAtOrigin(Rect rect) { return Rect{0.0f, 0.0f, rect.m_Width, rect.m_Height}; }
 
 Ref<System::String> Slice(std::u16string_view text, size_t from, size_t to) { return System::String::New(text.substr(from, to - from)); }
@@ -235,23 +241,30 @@ bool TextEditor::RunEditOp(int32_t op) {
 Ref<TextEditor::KeyMap> TextEditor::EditKeyMap() {
     if (!zorbel::IsNull(s_EditKeyMap)) return s_EditKeyMap;
     Ref<KeyMap> map = zorbel::New<KeyMap>();
-    for (const KeyBinding& binding : kKeyBindings)
-        map->set_Item(Event::FromKeyString(System::String::FromUtf8(binding.key)), static_cast<int32_t>(binding.op));
+    Ref<KeyIndex> index = zorbel::New<KeyIndex>();
+    for (const KeyBinding& binding : kKeyBindings) {
+        Ref<Event> key = Event::FromKeyString(System::String::FromUtf8(binding.key));
+        map->set_Item(key, static_cast<int32_t>(binding.op));
+        index->set_Item(KeyIndexOf(static_cast<int32_t>(key->get_type()), static_cast<int32_t>(key->get_keyCode()),
+                                   static_cast<int32_t>(key->get_modifiers())),
+                        static_cast<int32_t>(binding.op));
+    }
     ++s_KeyMapBuilds;
+    s_EditKeyIndex = index;
     s_EditKeyMap = map;
     return map;
 }
 
 bool TextEditor::ApplyKeyEvent(Ref<Event> e) {
-    Ref<KeyMap> map = EditKeyMap();
-    const EventModifiers kept = e->get_modifiers();
-    // The hash includes every flag, so the ignored one is cleared for the lookup.
-    e->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(kept) & ~kEqualityIgnoredModifier));
-    zorbel::Finally restore([&] { e->set_modifiers(kept); });
+    EditKeyMap();
+    // Looked up by the event's type, key code and flags with flag 32 left out, as the event equality matches; the
+    // event itself keeps its flags.
     int32_t op = 0;
-    const bool bound = map->TryGetValue(e, op);
-    if (bound) RunEditOp(op);
-    return bound;
+    const int64_t key = KeyIndexOf(static_cast<int32_t>(e->get_type()), static_cast<int32_t>(e->get_keyCode()),
+                                   static_cast<int32_t>(e->get_modifiers()));
+    if (!s_EditKeyIndex->TryGetValue(key, op)) return false;
+    RunEditOp(op);
+    return true;
 }
 
 // Scrolling
@@ -349,6 +362,7 @@ ZORBEL_CLASS_BEGIN(TextEditor, "OrvanEngine", "TextEditor", IMGUIModuleImage)
     ZORBEL_FIELD(dragOriginIndex, zorbel::kPrivate)
     ZORBEL_FIELD(wordJustSelected, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_EditKeyMap, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(s_EditKeyIndex, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD(get_text, zorbel::kPublic)
     ZORBEL_METHOD(set_text, zorbel::kPublic)

@@ -336,6 +336,15 @@ TEST_F(TextEditorTest, KeyBindingsAreBuiltOnceAndIgnoreFlag32WhichTheEventKeeps)
     EXPECT_EQ(int32_t(left->get_modifiers()), withFlag);
     Ref<Event> unbound = Event::FromKeyString(Managed::System::String::FromUtf8("f5"));
     EXPECT_FALSE(editor->ApplyKeyEvent(unbound));
+    // Other flags and other event types are other keys.
+    editor->set_caretIndex(2);
+    editor->set_anchorIndex(2);
+    left->set_modifiers(EventModifiers(withFlag | 1));
+    EXPECT_TRUE(editor->ApplyKeyEvent(left));
+    EXPECT_EQ(editor->get_caretIndex(), 1);
+    EXPECT_EQ(editor->get_anchorIndex(), 2);
+    left->set_type(EventType::KeyUp);
+    EXPECT_FALSE(editor->ApplyKeyEvent(left));
     // Bound but changing nothing is still handled.
     EXPECT_TRUE(editor->ApplyKeyEvent(Event::FromKeyString(Managed::System::String::FromUtf8("%c"))));
     EXPECT_EQ(TextEditor::EditKeyMap().Get(), map.Get());

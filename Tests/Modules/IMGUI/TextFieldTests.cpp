@@ -25,6 +25,7 @@
 #include "Tests/Support/IMGUI/FixedAdvanceTextLayouts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Zorbel/InternalCall.h"
 
 namespace
 {
@@ -291,4 +292,66 @@ TEST_F(TextFieldTest, KeysEditThroughBindingsGlyphsLineFeedsAndTheCompositionBut
     multi->set_anchorIndex(2);
     EXPECT_EQ(Type(u'\n').type, kGUIEventUsed);
     EXPECT_EQ(TextOf(fields[1]), u"cd\n");
+}
+
+namespace
+{
+// The style's two measuring calls, counted: their binding slots are swapped for counting forwarders.
+using Obj = Managed::System::Object*;
+using SizeCall = zorbel::InternalCall<"OrvanEngine.GUIStyle::Internal_CalcSize_Injected(OrvanEngine.GUIContent,OrvanEngine.Vector2&)",
+    void(Obj, Obj, void*)>;
+using HeightCall = zorbel::InternalCall<"OrvanEngine.GUIStyle::Internal_CalcHeight(OrvanEngine.GUIContent,System.Single)", float(Obj, Obj, float)>;
+int gMeasures = 0;
+void (*gSize)(Obj, Obj, void*) = nullptr;
+float (*gHeight)(Obj, Obj, float) = nullptr;
+void CountedSize(Obj self, Obj content, void* result)
+{
+    ++gMeasures;
+    gSize(self, content, result);
+}
+float CountedHeight(Obj self, Obj content, float width)
+{
+    ++gMeasures;
+    return gHeight(self, content, width);
+}
+struct CountMeasures
+{
+    CountMeasures()
+    {
+        gSize = SizeCall::Get();
+        gHeight = HeightCall::Get();
+        SizeCall::slot.store(&CountedSize);
+        HeightCall::slot.store(&CountedHeight);
+    }
+    ~CountMeasures()
+    {
+        SizeCall::slot.store(gSize);
+        HeightCall::slot.store(gHeight);
+    }
+};
+}  // namespace
+
+TEST_F(TextFieldTest, AFocusedFieldMeasuresItsTextForTheViewOnlyOutsideRepaintAndLayout)
+{
+    Add(Rect{0, 0, 40, 20}, u"a text longer than its field");
+    Press(10, 10);
+    ASSERT_EQ(Display().keyboardControl, fields[0].id);
+    struct Case
+    {
+        int32_t type;
+        bool measures;
+    };
+    for (const Case c : {Case{7, false}, Case{8, false}, Case{kGUIEventKeyUp, true}, Case{7, false}})
+    {
+        orvan::test::LogCapture log;
+        CountMeasures counting;
+        gMeasures = 0;
+        Send(MakeGUIEvent(c.type), c.type != 7 && c.type != 8);
+        // The view's update measures the text's size and height once each.
+        EXPECT_EQ(gMeasures, c.measures ? 2 : 0) << "event " << c.type;
+        if (c.type == 7)
+        {
+            EXPECT_TRUE(log.HasMessage("DrawGUITexture: texture is null"));
+        }
+    }
 }
