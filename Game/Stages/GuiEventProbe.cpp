@@ -9,7 +9,11 @@
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
 #include "Managed/Engine/CoreModule/Textures.h"
+#include "Managed/Engine/IMGUIModule/GUIAutoLayout.h"
 #include "Managed/Engine/IMGUIModule/GUIUtility.h"
+#include "Managed/Engine/IMGUIModule/TextEditor.h"
+#include "Managed/Engine/CoreModule/Input.h"
+#include "Zorbel/Corlib/Type.h"
 
 namespace Game {
 
@@ -67,6 +71,7 @@ void GuiEventProbe::OnGUI() {
         std::string which = "none";
         for (int32_t i = 0; i < FieldCount; ++i)
             if (fields[i] == focused) which = "field " + std::to_string(i + 1);
+        if (focused == passwordID) which = "the password field";
         Write("keyboard control is " + which);
     }
 
@@ -165,6 +170,14 @@ void GuiEventProbe::MakeSkin() {
     zorbel::Ref<api::GUIStyle> window = skin->get_window();
     window->get_normal()->set_background(BorderedTexture(WindowBorderColor, WindowInsideColor));
     SetBorder(window, TextureBorder);
+    zorbel::Ref<api::GUIStyle> field = skin->get_field();
+    field->get_normal()->set_background(BorderedTexture(FieldBorderColor, FieldInsideColor));
+    SetBorder(field, TextureBorder);
+    zorbel::Ref<api::RectOffset> padding = field->get_padding();
+    padding->set_left(2 * TextureBorder);
+    padding->set_top(TextureBorder);
+    fieldText = Managed::System::String::Empty();
+    password = Managed::System::String::Empty();
     windowFunction = api::GUI::WindowFunction::Bind<&GuiEventProbe::DrawWindow>(this);
 }
 
@@ -184,15 +197,63 @@ void GuiEventProbe::DrawControls() {
     const bool wasOn = toggleOn;
     toggleOn = api::GUI::ClickableControl(toggleRect, toggleID, toggleOn, api::GUIContent::get_none(), skin->get_toggle());
     if (toggleOn && !wasOn) Write("toggle on");
+    DrawPasswordField();
     if (toggleOn)
         api::GUI::ModalWindow(WindowID, api::Rect{WindowX, WindowY, WindowWidth, WindowHeight}, windowFunction, gui_probe::Say("Settings"),
                               skin->get_window());
 }
 
+void GuiEventProbe::DrawPasswordField() {
+    using namespace gui_probe;
+    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard);
+    passwordID = id;
+    const int32_t hotBefore = api::GUI::hotTextField;
+    zorbel::Ref<api::GUIContent> content = api::GUIContent::TempWithText(password);
+    api::GUI::TextFieldControl(api::Rect{PasswordX, PasswordY, PasswordWidth, PasswordHeight}, id, content, false, -1, skin->get_field(),
+                               password, u'*');
+    if (api::GUI::hotTextField != hotBefore && api::GUI::hotTextField == id) Write("keyboard opened for the password field");
+    zorbel::Ref<Managed::System::String> typed = content->get_text();
+    if (!Managed::System::String::Equals(typed, password)) Write("password has " + std::to_string(typed->get_Length()) + " characters");
+    password = typed;
+}
+
 void GuiEventProbe::DrawWindow(int32_t) {
     using namespace gui_probe;
-    api::GUI::Label(api::Rect{10.0f, 40.0f, 180.0f, 24.0f}, api::GUIContent::TempWithText(gui_probe::Say("Taps counted: " + std::to_string(taps))),
-                    skin->get_label());
+    const api::LayoutOptions none;
+    auto sized = [] {
+        api::LayoutOptions options = Managed::System::Array<zorbel::Ref<api::LayoutOption>>::New(2);
+        options->Data()[0] = api::GUIAutoLayout::WidthOption(ColumnControlWidth);
+        options->Data()[1] = api::GUIAutoLayout::HeightOption(ColumnControlHeight);
+        return options;
+    };
+    // A row holding an indent and the column, so that the column stays clear of the window's border.
+    api::GUIAutoLayout::BeginRow(none);
+    api::GUIAutoLayout::FixedSpace(ColumnIndent);
+    api::GUIAutoLayout::BeginColumn(none);
+    api::GUIAutoLayout::FixedSpace(TitleSpace);
+    api::GUIAutoLayout::LayoutLabel(Say("Taps counted: " + std::to_string(taps)), none);
+    if (api::GUIAutoLayout::LayoutButton(Say("Clear"), sized())) {
+        Write("Clear pressed");
+        fieldText = Managed::System::String::Empty();
+        // The open keyboard holds what the field shows: it is cleared too.
+        if (fieldID != 0) {
+            zorbel::Ref<Managed::System::Type> type =
+                zorbel::Ref<Managed::System::Type>::FromObject(zorbel::TypeObjectOf(&api::TextEditor::StaticClass()));
+            zorbel::Ref<api::TextEditor> editor = zorbel::As<api::TextEditor>(GUIUtility::GetControlState(type, fieldID));
+            if (!zorbel::IsNull(editor) && !zorbel::IsNull(editor->touchKeyboard)) editor->touchKeyboard->set_text(fieldText);
+        }
+    }
+    const int32_t hotBefore = api::GUI::hotTextField;
+    zorbel::Ref<Managed::System::String> typed = api::GUIAutoLayout::LayoutTextField(fieldText, skin->get_field(), sized());
+    // The field's press took the keyboard over.
+    if (api::GUI::hotTextField != hotBefore) {
+        fieldID = api::GUI::hotTextField;
+        Write("keyboard opened for the column's field");
+    }
+    if (!Managed::System::String::Equals(typed, fieldText)) Write("field '" + typed->ToUtf8() + "'");
+    fieldText = typed;
+    api::GUIAutoLayout::EndColumn();
+    api::GUIAutoLayout::EndRow();
 }
 
 ZORBEL_CLASS_BEGIN(GuiEventProbe, "", "GuiEventProbe", GameImage)
@@ -206,6 +267,10 @@ ZORBEL_CLASS_BEGIN(GuiEventProbe, "", "GuiEventProbe", GameImage)
     ZORBEL_FIELD(windowFunction, zorbel::kPrivate)
     ZORBEL_FIELD(taps, zorbel::kPrivate)
     ZORBEL_FIELD(toggleOn, zorbel::kPrivate)
+    ZORBEL_FIELD(fieldText, zorbel::kPrivate)
+    ZORBEL_FIELD(password, zorbel::kPrivate)
+    ZORBEL_FIELD(fieldID, zorbel::kPrivate)
+    ZORBEL_FIELD(passwordID, zorbel::kPrivate)
     ZORBEL_METHOD(OnGUI, zorbel::kPrivate)
     ZORBEL_METHOD(DrawWindow, zorbel::kPrivate)
 ZORBEL_CLASS_END()

@@ -2,8 +2,10 @@
 // Tab and Shift+Tab move the keyboard focus over its three controls; on repaint it draws its box, whose edges,
 // centred text, selection and one-pixel cursor show in the frame. Over a skin of its own it shows a label, a button
 // that two taps press, a toggle that one tap sets and then a modal window; their edges, the toggle's on image and the
-// window's title show in a later frame. Two runs with one seed log and draw the same, and the run reports no missing
-// GUI module and no error but the missing default skin, which the stage does not ship.
+// window's title show in a later frame. Text typed on the on-screen keyboard shows masked in the password field and
+// in the window's automatic-layout field until its "Clear" button empties it. Two runs with one seed log and draw
+// the same, and the run reports no missing GUI module and no error but the missing default skin, which the stage
+// does not ship.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -190,6 +192,92 @@ void ExpectTheControls(const Frame& before, const Frame& after)
     EXPECT_LT(titleRight, left + 100);
 }
 
+struct Box
+{
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    bool Found() const { return right >= 0; }
+    void Add(int x, int y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+};
+
+// The pixels of one colour inside the area, as a box.
+Box FindColor(const Frame& frame, const std::array<int, 3>& color, int left, int top, int right, int bottom)
+{
+    Box box;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (Near(frame.At(x, y), color, 1))
+                box.Add(x, y);
+    return box;
+}
+
+// The glyph pixels (dark) inside a field, clear of its border.
+Box Glyphs(const Frame& frame, const Box& field)
+{
+    const int border = Game::GuiEventProbe::TextureBorder;
+    Box glyphs;
+    for (int y = field.top + border; y <= field.bottom - border; ++y)
+        for (int x = field.left + border; x <= field.right - border; ++x)
+        {
+            const std::array<int, 3> p = frame.At(x, y);
+            if (p[0] + p[1] + p[2] < 300)
+                glyphs.Add(x, y);
+        }
+    return glyphs;
+}
+
+// The text fields: the password field empty before any typing, then three mask characters (small glyphs, lower
+// than the letters of "hello"); the window's field below its "Clear" button, both as the column sized them, showing
+// "hello" and then nothing after "Clear".
+void ExpectTheFields(const Frame& before, const Frame& typed, const Frame& cleared)
+{
+    using Game::GuiEventProbe;
+    ASSERT_FALSE(typed.rgba.empty());
+    ASSERT_FALSE(cleared.rgba.empty());
+    const std::array<int, 3> fieldBorder = Bytes(GuiEventProbe::FieldBorderColor);
+    const int left = int(GuiEventProbe::WindowX), top = int(GuiEventProbe::WindowY);
+    const int right = left + int(GuiEventProbe::WindowWidth) - 1, bottom = top + int(GuiEventProbe::WindowHeight) - 1;
+
+    const Box password = FindColor(typed, fieldBorder, int(GuiEventProbe::PasswordX) - 2, int(GuiEventProbe::PasswordY) - 2,
+        int(GuiEventProbe::PasswordX + GuiEventProbe::PasswordWidth) + 2, int(GuiEventProbe::PasswordY + GuiEventProbe::PasswordHeight) + 2);
+    ASSERT_TRUE(password.Found());
+    EXPECT_NEAR(password.left, GuiEventProbe::PasswordX, 1);
+    EXPECT_NEAR(password.top, GuiEventProbe::PasswordY, 1);
+    EXPECT_NEAR(password.right, GuiEventProbe::PasswordX + GuiEventProbe::PasswordWidth - 1, 1);
+    EXPECT_NEAR(password.bottom, GuiEventProbe::PasswordY + GuiEventProbe::PasswordHeight - 1, 1);
+    EXPECT_FALSE(Glyphs(before, password).Found());
+
+    // The column, indented in its row: a fixed space for the title, the label, then the button and the field at the
+    // sizes they asked.
+    const Box clear = FindColor(typed, Bytes(GuiEventProbe::ButtonBorderColor), left, top, right, bottom);
+    const Box field = FindColor(typed, fieldBorder, left, top, right, bottom);
+    ASSERT_TRUE(clear.Found());
+    ASSERT_TRUE(field.Found());
+    EXPECT_NEAR(clear.left, left + GuiEventProbe::ColumnIndent, 1);
+    EXPECT_NEAR(clear.right - clear.left + 1, GuiEventProbe::ColumnControlWidth, 1);
+    EXPECT_NEAR(clear.bottom - clear.top + 1, GuiEventProbe::ColumnControlHeight, 1);
+    EXPECT_GT(clear.top, top + int(GuiEventProbe::TitleSpace));
+    EXPECT_NEAR(field.left, left + GuiEventProbe::ColumnIndent, 1);
+    EXPECT_NEAR(field.top, clear.bottom + 1, 1);
+    EXPECT_NEAR(field.right - field.left + 1, GuiEventProbe::ColumnControlWidth, 1);
+    EXPECT_NEAR(field.bottom - field.top + 1, GuiEventProbe::ColumnControlHeight, 1);
+
+    const Box hello = Glyphs(typed, field);
+    const Box masked = Glyphs(typed, password);
+    ASSERT_TRUE(hello.Found());
+    ASSERT_TRUE(masked.Found());
+    EXPECT_LT((masked.bottom - masked.top + 1) * 10, (hello.bottom - hello.top + 1) * 7);
+    EXPECT_LT(masked.right - masked.left, hello.right - hello.left);
+    EXPECT_FALSE(Glyphs(cleared, FindColor(cleared, fieldBorder, left, top, right, bottom)).Found());
+    // The password keeps its text.
+    EXPECT_TRUE(Glyphs(cleared, password).Found());
+}
+
 TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
 {
     orvan::test::TempFolder folder;
@@ -202,7 +290,8 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
         return RunLogged(ORVAN_PLAYER_PATH,
             {app.string(), "--host-frames", frames, "--host-input", (app / "input.jsonl").string(), "--host-seed", "1", "--host-capture",
                 (folder / (std::string(name) + "-frames")).string(), "--host-capture-frames",
-                "10," + std::to_string(orvan::sample::kImguiControlsFrame)},
+                "10," + std::to_string(orvan::sample::kImguiControlsFrame) + "," + std::to_string(orvan::sample::kImguiTypedFrame) + "," +
+                    std::to_string(orvan::sample::kImguiClearedFrame)},
             folder / name);
     };
     const StageRun first = play("first.log");
@@ -217,7 +306,8 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
         "GuiProbe: KeyDown 97 'a' modifiers 0",
         "GuiProbe: KeyUp 97 'a' modifiers 0",
         "GuiProbe: KeyDown 9 character 9 modifiers 0",
-        "GuiProbe: keyboard control is field 1",
+        // The password field is the first keyboard-focusable control.
+        "GuiProbe: keyboard control is the password field",
         "GuiProbe: KeyUp 9 character 9 modifiers 0",
         "GuiProbe: KeyDown 9 character 9 modifiers 1",
         // Backwards from the first control wraps to the last.
@@ -229,9 +319,18 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
         "GuiProbe: MouseDown (70, 150) button 0",
         "GuiProbe: MouseUp (70, 150) button 0",
         "GuiProbe: Add pressed at frame *",
+        "GuiProbe: MouseDown (340, 145) button 0",
+        "GuiProbe: keyboard opened for the password field",
+        "GuiProbe: MouseUp (340, 145) button 0",
+        "GuiProbe: password has 3 characters",
         "GuiProbe: MouseDown (160, 150) button 0",
         "GuiProbe: MouseUp (160, 150) button 0",
         "GuiProbe: toggle on",
+        // The modal window takes the press on its field; the lifted finger's mouse-up reaches the script.
+        "GuiProbe: keyboard opened for the column's field",
+        "GuiProbe: MouseUp (105, 271) button 0",
+        "GuiProbe: field 'hello'",
+        "GuiProbe: Clear pressed",
     };
     ASSERT_EQ(heard.size(), expected.size()) << first.output;
     std::vector<int> pressFrames;
@@ -261,11 +360,21 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     std::snprintf(controlsName, sizeof controlsName, "frame-%06llu.png", static_cast<unsigned long long>(orvan::sample::kImguiControlsFrame));
     const Frame controls = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / controlsName);
     ExpectTheControls(drawn, controls);
+    auto frameName = [](uint64_t frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+        return std::string(name);
+    };
+    const Frame typed = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / frameName(orvan::sample::kImguiTypedFrame));
+    const Frame cleared = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / frameName(orvan::sample::kImguiClearedFrame));
+    ExpectTheFields(drawn, typed, cleared);
 
     const StageRun second = play("second.log");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(Matches(second.output, std::regex("GuiProbe: .*")), heard);
     EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / "frame-000010.png").rgba, drawn.rgba);
     EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / controlsName).rgba, controls.rgba);
+    EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / frameName(orvan::sample::kImguiTypedFrame)).rgba, typed.rgba);
+    EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / frameName(orvan::sample::kImguiClearedFrame)).rgba, cleared.rgba);
 }
 }  // namespace imgui_stage_run

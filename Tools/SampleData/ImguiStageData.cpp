@@ -48,14 +48,23 @@ std::string Tap(uint64_t frame, double x, double y)
 
 std::string ImguiInputScript()
 {
-    std::string script = "# The imgui stage's play: a tap, then the letter a, Tab and Shift+Tab; then Add twice and the toggle.\n";
+    std::string script = "# The imgui stage's play: a tap, then the letter a, Tab and Shift+Tab; then Add twice, the password field,"
+                         " the toggle, the window's field and its Clear button.\n";
+    auto text = [](uint64_t frame, const char* typed) {
+        return "{\"frame\":" + std::to_string(frame) + ",\"type\":\"text\",\"insert\":\"" + typed + "\"}\n";
+    };
     script += Tap(kImguiTapFrame, kImguiTapX, kImguiTapY);
     script += "{\"frame\":" + std::to_string(kImguiTextFrame) + ",\"type\":\"text\",\"insert\":\"a\"}\n";
     script += "{\"frame\":" + std::to_string(kImguiTabFrame) + ",\"type\":\"key\",\"input\":\"tab\"}\n";
     script += "{\"frame\":" + std::to_string(kImguiShiftTabFrame) + ",\"type\":\"key\",\"input\":\"tab\",\"modifiers\":[\"shift\"]}\n";
     for (uint64_t frame : kImguiAddTapFrames)
         script += Tap(frame, kImguiAddTapX, kImguiAddTapY);
+    script += Tap(kImguiPasswordTapFrame, kImguiPasswordTapX, kImguiPasswordTapY);
+    script += text(kImguiPasswordTextFrame, kImguiPasswordText);
     script += Tap(kImguiToggleTapFrame, kImguiToggleTapX, kImguiToggleTapY);
+    script += Tap(kImguiFieldTapFrame, kImguiFieldTapX, kImguiFieldTapY);
+    script += text(kImguiFieldTextFrame, kImguiFieldText);
+    script += Tap(kImguiClearTapFrame, kImguiClearTapX, kImguiClearTapY);
     return script;
 }
 }

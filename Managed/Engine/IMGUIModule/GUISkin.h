@@ -31,6 +31,8 @@ class GUISkin final : public ScriptableObject {
     Ref<GUIStyle> get_toggle() { return GetSlot(3); }
     Ref<GUIStyle> get_label() { return GetSlot(4); }
     void set_label(Ref<GUIStyle> value) { SetSlot(4, value); }
+    // Slot 5: text fields.
+    Ref<GUIStyle> get_field() { return GetSlot(5); }
     Ref<GUIStyle> get_window() { return GetSlot(7); }
     Ref<System::Array<Ref<GUIStyle>>> get_customStyles() { return m_CustomStyles; }
     void set_customStyles(Ref<System::Array<Ref<GUIStyle>>> value);
