@@ -7,7 +7,7 @@
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
-# Stage imgui, without options, plays its own input script for 45 frames with --host-seed 1.
+# Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1.
 # Stage game, headless, plays its own input script (the whole game, title to the last win) for 1030 frames with
 # --host-seed 1 on a fresh home out/home, capturing every 30th frame; in a window it waits for a person, and keeps
 # the progress and settings in out/game-home from one run to the next (unless --host-home is given).
@@ -101,8 +101,8 @@ elif [ "$stage" = level ]; then
          --host-capture-frames 30,60,90,120,150,180,197,210,240,245,270,300,330) ;;
   esac
 elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
-  # The GUI probe's play: a tap, "a", Tab and Shift+Tab, each logged as "GuiProbe: ..." lines.
-  options=(--host-frames 60 --host-input "$app/input.jsonl" --host-seed 1)
+  # The GUI probe's play: a tap, "a", Tab and Shift+Tab, the controls and the text fields, logged as "GuiProbe: ..." lines.
+  options=(--host-frames 90 --host-input "$app/input.jsonl" --host-seed 1)
 elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)
