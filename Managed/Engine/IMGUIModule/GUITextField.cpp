@@ -136,7 +136,9 @@ void GUI::HandleDesktopTextField(Rect position, int32_t id, Ref<GUIContent> cont
             GUIUtility::set_keyboardControl(id);
             editor->focused = true;
             editor->PlaceCaretAt(current->get_mousePosition());
-            Ref<GUISettings> settings = get_skin()->get_settings();
+            Ref<GUISkin> skin = get_skin();
+            if (zorbel::IsNull(skin) || zorbel::IsNull(skin->get_settings())) zorbel::RaiseNullReference();
+            Ref<GUISettings> settings = skin->get_settings();
             const int32_t clicks = current->get_clickCount();
             if (clicks == 2 && settings->get_doubleClickSelectsWord()) {
                 editor->SelectWordAtCaret();
