@@ -227,6 +227,44 @@ TEST_F(TextEditorTest, PointerPlacementDragsByWordsAndVisualLinesMeasureThroughT
     });
 }
 
+TEST_F(TextEditorTest, VisualLineAndVerticalMovesAroundASelectionMeasureFromTheRightEnd)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t caret, anchor;
+        Op op;
+        int32_t expectedCaret, expectedAnchor;
+    };
+    // One visual line of "hello world" (88 pixels).
+    const Case cases[] = {
+        {"visual line start from the earlier end", 7, 4, Op::CaretVisualLineStart, 0, 0},
+        {"extend visual line end", 3, 1, Op::ExtendVisualLineEnd, 11, 1},
+        {"extend visual line start", 3, 5, Op::ExtendVisualLineStart, 0, 5},
+        {"around the start with the caret first", 2, 6, Op::ExtendAroundVisualLineStart, 0, 6},
+        {"around the start with the anchor first", 6, 2, Op::ExtendAroundVisualLineStart, 0, 6},
+        {"around the end with the anchor first", 6, 2, Op::ExtendAroundVisualLineEnd, 11, 2},
+        {"around the end with the caret first", 2, 6, Op::ExtendAroundVisualLineEnd, 11, 2},
+        {"extend up stays on the only line", 4, 1, Op::ExtendUp, 4, 1},
+        {"extend down stays on the only line", 4, 1, Op::ExtendDown, 4, 1},
+        {"text start", 4, 6, Op::CaretTextStart, 0, 0},
+        {"extend text end", 4, 4, Op::ExtendTextEnd, 11, 4},
+        {"extend text start", 4, 6, Op::ExtendTextStart, 0, 6},
+        {"extend next word start", 0, 0, Op::ExtendNextWordStart, 6, 0},
+        {"prev word end", 11, 11, Op::CaretPrevWordEnd, 6, 6},
+        {"line end", 2, 2, Op::CaretLineEnd, 11, 11},
+    };
+    InPass([&] {
+        for (const Case& c : cases)
+        {
+            Ref<TextEditor> editor = Editor(u"hello world", c.caret, c.anchor);
+            EXPECT_FALSE(editor->RunEditOp(int32_t(c.op))) << c.what;
+            EXPECT_EQ(editor->get_caretIndex(), c.expectedCaret) << c.what;
+            EXPECT_EQ(editor->get_anchorIndex(), c.expectedAnchor) << c.what;
+        }
+    });
+}
+
 TEST_F(TextEditorTest, EditsRemoveWhatTheyShouldAndTheClipboardRespectsMaskingAndSingleLines)
 {
     struct Case
