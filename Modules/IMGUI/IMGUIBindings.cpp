@@ -49,6 +49,15 @@ int32_t Event_get_type(ScriptingObjectRef self)
     return state != nullptr ? EffectiveEventType(*state, record) : record.type;
 }
 
+// Type as GUI code sees it, key code and flags in one value, so that key lookups read the record once.
+int64_t Event_Internal_GetKeyIdentity(ScriptingObjectRef self)
+{
+    const GUIInputEvent& record = RecordOf(self);
+    const GUIDisplayState* state = GetGUIDisplayState(record.displayIndex);
+    const int32_t type = state != nullptr ? EffectiveEventType(*state, record) : record.type;
+    return (static_cast<int64_t>(type) << 48) | (static_cast<int64_t>(record.keyCode) << 32) | static_cast<uint32_t>(record.modifiers);
+}
+
 void Event_set_type(ScriptingObjectRef self, int32_t type)
 {
     RecordOf(self).type = type;
@@ -244,6 +253,7 @@ void RegisterIMGUIBindings()
     RegisterInternalCall("OrvanEngine.Event::get_rawType", &Event_get_rawType);
     RegisterInternalCall("OrvanEngine.Event::get_type", &Event_get_type);
     RegisterInternalCall("OrvanEngine.Event::set_type", &Event_set_type);
+    RegisterInternalCall("OrvanEngine.Event::Internal_GetKeyIdentity", &Event_Internal_GetKeyIdentity);
     RegisterInternalCall("OrvanEngine.Event::get_mousePosition_Injected", &Event_get_mousePosition_Injected);
     RegisterInternalCall("OrvanEngine.Event::get_modifiers", &Event_get_modifiers);
     RegisterInternalCall("OrvanEngine.Event::set_modifiers", &Event_set_modifiers);

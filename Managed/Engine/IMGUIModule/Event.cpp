@@ -157,6 +157,8 @@ void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex) {
     Internal_SetNativeEvent(s_MasterEvent->nativeEvent.value);
 }
 
+int64_t Event::KeyIdentity() { return ZORBEL_ICALL(int64_t(Obj), "OrvanEngine.Event::Internal_GetKeyIdentity()")(this); }
+
 bool Event::IsKey() { return IsKeyType(static_cast<int32_t>(get_type())); }
 bool Event::IsMouse() { return IsMouseType(static_cast<int32_t>(get_type())); }
 

@@ -53,6 +53,8 @@ class Event final : public System::Object {
     // Invoked by the native GUI pass before each event.
     static void Internal_MakeMasterEventCurrent(int32_t displayIndex);
 
+    // Type, key code and flags in one value: type << 48 | key code << 32 | flags.
+    int64_t KeyIdentity();
     bool IsKey();
     bool IsMouse();
     bool get_modifier1Held() { return (static_cast<int32_t>(get_modifiers()) & 1) != 0; }

@@ -66,11 +66,8 @@ static_assert(std::size(kKeyBindings) == 37);
 
 constexpr int32_t kEqualityIgnoredModifier = Event::kEqualityIgnoredModifier;
 
-// Two key events are equal when type, key code and flags other than 32 are: one integer of the three.
-int64_t KeyIndexOf(int32_t type, int32_t keyCode, int32_t modifiers) {
-    return (static_cast<int64_t>(type) << 48) | (static_cast<int64_t>(keyCode & 0xFFFF) << 32) |
-           static_cast<uint32_t>(modifiers & ~kEqualityIgnoredModifier);
-}
+// Two key events are equal when type, key code and flags other than 32 are: their identities without flag 32.
+int64_t KeyIndexOf(Event& e) { return e.KeyIdentity() & ~static_cast<int64_t>(kEqualityIgnoredModifier); }
 
 Rect SizedAtOrigin(Rect rect) { return Rect{0.0f, 0.0f, rect.m_Width, rect.m_Height}; }
 
@@ -245,9 +242,7 @@ Ref<TextEditor::KeyMap> TextEditor::EditKeyMap() {
     for (const KeyBinding& binding : kKeyBindings) {
         Ref<Event> key = Event::FromKeyString(System::String::FromUtf8(binding.key));
         map->set_Item(key, static_cast<int32_t>(binding.op));
-        index->set_Item(KeyIndexOf(static_cast<int32_t>(key->get_type()), static_cast<int32_t>(key->get_keyCode()),
-                                   static_cast<int32_t>(key->get_modifiers())),
-                        static_cast<int32_t>(binding.op));
+        index->set_Item(KeyIndexOf(*key.Get()), static_cast<int32_t>(binding.op));
     }
     ++s_KeyMapBuilds;
     s_EditKeyIndex = index;
@@ -256,13 +251,12 @@ Ref<TextEditor::KeyMap> TextEditor::EditKeyMap() {
 }
 
 bool TextEditor::ApplyKeyEvent(Ref<Event> e) {
+    if (zorbel::IsNull(e)) zorbel::RaiseNullReference();
     EditKeyMap();
     // Looked up by the event's type, key code and flags with flag 32 left out, as the event equality matches; the
     // event itself keeps its flags.
     int32_t op = 0;
-    const int64_t key = KeyIndexOf(static_cast<int32_t>(e->get_type()), static_cast<int32_t>(e->get_keyCode()),
-                                   static_cast<int32_t>(e->get_modifiers()));
-    if (!s_EditKeyIndex->TryGetValue(key, op)) return false;
+    if (!s_EditKeyIndex->TryGetValue(KeyIndexOf(*e.Get()), op)) return false;
     RunEditOp(op);
     return true;
 }
