@@ -235,7 +235,17 @@ TEST_F(RigidbodyRunTest, TheManagedBodyForwardsAndRaisesOnADestroyedBody)
     EXPECT_EQ(body.GetAngularVelocity().z, 2.0f);
     managed->set_maxAngularVelocity(1.0f);
     EXPECT_EQ(body.GetMaxAngularVelocity(), 1.0f);
+    // An explosion below the body, within its radius, pushes it up at once (an impulse; no shape, so it acts at
+    // the centre of mass).
+    managed->set_velocity({0.0f, 0.0f, 0.0f});
+    managed->set_drag(0.0f);
+    const Vector3f at = body.GetWorldCenterOfMass();
+    managed->AddExplosionForce(2.0f, {at.x, at.y - 1.0f, at.z}, 0.0f, 0.0f, Managed::OrvanEngine::ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(body.GetVelocity().y, 2.0f, 1e-4f);
     Managed::OrvanEngine::Object::DestroyImmediate(managed);
+    EXPECT_EQ(Raised([&] { managed->AddExplosionForce(1.0f, {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, Managed::OrvanEngine::ForceMode::Force); }),
+        "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->set_drag(1.0f); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->get_angularVelocity(); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->AddRelativeTorque({1.0f, 0.0f, 0.0f}, Managed::OrvanEngine::ForceMode::Force); }),
