@@ -58,7 +58,7 @@ inline uint16_t TestShader(uint32_t attributes0, FilterData data0, uint32_t attr
     return 0;
 }
 
-class KitContactTest : public physkit::test::KitTest
+class KitContactTest : public physkit::test::KitSceneTest
 {
 protected:
     void SetUp() override
@@ -67,19 +67,10 @@ protected:
         physkit::SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0.0f, -9.81f, 0.0f);
         desc.flags = static_cast<uint32_t>(physkit::SceneFlag::eENABLE_CCD);
-        desc.cpuDispatcher = &dispatcher;
         desc.filterShader = &TestShader;
         desc.filterShaderData = &shaderCalls;
         desc.simulationEventCallback = &recorder;
-        scene = physics->createScene(desc);
-        physics->getMaterials(&material, 1, 0);
-    }
-    void TearDown() override
-    {
-        for (physkit::Actor* actor : actors)
-            actor->release();
-        scene->release();
-        KitTest::TearDown();
+        MakeScene(desc);
     }
     physkit::RigidStatic* Ground(float radius, Vec3 at, uint32_t word0 = 0)
     {
@@ -107,11 +98,7 @@ protected:
         }
     }
 
-    InlineDispatcher dispatcher;
     Recorder recorder;
     int shaderCalls = 0;
-    physkit::Scene* scene = nullptr;
-    physkit::Material* material = nullptr;
-    std::vector<physkit::Actor*> actors;
 };
 }
