@@ -98,7 +98,6 @@ protected:
         actors.push_back(actor);
         return shape;
     }
-
 };
 
 TEST_F(KitQueryTest, ARayBlocksOnTheClosestSphereWithItsPointNormalAndDistanceAndAllocatesNothing)
