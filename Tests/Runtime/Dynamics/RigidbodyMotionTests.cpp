@@ -354,4 +354,42 @@ TEST_F(RigidbodyMotionTest, SettersThatRepeatTheirValueAndARepeatedCreateActorDo
     EXPECT_FALSE(actor->isSleeping()) << "clearing a bit wakes the body";
     EXPECT_NE(actor->getMassSpaceInertiaTensor().x, 7.0f);
 }
+
+// Before its awakening a body has no actor: getters give zero or identity, setters store only, pushes do nothing.
+TEST_F(RigidbodyMotionTest, WithoutAnActorEveryCallIsSafeAndSettersOnlyStore)
+{
+    // On no GameObject, so nothing wakes it.
+    Rigidbody& body = *CreateObject<Rigidbody>();
+    body.Reset();
+    ASSERT_EQ(body.GetActor(), nullptr);
+    body.SetMass(3.0f);
+    body.SetDrag(0.5f);
+    body.SetVelocity(Vector3f(1.0f, 2.0f, 3.0f));
+    body.SetAngularVelocity(Vector3f(1.0f, 2.0f, 3.0f));
+    body.SetSolverIterations(7);
+    body.SetInertiaTensor(Vector3f(2.0f, 2.0f, 2.0f));
+    body.SetCenterOfMass(Vector3f(1.0f, 0.0f, 0.0f));
+    body.AddForce(Vector3f(1.0f, 0.0f, 0.0f), 0);
+    body.AddForceAtPosition(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), 1);
+    body.AddRelativeTorque(Vector3f(1.0f, 0.0f, 0.0f), 1);
+    body.AddExplosionForce(5.0f, Vector3f(1.0f, 0.0f, 0.0f), 0.0f, 0.0f, 1);
+    body.ApplyRotation(Quaternionf::identity());
+    body.SetPosition(Vector3f(1.0f, 0.0f, 0.0f), true, false);
+    body.WakeUp();
+    RootMotionData motion;
+    body.ApplyRootMotion(motion);
+    EXPECT_FALSE(motion.didApply);
+    EXPECT_EQ(body.GetMass(), 3.0f);
+    EXPECT_EQ(body.GetDrag(), 0.5f);
+    ExpectNear(body.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "velocity");
+    ExpectNear(body.GetAngularVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "turn");
+    ExpectNear(body.GetWorldCenterOfMass(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "centre");
+    EXPECT_EQ(body.GetSolverIterations(), 0);
+    EXPECT_EQ(body.GetRotation().w, 1.0f);
+    EXPECT_FALSE(body.IsSleeping());
+    float squared = -1.0f;
+    body.ClosestPointOnBounds(Vector3f(1.0f, 0.0f, 0.0f), squared);
+    EXPECT_EQ(squared, 0.0f);
+    DeleteObject(&body);
+}
 }
