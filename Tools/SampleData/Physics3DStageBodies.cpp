@@ -29,9 +29,9 @@ constexpr int64_t kAnimationSlot = 8;
 constexpr int64_t kClipSlot = 9;
 // The walker's controller takes the ID after the last object's.
 constexpr int64_t kWalkerControllerLocalID = 500;
-constexpr const char* kWalkLayerName = "Base Layer";
-constexpr const char* kWalkStateName = "Walk";
-constexpr const char* kWalkStatePath = "Base Layer.Walk";
+constexpr const char* kWalkerLayerName = "Base Layer";
+constexpr const char* kWalkerStateName = "Walk";
+constexpr const char* kWalkerStatePath = "Base Layer.Walk";
 
 struct BodySetup
 {
@@ -169,7 +169,7 @@ bool AddFastBalls(SampleFileBuilder& scene, LevelScripts& scripts)
     return true;
 }
 
-bool AddWalker(SampleFileBuilder& scene, LevelScripts& scripts)
+bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     BodySetup setup;
     setup.gravity = true;
@@ -183,14 +183,14 @@ bool AddWalker(SampleFileBuilder& scene, LevelScripts& scripts)
     if (animator == nullptr)
         return false;
     controller->SetName("WalkerLoop");
-    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(controller->GetAllocator(), kWalkLayerName, kWalkStateName, kWalkStatePath);
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(controller->GetAllocator(), kWalkerLayerName, kWalkerStateName, kWalkerStatePath);
     if (constant == nullptr)
         return false;
     controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
     dynamic_array<int32_t> clips(kMemTempAlloc);
     clips.push_back(scene.InstanceIDOf(spec.localID + kClipSlot));
     controller->SetAnimationClipIDs(clips);
-    for (const char* name : {kWalkLayerName, kWalkStateName, kWalkStatePath})
+    for (const char* name : {kWalkerLayerName, kWalkerStateName, kWalkerStatePath})
         controller->SetStringForID(SampleControllerNameID(name), name);
     animator->Reset();
     animator->SetController(scene.InstanceIDOf(kWalkerControllerLocalID));
@@ -202,6 +202,6 @@ bool AddWalker(SampleFileBuilder& scene, LevelScripts& scripts)
 
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
-    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddWalker(scene, scripts);
+    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts);
 }
 }
