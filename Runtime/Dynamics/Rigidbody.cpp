@@ -495,11 +495,20 @@ void Rigidbody::HandledMessageMaskChanged(uint32_t mask)
     if ((mask & ColliderFilter::MessageBit(kOnTriggerStay)) != 0)
         if (PhysicsScene* scene = GetScene())
             PromoteBodyPairs(*scene, *this);
-    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
-        physkit::FilterData data = collider.GetShape()->getSimulationFilterData();
-        data.word0 = (data.word0 & 0xFFu) | bits;
-        collider.GetShape()->setSimulationFilterData(data);
-    });
+    // Eight shapes at a time: the layer stays in the low byte.
+    physkit::Shape* shapes[8];
+    for (uint32_t start = 0;; start += 8)
+    {
+        const uint32_t count = m_Actor->getShapes(shapes, 8, start);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            physkit::FilterData data = shapes[i]->getSimulationFilterData();
+            data.word0 = (data.word0 & 0xFFu) | bits;
+            shapes[i]->setSimulationFilterData(data);
+        }
+        if (count < 8)
+            break;
+    }
 }
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)

@@ -307,6 +307,15 @@ TEST_F(RigidbodyMotionTest, ShapeListsStayOnTheStackUpTo249ShapesAnd250TakeOneTe
             EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
         }
         {
+            // The report bits go onto every shape, eight at a time, with no list at all.
+            orvan::test::AllocationCounter counter;
+            body.HandledMessageMaskChanged(ColliderFilter::MessageBit(kOnCollisionEnter));
+            EXPECT_EQ(counter.Allocations(kMemTempAlloc), 0);
+            physkit::Shape* last = nullptr;
+            ASSERT_EQ(body.GetActor()->getShapes(&last, 1, count - 1), 1u);
+            EXPECT_EQ(last->getSimulationFilterData().word0, 0x21400u);
+        }
+        {
             // The release's path, which keeps the list past the shapes.
             orvan::test::AllocationCounter counter;
             body.ReleaseActor(false);
