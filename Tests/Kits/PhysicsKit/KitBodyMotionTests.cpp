@@ -21,7 +21,7 @@ using physkit::RigidBodyFlag;
 using physkit::Transform;
 using physkit::Vec3;
 
-constexpr float kStep = 0.02f;
+constexpr float kMotionStep = 0.02f;
 // Word 2 of a ball that asks the shader for continuous detection.
 constexpr uint32_t kContinuousBall = 2u | 4u;
 
@@ -77,7 +77,7 @@ TEST_F(KitContactTest, AKinematicBodyMovedByTargetsPushesARestingBallWithItsOwnS
     float x = -2.0f;
     for (int i = 0; i < 60; ++i)
     {
-        x += speed * kStep;
+        x += speed * kMotionStep;
         paddle->setKinematicTarget(Transform(Vec3(x, 0.0f, 0.0f), Quat()));
         Step();
         EXPECT_EQ(paddle->getGlobalPose().p.x, x) << "each step ends on its target";
@@ -94,7 +94,7 @@ TEST_F(KitContactTest, AKinematicBodyMovedByTargetsPushesARestingBallWithItsOwnS
     // Once the paddle stops the ball goes on alone.
     const float left = ball->getGlobalPose().p.x;
     Step(10);
-    EXPECT_NEAR(ball->getGlobalPose().p.x - left, speed * 10 * kStep, 0.05f);
+    EXPECT_NEAR(ball->getGlobalPose().p.x - left, speed * 10 * kMotionStep, 0.05f);
 }
 
 TEST_F(KitContactTest, AFastContinuousBallStopsAtASmallSphereThatItsPlainTwinPassesThrough)

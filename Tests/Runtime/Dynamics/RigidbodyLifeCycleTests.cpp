@@ -19,7 +19,7 @@ namespace
 using physkit::RigidBodyFlag;
 
 // The bodies' actors (a collider left behind makes a static one of its own).
-constexpr uint32_t kBodies = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
+constexpr uint32_t kLifeCycleBodies = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
 
 class RigidbodyLifeCycleTest : public ColliderTest
 {
@@ -121,15 +121,15 @@ TEST_F(RigidbodyLifeCycleTest, EachReasonToDeactivateLeavesTheActorWhereThePartO
         t.GetGameObject().Activate();
         innerBody.FindParentBody(nullptr);
         ASSERT_EQ(innerBody.GetParentBody(), &body);
-        const uint32_t before = scene.scene->getNbActors(kBodies);
+        const uint32_t before = scene.scene->getNbActors(kLifeCycleBodies);
         body.Deactivate(c.reason);
         EXPECT_EQ(body.GetActor()->getScene() == nullptr, c.leavesTheScene);
-        EXPECT_EQ(scene.scene->getNbActors(kBodies), c.leavesTheScene ? before - 1 : before);
+        EXPECT_EQ(scene.scene->getNbActors(kLifeCycleBodies), c.leavesTheScene ? before - 1 : before);
         // Child bodies look for a parent past this one, unless everything goes.
         EXPECT_EQ(innerBody.GetParentBody() == nullptr, c.reason != kGameObjectBeingDestroyedDeactivate);
         body.CleanupBeforeDestroy();
         EXPECT_EQ(body.GetActor(), nullptr);
-        EXPECT_EQ(scene.scene->getNbActors(kBodies), before - 1);
+        EXPECT_EQ(scene.scene->getNbActors(kLifeCycleBodies), before - 1);
     }
 }
 

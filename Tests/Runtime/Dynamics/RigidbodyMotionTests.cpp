@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr float kStep = 0.02f;
-constexpr const char* kRotationNotUnit = "Rotation quaternions must be unit length.";
+constexpr float kBodyMotionStep = 0.02f;
+constexpr const char* kBodyRotationNotUnit = "Rotation quaternions must be unit length.";
 
 class RigidbodyMotionTest : public ColliderTest
 {
@@ -42,11 +42,11 @@ protected:
         body.SetAngularDrag(0.0f);
         return body;
     }
-    static void Step() { Simulate(GetDefaultPhysicsSceneHandle(), kStep); }
+    static void Step() { Simulate(GetDefaultPhysicsSceneHandle(), kBodyMotionStep); }
     static Vector3f Velocity(const Rigidbody& body) { return body.GetVelocity(); }
 };
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
+void ExpectComponentsNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
@@ -62,14 +62,14 @@ TEST_F(RigidbodyMotionTest, AForceAtAPositionPushesTheCentreOfMassAndTurnsTheBod
         const char* name;
         float velocity;
     } cases[] = {
-        {0, "force", 0.1f / 2.0f * kStep},
+        {0, "force", 0.1f / 2.0f * kBodyMotionStep},
         {1, "impulse", 0.1f / 2.0f},
         {2, "velocity change, sent as an impulse times the mass", 0.1f},
-        {5, "acceleration, sent as a force times the mass", 0.1f * kStep},
-        {3, "3 acts as a force", 0.1f / 2.0f * kStep},
-        {4, "4 acts as a force", 0.1f / 2.0f * kStep},
-        {-1, "unknown acts as a force", 0.1f / 2.0f * kStep},
-        {6, "unknown acts as a force", 0.1f / 2.0f * kStep},
+        {5, "acceleration, sent as a force times the mass", 0.1f * kBodyMotionStep},
+        {3, "3 acts as a force", 0.1f / 2.0f * kBodyMotionStep},
+        {4, "4 acts as a force", 0.1f / 2.0f * kBodyMotionStep},
+        {-1, "unknown acts as a force", 0.1f / 2.0f * kBodyMotionStep},
+        {6, "unknown acts as a force", 0.1f / 2.0f * kBodyMotionStep},
     };
     float z = 0.0f;
     for (const Case& c : cases)
@@ -147,9 +147,9 @@ TEST_F(RigidbodyMotionTest, AnExplosionPushesAwayFromItsCentreFallingOffToNothin
         Rigidbody& body = MakeBall(c.name, Vector3f(0.0f, 0.0f, 0.0f));
         body.AddExplosionForce(4.0f, c.centre, c.radius, c.upwards, 2);
         Step();
-        ExpectNear(Velocity(body), c.velocity, 1e-4f, "velocity");
+        ExpectComponentsNear(Velocity(body), c.velocity, 1e-4f, "velocity");
         // Every push here points through the centre of mass: no turn.
-        ExpectNear(body.GetAngularVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 1e-5f, "turn");
+        ExpectComponentsNear(body.GetAngularVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 1e-5f, "turn");
         body.GetGameObject().SetActive(false);
     }
 }
@@ -175,7 +175,7 @@ TEST_F(RigidbodyMotionTest, TheClosestPointOnTheBoundsComesFromTheNearestShapeTh
     for (const auto& c : cases)
     {
         float squared = -1.0f;
-        ExpectNear(body.ClosestPointOnBounds(c.point, squared), c.closest, 1e-5f, "point");
+        ExpectComponentsNear(body.ClosestPointOnBounds(c.point, squared), c.closest, 1e-5f, "point");
         EXPECT_NEAR(squared, c.squared, 1e-4f);
     }
 
@@ -183,7 +183,7 @@ TEST_F(RigidbodyMotionTest, TheClosestPointOnTheBoundsComesFromTheNearestShapeTh
     Rigidbody& bare = Add<Rigidbody>(MakeObject("Bare", nullptr, Vector3f(1.0f, 2.0f, 3.0f)));
     bare.GetGameObject().Activate();
     float squared = -1.0f;
-    ExpectNear(bare.ClosestPointOnBounds(Vector3f(1.0f, 2.0f, 0.0f), squared), Vector3f(1.0f, 2.0f, 3.0f), 1e-6f, "centre of mass");
+    ExpectComponentsNear(bare.ClosestPointOnBounds(Vector3f(1.0f, 2.0f, 0.0f), squared), Vector3f(1.0f, 2.0f, 3.0f), 1e-6f, "centre of mass");
     EXPECT_FLOAT_EQ(squared, 9.0f);
 }
 
@@ -214,7 +214,7 @@ TEST_F(RigidbodyMotionTest, ApplyRotationTurnsInPlaceOrSetsAKinematicTargetAndRe
         EXPECT_EQ(after.q.z, c.accepted ? c.rotation.z : before.q.z);
     }
     const std::vector<std::string> messages = log.Messages();
-    EXPECT_EQ(messages, std::vector<std::string>(2, kRotationNotUnit));
+    EXPECT_EQ(messages, std::vector<std::string>(2, kBodyRotationNotUnit));
 
     // A kinematic body gets a target with the rotation, from where it stands, and no longer follows its transform.
     body.SetIsKinematic(true);
@@ -239,12 +239,12 @@ TEST_F(RigidbodyMotionTest, RootMotionBlendsTheVerticalVelocityByTheGravityWeigh
         float fallAfterStep;
     } cases[] = {
         // All of the simulated fall kept, no force: gravity's step on top.
-        {1.0f, 2.0f, -2.0f + gravity.y * kStep},
+        {1.0f, 2.0f, -2.0f + gravity.y * kBodyMotionStep},
         // None kept, all of gravity pushed back as a force on mass 1: still.
         {0.0f, 1.0f, 0.0f},
         // The force is not scaled by the mass: on mass 2 it takes back half of gravity's step.
-        {0.0f, 2.0f, 0.5f * gravity.y * kStep},
-        {0.25f, 1.0f, -0.5f + 0.25f * gravity.y * kStep},
+        {0.0f, 2.0f, 0.5f * gravity.y * kBodyMotionStep},
+        {0.25f, 1.0f, -0.5f + 0.25f * gravity.y * kBodyMotionStep},
     };
     float z = 0.0f;
     for (const Case& c : cases)
@@ -390,9 +390,9 @@ TEST_F(RigidbodyMotionTest, WithoutAnActorEveryCallIsSafeAndSettersOnlyStore)
     EXPECT_FALSE(motion.didApply);
     EXPECT_EQ(body.GetMass(), 3.0f);
     EXPECT_EQ(body.GetDrag(), 0.5f);
-    ExpectNear(body.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "velocity");
-    ExpectNear(body.GetAngularVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "turn");
-    ExpectNear(body.GetWorldCenterOfMass(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "centre");
+    ExpectComponentsNear(body.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "velocity");
+    ExpectComponentsNear(body.GetAngularVelocity(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "turn");
+    ExpectComponentsNear(body.GetWorldCenterOfMass(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f, "centre");
     EXPECT_EQ(body.GetSolverIterations(), 0);
     EXPECT_EQ(body.GetRotation().w, 1.0f);
     EXPECT_FALSE(body.IsSleeping());
