@@ -584,11 +584,11 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         {
             // A speculative pair apart by more than it can close this step needs no constraint; a plain one
             // waits until it is within the contact offsets.
-            const Vec3 relativeAtHit = Sub(SideVelocity(c, 0), SideVelocity(c, 1));
-            const float closing = std::max(0.0f, -Dot(relativeAtHit, hit.normal));
+            const float closing = std::max(0.0f, -Dot(Sub(SideVelocity(c, 0), SideVelocity(c, 1)), hit.normal));
             if (!speculative || hit.separation > closing * dt)
                 continue;
         }
+        // At the point the solver works at (the sweep's meeting point moves it).
         const Vec3 relativeAtHit = Sub(SideVelocity(c, 0), SideVelocity(c, 1));
         c.normal = solveHit.normal;
         c.tangents[0] = Perpendicular(solveHit.normal);
