@@ -43,20 +43,20 @@ struct BodySetup
 };
 
 // A sphere with its collider, a body unless it is a post, drawn, and a probe that logs where it is.
-GameObject* AddBody(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DStageBody& spec, const BodySetup& setup,
+GameObject* AddBody(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DStageBody& placed, const BodySetup& setup,
     Game::PhysicsBodyProbe** probe = nullptr)
 {
-    GameObject* gameObject = MakeLevelObject(scene, spec.localID, spec.name, kUntagged, nullptr);
-    auto* collider = scene.Create<SphereCollider>(spec.localID + kColliderSlot);
+    GameObject* gameObject = MakeLevelObject(scene, placed.localID, placed.name, kUntagged, nullptr);
+    auto* collider = scene.Create<SphereCollider>(placed.localID + kColliderSlot);
     if (gameObject == nullptr || collider == nullptr)
         return nullptr;
-    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(spec.position);
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(placed.position);
     collider->Reset();
-    collider->SetRadius(spec.radius);
+    collider->SetRadius(placed.radius);
     collider->SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
     if (setup.body)
     {
-        auto* body = scene.Create<Rigidbody>(spec.localID + kBodySlot);
+        auto* body = scene.Create<Rigidbody>(placed.localID + kBodySlot);
         if (body == nullptr)
             return nullptr;
         body->Reset();
@@ -67,11 +67,11 @@ GameObject* AddBody(SampleFileBuilder& scene, LevelScripts& scripts, const Physi
         gameObject->AppendComponentNoAwake(*body);
     }
     gameObject->AppendComponentNoAwake(*collider);
-    if (!AddSphereRenderer(scene, *gameObject, spec.localID + kRendererSlot, spec.radius, spec.colour, setup.body ? 2 : 1))
+    if (!AddSphereRenderer(scene, *gameObject, placed.localID + kRendererSlot, placed.radius, placed.colour, setup.body ? 2 : 1))
         return nullptr;
     if (setup.body)
     {
-        ScriptingObjectRef instance = scripts.Add(*gameObject, spec.localID + kProbeSlot, Game::PhysicsBodyProbe::StaticClass());
+        ScriptingObjectRef instance = scripts.Add(*gameObject, placed.localID + kProbeSlot, Game::PhysicsBodyProbe::StaticClass());
         auto* logger = dynamic_cast<Game::PhysicsBodyProbe*>(static_cast<Managed::System::Object*>(instance));
         if (logger == nullptr)
             return nullptr;
@@ -115,13 +115,13 @@ bool AddPaddle(SampleFileBuilder& scene, LevelScripts& scripts)
     GameObject* mover = AddBody(scene, scripts, kPhysics3DPaddle, paddle);
     if (mover == nullptr || AddBody(scene, scripts, kPhysics3DPushed, pushed) == nullptr)
         return false;
-    const Physics3DStageBody& spec = kPhysics3DPaddle;
-    AnimationClip* clip = AddLineClip(scene, spec.localID + kClipSlot, "PaddleSweep", true, spec.position, Vector3f(kPhysics3DPaddleTravel, 0.0f, 0.0f), false);
-    auto* animation = scene.Create<Animation>(spec.localID + kAnimationSlot);
+    const Physics3DStageBody& placed = kPhysics3DPaddle;
+    AnimationClip* clip = AddLineClip(scene, placed.localID + kClipSlot, "PaddleSweep", true, placed.position, Vector3f(kPhysics3DPaddleTravel, 0.0f, 0.0f), false);
+    auto* animation = scene.Create<Animation>(placed.localID + kAnimationSlot);
     if (clip == nullptr || animation == nullptr)
         return false;
     animation->Reset();
-    const int32_t clipID = scene.InstanceIDOf(spec.localID + kClipSlot);
+    const int32_t clipID = scene.InstanceIDOf(placed.localID + kClipSlot);
     dynamic_array<int32_t> clips(kMemAnimation);
     clips.push_back(clipID);
     animation->SetClips(clips);
@@ -137,10 +137,10 @@ bool AddBlasted(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     BodySetup setup;
     setup.drag = kPhysics3DExplosionDrag;
-    for (const Physics3DStageBody& spec : kPhysics3DBlasted)
+    for (const Physics3DStageBody& placed : kPhysics3DBlasted)
     {
         Game::PhysicsBodyProbe* probe = nullptr;
-        if (AddBody(scene, scripts, spec, setup, &probe) == nullptr || probe == nullptr)
+        if (AddBody(scene, scripts, placed, setup, &probe) == nullptr || probe == nullptr)
             return false;
         probe->explodeFrame = kPhysics3DExplosionFrame;
         probe->explosionForce = kPhysics3DExplosionForce;
@@ -173,13 +173,13 @@ bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     BodySetup setup;
     setup.gravity = true;
-    const Physics3DStageBody& spec = kPhysics3DWalker;
-    GameObject* walker = AddBody(scene, scripts, spec, setup);
+    const Physics3DStageBody& placed = kPhysics3DWalker;
+    GameObject* walker = AddBody(scene, scripts, placed, setup);
     AnimationClip* clip = walker != nullptr
-        ? AddLineClip(scene, spec.localID + kClipSlot, "WalkRight", false, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(kPhysics3DWalkSpeed, 0.0f, 0.0f), true)
+        ? AddLineClip(scene, placed.localID + kClipSlot, "WalkRight", false, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(kPhysics3DWalkSpeed, 0.0f, 0.0f), true)
         : nullptr;
     AnimatorController* controller = clip != nullptr ? scene.Create<AnimatorController>(kWalkerControllerLocalID) : nullptr;
-    auto* animator = controller != nullptr ? scene.Create<Animator>(spec.localID + kAnimationSlot) : nullptr;
+    auto* animator = controller != nullptr ? scene.Create<Animator>(placed.localID + kAnimationSlot) : nullptr;
     if (animator == nullptr)
         return false;
     controller->SetName("WalkerLoop");
@@ -188,7 +188,7 @@ bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
         return false;
     controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
     dynamic_array<int32_t> clips(kMemTempAlloc);
-    clips.push_back(scene.InstanceIDOf(spec.localID + kClipSlot));
+    clips.push_back(scene.InstanceIDOf(placed.localID + kClipSlot));
     controller->SetAnimationClipIDs(clips);
     for (const char* name : {kWalkerLayerName, kWalkerStateName, kWalkerStatePath})
         controller->SetStringForID(SampleControllerNameID(name), name);
