@@ -63,6 +63,7 @@
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
@@ -281,6 +282,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameSceneLoader(b);
     RegisterFrameScaler(b);
     RegisterPhysicsContactLogger(b);
+    RegisterPhysicsBodyProbe(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);

@@ -309,11 +309,7 @@ bool RigidDynamic::integrateVelocities(float dt, const Vec3& gravity)
 {
     if (hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC))
     {
-        if (m_HasKinematicTarget)
-        {
-            m_GlobalPose = m_KinematicTarget;
-            m_HasKinematicTarget = false;
-        }
+        driveToTarget(dt);
         return false;
     }
     if (m_Sleeping)
@@ -345,6 +341,34 @@ bool RigidDynamic::integrateVelocities(float dt, const Vec3& gravity)
     m_AngularVelocity = w;
     limitAngularVelocity();
     return pushed;
+}
+
+void RigidDynamic::driveToTarget(float dt)
+{
+    m_DrivenLinear = m_DrivenAngular = Vec3();
+    if (!m_HasKinematicTarget || !(dt > 0.0f))
+        return;
+    const Vec3 from = m_GlobalPose.transform(m_CMassLocalPose.p);
+    const Vec3 to = m_KinematicTarget.transform(m_CMassLocalPose.p);
+    m_DrivenLinear = Scale(Sub(to, from), 1.0f / dt);
+    // The turn from the pose to the target, the shorter way round.
+    Quat turn = Normalized(m_KinematicTarget.q * m_GlobalPose.q.getConjugate());
+    if (turn.w < 0.0f)
+        turn = Quat(-turn.x, -turn.y, -turn.z, -turn.w);
+    const float s = std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z);
+    if (s > 1e-7f)
+    {
+        const float angle = 2.0f * std::atan2(s, turn.w);
+        m_DrivenAngular = Scale(Vec3(turn.x, turn.y, turn.z), angle / (s * dt));
+    }
+}
+
+void RigidDynamic::moveToTarget()
+{
+    if (m_HasKinematicTarget)
+        m_GlobalPose = m_KinematicTarget;
+    m_HasKinematicTarget = false;
+    m_DrivenLinear = m_DrivenAngular = Vec3();
 }
 
 void RigidDynamic::limitAngularVelocity()

@@ -1,8 +1,16 @@
 // A scene's step: velocities, then the pairs of shapes (broad phase over bounds widened by the
 // contact offsets, the filter shader for new and re-filtered pairs, sphere against sphere), the
 // contact solver (sequential impulses with friction, restitution above the bounce threshold, warm
-// starting and push-out capped by the depenetration velocity), poses, and sleeping by islands.
-// The reports it finds wait in the scene for fetchResults.
+// starting and push-out capped by the depenetration velocity; each island with the largest solver
+// count of its bodies), poses, and sleeping by islands. The reports it finds wait in the scene for
+// fetchResults.
+//
+// How far ahead a pair looks depends on its bodies: a plain body meets only what lies within the
+// contact offsets of where it is (a fast one may pass through a small shape between two steps); one
+// with speculative CCD also meets what it can reach this step; one with CCD (and a pair the filter
+// shader gave CCD detection, in a scene with CCD on) sweeps its sphere along the step's path and
+// stops at the first shape it would hit. Kinematic bodies count as infinitely heavy and move to
+// their targets at the end of the step; their contacts see the velocity that gets them there.
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +31,7 @@ constexpr uint32_t kPersists = static_cast<uint32_t>(PairFlag::eNOTIFY_TOUCH_PER
 constexpr uint32_t kLost = static_cast<uint32_t>(PairFlag::eNOTIFY_TOUCH_LOST);
 constexpr uint32_t kPoints = static_cast<uint32_t>(PairFlag::eNOTIFY_CONTACT_POINTS);
 constexpr uint32_t kDiscrete = static_cast<uint32_t>(PairFlag::eDETECT_DISCRETE_CONTACT);
+constexpr uint32_t kContinuous = static_cast<uint32_t>(PairFlag::eDETECT_CCD_CONTACT);
 // A share of the penetration the solver removes per step.
 constexpr float kPushOutShare = 0.8f;
 
@@ -42,6 +51,18 @@ RigidDynamic* Solvable(RigidActor* actor)
 {
     RigidDynamic* body = AsDynamic(actor);
     return body != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && !body->isSleeping() ? body : nullptr;
+}
+
+// A kinematic body: it moves the other side but takes no impulse itself.
+RigidDynamic* Driven(RigidActor* actor)
+{
+    return IsKinematic(actor) ? static_cast<RigidDynamic*>(actor) : nullptr;
+}
+
+bool HasBodyFlag(RigidActor* actor, RigidBodyFlag flag)
+{
+    RigidDynamic* body = AsDynamic(actor);
+    return body != nullptr && body->hasRigidBodyFlag(flag);
 }
 
 uint32_t Attributes(const Shape& shape)
@@ -104,6 +125,10 @@ struct SolverContact
 {
     ShapePair* pair;
     RigidDynamic* bodies[2];
+    // Kinematic sides, moving at their driven velocities.
+    RigidDynamic* driven[2];
+    // The largest solver count of the contact's island.
+    uint32_t iterations;
     Vec3 normal;
     Vec3 tangents[2];
     Vec3 offsets[2];
@@ -137,6 +162,25 @@ float AngularMass(RigidDynamic* body, const Vec3& offset, const Vec3& axis)
 Vec3 PointVelocity(RigidDynamic* body, const Vec3& offset)
 {
     return body == nullptr ? Vec3() : Add(body->getLinearVelocity(), Cross(body->getAngularVelocity(), offset));
+}
+
+// Where the ray from origin along path (a whole step's travel) first meets the sphere of the radius about the
+// centre, as a share of the path in [0, 1]; negative when it does not, or when the origin lies inside already.
+float SweepShare(const Vec3& origin, const Vec3& path, const Vec3& centre, float radius)
+{
+    const Vec3 m = Sub(origin, centre);
+    const float c = Dot(m, m) - radius * radius;
+    const float a = Dot(path, path);
+    if (c <= 0.0f || !(a > 0.0f))
+        return -1.0f;
+    const float b = Dot(m, path);
+    if (b >= 0.0f)
+        return -1.0f;
+    const float discriminant = b * b - a * c;
+    if (discriminant < 0.0f)
+        return -1.0f;
+    const float share = (-b - std::sqrt(discriminant)) / a;
+    return share <= 1.0f ? share : -1.0f;
 }
 
 // Unions of touching solved bodies, over indices of the scene's actors.
@@ -173,6 +217,25 @@ struct SceneStep
         return Solvable(&body) != nullptr || (body.hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && body.m_HasKinematicTarget);
     }
     static uint32_t iterationsOf(const RigidDynamic& body) { return body.m_PositionIterations + body.m_VelocityIterations; }
+    // The velocity of a side's point: a solved body's own, a kinematic body's driven one.
+    static Vec3 SideVelocity(const SolverContact& c, int k)
+    {
+        if (c.bodies[k] != nullptr)
+            return PointVelocity(c.bodies[k], c.offsets[k]);
+        if (c.driven[k] != nullptr)
+            return Add(c.driven[k]->m_DrivenLinear, Cross(c.driven[k]->m_DrivenAngular, c.offsets[k]));
+        return Vec3();
+    }
+    // How far the shape's body may carry it this step, for the pair search: nothing for a plain body.
+    static float Reach(RigidActor* actor, float dt)
+    {
+        if (RigidDynamic* body = Driven(actor))
+            return std::sqrt(Dot(body->m_DrivenLinear, body->m_DrivenLinear)) * dt;
+        RigidDynamic* body = Solvable(actor);
+        if (body == nullptr || !(HasBodyFlag(actor, RigidBodyFlag::eENABLE_CCD) || HasBodyFlag(actor, RigidBodyFlag::eENABLE_SPECULATIVE_CCD)))
+            return 0.0f;
+        return std::sqrt(Dot(body->getLinearVelocity(), body->getLinearVelocity())) * dt;
+    }
     static Shape* shapeAt(const RigidActor& actor, uint32_t i) { return actor.m_Shapes[i]; }
     static uint32_t shapeCount(const RigidActor& actor) { return actor.m_ShapeCount; }
 };
@@ -338,11 +401,9 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
                 continue;
             SphereGeometry sphere;
             shape->getSphereGeometry(sphere);
-            // Widened by the distance the shape may travel this step, so a fast body meets its pair
-            // before it goes through.
-            RigidDynamic* body = Solvable(actor);
-            const float travel = body != nullptr ? std::sqrt(Dot(body->getLinearVelocity(), body->getLinearVelocity())) * dt : 0.0f;
-            const float reach = sphere.radius + shape->getContactOffset() + travel;
+            // Widened by the distance a continuous or kinematic body may carry the shape this step, so
+            // it meets its pair before it goes through.
+            const float reach = sphere.radius + shape->getContactOffset() + Reach(actor, dt);
             const Vec3 c = shape->getGlobalPose().p;
             entries.push_back(BroadPhaseEntry{shape, Bounds3{Vec3(c.x - reach, c.y - reach, c.z - reach), Vec3(c.x + reach, c.y + reach, c.z + reach)}});
         }
@@ -409,14 +470,28 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
             continue;
         RigidActor* actors[2] = {pair.shapes[0]->getActor(), pair.shapes[1]->getActor()};
         RigidDynamic* solvable[2] = {Solvable(actors[0]), Solvable(actors[1])};
+        RigidDynamic* driven[2] = {Driven(actors[0]), Driven(actors[1])};
         // Nothing moves on either side: the pair stays as it is (no persists while both rest).
-        if (solvable[0] == nullptr && solvable[1] == nullptr && !IsKinematic(actors[0]) && !IsKinematic(actors[1]))
+        if (solvable[0] == nullptr && solvable[1] == nullptr && driven[0] == nullptr && driven[1] == nullptr)
             continue;
         anyMoving = true;
         const SphereContact hit = CollideSpheres(*pair.shapes[0], *pair.shapes[1]);
+        const float offsets = pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
+        // A kinematic body that reaches a resting one this step wakes it.
+        for (int k = 0; k < 2; ++k)
+        {
+            RigidDynamic* resting = AsDynamic(actors[k]);
+            RigidDynamic* mover = driven[1 - k];
+            if (pair.trigger || resting == nullptr || solvable[k] != nullptr || driven[k] != nullptr || mover == nullptr)
+                continue;
+            if (hit.separation <= offsets + std::sqrt(Dot(mover->m_DrivenLinear, mover->m_DrivenLinear)) * dt)
+            {
+                resting->wakeUp();
+                solvable[k] = Solvable(actors[k]);
+            }
+        }
         const bool wasTouching = pair.touching;
-        const bool touching = pair.trigger ? hit.separation < 0.0f
-                                           : hit.separation <= pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
+        const bool touching = pair.trigger ? hit.separation < 0.0f : hit.separation <= offsets;
         pair.touching = touching;
         if (pair.trigger)
         {
@@ -465,23 +540,59 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         }
         if ((pair.pairFlags & kSolve) == 0 || (solvable[0] == nullptr && solvable[1] == nullptr))
             continue;
-        // A pair apart by more than it can close this step needs no constraint.
-        const Vec3 relativeAtHit = Sub(PointVelocity(solvable[0], solvable[0] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[0])) : Vec3()),
-            PointVelocity(solvable[1], solvable[1] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[1])) : Vec3()));
-        const float closing = std::max(0.0f, -Dot(relativeAtHit, hit.normal));
-        if (!touching && hit.separation > closing * dt)
-            continue;
 
         SolverContact c{};
         c.pair = &pair;
         c.queued = queuedIndex;
         c.bodies[0] = solvable[0];
         c.bodies[1] = solvable[1];
-        c.normal = hit.normal;
-        c.tangents[0] = Perpendicular(hit.normal);
-        c.tangents[1] = Cross(hit.normal, c.tangents[0]);
-        for (int k = 0; k < 2; ++k)
-            c.offsets[k] = c.bodies[k] != nullptr ? Sub(hit.point, CentreOfMass(*c.bodies[k])) : Vec3();
+        c.driven[0] = driven[0];
+        c.driven[1] = driven[1];
+        // What the solver works with: the contact as it is, or for a sweeping pair that has not met yet, where
+        // the sweep first meets (its normal there, and the share of the way it may still come).
+        SphereContact solveHit = hit;
+        const bool sweeping = !touching && (pair.pairFlags & kContinuous) != 0 && (scene.m_Flags & static_cast<uint32_t>(SceneFlag::eENABLE_CCD)) != 0 &&
+            (HasBodyFlag(actors[0], RigidBodyFlag::eENABLE_CCD) || HasBodyFlag(actors[1], RigidBodyFlag::eENABLE_CCD));
+        const bool speculative = HasBodyFlag(actors[0], RigidBodyFlag::eENABLE_SPECULATIVE_CCD) || HasBodyFlag(actors[1], RigidBodyFlag::eENABLE_SPECULATIVE_CCD) ||
+            driven[0] != nullptr || driven[1] != nullptr;
+        auto offsetsAt = [&](const Vec3& point) {
+            for (int k = 0; k < 2; ++k)
+            {
+                RigidDynamic* side = c.bodies[k] != nullptr ? c.bodies[k] : c.driven[k];
+                c.offsets[k] = side != nullptr ? Sub(point, CentreOfMass(*side)) : Vec3();
+            }
+        };
+        offsetsAt(hit.point);
+        if (sweeping)
+        {
+            SphereGeometry sphere0, sphere1;
+            pair.shapes[0]->getSphereGeometry(sphere0);
+            pair.shapes[1]->getSphereGeometry(sphere1);
+            const Vec3 path = Scale(Sub(SideVelocity(c, 0), SideVelocity(c, 1)), dt);
+            const Vec3 c0 = pair.shapes[0]->getGlobalPose().p;
+            const Vec3 c1 = pair.shapes[1]->getGlobalPose().p;
+            const float share = SweepShare(c0, path, c1, sphere0.radius + sphere1.radius);
+            if (share < 0.0f)
+                continue;
+            const Vec3 meeting = Add(c0, Scale(path, share));
+            solveHit.normal = Normalize(Sub(meeting, c1));
+            solveHit.point = Add(c1, Scale(solveHit.normal, sphere1.radius));
+            solveHit.separation = std::max(0.0f, -share * Dot(path, solveHit.normal));
+            offsetsAt(solveHit.point);
+        }
+        else if (!touching)
+        {
+            // A speculative pair apart by more than it can close this step needs no constraint; a plain one
+            // waits until it is within the contact offsets.
+            const float closing = std::max(0.0f, -Dot(Sub(SideVelocity(c, 0), SideVelocity(c, 1)), hit.normal));
+            if (!speculative || hit.separation > closing * dt)
+                continue;
+        }
+        // At the point the solver works at (the sweep's meeting point moves it).
+        const Vec3 relativeAtHit = Sub(SideVelocity(c, 0), SideVelocity(c, 1));
+        c.normal = solveHit.normal;
+        c.tangents[0] = Perpendicular(solveHit.normal);
+        c.tangents[1] = Cross(solveHit.normal, c.tangents[0]);
         const float invMass = (c.bodies[0] != nullptr ? c.bodies[0]->getInvMass() : 0.0f) + (c.bodies[1] != nullptr ? c.bodies[1]->getInvMass() : 0.0f);
         auto effectiveMass = [&](const Vec3& axis) {
             const float k = invMass + AngularMass(c.bodies[0], c.offsets[0], axis) + AngularMass(c.bodies[1], c.offsets[1], axis);
@@ -503,9 +614,11 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         const float approach = Dot(relativeAtHit, c.normal);
         // A gap may close within the step; a penetration is pushed out by the pose alone (not kept as
         // velocity), no faster than the cap.
-        c.target = hit.separation > 0.0f ? -hit.separation / dt : 0.0f;
-        c.pushTarget = hit.separation < 0.0f ? std::min(-hit.separation * kPushOutShare / dt, maxPushOut) : 0.0f;
-        if (-approach > scene.m_BounceThresholdVelocity && approach * dt + hit.separation <= 0.0f)
+        c.target = solveHit.separation > 0.0f ? -solveHit.separation / dt : 0.0f;
+        c.pushTarget = solveHit.separation < 0.0f ? std::min(-solveHit.separation * kPushOutShare / dt, maxPushOut) : 0.0f;
+        // Without restitution nothing bounces, and a gap still closes: the body arrives at the surface rather
+        // than stopping short of it.
+        if (restitution > 0.0f && -approach > scene.m_BounceThresholdVelocity && approach * dt + solveHit.separation <= 0.0f)
             c.target = std::max(c.target, -restitution * approach);
         contacts.push_back(c);
         // Warm start with the impulses of the last step.
@@ -527,8 +640,10 @@ void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t
     for (uint32_t iteration = 0; iteration < iterations; ++iteration)
         for (SolverContact& c : contacts)
         {
+            if (iteration >= c.iterations)
+                continue;
             float* accumulated = c.pair->impulse;
-            const Vec3 relative = Sub(PointVelocity(c.bodies[0], c.offsets[0]), PointVelocity(c.bodies[1], c.offsets[1]));
+            const Vec3 relative = Sub(SideVelocity(c, 0), SideVelocity(c, 1));
             const float previous = accumulated[0];
             accumulated[0] = std::max(0.0f, previous + (c.target - Dot(relative, c.normal)) * c.normalMass);
             const Vec3 normalImpulse = Scale(c.normal, accumulated[0] - previous);
@@ -548,7 +663,7 @@ void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t
             const float limit = c.friction * accumulated[0];
             for (int t = 0; t < 2; ++t)
             {
-                const Vec3 sliding = Sub(PointVelocity(c.bodies[0], c.offsets[0]), PointVelocity(c.bodies[1], c.offsets[1]));
+                const Vec3 sliding = Sub(SideVelocity(c, 0), SideVelocity(c, 1));
                 const float before = accumulated[1 + t];
                 accumulated[1 + t] = std::clamp(before - Dot(sliding, c.tangents[t]) * c.tangentMass[t], -limit, limit);
                 const Vec3 impulse = Scale(c.tangents[t], accumulated[1 + t] - before);
@@ -573,7 +688,6 @@ void Scene::runStep()
     const Foundation& foundation = m_Physics.getFoundation();
     KitVector<uint8_t> pushed(m_ActorCount, 0, KitAllocator<uint8_t>(foundation));
     bool anyMoving = false;
-    uint32_t iterations = 1;
     for (uint32_t i = 0; i < m_ActorCount; ++i)
     {
         RigidDynamic* body = AsDynamic(static_cast<RigidActor*>(m_Actors[i]));
@@ -581,7 +695,6 @@ void Scene::runStep()
             continue;
         anyMoving |= SceneStep::awakeOrDriven(*body);
         pushed[i] = body->integrateVelocities(dt, m_Gravity) ? 1 : 0;
-        iterations = std::max(iterations, SceneStep::iterationsOf(*body));
     }
 
     KitVector<SolverContact> contacts{KitAllocator<SolverContact>(foundation)};
@@ -591,17 +704,11 @@ void Scene::runStep()
         m_CollisionDirty = false;
         SceneStep::collide(*this, dt, contacts, anyMoving);
     }
-    SceneStep::solve(*this, contacts, std::min<uint32_t>(iterations, 255));
 
-    for (uint32_t i = 0; i < m_ActorCount; ++i)
-        if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
-        {
-            body->limitAngularVelocity();
-            body->integratePose(dt);
-        }
-
-    // Sleeping by islands: bodies joined by solved touches sleep together or not at all.
+    // Islands: bodies joined by solved touches. Each island is solved with the largest count of its bodies
+    // and sleeps as a whole or not at all.
     KitVector<uint32_t> parents(m_ActorCount, 0, KitAllocator<uint32_t>(foundation));
+    KitVector<uint32_t> islandIterations(m_ActorCount, 1, KitAllocator<uint32_t>(foundation));
     KitVector<uint8_t> restless(m_ActorCount, 0, KitAllocator<uint8_t>(foundation));
     for (uint32_t i = 0; i < m_ActorCount; ++i)
         parents[i] = i;
@@ -614,6 +721,33 @@ void Scene::runStep()
     for (const SolverContact& c : contacts)
         if (c.bodies[0] != nullptr && c.bodies[1] != nullptr && c.pair->touching)
             parents[FindRoot(parents, indexOf(c.bodies[0]))] = FindRoot(parents, indexOf(c.bodies[1]));
+    uint32_t iterations = 1;
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
+        {
+            uint32_t& most = islandIterations[FindRoot(parents, i)];
+            most = std::min<uint32_t>(std::max(most, SceneStep::iterationsOf(*body)), 255);
+            iterations = std::max(iterations, most);
+        }
+    for (SolverContact& c : contacts)
+    {
+        const RigidDynamic* body = c.bodies[0] != nullptr ? c.bodies[0] : c.bodies[1];
+        c.iterations = islandIterations[FindRoot(parents, indexOf(body))];
+    }
+    SceneStep::solve(*this, contacts, iterations);
+
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+    {
+        RigidActor* actor = static_cast<RigidActor*>(m_Actors[i]);
+        if (RigidDynamic* body = Solvable(actor))
+        {
+            body->limitAngularVelocity();
+            body->integratePose(dt);
+        }
+        else if (IsKinematic(actor))
+            static_cast<RigidDynamic*>(actor)->moveToTarget();
+    }
+
     for (uint32_t i = 0; i < m_ActorCount; ++i)
         if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
             if (!body->updateSleepCounter(dt, pushed[i] != 0))

@@ -279,6 +279,7 @@ class Actor
 public:
     virtual ActorType getConcreteType() const = 0;
     virtual void release() = 0;
+    Physics& getPhysics() const { return m_Physics; }
     Scene* getScene() const { return m_Scene; }
     void setActorFlag(ActorFlag flag, bool value);
     uint8_t getActorFlags() const { return m_ActorFlags; }
@@ -402,7 +403,9 @@ public:
     // In a scene only; not for kinematic actors.
     void wakeUp();
     void putToSleep();
-    // Kinematic actors in a scene only: the pose the next step moves the actor to.
+    // Kinematic actors in a scene only: the pose the next step moves the actor to. The actor reaches it at
+    // the end of that step, and meanwhile its contacts see the velocity that gets it there (the actor itself
+    // counts as infinitely heavy); after the step it has no target.
     void setKinematicTarget(const Transform& target);
     bool getKinematicTarget(Transform& target) const;
 
@@ -421,6 +424,10 @@ private:
     bool integrateVelocities(float dt, const Vec3& gravity);
     void limitAngularVelocity();
     void integratePose(float dt);
+    // A kinematic actor's move to its target: the velocities of its mass centre that get it there in dt, then
+    // (moveToTarget) the pose itself.
+    void driveToTarget(float dt);
+    void moveToTarget();
     bool updateSleepCounter(float dt, bool pushed);
     void clearAccumulators();
 
@@ -434,6 +441,9 @@ private:
     bool m_Sleeping = false;
     bool m_HasKinematicTarget = false;
     Transform m_KinematicTarget;
+    // The velocities a kinematic actor moves to its target with during a step; zero without a target.
+    Vec3 m_DrivenLinear;
+    Vec3 m_DrivenAngular;
     // The contact solver's push-out of this step, applied to the pose only.
     Vec3 m_PushLinear;
     Vec3 m_PushAngular;

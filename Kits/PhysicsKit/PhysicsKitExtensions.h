@@ -114,5 +114,9 @@ namespace RigidBodyExt
 // and the principal moments of inertia with their frame. False, and the body unchanged, when no
 // shape counts or the mass is not positive and finite.
 bool setMassAndUpdateInertia(RigidBody& body, float mass, const Vec3* massLocalPosition = nullptr, bool includeNonSimShapes = false);
+// The world-space force (eFORCE) or impulse (eIMPULSE) at the world position: the force at the mass centre plus
+// the torque (position - world mass centre) x force, both in the same mode. Other modes and values that are not
+// finite are refused with a report and change nothing; so is a body addForce would refuse.
+void addForceAtPos(RigidBody& body, const Vec3& force, const Vec3& position, ForceMode mode = ForceMode::eFORCE, bool wakeup = true);
 }
 }

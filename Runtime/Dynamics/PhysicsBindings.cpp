@@ -80,6 +80,12 @@ void Rigidbody_AddRelativeTorque(ScriptingObjectRef self, const void* torque, in
     Rigidbody& body = BodyOf(self);
     body.AddRelativeTorque(ReadValueArg<Vector3f>(torque), mode);
 }
+
+void Rigidbody_AddExplosionForce(ScriptingObjectRef self, float force, const void* position, float radius, float upwardsModifier, int32_t mode)
+{
+    Rigidbody& body = BodyOf(self);
+    body.AddExplosionForce(force, ReadValueArg<Vector3f>(position), radius, upwardsModifier, mode);
+}
 }
 
 void RegisterPhysicsBindings()
@@ -95,6 +101,7 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
     RegisterInternalCall("OrvanEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
     RegisterInternalCall("OrvanEngine.Rigidbody::AddRelativeTorque_Injected", &Rigidbody_AddRelativeTorque);
+    RegisterInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", &Rigidbody_AddExplosionForce);
     RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
     RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Kits/PhysicsKit/PhysicsKitExtensions.h"
+#include "Runtime/Dynamics/ActorShapeList.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -24,7 +24,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
-ORVAN_IMPLEMENT_CLASS(Rigidbody, nullptr, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Rigidbody, &Rigidbody::InitializeClass, nullptr, nullptr)
 
 namespace
 {
@@ -34,8 +34,7 @@ constexpr int kRigidbodyVersion = 2;
 template<class TVisit>
 void ForEachShapeCollider(physkit::RigidDynamic& actor, TVisit visit)
 {
-    std::vector<physkit::Shape*> shapes(actor.getNbShapes());
-    actor.getShapes(shapes.data(), static_cast<uint32_t>(shapes.size()));
+    const ActorShapeList shapes(actor);
     for (physkit::Shape* shape : shapes)
         if (auto* collider = static_cast<Collider*>(shape->userData))
             visit(*collider);
@@ -179,6 +178,7 @@ void Rigidbody::TransferConvertingRead(ConvertingReadTransfer& transfer)
 void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Orvan::Component::AwakeAfterLoad(mode);
+    WaitForPendingPhysicsJobs();
     const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy();
     RegisterTransformInterest(active);
     CreateActor(active);
@@ -216,6 +216,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Rigidbody::Deactivate(DeactivateReason reason)
 {
     Orvan::Component::Deactivate(reason);
+    WaitForPendingPhysicsJobs();
     if (PhysicsScene* scene = GetScene())
         RemoveBodyPairs(*scene, *this);
     RegisterTransformInterest(false);
@@ -277,6 +278,7 @@ void Rigidbody::ApplyFlags(physkit::RigidDynamic& actor) const
 
 void Rigidbody::CreateActor(bool addToScene)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr && m_InScene == addToScene)
         return;
     physkit::Physics* physics = GetPxPhysics();
@@ -359,22 +361,25 @@ PhysicsScene* Rigidbody::GetScene() const
 
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    WaitForPendingPhysicsJobs();
     UnlinkBodyDepthBucket(*this);
     FreeInterpolationRecord();
     if (m_Actor != nullptr)
     {
         // The colliders give their shapes back before the actor goes, and may then move elsewhere.
-        std::vector<Collider*> colliders;
-        ForEachShapeCollider(*m_Actor, [&](Collider& collider) { colliders.push_back(&collider); });
-        for (Collider* collider : colliders)
-            collider->Cleanup();
+        ActorShapeList colliders(*m_Actor);
+        colliders.ReplaceShapesByUserData();
+        for (uint32_t i = 0; i < colliders.size(); ++i)
+            if (auto* collider = static_cast<Collider*>(colliders.UserDataAt(i)))
+                collider->Cleanup();
         if (m_Actor->getScene() != nullptr)
             m_Actor->getScene()->removeActor(*m_Actor, true);
         m_Actor->release();
         m_Actor = nullptr;
         if (recreateColliders)
-            for (Collider* collider : colliders)
-                collider->CreateIgnoring(this);
+            for (uint32_t i = 0; i < colliders.size(); ++i)
+                if (auto* collider = static_cast<Collider*>(colliders.UserDataAt(i)))
+                    collider->CreateIgnoring(this);
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
@@ -384,6 +389,7 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
 
 void Rigidbody::SetMass(float mass)
 {
+    WaitForPendingPhysicsJobs();
     m_Mass = std::clamp(mass > kMinMass ? mass : kMinMass, kMinMass, kMaxMass);
     if (m_Actor == nullptr)
         return;
@@ -395,6 +401,7 @@ void Rigidbody::SetMass(float mass)
 
 void Rigidbody::SetDrag(float drag)
 {
+    WaitForPendingPhysicsJobs();
     m_Drag = drag;
     if (m_Actor != nullptr)
         m_Actor->setLinearDamping(drag);
@@ -407,6 +414,7 @@ float Rigidbody::GetDrag() const
 
 void Rigidbody::SetAngularDrag(float drag)
 {
+    WaitForPendingPhysicsJobs();
     m_AngularDrag = drag;
     if (m_Actor != nullptr)
         m_Actor->setAngularDamping(drag);
@@ -419,6 +427,7 @@ float Rigidbody::GetAngularDrag() const
 
 void Rigidbody::SetUseGravity(bool useGravity)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr)
     {
         if (useGravity && !m_UseGravity)
@@ -433,6 +442,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Actor == nullptr || m_Actor->hasRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC) == kinematic)
         return;
+    WaitForPendingPhysicsJobs();
     m_Actor->setRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC, kinematic);
     UpdateInterpolationRecord();
     UpdateMassDistribution();
@@ -444,6 +454,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
+    WaitForPendingPhysicsJobs();
     if (constraints == m_Constraints)
         return;
     if ((m_Constraints & ~constraints) != 0)
@@ -454,6 +465,7 @@ void Rigidbody::SetConstraints(int32_t constraints)
 
 void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 {
+    WaitForPendingPhysicsJobs();
     if (mode == m_AppliedCollisionDetection)
         return;
     m_CollisionDetection = mode;
@@ -466,6 +478,7 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 
 void Rigidbody::SetDetectCollisions(bool detect)
 {
+    WaitForPendingPhysicsJobs();
     if (detect == m_AppliedDetectCollisions)
         return;
     m_DetectCollisions = detect;
@@ -482,15 +495,25 @@ void Rigidbody::HandledMessageMaskChanged(uint32_t mask)
     if ((mask & ColliderFilter::MessageBit(kOnTriggerStay)) != 0)
         if (PhysicsScene* scene = GetScene())
             PromoteBodyPairs(*scene, *this);
-    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
-        physkit::FilterData data = collider.GetShape()->getSimulationFilterData();
-        data.word0 = (data.word0 & 0xFFu) | bits;
-        collider.GetShape()->setSimulationFilterData(data);
-    });
+    // Eight shapes at a time: the layer stays in the low byte.
+    physkit::Shape* shapes[8];
+    for (uint32_t start = 0;; start += 8)
+    {
+        const uint32_t count = m_Actor->getShapes(shapes, 8, start);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            physkit::FilterData data = shapes[i]->getSimulationFilterData();
+            data.word0 = (data.word0 & 0xFFu) | bits;
+            shapes[i]->setSimulationFilterData(data);
+        }
+        if (count < 8)
+            break;
+    }
 }
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr)
         m_Actor->setLinearVelocity(ToKit(ZeroFrozen(velocity, m_Constraints, kFreezePositionX, kFreezePositionY, kFreezePositionZ)), true);
 }
@@ -502,6 +525,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr)
         m_Actor->setAngularVelocity(ToKit(ZeroFrozen(velocity, m_Constraints, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ)), true);
 }
@@ -513,6 +537,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetMaxAngularVelocity(float maxAngularVelocity)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr)
         m_Actor->setMaxAngularVelocity(maxAngularVelocity);
 }
@@ -524,6 +549,7 @@ float Rigidbody::GetMaxAngularVelocity() const
 
 void Rigidbody::SetSolverIterations(int32_t count)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     uint32_t positions = 0, velocities = 0;
@@ -541,6 +567,7 @@ int32_t Rigidbody::GetSolverIterations() const
 
 void Rigidbody::SetSolverVelocityIterations(int32_t count)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     uint32_t positions = 0, velocities = 0;
@@ -558,6 +585,7 @@ int32_t Rigidbody::GetSolverVelocityIterations() const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& centre)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     physkit::Transform pose = m_Actor->getCMassLocalPose();
@@ -574,6 +602,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
+    WaitForPendingPhysicsJobs();
     m_AutomaticInertiaTensor = false;
     if (m_Actor == nullptr)
         return;
@@ -590,6 +619,7 @@ Vector3f Rigidbody::GetInertiaTensor() const
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
+    WaitForPendingPhysicsJobs();
     m_AutomaticInertiaTensor = false;
     if (m_Actor == nullptr)
         return;
@@ -612,6 +642,7 @@ bool Rigidbody::IsSleeping() const
 
 void Rigidbody::WakeUp()
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr && !m_Actor->hasRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC) && m_Actor->getScene() != nullptr &&
         m_Actor->isSleeping())
         m_Actor->wakeUp();
@@ -619,6 +650,7 @@ void Rigidbody::WakeUp()
 
 void Rigidbody::UpdateMassDistribution()
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)
@@ -630,9 +662,12 @@ void Rigidbody::UpdateMassDistribution()
         return;
     // The shapes that are not triggers carry the mass.
     bool solid = false;
-    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
-        solid |= !collider.GetShape()->hasFlag(physkit::ShapeFlag::eTRIGGER_SHAPE);
-    });
+    for (physkit::Shape* shape : ActorShapeList(*m_Actor))
+        if (!shape->hasFlag(physkit::ShapeFlag::eTRIGGER_SHAPE))
+        {
+            solid = true;
+            break;
+        }
     if (solid)
     {
         const physkit::Transform remembered = m_Actor->getCMassLocalPose();
@@ -667,6 +702,7 @@ void Rigidbody::UpdateMassDistribution()
 
 void Rigidbody::ApplyConstraints()
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr<Transform>();
@@ -719,6 +755,7 @@ void Rigidbody::ApplyConstraints()
 
 void Rigidbody::SyncPoseFromTransform()
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
     Vector3f position;
@@ -734,6 +771,7 @@ void Rigidbody::SyncPoseFromTransform()
 
 void Rigidbody::SetKinematicTarget(const Vector3f& position, const Quaternionf& rotation)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor != nullptr && m_InScene && m_Actor->getScene() != nullptr)
         m_Actor->setKinematicTarget(physkit::Transform(ToKit(position), ToKit(rotation)));
 }
@@ -778,6 +816,7 @@ void Rigidbody::RefreshChildBodies(const Rigidbody* ignored)
 
 void Rigidbody::AddToSceneDepthList()
 {
+    WaitForPendingPhysicsJobs();
     UnlinkBodyDepthBucket(*this);
     PhysicsScene* scene = GetScene();
     if (scene != nullptr && m_InScene)

@@ -17,6 +17,7 @@ struct Transform;
 }
 struct PhysicsScene;
 struct RigidbodyInterpolation;
+struct RootMotionData;
 class Transform;
 
 class Rigidbody : public Orvan::Component
@@ -47,6 +48,8 @@ public:
 
     Rigidbody(MemLabelId label, ObjectCreationMode mode);
     ~Rigidbody() override;
+    // The root-motion handler an Animator on the same GameObject moves the body through.
+    static void InitializeClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -118,7 +121,21 @@ public:
 
     // Motion.
     void AddForce(const Vector3f& force, int32_t mode);
+    // The force at the world position: at the world centre of mass plus the torque about it.
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode);
     void AddRelativeTorque(const Vector3f& torque, int32_t mode);
+    // Pushes the body away from the position, at the point of its bounds nearest the position (moved down by the
+    // upwards modifier), with the force falling off to nothing at the radius (full at any distance for a radius
+    // of at most 1e-5).
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode);
+    // The point of the shapes' bounds nearest the point (the world centre of mass without shapes), with its
+    // squared distance to the point.
+    Vector3f ClosestPointOnBounds(const Vector3f& point, float& squaredDistance) const;
+    // Turns the actor (a kinematic body's target) to the rotation where it stands.
+    void ApplyRotation(const Quaternionf& rotation);
+    // An Animator's root motion: a kinematic body moves by it; a moving one takes its horizontal velocity and,
+    // by the gravity weight, its vertical one.
+    void ApplyRootMotion(RootMotionData& record);
     void GetPose(Quaternionf& rotation, Vector3f& position) const;
     Quaternionf GetRotation() const;
     void SetPosition(const Vector3f& position, bool teleport, bool fromTransform);

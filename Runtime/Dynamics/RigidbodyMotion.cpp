@@ -1,13 +1,22 @@
-// What moves a body: forces and torques with their modes, its pose and kinematic targets, and the
-// sync of the actor from the body's transform.
+// What moves a body: forces and torques with their modes, explosions, its pose and kinematic targets, the
+// sync of the actor from the body's transform, and an Animator's root motion.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitExtensions.h"
+#include "Runtime/Animation/RootMotionData.h"
+#include "Runtime/Dynamics/ActorShapeList.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -55,21 +64,168 @@ float SquaredDistance(const Quaternionf& a, const Quaternionf& b)
 {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z) + (a.w - b.w) * (a.w - b.w);
 }
+
+float SquaredLength(const Vector3f& v)
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& data)
+{
+    if (auto* record = reinterpret_cast<RootMotionData*>(data.data))
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*record);
+}
+}
+
+void Rigidbody::InitializeClass()
+{
+    GetMessageHandlers().RegisterMessageHandler(GetClassTypeStatic(), kOnAnimatorMoveBuiltin, &OnAnimatorMoveBuiltin, nullptr);
 }
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
-    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(force) || m_IsKinematic)
+    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(force))
+        return;
+    WaitForPendingPhysicsJobs();
+    if (m_IsKinematic)
         return;
     Vector3f converted = force;
     const physkit::ForceMode kitMode = ConvertForceMode(converted, mode, m_Mass);
     m_Actor->addForce(ToKit(converted), kitMode, true);
 }
 
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode)
+{
+    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(force))
+        return;
+    WaitForPendingPhysicsJobs();
+    SyncTransformsIfAutoSync();
+    if (m_IsKinematic)
+        return;
+    Vector3f converted = force;
+    const physkit::ForceMode kitMode = ConvertForceMode(converted, mode, m_Mass);
+    physkit::RigidBodyExt::addForceAtPos(*m_Actor, ToKit(converted), ToKit(position), kitMode, true);
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode)
+{
+    WaitForPendingPhysicsJobs();
+    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene)
+        return;
+    SyncTransformsIfAutoSync();
+    float squaredDistance = 0.0f;
+    Vector3f point = ClosestPointOnBounds(position, squaredDistance);
+    // The explosion acts from below its centre; the falloff keeps the distance to the centre itself.
+    const Vector3f below = position - Vector3f(0.0f, upwardsModifier, 0.0f);
+    if (upwardsModifier != 0.0f)
+    {
+        float unused = 0.0f;
+        point = ClosestPointOnBounds(below, unused);
+    }
+    const float falloff = radius <= 1e-5f ? 1.0f : 1.0f - std::min(std::sqrt(squaredDistance) / radius, 1.0f);
+    Vector3f direction = point - below;
+    float length = std::sqrt(SquaredLength(direction));
+    if (length > 1e-5f)
+        direction = direction / length;
+    else
+    {
+        // From inside the bounds: away from the centre of mass, or straight up from it.
+        direction = GetWorldCenterOfMass() - below;
+        length = std::sqrt(SquaredLength(direction));
+        direction = length > 1e-5f ? direction / length : Vector3f(0.0f, 1.0f, 0.0f);
+    }
+    AddForceAtPosition(direction * (falloff * force), point, mode);
+}
+
+Vector3f Rigidbody::ClosestPointOnBounds(const Vector3f& point, float& squaredDistance) const
+{
+    squaredDistance = 0.0f;
+    if (m_Actor == nullptr)
+        return point;
+    const ActorShapeList shapes(*m_Actor);
+    if (shapes.size() == 0)
+    {
+        const Vector3f centre = GetWorldCenterOfMass();
+        squaredDistance = SquaredLength(centre - point);
+        return centre;
+    }
+    const physkit::Transform pose = m_Actor->getGlobalPose();
+    Vector3f closest = point;
+    squaredDistance = std::numeric_limits<float>::infinity();
+    for (physkit::Shape* shape : shapes)
+    {
+        physkit::SphereGeometry sphere;
+        if (!shape->getSphereGeometry(sphere))
+            continue;
+        const physkit::Bounds3 box = physkit::GeometryQuery::getWorldBounds(sphere, pose * shape->getLocalPose(), 1.0f);
+        const Vector3f clamped(std::clamp(point.x, box.minimum.x, box.maximum.x), std::clamp(point.y, box.minimum.y, box.maximum.y),
+            std::clamp(point.z, box.minimum.z, box.maximum.z));
+        const float distance = SquaredLength(clamped - point);
+        // The first shape wins a tie.
+        if (distance < squaredDistance)
+        {
+            squaredDistance = distance;
+            closest = clamped;
+        }
+    }
+    return closest;
+}
+
+void Rigidbody::ApplyRotation(const Quaternionf& rotation)
+{
+    if (!IsValidRotation(rotation))
+    {
+        ErrorStringObject(kRotationNotUnit, GetInstanceID());
+        return;
+    }
+    WaitForPendingPhysicsJobs();
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetRotation(rotation);
+        m_KinematicTargetFromTransform = false;
+        return;
+    }
+    m_Actor->setGlobalPose(physkit::Transform(m_Actor->getGlobalPose().p, ToKit(rotation)), true);
+}
+
+void Rigidbody::ApplyRootMotion(RootMotionData& record)
+{
+    if (m_Actor == nullptr || record.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        SyncTransformsIfAutoSync();
+        SetPosition(ToVector(m_Actor->getGlobalPose().p) + record.deltaPosition, true, false);
+        SetRotation(record.targetRotation, true, false);
+    }
+    else
+    {
+        const Quaternionf q = GetRotation();
+        const physkit::Quat kitRotation = ToKit(q);
+        const float inverseDeltaTime = ReadLoadedTimeManager(&TimeManager::GetInvDeltaTime);
+        // In the body's frame: the animation sets the horizontal motion, the gravity weight blends the vertical one
+        // between the simulated and the animated.
+        const physkit::Vec3 velocity = kitRotation.rotateInv(m_Actor->getLinearVelocity());
+        const physkit::Vec3 animated = kitRotation.rotateInv(ToKit(record.deltaPosition * inverseDeltaTime));
+        const float weight = record.gravityWeight;
+        const physkit::Vec3 local(animated.x, weight * velocity.y + (1.0f - weight) * animated.y, animated.z);
+        if (!m_Actor->hasActorFlag(physkit::ActorFlag::eDISABLE_GRAVITY))
+            if (const PhysicsManager* settings = GetPhysicsManagerPtr())
+                // A force, not scaled by the mass: what of gravity the animation takes over.
+                AddForce(settings->GetGravity() * -(1.0f - weight), kForce);
+        SetVelocity(ToVector(kitRotation.rotate(local)));
+        ApplyRotation(record.targetRotation);
+    }
+    record.didApply = true;
+}
+
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
 {
     if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(torque))
         return;
+    WaitForPendingPhysicsJobs();
     SyncTransformsIfAutoSync();
     if (m_IsKinematic)
         return;
@@ -114,6 +270,7 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool fromTr
         return;
     physkit::Transform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
+    WaitForPendingPhysicsJobs();
     if (m_IsKinematic)
         SetKinematicTargetPosition(position);
     FinishPoseChange(pose, teleport, fromTransform);
@@ -131,6 +288,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fro
     physkit::Transform pose = m_Actor->getGlobalPose();
     // Passed on as given, not normalised.
     pose.q = ToKit(rotation);
+    WaitForPendingPhysicsJobs();
     if (m_IsKinematic)
         SetKinematicTargetRotation(rotation);
     FinishPoseChange(pose, teleport, fromTransform);
@@ -138,6 +296,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fro
 
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr || !m_InScene || m_Actor->getScene() == nullptr)
         return;
     physkit::Transform start;
@@ -152,6 +311,7 @@ void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 
 void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr || !m_InScene || m_Actor->getScene() == nullptr)
         return;
     physkit::Transform start;
@@ -166,6 +326,7 @@ void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 
 void Rigidbody::SyncFromTransform(bool teleport)
 {
+    WaitForPendingPhysicsJobs();
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr<Transform>();

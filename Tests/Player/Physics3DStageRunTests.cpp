@@ -1,10 +1,14 @@
 // Stage physics3d in the real player: 3D physics starts, the stage's script loads the second scene on frame 30,
 // nothing says physics could not load and nothing logs an error; the captured frames show the ball falling and
-// then resting on the ground where its sleep line says it is; two runs log the same and capture the same frames.
+// then resting on the ground where its sleep line says it is; the bodies' experiments (a kinematic paddle pushing a
+// ball, an explosion, continuous detection, root motion) log positions that follow their rules and are drawn where
+// they say; two runs log the same and capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -62,10 +66,44 @@ ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[
     return bounds;
 }
 
+// Where the stage's body probes logged their objects: name and scene frame to the position.
+using ProbeLog = std::map<std::pair<std::string, int>, std::vector<double>>;
+
+// The bodies' experiments by their logged positions: the paddle's sweep and the ball it pushed, the explosion's
+// falloff, the continuous ball at its post and its plain twin through its own, the walker walking while it falls.
+void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
+{
+    namespace s = orvan::sample;
+    const int before = s::kPhysics3DProbeEvery;
+    const int after = s::kPhysics3DExplosionFrame + s::kPhysics3DProbeEvery;
+    auto Logged = [&at](const std::string& name, int frame) -> std::vector<double>& { return at[std::make_pair(name, frame)]; };
+    for (const char* name : {"Paddle", "Pushed", "BlastNear", "BlastMiddle", "BlastFar", "FastContinuous", "FastPlain", "Walker"})
+        for (int frame : {before, after})
+            ASSERT_EQ(Logged(name, frame).size(), 3u) << name << " frame " << frame;
+    EXPECT_NEAR(Logged("Paddle", after)[0], s::kPhysics3DPaddle.position.x + s::kPhysics3DPaddleTravel, 0.01);
+    EXPECT_GT(Logged("Pushed", after)[0], Logged("Paddle", after)[0] + s::kPhysics3DPaddle.radius + s::kPhysics3DPushed.radius - 0.01);
+    EXPECT_GT(Logged("Pushed", after)[0], s::kPhysics3DPushed.position.x + 0.2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(Logged(s::kPhysics3DBlasted[i].name, before)[0], s::kPhysics3DBlasted[i].position.x, 0.005) << "before the explosion";
+    const double nearMoved = s::kPhysics3DBlasted[0].position.x - Logged("BlastNear", after)[0];
+    const double middleMoved = Logged("BlastMiddle", after)[0] - s::kPhysics3DBlasted[1].position.x;
+    EXPECT_GT(middleMoved, 0.02);
+    EXPECT_GT(nearMoved, middleMoved) << "the nearest moves furthest";
+    EXPECT_NEAR(Logged("BlastFar", after)[0], s::kPhysics3DBlasted[2].position.x, 0.005) << "beyond the radius";
+    EXPECT_NEAR(Logged("FastContinuous", before)[0], s::kPhysics3DPosts[0].position.x - s::kPhysics3DPosts[0].radius - s::kPhysics3DFastBalls[0].radius, 0.03);
+    EXPECT_GT(Logged("FastPlain", before)[0], s::kPhysics3DPosts[1].position.x + 10.0);
+    // A second of walking at about its speed, and a fall of about g t^2 / 2.
+    EXPECT_NEAR(Logged("Walker", before)[0] - s::kPhysics3DWalker.position.x, s::kPhysics3DWalkSpeed, 0.15);
+    EXPECT_NEAR(s::kPhysics3DWalker.position.y - Logged("Walker", before)[1], -0.5 * s::kPhysics3DStageGravityY, 0.3);
+}
+
 // The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the
 // ground, before the ground grows.
 constexpr int kFallingFrame = 36;
 constexpr int kRestingFrame = 140;
+// Long after the experiments came to rest (the run's last frame).
+constexpr int kSettledFrame = 200;
+constexpr int kCaptures[] = {kFallingFrame, kRestingFrame, kSettledFrame};
 
 
 TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRestsAndTwoRunsMatch)
@@ -76,7 +114,7 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
     ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {"physics3d", app.string()}, folder.Path() / "data.log"), 0)
         << ReadWholeFile(folder.Path() / "data.log");
     std::string logs[2];
-    std::string captured[2][2];
+    std::string captured[2][std::size(kCaptures)];
     const s::Physics3DStageSphere& ball = s::kPhysics3DStageSpheres[1];
     const s::Physics3DStageSphere& gate = s::kPhysics3DStageSpheres[2];
     for (int run = 0; run < 2; ++run)
@@ -84,8 +122,9 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         SCOPED_TRACE(run);
         const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
         const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
-        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kRestingFrame), "--host-seed", "1",
-                      "--host-capture", frames.string(), "--host-capture-frames", std::to_string(kFallingFrame) + "," + std::to_string(kRestingFrame)},
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kSettledFrame), "--host-seed", "1",
+                      "--host-capture", frames.string(), "--host-capture-frames",
+                      std::to_string(kFallingFrame) + "," + std::to_string(kRestingFrame) + "," + std::to_string(kSettledFrame)},
                       log),
             0)
             << ReadWholeFile(log);
@@ -94,6 +133,8 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|Couldn't load physics|PxInitExtensions failed|PVD)");
         int loads = 0;
         const std::regex sleeps(R"(PhysicsContactLogger: Ball sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        const std::regex probed(R"(PhysicsBodyProbe: (\w+) frame (\d+) at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        ProbeLog probes;
         std::vector<double> rest;
         for (std::string line; std::getline(lines, line);)
         {
@@ -103,14 +144,19 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
             std::smatch at;
             if (std::regex_search(line, at, sleeps))
                 rest = {std::stod(at[1]), std::stod(at[2]), std::stod(at[3])};
+            if (std::regex_search(line, at, probed))
+                probes[std::make_pair(at[1].str(), std::stoi(at[2]))] = {std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
         }
+        ExpectTheBodiesFollowTheirRules(probes);
         EXPECT_EQ(loads, 1) << logs[run];
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
 
-        for (int i = 0; i < 2; ++i)
-            captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(i == 0 ? kFallingFrame : kRestingFrame));
+        for (size_t i = 0; i < std::size(kCaptures); ++i)
+            captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kCaptures[i]));
         const orvan::test::RgbaFrame falling = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kFallingFrame));
         const orvan::test::RgbaFrame resting = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kRestingFrame));
+        const orvan::test::RgbaFrame settled = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kSettledFrame));
+        ASSERT_FALSE(settled.rgba.empty());
         ASSERT_FALSE(falling.rgba.empty());
         ASSERT_FALSE(resting.rgba.empty());
         // The second scene's camera: orthographic, centred on the origin.
@@ -134,6 +180,22 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         ASSERT_GE(trigger.left, 0) << "the trigger is drawn";
         EXPECT_NEAR(0.5 * (trigger.top + trigger.bottom + 1), row(gate.position.y), 1.0);
 
+        // Settled, the experiments are drawn where their probes last logged them (the walker and the plain twin are long
+        // gone).
+        const int last = s::kPhysics3DExplosionFrame + 3 * s::kPhysics3DProbeEvery;
+        for (const s::Physics3DStageBody* body : {&s::kPhysics3DPushed, &s::kPhysics3DBlasted[0], &s::kPhysics3DBlasted[1],
+                 &s::kPhysics3DBlasted[2], &s::kPhysics3DFastBalls[0]})
+        {
+            SCOPED_TRACE(body->name);
+            const std::vector<double>& logged = probes[std::make_pair(std::string(body->name), last)];
+            ASSERT_EQ(logged.size(), 3u);
+            const ColourBounds drawn = BoundsOf(settled, body->colour);
+            ASSERT_GE(drawn.left, 0) << "drawn";
+            EXPECT_NEAR(0.5 * (drawn.left + drawn.right + 1), column(logged[0]), 1.0);
+            EXPECT_NEAR(0.5 * (drawn.top + drawn.bottom + 1), row(logged[1]), 1.0);
+            EXPECT_NEAR(drawn.bottom + 1 - drawn.top, 2.0 * body->radius * unit, 1.0);
+        }
+
         // Falling: the ball is over the trigger, above where it comes to rest, and not yet through it.
         const ColourBounds inAir = BoundsOf(falling, ball.colour);
         ASSERT_GE(inAir.left, 0) << "the ball is drawn";
@@ -142,7 +204,7 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         EXPECT_LT(0.5 * (inAir.top + inAir.bottom + 1), row(gate.position.y));
     }
     EXPECT_EQ(WithoutRunFacts(logs[0]), WithoutRunFacts(logs[1]));
-    for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(!captured[0][i].empty() && captured[0][i] == captured[1][i]) << "frame " << (i == 0 ? kFallingFrame : kRestingFrame);
+    for (size_t i = 0; i < std::size(kCaptures); ++i)
+        EXPECT_TRUE(!captured[0][i].empty() && captured[0][i] == captured[1][i]) << "frame " << kCaptures[i];
 }
 }

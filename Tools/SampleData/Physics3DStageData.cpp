@@ -23,6 +23,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/Physics3DStageParts.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSphereMesh.h"
@@ -66,25 +67,6 @@ bool AddCamera(SampleFileBuilder& scene, int64_t localID, float halfHeight = 0.0
     return true;
 }
 
-// Draws the object by a sphere mesh of the radius in the colour, the sample sprite material's vertex colours.
-bool AddSphereRenderer(SampleFileBuilder& scene, GameObject& gameObject, int64_t filterLocalID, float radius, const uint8_t colour[4], int16_t order)
-{
-    auto* filter = scene.Create<MeshFilter>(filterLocalID);
-    auto* renderer = scene.Create<MeshRenderer>(filterLocalID + 1);
-    auto* mesh = scene.Create<Mesh>(filterLocalID + 2);
-    if (filter == nullptr || renderer == nullptr || mesh == nullptr)
-        return false;
-    mesh->SetName(gameObject.GetName());
-    FillSphereMesh(*mesh, radius, colour);
-    mesh->m_IsReadable = false;
-    filter->SetSharedMesh(scene.InstanceIDOf(filterLocalID + 2));
-    gameObject.AppendComponentNoAwake(*filter);
-    renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
-    renderer->SetSortingOrder(order);
-    gameObject.AppendComponentNoAwake(*renderer);
-    return true;
-}
 
 bool AddLoader(SampleFileBuilder& scene)
 {
@@ -178,8 +160,27 @@ bool AddSpheres(SampleFileBuilder& scene)
         return false;
     scaler->scaleFrame = kPhysics3DGroundScaleFrame;
     scaler->scale = kPhysics3DGroundScale;
-    return AddCompound(scene);
+    return AddCompound(scene) && AddPhysics3DBodies(scene, scripts);
 }
+}
+
+bool AddSphereRenderer(SampleFileBuilder& scene, GameObject& gameObject, int64_t filterLocalID, float radius, const uint8_t colour[4], int16_t order)
+{
+    auto* filter = scene.Create<MeshFilter>(filterLocalID);
+    auto* renderer = scene.Create<MeshRenderer>(filterLocalID + 1);
+    auto* mesh = scene.Create<Mesh>(filterLocalID + 2);
+    if (filter == nullptr || renderer == nullptr || mesh == nullptr)
+        return false;
+    mesh->SetName(gameObject.GetName());
+    FillSphereMesh(*mesh, radius, colour);
+    mesh->m_IsReadable = false;
+    filter->SetSharedMesh(scene.InstanceIDOf(filterLocalID + 2));
+    gameObject.AppendComponentNoAwake(*filter);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer->SetSortingOrder(order);
+    gameObject.AppendComponentNoAwake(*renderer);
+    return true;
 }
 
 void FillPhysics3DStageSettings(PhysicsManager& settings)

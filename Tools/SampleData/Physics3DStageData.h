@@ -64,6 +64,54 @@ inline const Physics3DStageSphere kPhysics3DStageSpheres[] = {
     {220, "Gate", Vector3f(0.0f, 1.5f, 0.0f), 0.5f, false, true, true, {0, 0, 255, 255}},
 };
 
+// The bodies' experiments of the second scene, far behind the spheres above (so they never meet them) and drawn
+// in the camera's upper left, clear of the ball and the trigger; each logs through a PhysicsBodyProbe where it is every kPhysics3DProbeEvery frames
+// of the scene.
+inline constexpr float kPhysics3DBodiesZ = 30.0f;
+inline constexpr int32_t kPhysics3DProbeEvery = 30;
+struct Physics3DStageBody
+{
+    int64_t localID;
+    const char* name;
+    Vector3f position;
+    float radius;
+    uint8_t colour[4];
+};
+// A kinematic paddle that a legacy Animation clip (in the fixed step) moves right by kPhysics3DPaddleTravel in a
+// second, pushing a resting ball (no gravity, some drag) sideways.
+inline constexpr float kPhysics3DPaddleTravel = 0.4f;
+inline constexpr float kPhysics3DPushedDrag = 2.0f;
+inline const Physics3DStageBody kPhysics3DPaddle = {400, "Paddle", Vector3f(-2.1f, 3.7f, kPhysics3DBodiesZ), 0.1f, {255, 128, 0, 255}};
+inline const Physics3DStageBody kPhysics3DPushed = {410, "Pushed", Vector3f(-1.8f, 3.7f, kPhysics3DBodiesZ), 0.1f, {255, 0, 255, 255}};
+// Three balls (no gravity, some drag) whose probes set off one explosion at their frame kPhysics3DExplosionFrame: the
+// nearest moves furthest, the one beyond the radius stays.
+inline constexpr int32_t kPhysics3DExplosionFrame = 60;
+inline constexpr float kPhysics3DExplosionForce = 0.5f;
+inline constexpr float kPhysics3DExplosionRadius = 0.6f;
+inline constexpr float kPhysics3DExplosionDrag = 1.5f;
+inline const Vector3f kPhysics3DExplosionCentre(-1.45f, 3.3f, kPhysics3DBodiesZ);
+// Near to the left of the centre, the middle one to its right, the far one up to the right.
+inline const Physics3DStageBody kPhysics3DBlasted[] = {
+    {420, "BlastNear", Vector3f(-1.75f, 3.3f, kPhysics3DBodiesZ), 0.08f, {0, 255, 255, 255}},
+    {430, "BlastMiddle", Vector3f(-1.05f, 3.3f, kPhysics3DBodiesZ), 0.08f, {0, 200, 200, 255}},
+    {440, "BlastFar", Vector3f(-0.65f, 3.6f, kPhysics3DBodiesZ), 0.08f, {0, 150, 150, 255}},
+};
+// A fast ball with continuous detection that stops at a small static sphere, and its plain twin that passes through
+// its own: both start at kPhysics3DFastSpeed along x (0.6 a step: the twin's poses jump the sphere, 0.3 before it and
+// 0.3 past it).
+inline constexpr float kPhysics3DFastSpeed = 30.0f;
+inline const Physics3DStageBody kPhysics3DFastBalls[] = {
+    {450, "FastContinuous", Vector3f(-1.8f, 2.9f, kPhysics3DBodiesZ), 0.06f, {128, 128, 128, 255}},
+    {470, "FastPlain", Vector3f(-1.8f, 2.65f, kPhysics3DBodiesZ), 0.06f, {96, 96, 96, 255}},
+};
+inline const Physics3DStageBody kPhysics3DPosts[] = {
+    {460, "PostContinuous", Vector3f(-0.9f, 2.9f, kPhysics3DBodiesZ), 0.06f, {255, 255, 255, 255}},
+    {480, "PostPlain", Vector3f(-0.9f, 2.65f, kPhysics3DBodiesZ), 0.06f, {220, 220, 220, 255}},
+};
+// A body with an Animator whose looping clip walks it right at kPhysics3DWalkSpeed by root motion while it falls.
+inline constexpr float kPhysics3DWalkSpeed = 1.0f;
+inline const Physics3DStageBody kPhysics3DWalker = {490, "Walker", Vector3f(-2.0f, 2.2f, kPhysics3DBodiesZ), 0.1f, {128, 0, 255, 255}};
+
 // The stage's settings on a newly made manager; the other fields keep their defaults.
 void FillPhysics3DStageSettings(PhysicsManager& settings);
 

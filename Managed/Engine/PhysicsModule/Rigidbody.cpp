@@ -37,6 +37,11 @@ void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
     ZORBEL_ICALL(void(Obj, In, int32_t), "OrvanEngine.Rigidbody::AddRelativeTorque_Injected(OrvanEngine.Vector3&,OrvanEngine.ForceMode)")(
         this, &torque, static_cast<int32_t>(mode));
 }
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius, float upwardsModifier, ForceMode mode) {
+    ZORBEL_ICALL(void(Obj, float, In, float, float, int32_t),
+        "OrvanEngine.Rigidbody::AddExplosionForce_Injected(System.Single,OrvanEngine.Vector3&,System.Single,System.Single,OrvanEngine.ForceMode)")(
+        this, explosionForce, &explosionPosition, explosionRadius, upwardsModifier, static_cast<int32_t>(mode));
+}
 bool Rigidbody::IsSleeping() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Rigidbody::IsSleeping()")(this); }
 
 Ref<Rigidbody> Collider::get_attachedRigidbody() {

@@ -24,6 +24,7 @@ class Rigidbody final : public Component {
     void set_isKinematic(bool value);
     void set_maxAngularVelocity(float value);
     void AddRelativeTorque(Vector3 torque, ForceMode mode);
+    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius, float upwardsModifier, ForceMode mode);
     bool IsSleeping();
 };
 

@@ -9,10 +9,11 @@
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Kits/PhysicsKit/PhysicsKitExtensions.h"
-#include "Tests/Kits/PhysicsKit/KitTestHosts.h"
+#include "Tests/Kits/PhysicsKit/KitContactFixture.h"
 
 namespace
 {
+using namespace physkit::test;
 using physkit::ContactPair;
 using physkit::ContactPairHeader;
 using physkit::FilterData;
@@ -23,105 +24,6 @@ using physkit::Transform;
 using physkit::TriggerPair;
 using physkit::Vec3;
 using physkit::test::InlineDispatcher;
-
-constexpr uint32_t kTriggerFlags = static_cast<uint8_t>(physkit::ShapeFlag::eTRIGGER_SHAPE) | static_cast<uint8_t>(physkit::ShapeFlag::eSCENE_QUERY_SHAPE);
-
-struct RecordedContact
-{
-    physkit::RigidActor* actors[2];
-    Shape* shapes[2];
-    uint16_t headerFlags;
-    uint16_t flags;
-    uint16_t events;
-    std::vector<physkit::ContactPairPoint> points;
-};
-
-class Recorder final : public physkit::SimulationEventCallback
-{
-public:
-    void onContact(const ContactPairHeader& header, const ContactPair* pairs, uint32_t count) override
-    {
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            RecordedContact c{{header.actors[0], header.actors[1]}, {pairs[i].shapes[0], pairs[i].shapes[1]}, header.flags, pairs[i].flags,
-                pairs[i].events, {}};
-            c.points.resize(pairs[i].contactCount);
-            pairs[i].extractContacts(c.points.data(), pairs[i].contactCount);
-            contacts.push_back(c);
-        }
-    }
-    void onTrigger(TriggerPair* pairs, uint32_t count) override { triggers.insert(triggers.end(), pairs, pairs + count); }
-    std::vector<RecordedContact> contacts;
-    std::vector<TriggerPair> triggers;
-};
-
-// Reports everything for pairs it lets through; suppresses pairs whose word 0 values match.
-uint16_t TestShader(uint32_t attributes0, FilterData data0, uint32_t attributes1, FilterData data1, uint32_t& pairFlags, const void* block, uint32_t)
-{
-    if (block != nullptr)
-        ++*static_cast<int*>(const_cast<void*>(block));
-    if (data0.word0 != 0 && data0.word0 == data1.word0)
-        return static_cast<uint16_t>(physkit::FilterFlag::eSUPPRESS);
-    const bool trigger = ((attributes0 | attributes1) & physkit::FilterObjectFlag::eTRIGGER) != 0;
-    pairFlags = trigger ? 0x414u : 0x401u | 0x21Cu;
-    return 0;
-}
-
-class KitContactTest : public physkit::test::KitTest
-{
-protected:
-    void SetUp() override
-    {
-        KitTest::SetUp();
-        physkit::SceneDesc desc(physics->getTolerancesScale());
-        desc.gravity = Vec3(0.0f, -9.81f, 0.0f);
-        desc.cpuDispatcher = &dispatcher;
-        desc.filterShader = &TestShader;
-        desc.filterShaderData = &shaderCalls;
-        desc.simulationEventCallback = &recorder;
-        scene = physics->createScene(desc);
-        physics->getMaterials(&material, 1, 0);
-    }
-    void TearDown() override
-    {
-        for (physkit::Actor* actor : actors)
-            actor->release();
-        scene->release();
-        KitTest::TearDown();
-    }
-    physkit::RigidStatic* Ground(float radius, Vec3 at, uint32_t word0 = 0)
-    {
-        physkit::RigidStatic* ground = physics->createRigidStatic(Transform(at, physkit::Quat()));
-        ground->createShape(SphereGeometry(radius), *material)->setSimulationFilterData(FilterData(word0, 0, 1, 0));
-        scene->addActor(*ground);
-        actors.push_back(ground);
-        return ground;
-    }
-    physkit::RigidDynamic* Ball(float radius, Vec3 at, uint32_t word0 = 0)
-    {
-        physkit::RigidDynamic* ball = physics->createRigidDynamic(Transform(at, physkit::Quat()));
-        ball->createShape(SphereGeometry(radius), *material)->setSimulationFilterData(FilterData(word0, 0, 2, 0));
-        physkit::RigidBodyExt::setMassAndUpdateInertia(*ball, 1.0f);
-        scene->addActor(*ball);
-        actors.push_back(ball);
-        return ball;
-    }
-    void Step(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            scene->simulate(0.02f);
-            scene->fetchResults(true);
-        }
-    }
-
-    InlineDispatcher dispatcher;
-    Recorder recorder;
-    int shaderCalls = 0;
-    physkit::Scene* scene = nullptr;
-    physkit::Material* material = nullptr;
-    std::vector<physkit::Actor*> actors;
-};
 
 TEST_F(KitContactTest, ABallLandsOnALargeSphereStopsBouncingAndSleeps)
 {

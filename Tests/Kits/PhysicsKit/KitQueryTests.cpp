@@ -78,23 +78,14 @@ public:
     int fullBuffers = 0;
 };
 
-class KitQueryTest : public physkit::test::KitTest
+class KitQueryTest : public physkit::test::KitSceneTest
 {
 protected:
     void SetUp() override
     {
         KitTest::SetUp();
         physkit::SceneDesc desc(physics->getTolerancesScale());
-        desc.cpuDispatcher = &dispatcher;
-        scene = physics->createScene(desc);
-        physics->getMaterials(&material, 1, 0);
-    }
-    void TearDown() override
-    {
-        for (physkit::Actor* actor : actors)
-            actor->release();
-        scene->release();
-        KitTest::TearDown();
+        MakeScene(desc);
     }
     // A sphere on a static actor, or a dynamic one, with its query word 0.
     Shape* Sphere(Vec3 at, float radius, uint32_t word0 = 2, bool dynamic = false, uint8_t flags = physkit::RigidActor::kDefaultShapeFlags)
@@ -107,11 +98,6 @@ protected:
         actors.push_back(actor);
         return shape;
     }
-
-    physkit::test::InlineDispatcher dispatcher;
-    physkit::Scene* scene = nullptr;
-    physkit::Material* material = nullptr;
-    std::vector<physkit::Actor*> actors;
 };
 
 TEST_F(KitQueryTest, ARayBlocksOnTheClosestSphereWithItsPointNormalAndDistanceAndAllocatesNothing)

@@ -101,4 +101,30 @@ protected:
     Foundation* foundation = nullptr;
     Physics* physics = nullptr;
 };
+
+// A KitTest with one scene, made from the descriptor the test fills (the inline dispatcher set here), material 0,
+// and the actors the test makes, released with the scene at the end.
+class KitSceneTest : public KitTest
+{
+protected:
+    void MakeScene(SceneDesc& desc)
+    {
+        desc.cpuDispatcher = &dispatcher;
+        scene = physics->createScene(desc);
+        physics->getMaterials(&material, 1, 0);
+    }
+    void TearDown() override
+    {
+        for (Actor* actor : actors)
+            actor->release();
+        if (scene != nullptr)
+            scene->release();
+        KitTest::TearDown();
+    }
+
+    InlineDispatcher dispatcher;
+    Scene* scene = nullptr;
+    Material* material = nullptr;
+    std::vector<Actor*> actors;
+};
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Zorbel/InternalCall.h"
 
 namespace MechanicsTests {
 namespace {
@@ -235,7 +236,32 @@ TEST_F(RigidbodyRunTest, TheManagedBodyForwardsAndRaisesOnADestroyedBody)
     EXPECT_EQ(body.GetAngularVelocity().z, 2.0f);
     managed->set_maxAngularVelocity(1.0f);
     EXPECT_EQ(body.GetMaxAngularVelocity(), 1.0f);
+    // An explosion below the body, within its radius, pushes it up at once (an impulse; no shape, so it acts at
+    // the centre of mass).
+    managed->set_velocity({0.0f, 0.0f, 0.0f});
+    managed->set_drag(0.0f);
+    const Vector3f at = body.GetWorldCenterOfMass();
+    managed->AddExplosionForce(2.0f, {at.x, at.y - 1.0f, at.z}, 0.0f, 0.0f, Managed::OrvanEngine::ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(body.GetVelocity().y, 2.0f, 1e-4f);
     Managed::OrvanEngine::Object::DestroyImmediate(managed);
+    EXPECT_EQ(Raised([&] { managed->AddExplosionForce(1.0f, {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, Managed::OrvanEngine::ForceMode::Force); }),
+        "NullReferenceException");
+    // A null object, as a caller without a managed null check would pass it: the same exception, with no message.
+    using ExplosionCall = void (*)(ScriptingObjectRef, float, const void*, float, float, int32_t);
+    const auto explode = reinterpret_cast<ExplosionCall>(zorbel::LookupInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", nullptr));
+    ASSERT_NE(explode, nullptr);
+    const Vector3f centre(0.0f, 0.0f, 0.0f);
+    std::string described = "nothing";
+    try
+    {
+        explode(nullptr, 1.0f, &centre, 1.0f, 0.0f, 0);
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        described = Describe(e);
+    }
+    EXPECT_EQ(described, "NullReferenceException: ");
     EXPECT_EQ(Raised([&] { managed->set_drag(1.0f); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->get_angularVelocity(); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->AddRelativeTorque({1.0f, 0.0f, 0.0f}, Managed::OrvanEngine::ForceMode::Force); }),

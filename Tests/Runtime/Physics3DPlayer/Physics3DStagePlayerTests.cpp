@@ -1,17 +1,20 @@
 // The 3D physics module in a whole player run on the physics3d stage: the stage's settings reach the default
 // scene, and when the stage's script loads the second scene the empty default scene is made again, under the
 // same handle, from the settings; then the second scene's ball falls through the trigger onto the ground and
-// sleeps, each of its messages logged once.
+// sleeps, each of its messages logged once, and the bodies' experiments end where their rules put them.
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -79,6 +82,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysicsModule();
+    // The walker's Animator, evaluated as the player evaluates it.
+    RegisterAnimationModule();
+    RegisterAnimatorEvaluation();
     PlayerInitializeRuntime();
     s::RegisterBuildImages();
     orvan::test::OfferCameraCallsAndScreen();
@@ -118,7 +124,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.regions, 64u);
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
     // Made again before the second scene's spheres woke, which then put their actors into it.
-    EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1) << "the spheres and the compound";
+    // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker.
+    constexpr size_t kExperimentActors = 2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1;
+    EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
 
@@ -143,12 +151,16 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(landings, 1u);
     dynamic_array<Object*> bodies(kMemTempAlloc);
     CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
-    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_EQ(bodies.size(), 2u + kExperimentActors - std::size(s::kPhysics3DPosts));
+    std::map<std::string, Vector3f> at;
     for (Object* object : bodies)
     {
         auto& body = static_cast<Rigidbody&>(*object);
         Transform& transform = *body.GetGameObject().GetTransformPtr<Transform>();
         const std::string name = body.GetGameObject().GetName();
+        at[name] = transform.GetPosition();
+        if (name != "Ball" && name != "Compound")
+            continue;
         if (name == "Ball")
         {
             EXPECT_NEAR(transform.GetPosition().y, -5.0f + 5.0f * s::kPhysics3DGroundScale + 0.5f, 0.05f) << "on the grown ground";
@@ -161,6 +173,24 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
         const Vector3f right = transform.GetChildren()[1]->GetPosition();
         EXPECT_NEAR(Magnitude(right - left), 4.0f * s::kPhysics3DCompoundChildX, 1e-3f) << "one piece";
     }
+    // The paddle ended its sweep; the ball it pushed lies ahead of it, moved on sideways only.
+    EXPECT_NEAR(at["Paddle"].x, s::kPhysics3DPaddle.position.x + s::kPhysics3DPaddleTravel, 1e-3f);
+    EXPECT_GT(at["Pushed"].x, at["Paddle"].x + s::kPhysics3DPaddle.radius + s::kPhysics3DPushed.radius - 0.01f);
+    EXPECT_GT(at["Pushed"].x, s::kPhysics3DPushed.position.x + 0.2f);
+    EXPECT_NEAR(at["Pushed"].y, s::kPhysics3DPushed.position.y, 1e-4f);
+    // The explosion: the nearest ball moved furthest (away from the centre), the middle one less, the far one not.
+    const float nearMoved = s::kPhysics3DBlasted[0].position.x - at["BlastNear"].x;
+    const float middleMoved = at["BlastMiddle"].x - s::kPhysics3DBlasted[1].position.x;
+    EXPECT_GT(middleMoved, 0.02f);
+    EXPECT_GT(nearMoved, middleMoved);
+    EXPECT_EQ(at["BlastFar"].x, s::kPhysics3DBlasted[2].position.x);
+    EXPECT_EQ(at["BlastFar"].y, s::kPhysics3DBlasted[2].position.y);
+    // The continuous ball stopped at its post; its plain twin went through its own.
+    EXPECT_NEAR(at["FastContinuous"].x, s::kPhysics3DPosts[0].position.x - s::kPhysics3DPosts[0].radius - s::kPhysics3DFastBalls[0].radius, 0.03f);
+    EXPECT_GT(at["FastPlain"].x, s::kPhysics3DPosts[1].position.x + 100.0f);
+    // Ten seconds of root motion at its speed while falling the whole time.
+    EXPECT_NEAR(at["Walker"].x - s::kPhysics3DWalker.position.x, 10.0f * s::kPhysics3DWalkSpeed, 0.5f);
+    EXPECT_LT(at["Walker"].y, s::kPhysics3DWalker.position.y - 100.0f);
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPxPhysics(), nullptr);

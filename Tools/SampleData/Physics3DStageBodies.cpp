@@ -1,0 +1,207 @@
+#include "Tools/SampleData/Physics3DStageParts.h"
+
+#include "Game/Stages/PhysicsBodyProbe.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/Physics3DStageData.h"
+#include "Tools/SampleData/SampleControllerConstants.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// Local IDs past an object's own: its collider, body, probe, renderer (three), then what animates it (two).
+constexpr int64_t kColliderSlot = 2;
+constexpr int64_t kBodySlot = 3;
+constexpr int64_t kProbeSlot = 4;
+constexpr int64_t kRendererSlot = 5;
+constexpr int64_t kAnimationSlot = 8;
+constexpr int64_t kClipSlot = 9;
+// The walker's controller takes the ID after the last object's.
+constexpr int64_t kWalkerControllerLocalID = 500;
+constexpr const char* kWalkerLayerName = "Base Layer";
+constexpr const char* kWalkerStateName = "Walk";
+constexpr const char* kWalkerStatePath = "Base Layer.Walk";
+
+struct BodySetup
+{
+    bool body = true;
+    bool kinematic = false;
+    bool gravity = false;
+    float drag = 0.0f;
+    int32_t collisionDetection = 0;
+};
+
+// A sphere with its collider, a body unless it is a post, drawn, and a probe that logs where it is.
+GameObject* AddBody(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DStageBody& placed, const BodySetup& setup,
+    Game::PhysicsBodyProbe** probe = nullptr)
+{
+    GameObject* gameObject = MakeLevelObject(scene, placed.localID, placed.name, kUntagged, nullptr);
+    auto* collider = scene.Create<SphereCollider>(placed.localID + kColliderSlot);
+    if (gameObject == nullptr || collider == nullptr)
+        return nullptr;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(placed.position);
+    collider->Reset();
+    collider->SetRadius(placed.radius);
+    collider->SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+    if (setup.body)
+    {
+        auto* body = scene.Create<Rigidbody>(placed.localID + kBodySlot);
+        if (body == nullptr)
+            return nullptr;
+        body->Reset();
+        body->SetUseGravity(setup.gravity);
+        body->SetIsKinematic(setup.kinematic);
+        body->SetDrag(setup.drag);
+        body->SetCollisionDetectionMode(setup.collisionDetection);
+        gameObject->AppendComponentNoAwake(*body);
+    }
+    gameObject->AppendComponentNoAwake(*collider);
+    if (!AddSphereRenderer(scene, *gameObject, placed.localID + kRendererSlot, placed.radius, placed.colour, setup.body ? 2 : 1))
+        return nullptr;
+    if (setup.body)
+    {
+        ScriptingObjectRef instance = scripts.Add(*gameObject, placed.localID + kProbeSlot, Game::PhysicsBodyProbe::StaticClass());
+        auto* logger = dynamic_cast<Game::PhysicsBodyProbe*>(static_cast<Managed::System::Object*>(instance));
+        if (logger == nullptr)
+            return nullptr;
+        logger->logEvery = kPhysics3DProbeEvery;
+        if (probe != nullptr)
+            *probe = logger;
+    }
+    return gameObject;
+}
+
+// A looping one-second clip of the object's position, from start on by the slope a second.
+AnimationClip* AddLineClip(SampleFileBuilder& scene, int64_t localID, const char* name, bool legacy, const Vector3f& start, const Vector3f& slope,
+    bool loop)
+{
+    AnimationClip* clip = scene.Create<AnimationClip>(localID);
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    clip->SetName(name);
+    clip->SetLegacy(legacy);
+    AnimationCurveVector3 curve;
+    for (float t : {0.0f, 1.0f})
+    {
+        KeyframeVector3 key(t, start + slope * t);
+        key.inSlope = key.outSlope = slope;
+        curve.AddKey(key);
+    }
+    clip->AddPositionCurve(curve, "");
+    clip->GetSettings().loopTime = loop;
+    clip->GetSettings().stopTime = 1.0f;
+    clip->BuildRuntimeClip();
+    return clip;
+}
+
+bool AddPaddle(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup pushed;
+    pushed.drag = kPhysics3DPushedDrag;
+    BodySetup paddle;
+    paddle.kinematic = true;
+    GameObject* mover = AddBody(scene, scripts, kPhysics3DPaddle, paddle);
+    if (mover == nullptr || AddBody(scene, scripts, kPhysics3DPushed, pushed) == nullptr)
+        return false;
+    const Physics3DStageBody& placed = kPhysics3DPaddle;
+    AnimationClip* clip = AddLineClip(scene, placed.localID + kClipSlot, "PaddleSweep", true, placed.position, Vector3f(kPhysics3DPaddleTravel, 0.0f, 0.0f), false);
+    auto* animation = scene.Create<Animation>(placed.localID + kAnimationSlot);
+    if (clip == nullptr || animation == nullptr)
+        return false;
+    animation->Reset();
+    const int32_t clipID = scene.InstanceIDOf(placed.localID + kClipSlot);
+    dynamic_array<int32_t> clips(kMemAnimation);
+    clips.push_back(clipID);
+    animation->SetClips(clips);
+    animation->SetDefaultClip(clipID);
+    animation->SetPlayAutomatically(true);
+    // Sampled in the fixed step, so the body follows it as a kinematic target rather than by teleports.
+    animation->SetAnimatePhysics(true);
+    mover->AppendComponentNoAwake(*animation);
+    return true;
+}
+
+bool AddBlasted(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup setup;
+    setup.drag = kPhysics3DExplosionDrag;
+    for (const Physics3DStageBody& placed : kPhysics3DBlasted)
+    {
+        Game::PhysicsBodyProbe* probe = nullptr;
+        if (AddBody(scene, scripts, placed, setup, &probe) == nullptr || probe == nullptr)
+            return false;
+        probe->explodeFrame = kPhysics3DExplosionFrame;
+        probe->explosionForce = kPhysics3DExplosionForce;
+        probe->explosionX = kPhysics3DExplosionCentre.x;
+        probe->explosionY = kPhysics3DExplosionCentre.y;
+        probe->explosionZ = kPhysics3DExplosionCentre.z;
+        probe->explosionRadius = kPhysics3DExplosionRadius;
+    }
+    return true;
+}
+
+bool AddFastBalls(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        BodySetup ball;
+        ball.collisionDetection = i == 0 ? 1 : 0;
+        Game::PhysicsBodyProbe* probe = nullptr;
+        BodySetup post;
+        post.body = false;
+        if (AddBody(scene, scripts, kPhysics3DFastBalls[i], ball, &probe) == nullptr || probe == nullptr ||
+            AddBody(scene, scripts, kPhysics3DPosts[i], post) == nullptr)
+            return false;
+        probe->launchX = kPhysics3DFastSpeed;
+    }
+    return true;
+}
+
+bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup setup;
+    setup.gravity = true;
+    const Physics3DStageBody& placed = kPhysics3DWalker;
+    GameObject* walker = AddBody(scene, scripts, placed, setup);
+    AnimationClip* clip = walker != nullptr
+        ? AddLineClip(scene, placed.localID + kClipSlot, "WalkRight", false, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(kPhysics3DWalkSpeed, 0.0f, 0.0f), true)
+        : nullptr;
+    AnimatorController* controller = clip != nullptr ? scene.Create<AnimatorController>(kWalkerControllerLocalID) : nullptr;
+    auto* animator = controller != nullptr ? scene.Create<Animator>(placed.localID + kAnimationSlot) : nullptr;
+    if (animator == nullptr)
+        return false;
+    controller->SetName("WalkerLoop");
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(controller->GetAllocator(), kWalkerLayerName, kWalkerStateName, kWalkerStatePath);
+    if (constant == nullptr)
+        return false;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(placed.localID + kClipSlot));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkerLayerName, kWalkerStateName, kWalkerStatePath})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    animator->Reset();
+    animator->SetController(scene.InstanceIDOf(kWalkerControllerLocalID));
+    animator->SetApplyRootMotion(true);
+    walker->AppendComponentNoAwake(*animator);
+    return true;
+}
+}
+
+bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts);
+}
+}
