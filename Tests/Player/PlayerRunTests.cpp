@@ -1059,6 +1059,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         }), directLog.end()) << line;
     }
     EXPECT_GT(uploads, 0);
+    // The sprite's geometry goes into the device's general scratch memory (one 4 MiB chunk for these frames).
+    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex(R"(^label B\d+ "ScratchBuffer0_\d+"$)")).size(), 1u);
 
     ProgramRun again;
     EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
