@@ -171,6 +171,7 @@ private:
     void EndPass();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     MetalScratchEnvironment MakeScratchEnvironment();
+    BufferMetalContext MakeBufferContext();
     void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
 
     std::shared_ptr<host::metal::Device> m_Device;

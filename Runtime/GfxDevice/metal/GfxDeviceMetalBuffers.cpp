@@ -34,12 +34,17 @@ void GfxDeviceMetal::CountUpload(const GfxBuffer& buffer, uint64_t bytes)
     m_Stats.CountBufferUpload(buffer.GetDesc().target, bytes);
 }
 
-GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc& desc)
+BufferMetalContext GfxDeviceMetal::MakeBufferContext()
 {
     BufferMetalContext context;
     context.environment = MakeScratchEnvironment();
     context.registry = &m_ComputeBuffers;
-    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, context);
+    return context;
+}
+
+GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc& desc)
+{
+    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, MakeBufferContext());
 }
 
 GfxBuffer* GfxDeviceMetal::CreateDynamicBuffer(DynamicBufferScratch** outScratch, uint64_t size, uint32_t usage, int mode)
@@ -51,10 +56,7 @@ GfxBuffer* GfxDeviceMetal::CreateDynamicBuffer(DynamicBufferScratch** outScratch
     desc.size = 0;
     desc.target = usage;
     desc.usage = kGfxBufferModeDynamic;
-    BufferMetalContext context;
-    context.environment = MakeScratchEnvironment();
-    context.registry = &m_ComputeBuffers;
-    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, context, true);
+    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, MakeBufferContext(), true);
 }
 
 // Only this device's scratch objects reach it (CreateDynamicBuffer made them).
