@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
@@ -32,6 +33,7 @@
 #include "Host/Player/Launcher.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
+#include "Host/UIKit/ApplicationMain.h"
 #include "Host/UIKit/View.h"
 #include "Host/Window/SoundDevice.h"
 #include "Kits/AdsKit/AdsKit.h"
@@ -260,6 +262,16 @@ void DrainGpuWork()
     else if (GetGfxDeviceMetal() != nullptr && IsGfxDeviceCreated())
         GetGfxDeviceInstance().DrainGpuWork();
 }
+
+// The threaded device presents a tick's frame on its worker, after the tick: the host waits for the
+// worker to reach this point before it counts presented frames (nothing is sent to the GPU).
+void SettlePresents()
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDeviceInstance();
+    device.WaitForCpuFence(device.PlaceCpuFence());
+}
 }
 
 int PlayerEntry(int argc, char** argv)
@@ -271,6 +283,9 @@ int PlayerEntry(int argc, char** argv)
     InstallMetalPlatform();
     // Client threading modes put the threaded device in front of a threadable back end.
     InstallGfxDeviceClientFactory();
+    host::uikit::ApplicationEnvironment environment = host::uikit::DefaultApplicationEnvironment();
+    environment.settlePresents = SettlePresents;
+    host::uikit::SetDefaultApplicationEnvironment(std::move(environment));
     // Render nodes draw with the materials' shared data.
     InstallMaterialRenderNodeSource();
     // The built-in rendering materials the graphics settings keep are real materials.

@@ -84,7 +84,8 @@ class FrameLimit
 {
 public:
     FrameLimit(const ApplicationEnvironment& environment, const foundation::RunLoop& runLoop)
-        : m_Limit(environment.frameLimit), m_Presented(environment.presentedFrames), m_RunLoop(runLoop),
+        : m_Limit(environment.frameLimit), m_Presented(environment.presentedFrames),
+          m_Settle(environment.settlePresents), m_RunLoop(runLoop),
           m_FirstTick(runLoop.FrameTicks()), m_FirstPresent(m_Presented ? m_Presented() : 0),
           m_LastPresentTick(m_FirstTick), m_LastPresent(m_FirstPresent)
     {
@@ -97,6 +98,8 @@ public:
         const uint64_t ticks = m_RunLoop.FrameTicks();
         if (!m_Presented)
             return ticks - m_FirstTick >= *m_Limit;
+        if (m_Settle)
+            m_Settle();
         const uint64_t presented = m_Presented();
         if (presented != m_LastPresent)
         {
@@ -109,6 +112,7 @@ public:
 private:
     std::optional<uint64_t> m_Limit;
     std::function<uint64_t()> m_Presented;
+    std::function<void()> m_Settle;
     const foundation::RunLoop& m_RunLoop;
     uint64_t m_FirstTick, m_FirstPresent, m_LastPresentTick, m_LastPresent;
 };

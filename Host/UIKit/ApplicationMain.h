@@ -25,6 +25,10 @@ struct ApplicationEnvironment
     // presents nothing for frameLimit ticks in a row (one that does not draw) ends then as well.
     std::optional<uint64_t> frameLimit;
     std::function<uint64_t()> presentedFrames;
+    // Called before the limit counts presented frames: waits until the frames the app has already
+    // drawn are presented (a renderer on a thread of its own presents after the tick that drew
+    // them), so a run ends after the same frames however the app renders.
+    std::function<void()> settlePresents;
 };
 
 // 0 after a clean termination; 1 when the delegate class is missing or is not a delegate.

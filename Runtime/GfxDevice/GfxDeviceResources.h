@@ -50,6 +50,10 @@ public:
     const GfxBufferDesc& GetDesc() const { return m_Desc; }
     bool IsInDeviceList() const { return m_ListNext != nullptr; }
 
+protected:
+    // For buffers whose memory a back end moves between pieces of other memory.
+    void SetSize(uint64_t size) { m_Desc.size = size; }
+
 private:
     friend class GfxDevice;
     GfxBufferDesc m_Desc;

@@ -36,8 +36,8 @@ bool VertexChannelsInfoLess::operator()(const VertexChannelsInfo& a, const Verte
     return false;
 }
 
-VertexDeclarationCache::VertexDeclarationCache(DeviceThreadingMode mode)
-    : m_UseDoubleCache(mode >= ThreadingClientWorker && mode <= ThreadingDirectJobs)
+VertexDeclarationCache::VertexDeclarationCache(DeviceThreadingMode mode, GfxRetireTableFunction retire)
+    : m_UseDoubleCache(mode >= ThreadingClientWorker && mode <= ThreadingDirectJobs), m_DoubleCache(retire)
 {
 }
 

@@ -39,8 +39,9 @@ struct VertexChannelsInfoLess
 class VertexDeclarationCache
 {
 public:
-    // Threading modes 2 to 5 read the cache from several threads.
-    explicit VertexDeclarationCache(DeviceThreadingMode mode);
+    // Threading modes 2 to 5 read the cache from several threads. `retire` takes the tables
+    // readers may still probe (null: the cache keeps them until OnFrameEnd has run twice).
+    explicit VertexDeclarationCache(DeviceThreadingMode mode, GfxRetireTableFunction retire = nullptr);
     virtual ~VertexDeclarationCache();
     VertexDeclarationCache(const VertexDeclarationCache&) = delete;
     VertexDeclarationCache& operator=(const VertexDeclarationCache&) = delete;
@@ -52,6 +53,8 @@ public:
     // Frees grown-out tables once the frame after their replacement has ended.
     void OnFrameEnd() { m_DoubleCache.OnFrameEnd(); }
     bool UsesDoubleCache() const { return m_UseDoubleCache; }
+    // Replaced tables the cache still keeps itself.
+    size_t GetRetiredTableCount() { return m_DoubleCache.GetRetiredTableCount(); }
     // Hands every cached declaration to DestroyVertexDeclaration and clears the cache (device tear-down).
     void DestroyAllDeclarations();
 

@@ -980,9 +980,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 
 // Stage camera-sprite on the Metal layer. The device reports its capabilities; each of the five frames is one
 // command buffer whose pass clears the drawable to the camera's colour, presents it and completes, and each
-// frame's PNG shows that colour. A second run writes the same command log, and behind the threaded client
-// the frames come out as they do directly (the threaded run goes one frame further before the host sees the
-// fifth present).
+// frame's PNG shows that colour. A second run writes the same command log, and so does the run behind the
+// threaded client (the host lets the worker present before it counts the frames).
 TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
 {
     const std::filesystem::path app = folder / "metal";
@@ -1060,6 +1059,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         }), directLog.end()) << line;
     }
     EXPECT_GT(uploads, 0);
+    // The sprite's geometry goes into the device's general scratch memory (one 4 MiB chunk for these frames).
+    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex(R"(^label B\d+ "ScratchBuffer0_\d+"$)")).size(), 1u);
 
     ProgramRun again;
     EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
@@ -1070,6 +1071,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     ASSERT_EQ(threaded.status, 0) << threaded.output;
     EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << threaded.output;
     EXPECT_EQ(fiveFrames(threadedLog), frames);
+    EXPECT_EQ(threadedLog, directLog);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "threaded-frames"), std::filesystem::directory_iterator{}), 5);
 }
 
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One

@@ -29,12 +29,17 @@ BufferMetal* ComputeBufferRegistry::Find(ComputeBufferID id) const
     return it != m_Buffers.end() ? it->second : nullptr;
 }
 
-BufferMetal::BufferMetal(const GfxBufferDesc& desc, const BufferMetalContext& context) : GfxBuffer(desc), m_Context(context) {}
+BufferMetal::BufferMetal(const GfxBufferDesc& desc, const BufferMetalContext& context, bool fromDynamicMemory)
+    : GfxBuffer(desc), m_Context(context), m_FromDynamicMemory(fromDynamicMemory)
+{
+}
 
 BufferMetal::~BufferMetal() { ReleaseStorage(); }
 
 bool BufferMetal::Initialize(const void* data)
 {
+    if (m_FromDynamicMemory)
+        return false;
     ReleaseStorage();
     const GfxBufferDesc& desc = GetDesc();
     uint64_t size = desc.size;
@@ -93,7 +98,7 @@ bool BufferMetal::Initialize(const void* data)
 
 void* BufferMetal::BeginWrite(uint64_t offset, uint64_t size)
 {
-    if (m_Storage == nullptr)
+    if (m_Storage == nullptr && !m_FromDynamicMemory)
         return nullptr;
     if (offset > m_StorageSize)
         return nullptr;
@@ -133,6 +138,15 @@ void BufferMetal::Update(const void* data, uint64_t length)
     }
     std::memcpy(bytes, data, static_cast<size_t>(length));
     m_Allocation.frame = m_Context.environment.clock->FrameCounter();
+}
+
+void BufferMetal::PointAtDynamicMemory(const ScratchAllocation& allocation)
+{
+    if (!m_FromDynamicMemory)
+        return;
+    m_Allocation = allocation;
+    m_StorageSize = allocation.contents != nullptr ? allocation.size : 0;
+    SetSize(m_StorageSize);
 }
 
 void BufferMetal::ReleaseStorage()

@@ -45,7 +45,9 @@ public:
     static constexpr uint32_t kCounterTargets = 0xC0u;
     static constexpr uint64_t kCounterBytes = 4;
 
-    BufferMetal(const GfxBufferDesc& desc, const BufferMetalContext& context);
+    // A buffer `fromDynamicMemory` has no storage of its own: PointAtDynamicMemory gives it each
+    // piece of scratch memory it reads and writes.
+    BufferMetal(const GfxBufferDesc& desc, const BufferMetalContext& context, bool fromDynamicMemory = false);
     ~BufferMetal() override;
 
     // (Re)creates the storage; `data`, when given, fills it (after the counter for compute buffers).
@@ -57,6 +59,8 @@ public:
     // Writes `length` bytes (0: the buffer's size) after the counter.
     void Update(const void* data, uint64_t length);
     void ReleaseStorage();
+    // The buffer's bytes become `allocation`'s (held until the next piece); its size follows.
+    void PointAtDynamicMemory(const ScratchAllocation& allocation);
     void SetName(const char* name);
     void ApplyLabel();
     void StampFrame(int32_t frame) { m_Allocation.frame = frame; }
@@ -64,6 +68,7 @@ public:
     bool IsCompute() const { return (GetDesc().target & kComputeTargets) != 0; }
     bool HasCounter() const { return m_HasCounter; }
     bool IsDynamic() const { return m_Dynamic; }
+    bool IsFromDynamicMemory() const { return m_FromDynamicMemory; }
     uint64_t DataOffset() const { return m_DataOffset; }
     uint64_t StorageSize() const { return m_StorageSize; }
     const ScratchAllocation& Allocation() const { return m_Allocation; }
@@ -85,4 +90,5 @@ private:
     bool m_Dynamic = false;
     bool m_HasCounter = false;
     bool m_Registered = false;
+    const bool m_FromDynamicMemory;
 };

@@ -89,6 +89,10 @@ public:
     void DisposeProgramParameters(ProgramParameterSet* params) override;
     void DisposeGpuProgram(GpuProgram* program) override;
     GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;
+    // With `outScratch`: a buffer over dynamic memory, and the scratch object that gives it each
+    // chunk of the general scratch memory.
+    GfxBuffer* CreateDynamicBuffer(DynamicBufferScratch** outScratch, uint64_t size, uint32_t usage, int mode) override;
+    void AllocateDynamicBufferMemory(DynamicBufferScratch* scratch, GfxBuffer* buffer, uint64_t size) override;
     void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
@@ -167,6 +171,7 @@ private:
     void EndPass();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     MetalScratchEnvironment MakeScratchEnvironment();
+    BufferMetalContext MakeBufferContext();
     void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
 
     std::shared_ptr<host::metal::Device> m_Device;

@@ -6,6 +6,7 @@
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBOScratchMemory.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -33,12 +34,37 @@ void GfxDeviceMetal::CountUpload(const GfxBuffer& buffer, uint64_t bytes)
     m_Stats.CountBufferUpload(buffer.GetDesc().target, bytes);
 }
 
-GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc& desc)
+BufferMetalContext GfxDeviceMetal::MakeBufferContext()
 {
     BufferMetalContext context;
     context.environment = MakeScratchEnvironment();
     context.registry = &m_ComputeBuffers;
-    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, context);
+    return context;
+}
+
+GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc& desc)
+{
+    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, MakeBufferContext());
+}
+
+GfxBuffer* GfxDeviceMetal::CreateDynamicBuffer(DynamicBufferScratch** outScratch, uint64_t size, uint32_t usage, int mode)
+{
+    if (outScratch == nullptr)
+        return GfxThreadableDevice::CreateDynamicBuffer(outScratch, size, usage, mode);
+    *outScratch = ORVAN_NEW(MetalDynamicVBOScratchMemory, kMemGfxDevice, *m_Scratch);
+    GfxBufferDesc desc;
+    desc.size = 0;
+    desc.target = usage;
+    desc.usage = kGfxBufferModeDynamic;
+    return ORVAN_NEW(BufferMetal, kMemGfxDevice, desc, MakeBufferContext(), true);
+}
+
+// Only this device's scratch objects reach it (CreateDynamicBuffer made them).
+void GfxDeviceMetal::AllocateDynamicBufferMemory(DynamicBufferScratch* scratch, GfxBuffer* buffer, uint64_t size)
+{
+    if (scratch == nullptr || buffer == nullptr)
+        return;
+    static_cast<MetalDynamicVBOScratchMemory*>(scratch)->AcquireChunk(*AsMetal(buffer), size);
 }
 
 void GfxDeviceMetal::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t)

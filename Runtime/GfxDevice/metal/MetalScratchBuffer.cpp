@@ -79,13 +79,13 @@ void MetalScratchBuffer::FreeChunk(ScratchChunk* chunk)
 
 size_t MetalScratchBuffer::PoolSize() const
 {
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     return m_Pool.size();
 }
 
 void* MetalScratchBuffer::Allocate(uint32_t size, ScratchAllocation* out, uint32_t alignment)
 {
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     const uint64_t mask = alignment > 1 ? alignment - 1 : 0;
     auto aligned = [&] { return m_Current ? (uint64_t{m_Current->writeOffset} + mask) & ~mask : 0; };
     uint64_t offset = aligned();
@@ -215,7 +215,7 @@ void MetalScratchBuffer::UpdateFrame()
         m_SwitchesThisFrame = 0;
     }
     Trim();
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     for (const std::shared_ptr<host::metal::Buffer>& buffer : m_Aliasable)
         buffer->MakeAliasable();
     m_Aliasable.clear();
@@ -225,7 +225,7 @@ void MetalScratchBuffer::Trim()
 {
     if (++m_FrameUpdates < kTrimInterval)
         return;
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     const int32_t idle = static_cast<int32_t>(
         std::count_if(m_Pool.begin(), m_Pool.end(), [&](const ScratchChunk* chunk) { return IsDone(*chunk); }));
     m_SmallestIdleCount = std::min(m_SmallestIdleCount, idle);
@@ -255,7 +255,7 @@ bool MetalScratchBuffer::QueueAliasable(const ScratchAllocation& allocation)
 {
     if (!m_Environment.heapsAvailable || !allocation.buffer || !allocation.buffer->GetHeap())
         return false;
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     if (std::find(m_Aliasable.begin(), m_Aliasable.end(), allocation.buffer) == m_Aliasable.end())
         m_Aliasable.push_back(allocation.buffer);
     return true;
@@ -263,7 +263,7 @@ bool MetalScratchBuffer::QueueAliasable(const ScratchAllocation& allocation)
 
 void MetalScratchBuffer::Reset()
 {
-    std::lock_guard lock(m_Mutex);
+    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
     for (ScratchChunk* chunk : m_Pool)
         FreeChunk(chunk);
     m_Pool.clear();

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Runtime/Threads/ReadWriteSpinLock.h"
+
 namespace host::metal
 {
 class Buffer;
@@ -128,5 +130,8 @@ private:
     uint32_t m_HeapSize;
     std::vector<std::shared_ptr<host::metal::Buffer>> m_Aliasable;
     MetalScratchEnvironment m_Environment;
-    mutable std::mutex m_Mutex;
+    // Guards the current chunk, the pool and the aliasable list. Held for a bump of the write
+    // offset nearly always (a new chunk buffer now and then), so waiters spin: an uncontended
+    // allocation then costs one atomic exchange and a store.
+    mutable ReadWriteSpinLock m_Lock;
 };

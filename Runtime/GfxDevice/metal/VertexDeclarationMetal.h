@@ -2,6 +2,7 @@
 // Vertex declarations of the Metal device: a copy of the channel layout, which pipeline creation
 // turns into a vertex descriptor.
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 
 class VertexDeclarationMetal final : public VertexDeclaration
 {
@@ -16,7 +17,8 @@ private:
 class VertexDeclarationCacheMetal final : public VertexDeclarationCache
 {
 public:
-    explicit VertexDeclarationCacheMetal(DeviceThreadingMode mode) : VertexDeclarationCache(mode) {}
+    // Replaced tables go to the end-of-frame callbacks, as with every Metal double cache.
+    explicit VertexDeclarationCacheMetal(DeviceThreadingMode mode) : VertexDeclarationCache(mode, RetireTableAfterNextFrame) {}
     ~VertexDeclarationCacheMetal() override { DestroyAllDeclarations(); }
 
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -196,6 +197,36 @@ TEST_F(LifecycleTest, TheFrameLimitCountsPresentedFramesWhenThereIsACount)
         EXPECT_EQ(ApplicationMain(0, nullptr, "JournalDelegate", environment), 0) << c.what;
         link->Invalidate();
         EXPECT_EQ(ticks, c.expectedTicks) << c.what;
+        journal.clear();
+    }
+}
+
+// A renderer on a thread of its own presents each tick's frame after the tick: the limit lets those frames land
+// before it counts, so the run ends after the same ticks as when every tick presents at once.
+TEST_F(LifecycleTest, TheFrameLimitCountsFramesPresentedAfterTheirTickOnceTheyHaveLanded)
+{
+    for (const bool settled : {true, false})
+    {
+        uint64_t presented = 0;
+        uint64_t drawn = 0;
+        int ticks = 0;
+        environment.frameLimit = 4;
+        environment.presentedFrames = [&presented] { return presented; };
+        environment.settlePresents = nullptr;
+        if (settled)
+            environment.settlePresents = [&] { presented = drawn; };
+        auto link = host::quartzcore::DisplayLink::Create(
+            [&](host::quartzcore::DisplayLink&) {
+                ++ticks;
+                // The frame drawn before this one reaches the screen while this one is drawn.
+                presented = std::max(presented, drawn);
+                ++drawn;
+            },
+            60);
+        link->AddToRunLoop(loop);
+        EXPECT_EQ(ApplicationMain(0, nullptr, "JournalDelegate", environment), 0) << settled;
+        link->Invalidate();
+        EXPECT_EQ(ticks, settled ? 4 : 5) << settled;
         journal.clear();
     }
 }

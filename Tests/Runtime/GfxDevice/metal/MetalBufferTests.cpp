@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBOScratchMemory.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -258,5 +262,90 @@ TEST_F(MetalBufferTest, ADeclarationMarksExactlyTheStreamsItsChannelsUse)
     EXPECT_FALSE(declaration->IsStreamUsed(3));
     EXPECT_EQ(std::memcmp(&static_cast<VertexDeclarationMetal*>(declaration)->Channels(), &channels, sizeof(channels)), 0);
     EXPECT_EQ(device->LookupVertexLayout(channels), declaration);
+}
+}
+
+namespace
+{
+// Dynamic geometry on Metal: a buffer over dynamic memory takes each chunk as a fresh 64-aligned piece of the
+// device's general scratch memory, in place, and its size follows; the piece before stays as written. A new
+// frame moves to another chunk; a request the scratch memory cannot serve leaves the buffer without memory.
+TEST_F(MetalBufferTest, DynamicGeometryChunksAreFreshPiecesOfTheGeneralScratchMemory)
+{
+    DynamicBufferScratch* scratch = nullptr;
+    GfxBuffer* made = device->CreateDynamicBuffer(&scratch, 65536, kGeometryTargetVertex, kGeometryBufferModeRestart);
+    ASSERT_NE(scratch, nullptr);
+    auto* buffer = static_cast<BufferMetal*>(made);
+    auto* memory = static_cast<MetalDynamicVBOScratchMemory*>(scratch);
+    EXPECT_TRUE(buffer->IsFromDynamicMemory());
+    EXPECT_EQ(buffer->GetDesc().size, 0u);
+    EXPECT_EQ(buffer->GetDesc().target, kGeometryTargetVertex);
+    EXPECT_EQ(buffer->GetDesc().usage, kGfxBufferModeDynamic);
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr) << "no memory before the first chunk";
+
+    device->AllocateDynamicBufferMemory(scratch, buffer, 100);
+    const ScratchAllocation first = buffer->Allocation();
+    ASSERT_NE(device->GetScratchBuffer().CurrentChunk(), nullptr);
+    EXPECT_EQ(first.buffer, device->GetScratchBuffer().CurrentChunk()->buffer);
+    EXPECT_EQ(first.offset % MetalDynamicVBOScratchMemory::kAlignment, 0u);
+    EXPECT_EQ(buffer->GetDesc().size, 100u);
+    EXPECT_EQ(memory->LastAllocation().buffer, first.buffer) << "the scratch object holds the chunk's buffer";
+    EXPECT_EQ(memory->RequestedSize(), 100u);
+    auto* bytes = static_cast<uint8_t*>(device->GetDynamicBufferPointer(buffer));
+    ASSERT_EQ(bytes, first.contents + first.offset);
+    std::memset(bytes, 0xAB, 100);
+
+    device->AllocateDynamicBufferMemory(scratch, buffer, 30);
+    const ScratchAllocation second = buffer->Allocation();
+    EXPECT_EQ(second.buffer, first.buffer);
+    EXPECT_EQ(second.offset, first.offset + 128) << "100 bytes, then the next multiple of 64";
+    EXPECT_EQ(buffer->GetDesc().size, 30u);
+    EXPECT_EQ(std::count(bytes, bytes + 100, 0xAB), 100) << "the earlier piece is left alone";
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 10, 20), second.contents + second.offset + 10);
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 10, 21), nullptr) << "past the piece";
+
+    device->PresentBackBuffer();
+    device->AllocateDynamicBufferMemory(scratch, buffer, 30);
+    EXPECT_NE(buffer->Allocation().buffer, first.buffer) << "each frame allocates from a chunk of its own";
+
+    {
+        orvan::test::LogCapture log;
+        device->AllocateDynamicBufferMemory(scratch, buffer, 5ull << 30);
+        EXPECT_EQ(log.ConsoleText(), "Metal: no scratch memory for 5368709120 bytes of dynamic geometry\n");
+    }
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr);
+    EXPECT_EQ(buffer->GetDesc().size, 0u);
+    EXPECT_FALSE(buffer->Initialize(nullptr)) << "no storage of its own";
+
+    ORVAN_DELETE(scratch, kMemGfxDevice);
+    device->ReleaseGpuBuffer(buffer);
+}
+
+// The geometry layer's users on Metal: frame allocations are mapped scratch memory, and the device's dynamic
+// VBO writes its vertices and indices straight into the general scratch memory.
+TEST_F(MetalBufferTest, FrameGeometryAndTheDynamicVboWriteIntoScratchMemory)
+{
+    const GeometryBufferRef frame = AllocateFrameGeometryBuffer(*device, kGeometryTargetVertex, 1000);
+    ASSERT_NE(frame.scratch, nullptr);
+    ASSERT_NE(frame.mapped, nullptr);
+    const ScratchAllocation& allocation = static_cast<BufferMetal*>(frame.buffer)->Allocation();
+    EXPECT_EQ(frame.mapped, allocation.contents + allocation.offset);
+    EXPECT_EQ(allocation.buffer, device->GetScratchBuffer().CurrentChunk()->buffer);
+
+    ChunkPointers chunk;
+    ASSERT_TRUE(device->EnsureDynamicVBO().AcquireChunk(20, 4, 2, 6, PrimTriangleList, chunk));
+    ASSERT_NE(chunk.vertices, nullptr);
+    ASSERT_NE(chunk.indices, nullptr);
+    const uint8_t* chunkStart = device->GetScratchBuffer().CurrentChunk()->contents;
+    const uint32_t chunkBytes = device->GetScratchBuffer().CurrentChunk()->capacity;
+    for (const void* pointer : {chunk.vertices, chunk.indices})
+    {
+        const auto* at = static_cast<const uint8_t*>(pointer);
+        EXPECT_TRUE(at >= chunkStart && at < chunkStart + chunkBytes) << "written in place, not staged";
+        EXPECT_EQ((at - chunkStart) % MetalDynamicVBOScratchMemory::kAlignment, 0);
+    }
+    std::memset(chunk.vertices, 0x11, 80);
+    device->EnsureDynamicVBO().SubmitChunk(4, 6);
+    ReleaseAllGeometryBuffersOf(*device);
 }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 
 namespace
@@ -52,6 +53,30 @@ TEST(GfxDoubleCacheTest, AFailedCreationIsCachedAsNull)
     EXPECT_EQ(cache.Get(MakeKey(1), [&](const Key&) { return &value; }), &value);
     EXPECT_EQ(cache.GetEntryCount(), 2u);
     TriggerEndOfFrameCallbacks();
+    TriggerEndOfFrameCallbacks();
+}
+
+// The Metal device's vertex declarations are a double cache too: the tables their new layouts replace go to
+// the end-of-frame callbacks like every other Metal cache's, instead of waiting in the cache for frame ends
+// nobody reports. (LeakSanitizer sees any table the callbacks did not free.)
+TEST(GfxDoubleCacheTest, MetalVertexDeclarationTablesRetireThroughTheEndOfFrameCallbacks)
+{
+    TriggerEndOfFrameCallbacks();
+    TriggerEndOfFrameCallbacks();
+    VertexDeclarationCacheMetal cache(ThreadingClientWorker);
+    ASSERT_TRUE(cache.UsesDoubleCache());
+    VertexChannelsInfo a{};
+    a.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+    VertexChannelsInfo b = a;
+    b.channels[kShaderChannelTexCoord0] = {1, 0, 0, 2};
+    VertexDeclaration* first = cache.GetVertexDeclaration(a);
+    VertexDeclaration* second = cache.GetVertexDeclaration(b);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(cache.GetVertexDeclaration(a), first);
+    EXPECT_EQ(cache.GetRetiredTableCount(), 0u);
+    TriggerEndOfFrameCallbacks();
+    EXPECT_EQ(cache.GetVertexDeclaration(b), second);
     TriggerEndOfFrameCallbacks();
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Host/Metal/Buffer.h"
@@ -76,6 +81,53 @@ TEST_F(MetalScratchBufferTest, AllocationsAreAlignedBumpsInTheFramesChunk)
     EXPECT_NE(scratch.Allocate(MetalScratchBuffer::kDefaultChunkSize - 100, &allocation, 16), nullptr);
     EXPECT_EQ(allocation.offset, 0u);
     EXPECT_EQ(scratch.PoolSize(), 1u);
+}
+
+// The render thread and graphics jobs allocate from one instance at once: every piece is its own, whole
+// and aligned, and together they fill the chunk without a gap; a switch to a new chunk mid-way (the
+// small chunk fills up) hands each thread memory of the new chunk only.
+TEST_F(MetalScratchBufferTest, ThreadsAllocatingAtOnceGetSeparatePieces)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPieces = 2000;
+    constexpr uint32_t kPiece = 64;
+    for (const uint32_t chunkSize : {MetalScratchBuffer::kDefaultChunkSize, 64u * 1024u})
+    {
+        MetalScratchBuffer scratch(0, chunkSize, 64, 4, environment);
+        clock.BeginFrame();
+        std::vector<std::vector<ScratchAllocation>> pieces(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPieces; ++i)
+                {
+                    ScratchAllocation piece;
+                    auto* bytes = static_cast<uint8_t*>(scratch.Allocate(kPiece, &piece, 16));
+                    ASSERT_NE(bytes, nullptr);
+                    std::memset(bytes, t + 1, kPiece);
+                    pieces[t].push_back(std::move(piece));
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        std::set<std::pair<const host::metal::Buffer*, uint32_t>> seen;
+        for (int t = 0; t < kThreads; ++t)
+            for (const ScratchAllocation& piece : pieces[t])
+            {
+                EXPECT_EQ(piece.offset % 16, 0u);
+                EXPECT_TRUE(seen.insert({piece.buffer.get(), piece.offset}).second) << "a piece handed out twice";
+                const uint8_t* bytes = piece.contents + piece.offset;
+                EXPECT_EQ(std::count(bytes, bytes + kPiece, static_cast<uint8_t>(t + 1)), kPiece) << "another thread wrote here";
+            }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kPieces));
+        if (chunkSize == MetalScratchBuffer::kDefaultChunkSize)
+            EXPECT_EQ(scratch.CurrentChunk()->writeOffset, kThreads * kPieces * kPiece);
+        else
+        {
+            const size_t perChunk = chunkSize / kPiece;
+            EXPECT_EQ(scratch.PoolSize(), (kThreads * kPieces + perChunk - 1) / perChunk - 1) << "chunks filled one after another";
+        }
+    }
 }
 
 TEST_F(MetalScratchBufferTest, ARequestAboveTheChunkSizeTakesTheNextPowerOfTwo)
