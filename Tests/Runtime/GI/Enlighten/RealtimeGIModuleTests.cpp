@@ -12,8 +12,13 @@ namespace
 {
 TEST(RealtimeGIModuleTest, StartUpFillsTheSlotsOnceAndCleanUpEmptiesThem)
 {
-    // The module starts as one of the runtime initialisers.
-    RunRuntimeInitCallbacks();
+    // The module starts as one of the runtime initialisers (which run once per process).
+    static bool initialisersRan = false;
+    if (!initialisersRan)
+        RunRuntimeInitCallbacks();
+    else
+        InitializeRealtimeGIModule(nullptr);
+    initialisersRan = true;
     EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(manager));
