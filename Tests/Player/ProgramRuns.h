@@ -39,6 +39,7 @@ inline std::string WithoutProcessFacts(std::string log)
         {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
         {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
         {std::regex(R"(UnloadTime: [0-9.]+ ms)"), "UnloadTime: T ms"},
+        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
     };
     for (const auto& [pattern, replacement] : facts)
         log = std::regex_replace(log, pattern, replacement);

@@ -55,6 +55,8 @@ struct BootDataVariation
     bool oneColourQuadSprites = false;
     // True: the sample textures besides the sprite's, and their resource file.
     bool sampleTextures = false;
+    // What the lighting settings of a camera-sprite first scene write for realtime lightmaps.
+    bool realtimeLightmaps = true;
     // The time manager's fixed step in seconds; 0 keeps its default.
     float fixedTimestep = 0.0f;
     // True: the 2D physics step runs as jobs, with consistency sorting.

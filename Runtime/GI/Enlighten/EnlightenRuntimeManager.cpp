@@ -87,7 +87,9 @@ void EnlightenRuntimeManager::RemoveAllContent()
     dataStore.UnloadSystemsUnknownToUpdater(&IsRegisteredQuery, this);
     dataStore.UnloadProbeSetsUnknownToUpdater(&IsProbeSetRegisteredQuery, this);
     RemoveAllSystemsAndProbeSets(true);
-    if (updateManager != nullptr)
+    // The update lets the update thread finish the removals; without that thread every command has
+    // already run, and starting it only to stop it would start its workers for nothing.
+    if (updateManager != nullptr && updateManager->IsUpdateThreadRunning())
         updateManager->RunUpdate();
     albedoRebuildQueue.Clear();
     albedoApplyQueue.Clear();

@@ -7,7 +7,9 @@
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -58,6 +60,9 @@ void CleanupRealtimeGIModule()
     SetIEnlighten(nullptr);
     ORVAN_DELETE(g_Manager, kMemGI);
     g_Manager = nullptr;
+    // With the manager gone every block the kit handed out must be back.
+    if (const int64_t live = Geo::GetLiveBlockCount(); live != 0)
+        ErrorString(FormatString("GI kit: %lld blocks were not released at shutdown.", static_cast<long long>(live)).c_str());
     Geo::SetMemoryHook(nullptr);
     if (g_KitAllocator != nullptr)
     {
