@@ -129,6 +129,17 @@ void UpdateManager::DestroyCommand(Command* command)
     Geo::GeoFree(command, "Command");
 }
 
+void UpdateManager::RunCommands(Command* commands)
+{
+    while (commands != nullptr)
+    {
+        Command* next = commands->m_Next;
+        commands->Execute(*this);
+        DestroyCommand(commands);
+        commands = next;
+    }
+}
+
 void UpdateManager::IssueCommand(Command* command)
 {
     if (command == nullptr)
@@ -215,16 +226,10 @@ void UpdateManager::FlushCommands()
     if (!m_ThreadRunning)
     {
         // Nothing can be queued without the thread; run anything left on the caller.
-        Command* command = m_QueueHead;
+        Command* commands = m_QueueHead;
         m_QueueHead = m_QueueTail = nullptr;
         lock.unlock();
-        while (command != nullptr)
-        {
-            Command* next = command->m_Next;
-            command->Execute(*this);
-            DestroyCommand(command);
-            command = next;
-        }
+        RunCommands(commands);
         return;
     }
     lock.unlock();
@@ -349,16 +354,10 @@ void UpdateManager::UpdateThreadMain()
         m_Wake.wait(lock, [&] { return m_QueueHead != nullptr || m_QuitRequested || (m_GateOpen && m_UpdatesRequested > m_UpdatesCompleted); });
         if (m_QueueHead != nullptr)
         {
-            Command* command = m_QueueHead;
+            Command* commands = m_QueueHead;
             m_QueueHead = m_QueueTail = nullptr;
             lock.unlock();
-            while (command != nullptr)
-            {
-                Command* next = command->m_Next;
-                command->Execute(*this);
-                DestroyCommand(command);
-                command = next;
-            }
+            RunCommands(commands);
             lock.lock();
             continue;
         }

@@ -123,6 +123,8 @@ private:
     void UpdateThreadMain();
     void RunOneUpdate();
     void RunPhase(const char* label);
+    // Runs and destroys a detached list of commands in order.
+    void RunCommands(Command* commands);
     void DropQueuedCommands();
     static void DestroyCommand(Command* command);
     void StoreEnvironment(const Geo::GeoGuid& guid, int32_t resolution, float* faces);

@@ -20,6 +20,17 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// The lines of the text in which the pattern is found.
+inline std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, pattern))
+            lines.push_back(line);
+    return lines;
+}
+
 // The program's status, or -1 when it did not exit.
 inline int RunWithLog(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {

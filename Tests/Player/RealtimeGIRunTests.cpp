@@ -16,18 +16,9 @@
 
 namespace realtime_gi_run
 {
+using orvan::test::LinesMatching;
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
-
-std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, pattern))
-            lines.push_back(line);
-    return lines;
-}
 
 class RealtimeGIRun : public ::testing::Test
 {
