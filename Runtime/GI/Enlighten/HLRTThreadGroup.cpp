@@ -46,6 +46,10 @@ void HLRTThreadGroup::StartThreads()
         slot->thread = m_Threads[i];
         slot->workReady.Reset();
         m_Threads[i]->SetName("EnlightenWorker");
+        // Below normal. Set here rather than by the worker itself: Thread::Run still writes the
+        // thread's scheduling defaults after the thread has started, so a worker changing its own
+        // priority would race with that.
+        m_Threads[i]->SetPriority(kBelowNormalPriority);
         m_Threads[i]->Run(&WorkerThreadMain, slot, 0, -1);
     }
 }
@@ -106,7 +110,6 @@ void* HLRTThreadGroup::WorkerThreadMain(void* userData)
 {
     WorkerSlot* slot = static_cast<WorkerSlot*>(userData);
     Thread* thread = slot->thread;
-    thread->SetPriority(kBelowNormalPriority);
     PrintConsole("  Thread -> id: %llx -> priority: %d \n", static_cast<unsigned long long>(GetCurrentThreadID()), thread->GetPriority());
     while (!thread->IsQuitSignaled())
     {
