@@ -396,3 +396,46 @@ TEST(WorkerThreadCountTest, UsageScalesTheProcessorCountAndEveryResultLiesBetwee
         EXPECT_EQ(ComputeWorkerThreadCount(c.processors, c.usage), c.expected) << c.processors << " at " << c.usage;
 }
 }
+
+namespace
+{
+TEST_F(RuntimeManagerTest, ASceneLoadMakesTheUpdateManagerWithoutStartingItsThreads)
+{
+    orvan::test::LogCapture log;
+    manager->OnSceneLoaded(1, 2);
+    HLRTManager* kit = manager->PeekUpdateManager();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_FALSE(kit->IsUpdateThreadRunning());
+    manager->OnSceneLoaded(2, 1);
+    EXPECT_EQ(manager->PeekUpdateManager(), kit);
+    EXPECT_EQ(log.ConsoleText(), "");
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(RuntimeManagerTest, RegistrationQueriesNeedTheTableEntryAndTheKitsObject)
+{
+    StartUpdateManager();
+    Hash128 hash;
+    hash.u64[0] = 77;
+    EXPECT_FALSE(manager->IsSystemRegistered(hash));
+    GuidRecord* record = manager->registeredSystems.Append();
+    record->key = hash;
+    record->guid = Guid(5);
+    // In the table, but the kit holds no such system.
+    EXPECT_FALSE(manager->IsSystemRegistered(hash));
+    EXPECT_FALSE(manager->IsProbeSetRegistered(hash));
+
+    manager->systemHashByGuid[Guid(5)] = hash;
+    EXPECT_EQ(manager->LookupSystemHash(Guid(5)), hash);
+    EXPECT_EQ(manager->LookupSystemHash(Guid(6)), Hash128());
+}
+
+TEST_F(RuntimeManagerTest, TheDefaultFalloffTableIsMadeOnceAndReleasedWithTheManager)
+{
+    OrvanInputLightFalloffTable* table = manager->GetDefaultFalloffTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(manager->GetDefaultFalloffTable(), table);
+    EXPECT_EQ(table->GetRefCount(), 1);
+    // The sanitizer build's leak checker sees the table if the manager's destruction kept it.
+}
+}
