@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -182,6 +183,30 @@ TEST_F(KitUpdateManagerTest, ReleaseWithQueuedCommandsAndARunningThreadFreesEver
     manager->RunUpdate();
     manager->Release();
     manager = nullptr;
+}
+
+TEST_F(KitUpdateManagerTest, ManyCommandsBetweenUpdatesKeepTheirOrderAndAStoppedThreadStartsAgain)
+{
+    manager->SetWorkerProperties(Limit(2));
+    for (int32_t i = 1; i <= 200; ++i)
+    {
+        manager->RequestFullUpdate(i);
+        if (i % 7 == 0)
+            manager->RunUpdate();
+    }
+    manager->FlushCommands();
+    EXPECT_EQ(manager->GetFullUpdateRequest(), 200);
+    manager->WaitForPendingUpdates();
+    manager->StopUpdateThread();
+    manager->RequestFullUpdate(-1);
+    EXPECT_EQ(manager->GetFullUpdateRequest(), -1) << "runs at once again without the thread";
+
+    manager->RunUpdate();
+    manager->WaitForPendingUpdates();
+    manager->StopUpdateThread();
+    const std::vector<std::string> calls = group.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "start"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop"), 2);
 }
 
 TEST(KitTaskWorkerTest, EveryTaskOfAPhaseRunsOnceAcrossThreads)
