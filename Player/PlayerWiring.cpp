@@ -38,6 +38,7 @@
 #include "Host/Window/SoundDevice.h"
 #include "Kits/AdsKit/AdsKit.h"
 #include "Kits/AudioKit/AudioKit.h"
+#include "Kits/GIKit/KitUpdateManager.h"
 #include "Kits/SocialKit/SocialKit.h"
 #include "Managed/UI/UiImage.h"
 #include "Platform/iOS/ApplicationInfo.h"
@@ -301,6 +302,8 @@ int PlayerEntry(int argc, char** argv)
         output = audiokit::OUTPUTTYPE_HOSTDEVICE;
     audiokit::SetAutoDetectOutput(output, waveFile ? waveFile->c_str() : nullptr);
     ConfigureServiceKits();
+    // On the virtual clock each GI update finishes within the frame that asked for it, so runs repeat.
+    Enlighten::UpdateManager::SetLockstep(host::player::LaunchedHostOptions().clock == host::darwin::ClockMode::Virtual);
     InstallAnalyticsPlatform();
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)

@@ -166,6 +166,7 @@ for run in 1 2; do
   [ "$status" -eq 0 ] || fail "level run $run ended with status $status"
   sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \
     -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' \
+    -e 's/Thread -> id: [0-9a-f]+ -> priority: -?[0-9]+/Thread -> id: ID -> priority: P/' \
     "$work/level-$run.log" >"$work/level-$run.facts"
 done
 cmp -s "$work/level-1.facts" "$work/level-2.facts" || fail "the two level runs wrote different logs: $(diff "$work/level-1.facts" "$work/level-2.facts" | head -5)"

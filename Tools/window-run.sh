@@ -140,7 +140,8 @@ facts() {
   # What belongs to the process (its id, addresses, the GL context's handle, the unload's cost) and
   # the sound-device probe of the windowed run differ; the rest must not.
   sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \
-    -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' "$1" |
+    -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' \
+    -e 's/Thread -> id: [0-9a-f]+ -> priority: -?[0-9]+/Thread -> id: ID -> priority: P/' "$1" |
     grep -v -e 'No sound device (' -e '] Sound device: '
 }
 grep -qF "Flow: level end" "$work/replay.log" && [ "$(grep -cF "Flow: level started" "$work/replay.log")" -ge 2 ] ||

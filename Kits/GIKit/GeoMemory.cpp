@@ -8,19 +8,19 @@ namespace Geo
 {
 namespace
 {
-class LabelledMemory final : public IGeoMemory
-{
-public:
-    void* Allocate(size_t size, size_t alignment, const char*) override
-    {
-        return ::AllocateWithLabelAndOptions(size, alignment, kMemGI, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
-    }
-    void Free(void* block, const char*) override { ORVAN_FREE(kMemGI, block); }
-};
-
-LabelledMemory g_DefaultMemory;
+AnsiAllocator g_DefaultMemory;
 std::atomic<IGeoMemory*> g_Memory{&g_DefaultMemory};
 std::atomic<int64_t> g_LiveBlocks{0};
+}
+
+void* AnsiAllocator::Allocate(size_t size, size_t alignment, const char*)
+{
+    return ::AllocateWithLabelAndOptions(size, alignment, kMemGI, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+}
+
+void AnsiAllocator::Free(void* block, const char*)
+{
+    ORVAN_FREE(kMemGI, block);
 }
 
 void SetMemoryHook(IGeoMemory* memory)

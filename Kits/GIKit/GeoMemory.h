@@ -17,7 +17,15 @@ protected:
     ~IGeoMemory() = default;
 };
 
-// Null restores the default, which allocates under the engine's "GI" label.
+// Allocates under the engine's "GI" label; the default hook is one of these.
+class AnsiAllocator final : public IGeoMemory
+{
+public:
+    void* Allocate(size_t size, size_t alignment, const char* description) override;
+    void Free(void* block, const char* description) override;
+};
+
+// Null restores the default.
 void SetMemoryHook(IGeoMemory* memory);
 IGeoMemory* GetMemoryHook();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The queries on the scene's global-illumination settings. Whether realtime GI is supported at all
-// is asked of the scripting layer's rendering features, which installs the question; this engine
-// has no realtime GI module, so without it the answer is no and so are both queries.
+// is asked of the scripting layer's rendering features; the realtime GI module installs the question
+// when it starts, and without it the answer is no and so are both queries.
 #include "Runtime/Graphics/LightmapSettings.h"
 
 // Every field back to its default.

@@ -10,8 +10,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/IEnlighten.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
@@ -270,6 +272,8 @@ void LoadSceneOperation::IntegrateMainThread()
     }
     callbacks.sceneLoadingStep.Invoke(true);
     scenes.FinishSceneIntegration(*m_Scene, m_LoadingMode);
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->OnSceneLoaded(m_Scene->GetHandle(), m_LoadingMode);
     if (m_LoadingMode == kLoadSceneFirstScene)
     {
         RuntimeInitializeOnLoadManager* initializers = GetRuntimeInitializeOnLoadManagerPtr();

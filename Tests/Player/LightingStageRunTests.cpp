@@ -24,6 +24,7 @@ std::string WithoutRunFacts(std::string log)
     static const std::pair<std::regex, const char*> facts[] = {
         {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
         {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
+        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
         {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
         {std::regex(R"([0-9.]+ ms)"), "T ms"},
     };

@@ -32,6 +32,7 @@ std::string WithoutRunFacts(std::string log)
         {std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"), "TIME "},
         {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
         {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
+        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
         {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
         {std::regex(R"([0-9.]+ ms)"), "T ms"},
     };

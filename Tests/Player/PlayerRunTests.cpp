@@ -91,16 +91,8 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, pattern))
-            lines.push_back(line);
-    return lines;
-}
 
+using orvan::test::LinesMatching;
 using orvan::test::WithoutProcessFacts;
 
 class PlayerRunTest : public ::testing::Test

@@ -20,6 +20,17 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// The lines of the text in which the pattern is found.
+inline std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, pattern))
+            lines.push_back(line);
+    return lines;
+}
+
 // The program's status, or -1 when it did not exit.
 inline int RunWithLog(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
@@ -39,6 +50,7 @@ inline std::string WithoutProcessFacts(std::string log)
         {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
         {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
         {std::regex(R"(UnloadTime: [0-9.]+ ms)"), "UnloadTime: T ms"},
+        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
     };
     for (const auto& [pattern, replacement] : facts)
         log = std::regex_replace(log, pattern, replacement);

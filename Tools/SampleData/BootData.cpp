@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -189,6 +190,13 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
             variation.fillFirstScene(scene);
         else
             FillFirstScene(scene);
+        if (variation.firstSceneLightmapSettings)
+        {
+            // Written out, so no stage relies on the settings the loader makes for a scene without any.
+            LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kFirstSceneLightmapSettingsLocalID);
+            if (lightmaps != nullptr)
+                lightmaps->m_GISettings.m_EnableRealtimeLightmaps = variation.realtimeLightmaps;
+        }
         if (scene.Failed())
             return {};
         files["level0"] = scene.Write();

@@ -1,6 +1,7 @@
 #pragma once
 // The files of the smallest player data that boots: the global managers, the global assets with
-// an empty preload list, a first scene with one GameObject "Root" and its Transform, and a boot
+// an empty preload list, a first scene with one GameObject "Root" and its Transform (and, as every
+// stage's first scene, lighting settings that say whether realtime lightmaps are on), and a boot
 // configuration with one key. A variation removes or spoils one thing, for the start-up failures.
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,8 @@ inline constexpr const char* kBootConfigText = "gfx-enable-gfx-jobs=0\n";
 // Local IDs of the first scene's objects.
 inline constexpr int64_t kRootGameObjectLocalID = 1;
 inline constexpr int64_t kRootTransformLocalID = 2;
+// The first scene's lighting settings, far above the local IDs the stages' own objects take.
+inline constexpr int64_t kFirstSceneLightmapSettingsLocalID = 99000001;
 
 struct BootDataVariation
 {
@@ -55,6 +58,10 @@ struct BootDataVariation
     bool oneColourQuadSprites = false;
     // True: the sample textures besides the sprite's, and their resource file.
     bool sampleTextures = false;
+    // What the first scene's lighting settings write for realtime lightmaps.
+    bool realtimeLightmaps = true;
+    // False for a stage whose own first scene brings its lighting settings.
+    bool firstSceneLightmapSettings = true;
     // The time manager's fixed step in seconds; 0 keeps its default.
     float fixedTimestep = 0.0f;
     // True: the 2D physics step runs as jobs, with consistency sorting.

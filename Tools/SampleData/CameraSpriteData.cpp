@@ -97,6 +97,7 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<b
         return {};
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
+    lightmaps->m_GISettings.m_EnableRealtimeLightmaps = variation.realtimeLightmaps;
     files["level0"] = scene.Write();
     return files;
 }

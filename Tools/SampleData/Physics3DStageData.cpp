@@ -199,6 +199,8 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
     bool made = false;
     BootDataVariation variation;
     variation.fillManagers = FillManagers;
+    // Its camera brings the first scene's lighting settings.
+    variation.firstSceneLightmapSettings = false;
     // The spheres are drawn through the sample sprite material.
     variation.spriteShaders = true;
     variation.fillFirstScene = [&scripting, &made](SampleFileBuilder& scene) {

@@ -135,6 +135,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootDamagedStage(session, appFolder);
     if (stage == "camera-sprite")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
+    if (stage == "camera-sprite-no-realtime-gi")
+        return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [](BootDataVariation& variation) { variation.realtimeLightmaps = false; }));
     if (stage == "ui-text")
         return WriteDataFolder(appFolder, MakeUiTextData(session));
     if (stage == "animation")
@@ -208,7 +210,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "all"};
     return names;
 }
 

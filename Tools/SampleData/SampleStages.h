@@ -10,6 +10,8 @@
 //   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
 //                   APP/manifest.tsv in the same form
 //   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera", the sprite shader and a ScriptMapper
+//   camera-sprite-no-realtime-gi
+//                   the same with realtime lightmaps off in the scene's lighting settings
 //   level           APP/Data with the game's tags and a first scene holding the game root and its singletons, the
 //                   level's bodies and mechanics; and APP/input.jsonl, the play the player runs it with
 //   particle-kernels

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
@@ -234,6 +235,24 @@ TEST_F(BootDataReadTest, TheFirstSceneHoldsRootWithItsTransform)
     EXPECT_EQ(&root.GetComponentAt(0), &transform);
     EXPECT_EQ(transform.GetGameObjectPtr(), &root);
     EXPECT_EQ(transform.GetParent(), nullptr);
+}
+
+TEST_F(BootDataReadTest, TheFirstScenesLightingSettingsSayWhetherRealtimeLightmapsAreOn)
+{
+    for (bool realtime : {true, false})
+    {
+        sample::BootDataVariation variation;
+        variation.realtimeLightmaps = realtime;
+        Write(variation);
+        Object* object = Load("level0", sample::kFirstSceneLightmapSettingsLocalID);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->IsDerivedFrom(LightmapSettings::GetClassTypeStatic()));
+        EXPECT_EQ(static_cast<LightmapSettings*>(object)->m_GISettings.m_EnableRealtimeLightmaps, realtime);
+    }
+    sample::BootDataVariation without;
+    without.firstSceneLightmapSettings = false;
+    Write(without);
+    EXPECT_EQ(Load("level0", sample::kFirstSceneLightmapSettingsLocalID), nullptr);
 }
 
 TEST_F(BootDataReadTest, PackedInThePlayerDataArchiveTheBootDataLoadsTheSame)

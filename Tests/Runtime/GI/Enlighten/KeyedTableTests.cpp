@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/HashFunctions.h"
+#include "Runtime/GI/Enlighten/GILights.h"
 #include "Runtime/GI/Enlighten/KeyedTable.h"
 #include "Runtime/GI/Enlighten/ReferenceTable.h"
 #include "Runtime/GI/Enlighten/SortedGuidVector.h"
@@ -24,12 +25,6 @@ Hash128 Chained(std::initializer_list<Hash128> keys)
         ComputeHash128(key.u64, 16, &a, &b);
     return H(a, b);
 }
-
-struct GuidRecord
-{
-    Hash128 key;
-    SystemGuid guid;
-};
 
 TEST(GIHashSet, NormalisesLazilyInUnsignedWordOrder)
 {

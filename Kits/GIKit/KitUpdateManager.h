@@ -1,0 +1,157 @@
+#pragma once
+// The kit's multithreaded update manager. The engine talks to it only through commands, which run
+// at once on the caller until the update thread exists and from then on, in the order issued, on
+// that thread. The update thread starts at the first RunUpdate; each update it runs is split into
+// two phases ("Enlighten Input Lighting", "Enlighten Solvers") that the thread group executes on
+// all of its threads.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "Kits/GIKit/GeoGuid.h"
+#include "Kits/GIKit/GeoMemory.h"
+#include "Kits/GIKit/KitThreadGroup.h"
+#include "Kits/GIKit/KitUpdateProperties.h"
+
+namespace Enlighten
+{
+class UpdateManager;
+
+// One queued operation; made with GeoAlloc, destroyed by the manager once it ran or was dropped.
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual void Execute(UpdateManager& manager) = 0;
+
+private:
+    friend class UpdateManager;
+    Command* m_Next = nullptr;
+};
+
+class UpdateManager
+{
+public:
+    // Copies the properties and takes ownership of their thread group (which may be null: the
+    // phases then run on the update thread alone).
+    explicit UpdateManager(const UpdateManagerProperties& properties);
+    UpdateManager(const UpdateManager&) = delete;
+    UpdateManager& operator=(const UpdateManager&) = delete;
+
+    // Destroys the manager and returns its memory; a derived class that allocated it decides how.
+    virtual void Release();
+
+    const UpdateManagerProperties& GetProperties() const { return m_Properties; }
+
+    // Runs the command now (update thread not started) or queues it; takes ownership either way.
+    void IssueCommand(Command* command);
+    // Makes a command with GeoAlloc and issues it; false when the allocation failed.
+    template<typename TCommand, typename... Args>
+    bool Issue(Args&&... args)
+    {
+        void* block = Geo::GeoAlloc(sizeof(TCommand), alignof(TCommand), "Command");
+        if (block == nullptr)
+            return false;
+        IssueCommand(new (block) TCommand(std::forward<Args>(args)...));
+        return true;
+    }
+
+    void SetWorkerProperties(const UpdateManagerWorkerProperties& properties);
+    // Copies resolution² × 6 faces of RGBA floats out of the buffer when called (the caller may
+    // reuse it at once); false, and nothing sent, for a resolution outside [1, 4096] or no memory.
+    bool SetEnvironmentFaces(const Geo::GeoGuid& guid, int32_t resolution, const float* faces);
+    void ClearEnvironment(const Geo::GeoGuid& guid);
+    void NotifyInputsChanged();
+    void RequestFullUpdate(int32_t count);
+
+    // Returns once every command issued before the call has run.
+    void FlushCommands();
+    // Asks the update thread to finish (it runs what is queued first) and joins it.
+    void StopUpdateThread();
+    // Asks for one more update unless as many as the worker properties allow are pending. With
+    // lockstep on, returns only after that update has finished.
+    void RunUpdate();
+    bool IsUpdateQueueFull() const;
+    bool IsUpdateThreadRunning() const;
+
+    bool HasSystem(const Geo::GeoGuid& guid) const;
+    bool HasProbeSet(const Geo::GeoGuid& guid) const;
+
+    // What the commands left behind; read after FlushCommands.
+    const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
+    // The environment of the GUID: its resolution and faces; null when there is none.
+    const float* FindEnvironment(const Geo::GeoGuid& guid, int32_t* resolution) const;
+    int32_t GetFullUpdateRequest() const { return m_FullUpdateRequest.load(); }
+    // Set by NotifyInputsChanged, cleared by the next update.
+    bool GetInputsChanged() const { return m_InputsChanged.load(); }
+    // Updates finished since construction.
+    int64_t GetCompletedUpdateCount() const;
+    // Waits until no requested update is pending (with the gate open).
+    void WaitForPendingUpdates();
+
+    // Test gate: while closed, the update thread starts no update (commands still run).
+    void SetUpdateGate(bool open);
+
+    // Process-wide: every RunUpdate waits for the update it asked for. Frames then see GI output
+    // at the same point on every run.
+    static void SetLockstep(bool on);
+    static bool GetLockstep();
+
+protected:
+    virtual ~UpdateManager();
+
+private:
+    struct Environment
+    {
+        int32_t resolution = 0;
+        float* faces = nullptr;
+    };
+    struct GuidOrder
+    {
+        bool operator()(const Geo::GeoGuid& a, const Geo::GeoGuid& b) const { return Geo::GeoGuidLess(a, b); }
+    };
+    class WorkerPropertiesCommand;
+    class EnvironmentCommand;
+    class ValueCommand;
+    class FlushCommand;
+
+    void UpdateThreadMain();
+    void RunOneUpdate();
+    void RunPhase(const char* label);
+    // Runs and destroys a detached list of commands in order.
+    void RunCommands(Command* commands);
+    void DropQueuedCommands();
+    static void DestroyCommand(Command* command);
+    void StoreEnvironment(const Geo::GeoGuid& guid, int32_t resolution, float* faces);
+
+    UpdateManagerProperties m_Properties;
+    TaskWorker m_TaskWorker;
+    TaskProcessor* m_Processors = nullptr;
+    int32_t m_ProcessorCount = 0;
+
+    // Touched by commands only, so by one thread at a time.
+    UpdateManagerWorkerProperties m_WorkerProperties;
+    std::map<Geo::GeoGuid, Environment, GuidOrder> m_Environments;
+    std::atomic<int32_t> m_FullUpdateRequest{0};
+    std::atomic<bool> m_InputsChanged{false};
+
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_UpdateDone;
+    Command* m_QueueHead = nullptr;
+    Command* m_QueueTail = nullptr;
+    std::thread m_UpdateThread;
+    bool m_ThreadRunning = false;
+    bool m_QuitRequested = false;
+    bool m_GateOpen = true;
+    // Pending = requested - completed; the limit is read from the worker properties.
+    int64_t m_UpdatesRequested = 0;
+    int64_t m_UpdatesCompleted = 0;
+    int32_t m_PendingLimit = 1;
+};
+}

@@ -1,0 +1,197 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include <cstring>
+
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/Jobs/ProcessorCount.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+RealtimeGIServices g_Services;
+
+SystemGuid MakeEnvironmentGuid()
+{
+    SystemGuid guid;
+    const uint64_t words[2] = {0, 8};
+    std::memcpy(guid.bytes, words, sizeof(words));
+    return guid;
+}
+
+// The operations whose work lives with the scene's albedo, lights and data loading; each says
+// once that this build cannot do it yet instead of pretending to.
+void ReportUnsupported(uint32_t& reported, uint32_t bit, const char* operation)
+{
+    if ((reported & bit) != 0)
+        return;
+    reported |= bit;
+    core::string message = "Realtime GI: ";
+    message += operation;
+    message += " is not supported in this build.";
+    LogString(message.c_str());
+}
+
+uint32_t g_UnsupportedReported = 0;
+}
+
+RealtimeGIServices& GetRealtimeGIServices()
+{
+    return g_Services;
+}
+
+Hash128 EnvironmentResendHash()
+{
+    Hash128 hash;
+    hash.u64[0] = ~uint64_t(0);
+    hash.u64[1] = ~uint64_t(0);
+    return hash;
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager()
+{
+    environmentGuid = MakeEnvironmentGuid();
+    processorCount = uint32_t(GetProcessorCount());
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    // No light-probe object exists in this engine yet, so there is no probe output to detach.
+    RemoveAllContent();
+    if (updateManager != nullptr)
+    {
+        updateManager->Release();
+        updateManager = nullptr;
+    }
+    if (environmentBuffer != nullptr)
+        ORVAN_FREE(kMemGI, environmentBuffer);
+    environmentBuffer = nullptr;
+    environmentBufferSize = 0;
+    if (defaultFalloffTable != nullptr)
+        defaultFalloffTable->Release();
+    defaultFalloffTable = nullptr;
+}
+
+bool EnlightenRuntimeManager::IsRegisteredQuery(void* manager, const Hash128& hash)
+{
+    return static_cast<EnlightenRuntimeManager*>(manager)->IsSystemRegistered(hash);
+}
+
+bool EnlightenRuntimeManager::IsProbeSetRegisteredQuery(void* manager, const Hash128& hash)
+{
+    return static_cast<EnlightenRuntimeManager*>(manager)->IsProbeSetRegistered(hash);
+}
+
+void EnlightenRuntimeManager::RemoveAllContent()
+{
+    dataStore.UnloadSystemsUnknownToUpdater(&IsRegisteredQuery, this);
+    dataStore.UnloadProbeSetsUnknownToUpdater(&IsProbeSetRegisteredQuery, this);
+    RemoveAllSystemsAndProbeSets(true);
+    // The update lets the update thread finish the removals; without that thread every command has
+    // already run, and starting it only to stop it would start its workers for nothing.
+    if (updateManager != nullptr && updateManager->IsUpdateThreadRunning())
+        updateManager->RunUpdate();
+    albedoRebuildQueue.Clear();
+    albedoApplyQueue.Clear();
+    if (g_Services.releaseAllAtlasTextures != nullptr)
+        g_Services.releaseAllAtlasTextures(*this);
+    currentLights.Clear();
+    queuedLights.Clear();
+    environmentHash = Hash128();
+}
+
+void EnlightenRuntimeManager::RemoveAllSystemsAndProbeSets(bool unloadData)
+{
+    if (g_Services.removeAllSystemsAndProbeSets != nullptr)
+        g_Services.removeAllSystemsAndProbeSets(*this, unloadData);
+}
+
+Hash128 EnlightenRuntimeManager::LookupSystemHash(const SystemGuid& guid) const
+{
+    auto found = systemHashByGuid.find(guid);
+    return found != systemHashByGuid.end() ? found->second : Hash128();
+}
+
+bool EnlightenRuntimeManager::IsSystemRegistered(const Hash128& hash)
+{
+    const GuidRecord* record = registeredSystems.Find(hash);
+    return record != nullptr && updateManager != nullptr && updateManager->HasSystem(record->guid);
+}
+
+bool EnlightenRuntimeManager::IsProbeSetRegistered(const Hash128& hash)
+{
+    const GuidRecord* record = registeredProbeSets.Find(hash);
+    return record != nullptr && updateManager != nullptr && updateManager->HasProbeSet(record->guid);
+}
+
+OrvanInputLightFalloffTable* EnlightenRuntimeManager::GetDefaultFalloffTable()
+{
+    if (defaultFalloffTable == nullptr)
+        defaultFalloffTable = OrvanInputLightFalloffTable::Create();
+    return defaultFalloffTable;
+}
+
+HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
+{
+    if (updateManager == nullptr)
+        CreateUpdateManager(*this);
+    return updateManager;
+}
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(Renderer&, const ColorRGBAf&)
+{
+    ReportUnsupported(g_UnsupportedReported, 1u, "SetRendererEmissiveColor");
+    return false;
+}
+
+bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t)
+{
+    ReportUnsupported(g_UnsupportedReported, 2u, "QueueRendererAlbedoUpdate");
+    return false;
+}
+
+void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
+{
+    ReportUnsupported(g_UnsupportedReported, 4u, "QueueAllAlbedoUpdates");
+}
+
+void EnlightenRuntimeManager::QueueLights(Light* const*, size_t count)
+{
+    if (count != 0)
+        ReportUnsupported(g_UnsupportedReported, 8u, "QueueLights");
+}
+
+bool EnlightenRuntimeManager::PreloadSceneData(int32_t, int32_t, const LightmapSettings*)
+{
+    ReportUnsupported(g_UnsupportedReported, 16u, "PreloadSceneData");
+    return false;
+}
+
+void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
+{
+    const bool additive = loadMode == 1 || loadMode == 5 || loadMode == 6;
+    // The scene's GI data folder is found by the scene-data loading, which brings its own.
+    UpdateSceneSystems(sceneHandle, additive, core::string());
+}
+
+void EnlightenRuntimeManager::UpdateSceneSystems(int32_t, bool, const core::string&)
+{
+    if (updateManager != nullptr)
+        updateManager->FlushCommands();
+    // Loading a scene's GI systems and probe sets, and registering them, belongs to the scene
+    // systems; what every scene gets here is an update manager for them.
+    if (updateManager == nullptr)
+        CreateUpdateManager(*this);
+    if (g_Services.registerLoadedContent != nullptr)
+        g_Services.registerLoadedContent(*this);
+}
+
+bool EnlightenRuntimeManager::AreOutputsReady()
+{
+    return g_Services.areSystemOutputsReady == nullptr || g_Services.areSystemOutputsReady(*this);
+}
+
+void EnlightenRuntimeManager::InvalidateEnvironment()
+{
+    environmentHash = EnvironmentResendHash();
+}

@@ -1,0 +1,106 @@
+#include "Runtime/GI/Enlighten/RealtimeGIModule.h"
+
+#include <new>
+
+#include "Kits/GIKit/GeoMemory.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+EnlightenRuntimeManager* g_Manager = nullptr;
+Geo::AnsiAllocator* g_KitAllocator = nullptr;
+int32_t g_IrradianceFormat = kIrradianceFormatRGB9e5;
+int32_t g_OutputFormats[2] = {kTexFormatRGBA32, kTexFormatRGBA32};
+
+// Realtime GI counts as supported when the managed rendering features support the realtime
+// bake type (4).
+bool RenderingFeaturesSupportRealtimeGI()
+{
+    bool answer = false;
+    ScriptingExceptionPtr exception = nullptr;
+    Invoke_SupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef(4, reinterpret_cast<intptr_t>(&answer), &exception);
+    return exception == nullptr && answer;
+}
+
+RuntimeInitRegistration s_ModuleRegistration(&InitializeRealtimeGIModule, nullptr, kRuntimeInitOrderDefault);
+}
+
+void InitializeRealtimeGIModule(void*)
+{
+    if (g_Manager != nullptr)
+        return;
+    void* allocator = ORVAN_MALLOC_ALIGNED(kMemGI, sizeof(Geo::AnsiAllocator), alignof(Geo::AnsiAllocator));
+    g_KitAllocator = new (allocator) Geo::AnsiAllocator();
+    Geo::SetMemoryHook(g_KitAllocator);
+
+    g_Manager = ORVAN_NEW(EnlightenRuntimeManager, kMemGI);
+    SetIEnlighten(g_Manager);
+
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (!callbacks.engineCleanupBegin.Contains(&CleanupRealtimeGIModule))
+        callbacks.engineCleanupBegin.Register(&CleanupRealtimeGIModule);
+    GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_EnlightenRuntimeUpdate] = &RunRealtimeGIUpdate;
+    callbacks.graphicsCapabilitiesUpdated.Register(&SelectIrradianceTextureFormat);
+    SetRealtimeGISupportQuery(&RenderingFeaturesSupportRealtimeGI);
+}
+
+void CleanupRealtimeGIModule()
+{
+    SetRealtimeGISupportQuery(nullptr);
+    SetIEnlighten(nullptr);
+    ORVAN_DELETE(g_Manager, kMemGI);
+    g_Manager = nullptr;
+    // With the manager gone every block the kit handed out must be back.
+    if (const int64_t live = Geo::GetLiveBlockCount(); live != 0)
+        ErrorString(FormatString("GI kit: %lld blocks were not released at shutdown.", static_cast<long long>(live)).c_str());
+    Geo::SetMemoryHook(nullptr);
+    if (g_KitAllocator != nullptr)
+    {
+        g_KitAllocator->~AnsiAllocator();
+        ORVAN_FREE(kMemGI, g_KitAllocator);
+        g_KitAllocator = nullptr;
+    }
+    GetGlobalCallbacks().graphicsCapabilitiesUpdated.Unregister(&SelectIrradianceTextureFormat);
+}
+
+void RunRealtimeGIUpdate()
+{
+    if (EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager())
+        manager->UpdateRealtimeGI();
+}
+
+void SelectIrradianceTextureFormat()
+{
+    const bool sampled = IsGraphicsFormatUsageSupported(GetGraphicsCaps(), kFormatRGB9E5_UFloat, kUsageSample, 0);
+    g_IrradianceFormat = sampled ? kIrradianceFormatRGB9e5 : kIrradianceFormatRGBM;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+{
+    return g_Manager;
+}
+
+int32_t GetIrradianceTextureFormat()
+{
+    return g_IrradianceFormat;
+}
+
+int32_t GetDirectionalityTextureFormat()
+{
+    return g_OutputFormats[0];
+}
+
+bool IsIrradianceFormatHDR()
+{
+    return g_IrradianceFormat == kIrradianceFormatRGB9e5;
+}
