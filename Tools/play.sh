@@ -100,6 +100,10 @@ elif [ "$stage" = level ]; then
        options+=(--host-frames 330 --host-capture out/frames
          --host-capture-frames 30,60,90,120,150,180,197,210,240,245,270,300,330) ;;
   esac
+elif { [ "$stage" = new-input ] || [ "$stage" = new-input-no-legacy ]; } && [ ${#options[@]} -eq 0 ]; then
+  # The script's taps, fingers, stylus, keys, controller and tilt, as the newer input system's events.
+  options=(--host-frames 40 --host-input "$app/input.jsonl" --host-seed 1 --host-device ipad-pro -new-input-log out/new-input.jsonl)
+  echo "== the events go to out/new-input.jsonl"
 elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
   # The GUI probe's play: a tap, "a", Tab and Shift+Tab, each logged as "GuiProbe: ..." lines.
   options=(--host-frames 60 --host-input "$app/input.jsonl" --host-seed 1)
