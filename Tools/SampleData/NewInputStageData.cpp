@@ -1,12 +1,42 @@
 #include "Tools/SampleData/NewInputStageData.h"
 
+#include <optional>
+
+#include "Game/Stages/TouchCountProbe.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
 {
+namespace
+{
+// Past the camera-sprite scene's own objects, as in the imgui stage.
+constexpr int64_t kTouchProbeScriptLocalID = 60;
+constexpr int64_t kTouchProbeLocalID = 70;
+}
+
 DataFiles MakeNewInputStageData(SampleDataSession& session, bool disableOldInputManager)
 {
-    return MakeCameraSpriteData(session, {}, false, [disableOldInputManager](BootDataVariation& variation) {
+    // Made once the global managers' file is written, whose own stored scripting manager would take its place.
+    std::optional<LevelScripting> scripting;
+    const auto addProbe = [&scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The new-input stage needs the managed runtime, which did not start.");
+            return false;
+        }
+        auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+        if (camera == nullptr)
+            return false;
+        LevelScripts scripts(scene, kTouchProbeScriptLocalID);
+        return scripts.Add(*camera, kTouchProbeLocalID, Game::TouchCountProbe::StaticClass()) != nullptr;
+    };
+    return MakeCameraSpriteData(session, addProbe, false, [disableOldInputManager](BootDataVariation& variation) {
         variation.newInputSystem = true;
         variation.disableOldInputManager = disableOldInputManager;
     });
