@@ -6,7 +6,7 @@ namespace iphone::NewInput
 {
 namespace
 {
-std::unique_ptr<Backend> gBackend;
+InputOwned<Backend> gBackend;
 }
 
 Backend::Backend(const BackendEnvironment& environment)
@@ -32,8 +32,9 @@ void Backend::Initialize()
     m_Touchscreen.Register();
     if (m_Environment.stylusSupported)
     {
-        m_Pen = std::make_unique<PenDevice>(*m_Environment.registry, m_Environment.uptime);
-        m_Pen->Register();
+        m_Pen = MakeInputOwned<PenDevice>(*m_Environment.registry, m_Environment.uptime);
+        if (m_Pen)
+            m_Pen->Register();
     }
 }
 
@@ -53,11 +54,11 @@ void Backend::CreateMotionDevices()
     const MotionDeviceContext context{m_Environment.registry, m_MotionManager, m_Environment.mainQueue,
                                       m_Environment.uptime};
     if (m_MotionManager->IsAccelerometerAvailable())
-        m_Accelerometer = std::make_unique<AccelerometerDevice>(context);
+        m_Accelerometer = MakeInputOwned<AccelerometerDevice>(context);
     if (m_MotionManager->IsGyroAvailable())
-        m_Gyroscope = std::make_unique<GyroscopeDevice>(context);
+        m_Gyroscope = MakeInputOwned<GyroscopeDevice>(context);
     if (m_MotionManager->IsDeviceMotionAvailable())
-        m_Motion = std::make_unique<MotionDevice>(context);
+        m_Motion = MakeInputOwned<MotionDevice>(context);
 }
 
 void Backend::DestroyMotionDevices()
@@ -92,8 +93,9 @@ void StartNewInputSystem(bool enabled, const BackendEnvironment& environment)
 {
     if (!enabled || gBackend)
         return;
-    gBackend = std::make_unique<Backend>(environment);
-    gBackend->Initialize();
+    gBackend = MakeInputOwned<Backend>(environment);
+    if (gBackend)
+        gBackend->Initialize();
 }
 
 void StopNewInputSystem()

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Platform/iOS/NewInput/GameControllers.h"
+#include "Platform/iOS/NewInput/InputAllocation.h"
 #include "Platform/iOS/NewInput/KeyboardDevice.h"
 #include "Platform/iOS/NewInput/MotionDevices.h"
 #include "Platform/iOS/NewInput/PenDevice.h"
@@ -60,12 +61,12 @@ private:
     BackendEnvironment m_Environment;
     TouchscreenDevice m_Touchscreen;
     KeyboardDevice m_Keyboard;
-    std::unique_ptr<PenDevice> m_Pen;
+    InputOwned<PenDevice> m_Pen;
     GameControllers m_Controllers;
     std::shared_ptr<host::coremotion::MotionManager> m_MotionManager;
-    std::unique_ptr<AccelerometerDevice> m_Accelerometer;
-    std::unique_ptr<GyroscopeDevice> m_Gyroscope;
-    std::unique_ptr<MotionDevice> m_Motion;
+    InputOwned<AccelerometerDevice> m_Accelerometer;
+    InputOwned<GyroscopeDevice> m_Gyroscope;
+    InputOwned<MotionDevice> m_Motion;
     bool m_Running = false;
 };
 
