@@ -19,11 +19,6 @@ using host::gamecontroller::Gamepad;
 constexpr int32_t kLeftThumbstick = 4;
 constexpr int32_t kRightThumbstick = 5;
 
-void StoreFloat(uint8_t* event, size_t offset, float value)
-{
-    std::memcpy(event + offset, &value, sizeof(value));
-}
-
 core::string Capabilities(bool extended)
 {
     core::string text;

@@ -10,11 +10,6 @@ namespace iphone::NewInput
 {
 namespace
 {
-void StoreFloat(uint8_t* event, size_t offset, float value)
-{
-    std::memcpy(event + offset, &value, sizeof(value));
-}
-
 constexpr uint16_t kTipTouching = 1;
 }
 
