@@ -14,6 +14,8 @@ using namespace iphone::NewInput;
 using orvan::test::DrainQueuedEvents;
 using orvan::test::QueuedInputEvent;
 
+namespace backend_tests
+{
 namespace
 {
 double Uptime()
@@ -163,4 +165,5 @@ TEST_F(BackendTest, StoppingRemovesEachMotionDeviceBeforeTheRegistryShutsDown)
     host::gamecontroller::HostControllers().Disconnect(0);
     loop.RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime());
     EXPECT_TRUE(DrainQueuedEvents(registry).empty());
+}
 }

@@ -13,6 +13,8 @@ using host::gamecontroller::HostControllers;
 using orvan::test::DrainQueuedEvents;
 using orvan::test::QueuedInputEvent;
 
+namespace game_controllers_tests
+{
 namespace
 {
 double InputTime()
@@ -178,4 +180,5 @@ TEST_F(GameControllersTest, AfterShutdownTheControllersNoLongerReachTheDevices)
     HostControllers().Disconnect(0);
     Deliver();
     EXPECT_TRUE(DrainQueuedEvents(registry).empty());
+}
 }

@@ -15,6 +15,8 @@
 
 using namespace iphone::NewInput;
 
+namespace input_event_log_tests
+{
 namespace
 {
 double InputTime()
@@ -142,4 +144,5 @@ TEST(InputEventLog, AFileThatCannotBeWrittenIsAnError)
     EXPECT_NE(capture.Messages()[0].find("Cannot write the input event log"), std::string::npos);
     InputRegistry registry(kMemInput);
     EXPECT_EQ(log.Drain(registry), 0);
+}
 }

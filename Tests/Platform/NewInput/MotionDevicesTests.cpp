@@ -11,6 +11,8 @@ using namespace iphone::NewInput;
 using orvan::test::DrainQueuedEvents;
 using orvan::test::QueuedInputEvent;
 
+namespace motion_devices_tests
+{
 namespace
 {
 host::darwin::Clock& TestClock()
@@ -203,4 +205,5 @@ TEST_F(MotionDevicesTest, DestroyingADeviceRemovesEachOfItsIdsAndStopsItsService
     }
     RunFor(0.1);
     EXPECT_TRUE(DrainQueuedEvents(registry).empty());
+}
 }
