@@ -93,7 +93,7 @@ TEST_F(GameControllersTest, ButtonsSticksAndTheDpadChangeOnlyTheirOwnState)
     EXPECT_EQ(event.header.type, kInputEventState);
     EXPECT_EQ(event.header.sizeInBytes, 100);
     EXPECT_EQ(event.header.deviceId, 1);
-    EXPECT_EQ(event.header.time, 7.5);
+    EXPECT_EQ(event.Time(), 7.5);
     EXPECT_EQ(event.format, kControllerStateFormat);
     EXPECT_EQ(Buttons(event), 1u << 12);
     // Analog value of A at offset 52 of the state.

@@ -150,7 +150,7 @@ TEST_F(MotionDevicesTest, EnabledSensorsSendTheirSamplesAsStateEvents)
     EXPECT_EQ(events[0].FloatAt(28), -0.5f);
     EXPECT_EQ(events[0].FloatAt(32), -0.75f);
     // Stamped when the sensor read it, in the input time base.
-    EXPECT_DOUBLE_EQ(events[0].header.time, start + 0.1 - 900.0);
+    EXPECT_DOUBLE_EQ(events[0].Time(), start + 0.1 - 900.0);
     EXPECT_EQ(events[1].format, kGyroscopeStateFormat);
     EXPECT_EQ(events[1].header.deviceId, 2);
     EXPECT_EQ(events[1].FloatAt(28), 2.0f);
@@ -186,8 +186,8 @@ TEST_F(MotionDevicesTest, OneDeviceMotionSampleGivesThreeEventsOfOneTimeLinearAc
     EXPECT_EQ(events[2].format, kGravityStateFormat);
     EXPECT_EQ(events[2].header.deviceId, 1);
     EXPECT_EQ(events[2].FloatAt(28), -1.0f);
-    EXPECT_EQ(events[0].header.time, events[1].header.time);
-    EXPECT_EQ(events[1].header.time, events[2].header.time);
+    EXPECT_EQ(events[0].Time(), events[1].Time());
+    EXPECT_EQ(events[1].Time(), events[2].Time());
 }
 
 TEST_F(MotionDevicesTest, DestroyingADeviceRemovesEachOfItsIdsAndStopsItsService)

@@ -22,6 +22,8 @@ struct QueuedInputEvent
         return value;
     }
     uint32_t U32At(size_t offset) const { return ReadInputEventU32(bytes.data(), offset); }
+    // By value: the packed header's time is not aligned for a reference.
+    double Time() const { return header.time; }
 };
 
 inline std::vector<QueuedInputEvent> DrainQueuedEvents(InputRegistry& registry)
