@@ -3,12 +3,9 @@
 #include <optional>
 
 #include "Game/Stages/TouchCountProbe.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
-#include "Tools/SampleData/LevelData.h"
-#include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
 {
@@ -24,17 +21,10 @@ DataFiles MakeNewInputStageData(SampleDataSession& session, bool disableOldInput
     // Made once the global managers' file is written, whose own stored scripting manager would take its place.
     std::optional<LevelScripting> scripting;
     const auto addProbe = [&scripting](SampleFileBuilder& scene) {
-        scripting.emplace();
-        if (!scripting->Ready())
-        {
-            ErrorString("The new-input stage needs the managed runtime, which did not start.");
-            return false;
-        }
-        auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
-        if (camera == nullptr)
-            return false;
-        LevelScripts scripts(scene, kTouchProbeScriptLocalID);
-        return scripts.Add(*camera, kTouchProbeLocalID, Game::TouchCountProbe::StaticClass()) != nullptr;
+        return AddMainCameraScripts(scripting, scene, kNewInputStageName, kTouchProbeScriptLocalID,
+            [](GameObject& camera, LevelScripts& scripts) {
+                return scripts.Add(camera, kTouchProbeLocalID, Game::TouchCountProbe::StaticClass()) != nullptr;
+            });
     };
     return MakeCameraSpriteData(session, addProbe, false, [disableOldInputManager](BootDataVariation& variation) {
         variation.newInputSystem = true;
