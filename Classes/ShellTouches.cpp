@@ -70,9 +70,6 @@ void ShellTouchesChanged(std::span<const std::shared_ptr<host::uikit::Touch>> to
 {
     if (!touches.empty())
     {
-        const std::shared_ptr<host::uikit::View> view = ShellRenderingView();
-        const host::uikit::Size bounds = view ? view->Bounds().size : host::uikit::Size{};
-        const double scale = view ? view->ContentScaleFactor() : 0.0;
         std::vector<iphone::NewInput::PlatformTouch> changed;
         changed.reserve(touches.size());
         for (const std::shared_ptr<host::uikit::Touch>& touch : touches)
@@ -83,10 +80,10 @@ void ShellTouchesChanged(std::span<const std::shared_ptr<host::uikit::Touch>> to
             out.touchObject = touch.get();
             out.phase = int32_t(touch->phase);
             out.type = int32_t(touch->type);
-            // Screen pixels with the origin at the bottom left; a view without size yet gives 0.
-            const host::uikit::Point location = touch->LocationInView(view.get());
-            out.screenX = bounds.width > 0.0 ? float(bounds.width * scale * (location.x / bounds.width)) : 0.0f;
-            out.screenY = bounds.height > 0.0 ? float(bounds.height * scale * (1.0 - location.y / bounds.height)) : 0.0f;
+            float position[2];
+            TouchScreenPosition(*touch, position);
+            out.screenX = position[0];
+            out.screenY = position[1];
             out.force = float(touch->force);
             out.maximumPossibleForce = float(touch->maximumPossibleForce);
             out.majorRadius = float(touch->majorRadius);
