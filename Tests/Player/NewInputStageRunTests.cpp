@@ -139,4 +139,17 @@ TEST(NewInputStageRun, TheScriptedInputReachesTheDevicesAsEvents)
     EXPECT_EQ(noLegacy.touchCounts, "frame 1 touches 0");
     EXPECT_EQ(noLegacy.events, log);
 }
+
+TEST(NewInputStageRun, OtherStagesKeepTheNewerSystemOff)
+{
+    orvan::test::TempFolder folder;
+    const std::filesystem::path app = folder / "camera-sprite";
+    ASSERT_EQ(RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", app.string()}, folder / "data.log").status, 0);
+    const std::filesystem::path events = folder / "events.jsonl";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "2", "-new-input-log", events.string()},
+                                      folder / "run.log");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("New input system"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(events));
+}
 }
