@@ -252,10 +252,15 @@ if start_window_run -new-input-log "$events" &&
   { wait_log 60 "New input system (experimental) initialized" || { fail "the newer input system did not start"; false; }; }; then
   sleep 0.5
   tap_at 100 200
-  wait_for 30 events_hold '"format":"TOUC","touchId":1,"position":\[200,934\].*"phase":3' ||
-    fail "the click gave no touch's end at (200, 934) in the event log"
-  grep -qE '"format":"TOUC","touchId":1,"position":\[200,934\].*"phase":1' "$events" ||
-    fail "the click gave no touch's beginning at (200, 934) in the event log"
+  wait_for 30 events_hold '"format":"TOUC".*"phase":3' || fail "the click gave no touch's end in the event log"
+  # Began and Ended of one touch within a pixel of (200, 934): the window's points round to the screen's pixels.
+  python3 - "$events" <<'PY' || fail "the click's touch did not begin and end at (200, 934): $(grep -F TOUC "$events")"
+import json, sys
+touches = [e for e in map(json.loads, open(sys.argv[1])) if e.get("format") == "TOUC"]
+near = lambda e: abs(e["position"][0] - 200) <= 1 and abs(e["position"][1] - 934) <= 1
+ids = {e["touchId"] for e in touches if e["phase"] == 1 and near(e)}
+sys.exit(0 if any(e["phase"] == 3 and e["touchId"] in ids and near(e) for e in touches) else 1)
+PY
   xdotool type --window "$window" b
   wait_for 30 events_hold '"format":"KEYS","keys":\[16\]' || fail "the typed b set no key bit 16 in the event log"
   python3 Tools/close-window.py "$window"
