@@ -2,6 +2,7 @@
 // snapshot per display-link tick.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,41 @@ Snapshot TakeSnapshot()
     return snapshot;
 }
 
+// A 320 x 480 point view at scale 2 in its window, connected to the touch table.
+struct TestView
+{
+    std::shared_ptr<host::uikit::Window> window;
+    std::shared_ptr<host::uikit::View> view;
+};
+
+TestView ConnectTestView()
+{
+    TestView made{std::make_shared<host::uikit::Window>(host::uikit::Rect{{0, 0}, {320, 480}}),
+                  std::make_shared<host::uikit::View>(host::uikit::Rect{{0, 0}, {320, 480}})};
+    made.view->SetContentScaleFactor(2.0);
+    made.window->AddSubview(made.view);
+    ConnectTouchTable(made.view);
+    return made;
+}
+
+// Plays the script for `ticks` display-link ticks, calling onTick at each.
+void PlayTouchScript(const std::string& script, uint64_t ticks, const std::function<void()>& onTick)
+{
+    host::input::InputScript parsed = host::input::ParseInputScript(script, "touches.jsonl");
+    ASSERT_EQ(parsed.error, "");
+    host::darwin::Clock clock(host::darwin::ClockMode::Virtual);
+    host::foundation::RunLoop loop(clock);
+    auto link = host::quartzcore::DisplayLink::Create([&](auto&) { onTick(); }, 60);
+    link->AddToRunLoop(loop);
+    auto feed = std::make_shared<host::input::ScriptedInput>();
+    host::uikit::InstallScriptedTouches(*feed, &clock);
+    feed->Add(parsed.events);
+    feed->Attach(loop);
+    while (link->TickCount() < ticks)
+        loop.RunOnce();
+    feed->Detach();
+}
+
 TEST(ScriptedTouches, ScriptTouchesReachTheTableWithPhasesPositionsAndTimes)
 {
     const std::string script = R"({"frame":1,"type":"touch","touches":[{"id":7,"phase":"began","x":80,"y":120}]}
@@ -35,36 +71,18 @@ TEST(ScriptedTouches, ScriptTouchesReachTheTableWithPhasesPositionsAndTimes)
 {"frame":3,"type":"touch","touches":[{"id":9,"phase":"began","x":10,"y":10}]}
 {"frame":3,"type":"touch","touches":[{"id":9,"phase":"ended","x":10,"y":10},{"id":7,"phase":"ended","nx":0.75,"ny":0.5}]}
 )";
-    host::input::InputScript parsed = host::input::ParseInputScript(script, "touches.jsonl");
-    ASSERT_EQ(parsed.error, "");
-
-    auto window = std::make_shared<host::uikit::Window>(host::uikit::Rect{{0, 0}, {320, 480}});
-    auto view = std::make_shared<host::uikit::View>(host::uikit::Rect{{0, 0}, {320, 480}});
-    view->SetContentScaleFactor(2.0);
-    window->AddSubview(view);
-    ConnectTouchTable(view);
+    const TestView view = ConnectTestView();
     TouchSetLegacyEnabled(true);
     TouchTableReset();
 
-    host::darwin::Clock clock(host::darwin::ClockMode::Virtual);
-    host::foundation::RunLoop loop(clock);
     std::vector<Snapshot> frames;
     TouchPublicRecord moved{};
-    auto link = host::quartzcore::DisplayLink::Create(
-        [&](auto&) {
-            TouchFrameStep();
-            frames.push_back(TakeSnapshot());
-            if (frames.size() == 2)
-                TouchSnapshotGet(0, moved);
-        },
-        60);
-    link->AddToRunLoop(loop);
-    auto feed = std::make_shared<host::input::ScriptedInput>();
-    host::uikit::InstallScriptedTouches(*feed, &clock);
-    feed->Add(parsed.events);
-    feed->Attach(loop);
-    while (link->TickCount() < 5)
-        loop.RunOnce();
+    PlayTouchScript(script, 5, [&] {
+        TouchFrameStep();
+        frames.push_back(TakeSnapshot());
+        if (frames.size() == 2)
+            TouchSnapshotGet(0, moved);
+    });
 
     const std::vector<Snapshot> expected = {
         {{0, 0}}, {{0, 1}}, {{0, 3}, {1, 0}}, {{1, 3}}, {}};
@@ -77,7 +95,6 @@ TEST(ScriptedTouches, ScriptTouchesReachTheTableWithPhasesPositionsAndTimes)
     EXPECT_EQ(moved.tapCount, 1);
     EXPECT_NEAR(moved.elapsed, 1.0f / 60.0f, 1e-4f) << "one tick of host time passed between began and moved";
 
-    feed->Detach();
     host::uikit::HostTouches().SetReceiver(nullptr, {});
     TouchTableClear();
     TouchSetLegacyEnabled(false);
@@ -92,26 +109,10 @@ TEST(ScriptedTouches, ChangedTouchesGoToTheNewerInputSystemBeforeTheTable)
 {"frame":2,"type":"touch","touches":[{"id":7,"phase":"moved","nx":0.75,"ny":0.5},{"id":8,"phase":"began","x":40,"y":40,"force":2,"kind":"stylus","altitude":0.5,"azimuth":1.5}]}
 {"frame":3,"type":"touch","touches":[{"id":7,"phase":"ended","nx":0.75,"ny":0.5}]}
 )";
-    host::input::InputScript parsed = host::input::ParseInputScript(script, "touches.jsonl");
-    ASSERT_EQ(parsed.error, "");
-    auto window = std::make_shared<host::uikit::Window>(host::uikit::Rect{{0, 0}, {320, 480}});
-    auto view = std::make_shared<host::uikit::View>(host::uikit::Rect{{0, 0}, {320, 480}});
-    view->SetContentScaleFactor(2.0);
-    window->AddSubview(view);
-    ConnectTouchTable(view);
+    const TestView view = ConnectTestView();
     TouchSetLegacyEnabled(false);
     orvan::test::FakeBridge().platformTouches.clear();
-
-    host::darwin::Clock clock(host::darwin::ClockMode::Virtual);
-    host::foundation::RunLoop loop(clock);
-    auto link = host::quartzcore::DisplayLink::Create([](auto&) {}, 60);
-    link->AddToRunLoop(loop);
-    auto feed = std::make_shared<host::input::ScriptedInput>();
-    host::uikit::InstallScriptedTouches(*feed, &clock);
-    feed->Add(parsed.events);
-    feed->Attach(loop);
-    while (link->TickCount() < 4)
-        loop.RunOnce();
+    PlayTouchScript(script, 4, [] {});
 
     const std::vector<iphone::NewInput::PlatformTouch>& sent = orvan::test::FakeBridge().platformTouches;
     ASSERT_EQ(sent.size(), 4u);
@@ -135,7 +136,6 @@ TEST(ScriptedTouches, ChangedTouchesGoToTheNewerInputSystemBeforeTheTable)
     TouchFrameStep();
     EXPECT_EQ(TouchSnapshotCount(), 0);
 
-    feed->Detach();
     host::uikit::HostTouches().SetReceiver(nullptr, {});
     TouchTableClear();
     SetTouchTableEnvironment({});
