@@ -10,6 +10,15 @@ namespace iphone::NewInput
 {
 namespace
 {
+using host::coremotion::MotionManager;
+
+constexpr MotionService kAccelerometerService{&MotionManager::StopAccelerometerUpdates,
+    &MotionManager::IsAccelerometerActive, &MotionManager::SetAccelerometerUpdateInterval};
+constexpr MotionService kGyroscopeService{&MotionManager::StopGyroUpdates, &MotionManager::IsGyroActive,
+    &MotionManager::SetGyroUpdateInterval};
+constexpr MotionService kDeviceMotionService{&MotionManager::StopDeviceMotionUpdates,
+    &MotionManager::IsDeviceMotionActive, &MotionManager::SetDeviceMotionUpdateInterval};
+
 template <size_t N>
 void StoreFloats(uint8_t* event, const float (&values)[N])
 {
@@ -35,7 +44,7 @@ int64_t MotionServiceDevice::OnDeviceCommand(uint32_t command, void* buffer, int
         case kCommandQueryEnabled:
             if (buffer == nullptr || bufferSize != 1)
                 return kCommandNotSupported;
-            *static_cast<uint8_t*>(buffer) = UpdatesActive() ? 1 : 0;
+            *static_cast<uint8_t*>(buffer) = ((*m_Context.manager).*m_Service.active)() ? 1 : 0;
             return kCommandHandled;
         case kCommandSamplingFrequency:
         {
@@ -46,12 +55,17 @@ int64_t MotionServiceDevice::OnDeviceCommand(uint32_t command, void* buffer, int
             // A frequency of 0, below 0 or not a number has no interval.
             if (!(frequency > 0.0f) || !std::isfinite(frequency))
                 return kCommandNotSupported;
-            SetUpdateInterval(1.0 / double(frequency));
+            ((*m_Context.manager).*m_Service.setInterval)(1.0 / double(frequency));
             return kCommandHandled;
         }
         default:
             return kCommandNotSupported;
     }
+}
+
+void MotionServiceDevice::StopUpdates()
+{
+    ((*m_Context.manager).*m_Service.stop)();
 }
 
 double MotionServiceDevice::EventTime(double timestamp) const
@@ -69,7 +83,8 @@ void MotionServiceDevice::Unregister(const uint8_t* event)
     m_Context.registry->UnregisterInputDevice(EventDeviceId(event), m_Context.registry->GetInputEventTime());
 }
 
-AccelerometerDevice::AccelerometerDevice(MotionDeviceContext context) : MotionServiceDevice(std::move(context))
+AccelerometerDevice::AccelerometerDevice(MotionDeviceContext context)
+    : MotionServiceDevice(std::move(context), kAccelerometerService)
 {
     SetUpStateEvent(m_Event, kVectorEventSize, Register("Accelerometer"), kAccelerometerStateFormat);
 }
@@ -90,11 +105,8 @@ void AccelerometerDevice::StartUpdates()
         });
 }
 
-void AccelerometerDevice::StopUpdates() { m_Context.manager->StopAccelerometerUpdates(); }
-bool AccelerometerDevice::UpdatesActive() const { return m_Context.manager->IsAccelerometerActive(); }
-void AccelerometerDevice::SetUpdateInterval(double seconds) { m_Context.manager->SetAccelerometerUpdateInterval(seconds); }
 
-GyroscopeDevice::GyroscopeDevice(MotionDeviceContext context) : MotionServiceDevice(std::move(context))
+GyroscopeDevice::GyroscopeDevice(MotionDeviceContext context) : MotionServiceDevice(std::move(context), kGyroscopeService)
 {
     SetUpStateEvent(m_Event, kVectorEventSize, Register("Gyroscope"), kGyroscopeStateFormat);
 }
@@ -114,11 +126,8 @@ void GyroscopeDevice::StartUpdates()
     });
 }
 
-void GyroscopeDevice::StopUpdates() { m_Context.manager->StopGyroUpdates(); }
-bool GyroscopeDevice::UpdatesActive() const { return m_Context.manager->IsGyroActive(); }
-void GyroscopeDevice::SetUpdateInterval(double seconds) { m_Context.manager->SetGyroUpdateInterval(seconds); }
 
-MotionDevice::MotionDevice(MotionDeviceContext context) : MotionServiceDevice(std::move(context))
+MotionDevice::MotionDevice(MotionDeviceContext context) : MotionServiceDevice(std::move(context), kDeviceMotionService)
 {
     SetUpStateEvent(m_GravityEvent, kVectorEventSize, Register("Gravity"), kGravityStateFormat);
     SetUpStateEvent(m_AttitudeEvent, kAttitudeEventSize, Register("Attitude"), kAttitudeStateFormat);
@@ -151,7 +160,4 @@ void MotionDevice::StartUpdates()
     });
 }
 
-void MotionDevice::StopUpdates() { m_Context.manager->StopDeviceMotionUpdates(); }
-bool MotionDevice::UpdatesActive() const { return m_Context.manager->IsDeviceMotionActive(); }
-void MotionDevice::SetUpdateInterval(double seconds) { m_Context.manager->SetDeviceMotionUpdateInterval(seconds); }
 }

@@ -44,6 +44,14 @@ struct MotionDeviceContext
     double (*uptime)() = nullptr;
 };
 
+// The motion manager's operations on one of its services (accelerometer, gyroscope or device-motion updates).
+struct MotionService
+{
+    void (host::coremotion::MotionManager::*stop)();
+    bool (host::coremotion::MotionManager::*active)() const;
+    void (host::coremotion::MotionManager::*setInterval)(double seconds);
+};
+
 // The device commands, the same for every motion device; each acts on its own service.
 class MotionServiceDevice : public InputDeviceCallbacks
 {
@@ -51,11 +59,11 @@ public:
     int64_t OnDeviceCommand(uint32_t command, void* buffer, int32_t bufferSize) override;
 
 protected:
-    explicit MotionServiceDevice(MotionDeviceContext context) : m_Context(std::move(context)) {}
+    MotionServiceDevice(MotionDeviceContext context, const MotionService& service)
+        : m_Context(std::move(context)), m_Service(service) {}
+    // Starts the service with the device's sample handler.
     virtual void StartUpdates() = 0;
-    virtual void StopUpdates() = 0;
-    virtual bool UpdatesActive() const = 0;
-    virtual void SetUpdateInterval(double seconds) = 0;
+    void StopUpdates();
 
     // A sample's timestamp in the input time base.
     double EventTime(double timestamp) const;
@@ -63,6 +71,7 @@ protected:
     void Unregister(const uint8_t* event);
 
     MotionDeviceContext m_Context;
+    MotionService m_Service;
 };
 
 class AccelerometerDevice final : public MotionServiceDevice
@@ -74,9 +83,6 @@ public:
 
 private:
     void StartUpdates() override;
-    void StopUpdates() override;
-    bool UpdatesActive() const override;
-    void SetUpdateInterval(double seconds) override;
 
     uint8_t m_Event[kVectorEventSize] = {};
 };
@@ -90,9 +96,6 @@ public:
 
 private:
     void StartUpdates() override;
-    void StopUpdates() override;
-    bool UpdatesActive() const override;
-    void SetUpdateInterval(double seconds) override;
 
     uint8_t m_Event[kVectorEventSize] = {};
 };
@@ -109,9 +112,6 @@ public:
 
 private:
     void StartUpdates() override;
-    void StopUpdates() override;
-    bool UpdatesActive() const override;
-    void SetUpdateInterval(double seconds) override;
 
     uint8_t m_GravityEvent[kVectorEventSize] = {};
     uint8_t m_AttitudeEvent[kAttitudeEventSize] = {};
