@@ -3,13 +3,13 @@
 // the stage without the legacy input logs the same events.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Tests/Player/PlayerProgramRun.h"
+#include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/NewInputStageData.h"
 
@@ -17,14 +17,6 @@ namespace new_input_stage_run
 {
 using orvan::test::ProgramRun;
 using orvan::test::RunProgram;
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -66,7 +58,7 @@ StagePlay PlayStage(const orvan::test::TempFolder& folder, const std::string& st
         folder / (name + ".log"));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("New input system (experimental) initialized"), std::string::npos) << run.output;
-    return {ReadAll(events), Each(Lines(run.output), "TouchCountProbe: (frame \\d+ touches \\d+)")};
+    return {orvan::test::ReadWholeFile(events), Each(Lines(run.output), "TouchCountProbe: (frame \\d+ touches \\d+)")};
 }
 
 TEST(NewInputStageRun, TheScriptedInputReachesTheDevicesAsEvents)
