@@ -8,6 +8,8 @@
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # Stage imgui, without options, plays its own input script for 45 frames with --host-seed 1.
+# Stages new-input and new-input-no-legacy, without options, play their own input script for 40 frames on the ipad-pro
+# profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
 # Stage game, headless, plays its own input script (the whole game, title to the last win) for 1030 frames with
 # --host-seed 1 on a fresh home out/home, capturing every 30th frame; in a window it waits for a person, and keeps
 # the progress and settings in out/game-home from one run to the next (unless --host-home is given).
