@@ -9,6 +9,7 @@
 #include "Classes/OrvanAppController.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/SurfaceSettings.h"
+#include "Classes/ShellTouches.h"
 #include "Classes/TouchTable.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/QuartzCore/GlesLayer.h"
@@ -247,10 +248,10 @@ void OrvanView::touchesEnded(Touches touches, Touches allTouches) { ShellTouches
 void OrvanView::touchesCancelled(Touches touches, Touches allTouches) { ShellTouchesCancelled(touches, allTouches); }
 
 // The phase of each touch comes from the touch itself, so the four entries do the same.
-void ShellTouchesBegan(OrvanView::Touches touches, OrvanView::Touches allTouches) { TouchTableUpdate(touches, allTouches); }
-void ShellTouchesMoved(OrvanView::Touches touches, OrvanView::Touches allTouches) { TouchTableUpdate(touches, allTouches); }
-void ShellTouchesEnded(OrvanView::Touches touches, OrvanView::Touches allTouches) { TouchTableUpdate(touches, allTouches); }
+void ShellTouchesBegan(OrvanView::Touches touches, OrvanView::Touches allTouches) { ShellTouchesChanged(touches, allTouches); }
+void ShellTouchesMoved(OrvanView::Touches touches, OrvanView::Touches allTouches) { ShellTouchesChanged(touches, allTouches); }
+void ShellTouchesEnded(OrvanView::Touches touches, OrvanView::Touches allTouches) { ShellTouchesChanged(touches, allTouches); }
 void ShellTouchesCancelled(OrvanView::Touches touches, OrvanView::Touches allTouches)
 {
-    TouchTableUpdate(touches, allTouches);
+    ShellTouchesChanged(touches, allTouches);
 }

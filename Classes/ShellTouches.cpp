@@ -1,5 +1,7 @@
 #include "Classes/ShellTouches.h"
 
+#include <vector>
+
 #include "Classes/DeviceGeneration.h"
 #include "Classes/DeviceSettings.h"
 #include "Classes/OrvanAppController.h"
@@ -8,6 +10,7 @@
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/ScriptedTouches.h"
 #include "Host/UIKit/View.h"
+#include "Platform/iOS/BridgeInput.h"
 
 namespace
 {
@@ -59,7 +62,38 @@ void ConnectTouchTable(const std::shared_ptr<host::uikit::View>& view)
     environment.forceTouchAvailable = Capabilities().forceTouch;
     environment.stylusSupported = Capabilities().stylus;
     SetTouchTableEnvironment(std::move(environment));
-    host::uikit::HostTouches().SetReceiver(view, [](auto changed, auto all) { TouchTableUpdate(changed, all); });
+    host::uikit::HostTouches().SetReceiver(view, [](auto changed, auto all) { ShellTouchesChanged(changed, all); });
+}
+
+void ShellTouchesChanged(std::span<const std::shared_ptr<host::uikit::Touch>> touches,
+                         std::span<const std::shared_ptr<host::uikit::Touch>> allTouches)
+{
+    if (!touches.empty())
+    {
+        std::vector<iphone::NewInput::PlatformTouch> changed;
+        changed.reserve(touches.size());
+        for (const std::shared_ptr<host::uikit::Touch>& touch : touches)
+        {
+            if (!touch)
+                continue;
+            iphone::NewInput::PlatformTouch& out = changed.emplace_back();
+            out.touchObject = touch.get();
+            out.phase = int32_t(touch->phase);
+            out.type = int32_t(touch->type);
+            float position[2];
+            TouchScreenPosition(*touch, position);
+            out.screenX = position[0];
+            out.screenY = position[1];
+            out.force = float(touch->force);
+            out.maximumPossibleForce = float(touch->maximumPossibleForce);
+            out.majorRadius = float(touch->majorRadius);
+            out.altitudeAngle = float(touch->altitudeAngle);
+            out.azimuthAngle = float(touch->azimuthAngle);
+            out.timestamp = touch->timestamp;
+        }
+        SetTouchesFromPlatform(changed.data(), changed.size());
+    }
+    TouchTableUpdate(touches, allTouches);
 }
 
 void TouchStopOrientationNotifications()

@@ -407,6 +407,19 @@ void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span
     CancelVanished(tables, allTouches);
 }
 
+void TouchScreenPosition(const Touch& touch, float out[2])
+{
+    const TouchTableEnvironment& environment = Tables().environment;
+    float width = 0.0f, height = 0.0f;
+    if (environment.screenSize)
+        environment.screenSize(width, height);
+    const std::shared_ptr<View> view = environment.renderingView ? environment.renderingView() : nullptr;
+    host::uikit::Point location, previous;
+    touch.LocationsInView(view.get(), location, previous);
+    float previousOut[2];
+    ToScreen(width, height, view.get(), location, previous, out, previousOut);
+}
+
 void TouchSetPreciseStylusSampling(bool enabled) { Tables().preciseStylusSampling = enabled; }
 
 void TouchRegisterView(const std::shared_ptr<View>& view, int mode)

@@ -39,6 +39,8 @@ void SetTouchTableEnvironment(TouchTableEnvironment environment);
 // Folds one event: `touches` changed, `allTouches` are every touch of the event in any phase.
 void TouchTableUpdate(std::span<const std::shared_ptr<host::uikit::Touch>> touches,
                       std::span<const std::shared_ptr<host::uikit::Touch>> allTouches);
+// Where the touch is in the rendering view, as screen pixels with the origin at the bottom left.
+void TouchScreenPosition(const host::uikit::Touch& touch, float out[2]);
 void TouchSetPreciseStylusSampling(bool enabled);
 // Mode 1: located in the rendering view; mode 0: ignored; anything else: default handling.
 void TouchRegisterView(const std::shared_ptr<host::uikit::View>& view, int mode);

@@ -77,6 +77,7 @@
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Stages/WalkStateProbe.h"
+#include "Game/Stages/TouchCountProbe.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -297,6 +298,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
     RegisterWalkStateProbe(b);
+    RegisterTouchCountProbe(b);
     RegisterPostProcessing(b);
     RegisterPostProcessingStage(b);
 }

@@ -19,6 +19,7 @@
 #include "Classes/ShellScriptHooks.h"
 #include "Classes/ShellScriptedKeys.h"
 #include "Classes/ShellSeams.h"
+#include "Classes/ShellTouches.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
 #include "Game/GameImage.h"
@@ -323,6 +324,9 @@ int PlayerEntry(int argc, char** argv)
     backEnd.bindFramebuffer = GlesBindShellFramebuffer;
     backEnd.drainGpuWork = DrainGpuWork;
     backEnd.setLegacyTouchesEnabled = TouchSetLegacyEnabled;
+    backEnd.forceTouchAvailable = TouchForceAvailable;
+    backEnd.stylusSupported = TouchStylusSupported;
+    backEnd.stopOrientationNotifications = TouchStopOrientationNotifications;
     backEnd.setGlesBackBuffer = GlesSetBackBufferSurfaces;
     backEnd.glesHasExtension = GlesDeviceHasExtension;
     backEnd.forgetGlTexture = GlesForgetTexture;

@@ -241,10 +241,37 @@ if start_window_run --host-home "$work/home-game" &&
   finish_run
   [ "$run_status" -eq 0 ] || fail "closing the game's window ended the run with status $run_status"
 fi
+echo "== stage new-input in a window"
+# A click and a typed key reach the newer input system's devices: the event log holds the touch's Began and Ended at
+# the clicked pixel (from the bottom left of the 750 x 1334 screen, twice the window's), and the key's bit ("a" is a
+# tilt key in the window, so "b", bit 16).
+"$sample_data" new-input "$work/new-input" >/dev/null
+app="$work/new-input" log="$work/new-input-window.log"
+events="$work/new-input-events.jsonl"
+events_hold() { [ "$(grep -cE -- "$1" "$events" 2>/dev/null)" -ge 1 ]; }
+if start_window_run -new-input-log "$events" &&
+  { wait_log 60 "New input system (experimental) initialized" || { fail "the newer input system did not start"; false; }; }; then
+  sleep 0.5
+  tap_at 100 200
+  wait_for 30 events_hold '"format":"TOUC".*"phase":3' || fail "the click gave no touch's end in the event log"
+  # Began and Ended of one touch within a pixel of (200, 934): the window's points round to the screen's pixels.
+  python3 - "$events" <<'PY' || fail "the click's touch did not begin and end at (200, 934): $(grep -F TOUC "$events")"
+import json, sys
+touches = [e for e in map(json.loads, open(sys.argv[1])) if e.get("format") == "TOUC"]
+near = lambda e: abs(e["position"][0] - 200) <= 1 and abs(e["position"][1] - 934) <= 1
+ids = {e["touchId"] for e in touches if e["phase"] == 1 and near(e)}
+sys.exit(0 if any(e["phase"] == 3 and e["touchId"] in ids and near(e) for e in touches) else 1)
+PY
+  xdotool type --window "$window" b
+  wait_for 30 events_hold '"format":"KEYS","keys":\[16\]' || fail "the typed b set no key bit 16 in the event log"
+  python3 Tools/close-window.py "$window"
+  finish_run
+  [ "$run_status" -eq 0 ] || fail "closing the new-input window ended the run with status $run_status"
+fi
 [ "$failures" -eq 0 ] || { cat "$log" >&2; exit 1; }
 
 if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the level was played to its goal and the next level, the game was clicked from its intro to level 1's win, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
+echo "window-run: the click was heard, the newer input system logged a click and a key, the level was played to its goal and the next level, the game was clicked from its intro to level 1's win, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"

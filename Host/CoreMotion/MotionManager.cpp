@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Host/Darwin/Clock.h"
+#include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
 
 namespace host::coremotion
@@ -21,6 +22,76 @@ void SetFrom(const std::vector<double>& values, Vector3& out)
 MotionReadings& HostMotion() { return gReadings; }
 
 void ResetHostMotion() { gReadings = MotionReadings(); }
+
+MotionManager::~MotionManager()
+{
+    StopPush(m_AccelerometerPush);
+    StopPush(m_GyroPush);
+    StopPush(m_DeviceMotionPush);
+}
+
+void MotionManager::StopPush(Push& push)
+{
+    if (push.queue && push.timer)
+        push.queue->InvalidateTimer(push.timer);
+    push = Push();
+}
+
+template <typename Sample>
+void MotionManager::StartPush(Push& push, foundation::RunLoop& queue, double interval,
+                              std::optional<Sample> (MotionManager::*latest)() const,
+                              std::function<void(const Sample&)> handler)
+{
+    StopPush(push);
+    if (!handler)
+        return;
+    push.queue = &queue;
+    push.timer = queue.AddTimer(interval > 0.0 ? interval : 0.01, true, [this, latest, handler = std::move(handler)] {
+        if (std::optional<Sample> sample = (this->*latest)())
+            handler(*sample);
+    });
+}
+
+void MotionManager::StartAccelerometerUpdates(foundation::RunLoop& queue, AccelerometerHandler handler)
+{
+    StartAccelerometerUpdates();
+    if (m_AccelerometerActive)
+        StartPush(m_AccelerometerPush, queue, m_AccelerometerInterval, &MotionManager::LatestAccelerometerData,
+                  std::move(handler));
+}
+
+void MotionManager::StartGyroUpdates(foundation::RunLoop& queue, GyroHandler handler)
+{
+    StartGyroUpdates();
+    if (m_GyroActive)
+        StartPush(m_GyroPush, queue, m_GyroInterval, &MotionManager::LatestGyroData, std::move(handler));
+}
+
+void MotionManager::StartDeviceMotionUpdates(foundation::RunLoop& queue, DeviceMotionHandler handler)
+{
+    StartDeviceMotionUpdates();
+    if (m_DeviceMotionActive)
+        StartPush(m_DeviceMotionPush, queue, m_DeviceMotionInterval, &MotionManager::LatestDeviceMotion,
+                  std::move(handler));
+}
+
+void MotionManager::StopAccelerometerUpdates()
+{
+    m_AccelerometerActive = false;
+    StopPush(m_AccelerometerPush);
+}
+
+void MotionManager::StopGyroUpdates()
+{
+    m_GyroActive = false;
+    StopPush(m_GyroPush);
+}
+
+void MotionManager::StopDeviceMotionUpdates()
+{
+    m_DeviceMotionActive = false;
+    StopPush(m_DeviceMotionPush);
+}
 
 double MotionManager::Now() const { return (m_Clock ? *m_Clock : darwin::HostClock()).Uptime(); }
 

@@ -3,11 +3,17 @@
 // process-wide and set by scripted tilt ("accel", "gyro", "motion" events); a reading stays until
 // it is changed. The default device lies flat on a table: 1 g down, nothing turning. A manager
 // hands out a reading only while updates of that kind run.
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace host::darwin
 {
 class Clock;
+}
+namespace host::foundation
+{
+class RunLoop;
 }
 namespace host::input
 {
@@ -65,8 +71,15 @@ void ResetHostMotion();
 class MotionManager
 {
 public:
+    using AccelerometerHandler = std::function<void(const AccelerometerData&)>;
+    using GyroHandler = std::function<void(const GyroData&)>;
+    using DeviceMotionHandler = std::function<void(const DeviceMotion&)>;
+
     // Readings are stamped with `clock` (the host clock when null), which must outlive the manager.
     explicit MotionManager(const darwin::Clock* clock = nullptr) : m_Clock(clock) {}
+    ~MotionManager();
+    MotionManager(const MotionManager&) = delete;
+    MotionManager& operator=(const MotionManager&) = delete;
 
     bool IsAccelerometerAvailable() const { return HostMotion().accelerometerAvailable; }
     bool IsGyroAvailable() const { return HostMotion().gyroAvailable; }
@@ -83,9 +96,14 @@ public:
     void StartAccelerometerUpdates() { m_AccelerometerActive = IsAccelerometerAvailable(); }
     void StartGyroUpdates() { m_GyroActive = IsGyroAvailable(); }
     void StartDeviceMotionUpdates() { m_DeviceMotionActive = IsDeviceMotionAvailable(); }
-    void StopAccelerometerUpdates() { m_AccelerometerActive = false; }
-    void StopGyroUpdates() { m_GyroActive = false; }
-    void StopDeviceMotionUpdates() { m_DeviceMotionActive = false; }
+    // The same, with each sample pushed to `handler` on `queue`'s main queue, one per update
+    // interval (the interval in force when the updates start).
+    void StartAccelerometerUpdates(foundation::RunLoop& queue, AccelerometerHandler handler);
+    void StartGyroUpdates(foundation::RunLoop& queue, GyroHandler handler);
+    void StartDeviceMotionUpdates(foundation::RunLoop& queue, DeviceMotionHandler handler);
+    void StopAccelerometerUpdates();
+    void StopGyroUpdates();
+    void StopDeviceMotionUpdates();
     bool IsAccelerometerActive() const { return m_AccelerometerActive; }
     bool IsGyroActive() const { return m_GyroActive; }
     bool IsDeviceMotionActive() const { return m_DeviceMotionActive; }
@@ -96,7 +114,18 @@ public:
     std::optional<DeviceMotion> LatestDeviceMotion() const;
 
 private:
+    struct Push
+    {
+        foundation::RunLoop* queue = nullptr;
+        uint64_t timer = 0;
+    };
+    void StopPush(Push& push);
+    template <typename Sample>
+    void StartPush(Push& push, foundation::RunLoop& queue, double interval,
+                   std::optional<Sample> (MotionManager::*latest)() const, std::function<void(const Sample&)> handler);
     double Now() const;
+
+    Push m_AccelerometerPush, m_GyroPush, m_DeviceMotionPush;
 
     const darwin::Clock* m_Clock;
     double m_AccelerometerInterval = 0.01;

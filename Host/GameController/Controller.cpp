@@ -4,6 +4,7 @@
 
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Foundation/Log.h"
+#include "Host/Foundation/NotificationCenter.h"
 #include "Host/Input/ScriptedInput.h"
 
 namespace host::gamecontroller
@@ -41,11 +42,16 @@ float* StickAxisNamed(ExtendedGamepad& pad, const std::string& name)
 bool Controller::SetElement(const std::string& name, bool pressed, float value)
 {
     ButtonInput* button = nullptr;
+    Gamepad* profile = extendedGamepad ? static_cast<Gamepad*>(&*extendedGamepad) : gamepad ? &*gamepad : nullptr;
     if (extendedGamepad)
     {
         if (float* axis = StickAxisNamed(*extendedGamepad, name))
         {
             *axis = std::clamp(value, -1.0f, 1.0f);
+            const bool left = axis == &extendedGamepad->leftThumbstick.x || axis == &extendedGamepad->leftThumbstick.y;
+            if (profile->valueChangedHandler)
+                profile->valueChangedHandler(*this, left ? &extendedGamepad->leftThumbstick
+                                                         : &extendedGamepad->rightThumbstick);
             return true;
         }
         if (name == "left-trigger")
@@ -62,6 +68,12 @@ bool Controller::SetElement(const std::string& name, bool pressed, float value)
     // A press without an analogue value is a full press.
     button->pressed = pressed;
     button->value = pressed ? (value > 0.0f ? std::min(value, 1.0f) : 1.0f) : 0.0f;
+    if (profile->valueChangedHandler)
+    {
+        const DirectionPad& dpad = profile->dpad;
+        const bool inDpad = button == &dpad.up || button == &dpad.down || button == &dpad.left || button == &dpad.right;
+        profile->valueChangedHandler(*this, inDpad ? static_cast<const void*>(&dpad) : button);
+    }
     return true;
 }
 
@@ -84,6 +96,7 @@ std::shared_ptr<Controller> Controllers::Connect(int64_t index, const std::strin
         controller->gamepad.emplace();
     m_ByIndex[index] = controller;
     m_List.push_back(controller);
+    foundation::DefaultNotificationCenter().Post(kControllerDidConnectNotification, controller.get());
     return controller;
 }
 
@@ -92,8 +105,10 @@ void Controllers::Disconnect(int64_t index)
     auto it = m_ByIndex.find(index);
     if (it == m_ByIndex.end())
         return;
-    std::erase(m_List, it->second);
+    const std::shared_ptr<Controller> controller = it->second;
+    std::erase(m_List, controller);
     m_ByIndex.erase(it);
+    foundation::DefaultNotificationCenter().Post(kControllerDidDisconnectNotification, controller.get());
 }
 
 std::shared_ptr<Controller> Controllers::Find(int64_t index) const

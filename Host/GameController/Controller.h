@@ -19,6 +19,11 @@ namespace host::gamecontroller
 {
 inline constexpr const char* kGameControllerFrameworkPath = "/System/Library/Frameworks/GameController.framework";
 inline constexpr const char* kControllerClassName = "GCController";
+// Posted on the default notification centre, with the controller as the object.
+inline constexpr const char* kControllerDidConnectNotification = "GCControllerDidConnectNotification";
+inline constexpr const char* kControllerDidDisconnectNotification = "GCControllerDidDisconnectNotification";
+
+class Controller;
 
 struct ButtonInput
 {
@@ -42,6 +47,11 @@ struct Thumbstick
 // The basic profile: a d-pad, four face buttons and two shoulders.
 struct Gamepad
 {
+    // Called after an element of the profile changed, with the element: one of its buttons, its
+    // d-pad (for any of the four directions) or one of its thumbsticks.
+    using ValueChangedHandler = std::function<void(Controller&, const void* element)>;
+    ValueChangedHandler valueChangedHandler;
+
     DirectionPad dpad;
     ButtonInput buttonA, buttonB, buttonX, buttonY;
     ButtonInput leftShoulder, rightShoulder;

@@ -44,6 +44,9 @@ struct TouchPoint
     double y = 0.0;
     bool normalised = false;    // given as nx/ny
     std::optional<double> force;
+    std::string kind = "direct";    // direct, indirect or stylus
+    double altitude = 0.0;          // stylus: radians above the screen
+    double azimuth = 0.0;           // stylus: radians in the view
 };
 
 struct InputEvent

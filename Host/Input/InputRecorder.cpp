@@ -63,6 +63,12 @@ void WriteTouches(Writer& writer, const InputEvent& event)
         Number(writer, touch.normalised ? "ny" : "y", touch.y);
         if (touch.force)
             Number(writer, "force", *touch.force);
+        if (touch.kind != "direct")
+        {
+            Text(writer, "kind", touch.kind);
+            Number(writer, "altitude", touch.altitude);
+            Number(writer, "azimuth", touch.azimuth);
+        }
         writer.EndObject();
     }
     writer.EndArray();

@@ -21,6 +21,7 @@ namespace
 using Value = rapidjson::Value;
 
 const std::initializer_list<const char*> kTouchPhases = {"began", "moved", "stationary", "ended", "cancelled"};
+const std::initializer_list<const char*> kTouchKinds = {"direct", "indirect", "stylus"};
 const std::initializer_list<const char*> kAppEvents = {"resign-active",    "become-active", "enter-background",
                                                        "enter-foreground", "memory-warning", "terminate"};
 const std::initializer_list<const char*> kOrientations = {"portrait",        "portrait-upside-down", "landscape-left",
@@ -174,6 +175,12 @@ void ReadTouches(Fields& fields, InputEvent& event)
         touch.Position(point.x, point.y, point.normalised);
         if (touch.Has("force"))
             touch.Number("force", point.force.emplace());
+        if (touch.Has("kind"))
+            touch.OneOf("kind", point.kind, kTouchKinds);
+        if (touch.Has("altitude"))
+            touch.Number("altitude", point.altitude);
+        if (touch.Has("azimuth"))
+            touch.Number("azimuth", point.azimuth);
         touch.RejectUnknownKeys();
         if (touch.Failed())
             return fields.Fail(touch.Error());

@@ -95,7 +95,7 @@ const std::map<std::string, Option>& Options()
         {"--host-device",
          {true, [](HostOptions& o, const std::string& v) -> std::string {
              if (!uikit::FindDeviceProfile(v))
-                 return BadValue("--host-device", v, "iphone8 or ci-small");
+                 return BadValue("--host-device", v, "iphone8, ci-small or ipad-pro");
              o.device = v;
              return {};
          }}},
@@ -251,7 +251,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-capture", {"FOLDER", "writes presented frames as PNG files into FOLDER"}},
         {"--host-capture-frames", {"last|all|every:N|LIST", "which frames --host-capture writes (default last)"}},
         {"--host-clock", {"virtual|real", "game time steps exactly one frame per tick (virtual, default) or follows the wall clock"}},
-        {"--host-device", {"iphone8|ci-small", "the device profile: screen size, scale and GPU"}},
+        {"--host-device", {"iphone8|ci-small|ipad-pro", "the device profile: screen size, scale and GPU (ipad-pro takes a stylus)"}},
         {"--host-frames", {"N", "ends the app after N frames"}},
         {"--host-gamekit", {"FILE", "the Game Center player and scores, from a JSON file (default: no Game Center)"}},
         {"--host-gl-check-thread", {"", "checks that every GL call comes from the thread that owns the context"}},

@@ -48,9 +48,23 @@ DeviceProfile MakeCiSmall()
     return p;
 }
 
+// A tablet that takes a stylus (the second 12.9-inch iPad Pro), on a phone-sized screen so software
+// rendering stays cheap.
+DeviceProfile MakeIPadPro()
+{
+    DeviceProfile p = MakeIPhone8();
+    p.name = "ipad-pro";
+    p.model = "iPad7,1";
+    p.deviceName = "iPad";
+    p.modelName = "iPad";
+    p.idiom = UserInterfaceIdiom::Pad;
+    p.safeAreaPortrait = {20, 0, 0, 0};
+    return p;
+}
+
 const std::vector<DeviceProfile>& Profiles()
 {
-    static const std::vector<DeviceProfile> profiles = {MakeIPhone8(), MakeCiSmall()};
+    static const std::vector<DeviceProfile> profiles = {MakeIPhone8(), MakeCiSmall(), MakeIPadPro()};
     return profiles;
 }
 

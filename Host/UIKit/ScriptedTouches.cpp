@@ -12,6 +12,8 @@ namespace host::uikit
 {
 namespace
 {
+constexpr double kStylusMaximumForce = 4.0;
+
 TouchPhase PhaseNamed(const std::string& name)
 {
     static const char* const names[] = {"began", "moved", "stationary", "ended", "cancelled"};
@@ -87,6 +89,15 @@ void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
         touch->timestamp = timestamp;
         if (point.force)
             touch->force = *point.force;
+        touch->type = point.kind == "stylus" ? TouchType::Stylus : point.kind == "indirect" ? TouchType::Indirect
+                                                                                             : TouchType::Direct;
+        if (touch->type == TouchType::Stylus)
+        {
+            // The pencil's force range.
+            touch->maximumPossibleForce = kStylusMaximumForce;
+            touch->altitudeAngle = point.altitude;
+            touch->azimuthAngle = point.azimuth;
+        }
         m_Changed.push_back(touch);
     }
     if (m_Changed.empty())

@@ -35,6 +35,8 @@ public:
     double majorRadius = 0.0;
     double majorRadiusTolerance = 0.0;
     double altitudeAngle = 0.0;
+    // A stylus's direction across the screen, radians in its view.
+    double azimuthAngle = 0.0;
     // Where the finger is and was at the previous event, in window points.
     Point windowLocation;
     Point previousWindowLocation;

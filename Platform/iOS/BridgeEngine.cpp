@@ -91,6 +91,7 @@ public:
     void FireDisplaysUpdated() override {}
     void SetJoystickAxis(int, int, float) override {}
     void NewInputKeyChanged(int, bool) override {}
+    void NewInputTouchesChanged(const iphone::NewInput::PlatformTouch*, size_t) override {}
     void SetKeyState(int, bool) override {}
     void AppendTypedText(char) override {}
     int KeyCodeForName(const char*) override { return 0; }

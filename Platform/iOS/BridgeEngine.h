@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/iOS/NewInput/PlatformTouch.h"
+
 // The player settings the bridge reads.
 struct BridgePlayerSettings
 {
@@ -164,6 +166,8 @@ public:
     virtual void SetJoystickAxis(int joystick, int axis, float value) = 0;
     // The new input system's devices, when they exist, see every key change first.
     virtual void NewInputKeyChanged(int keyCode, bool down) = 0;
+    // And every set of changed touches, before the legacy touch table folds them.
+    virtual void NewInputTouchesChanged(const iphone::NewInput::PlatformTouch* touches, size_t count) = 0;
     virtual void SetKeyState(int keyCode, bool down) = 0;
     virtual void AppendTypedText(char character) = 0;
     virtual int KeyCodeForName(const char* name) = 0;

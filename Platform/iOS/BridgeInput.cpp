@@ -48,6 +48,11 @@ void SetKeyFromPlatform(int keyCode, bool down, int modifiers)
         engine.AppendTypedText(character);
 }
 
+void SetTouchesFromPlatform(const iphone::NewInput::PlatformTouch* touches, size_t count)
+{
+    GetBridgeEngine().NewInputTouchesChanged(touches, count);
+}
+
 int BridgeKeyCodeForName(const char* name)
 {
     return name ? GetBridgeEngine().KeyCodeForName(name) : 0;

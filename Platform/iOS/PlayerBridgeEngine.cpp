@@ -30,6 +30,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Platform/iOS/KeyboardWrapper.h"
+#include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/NewInput/Backend.h"
+#include "Host/Foundation/NotificationCenter.h"
+#include "Host/Foundation/RunLoop.h"
+#include "Host/UIKit/Application.h"
 #include "Host/Darwin/Clock.h"
 #include "Zorbel/Api.h"
 #include "Runtime/Input/KeyNames.h"
@@ -248,14 +253,54 @@ bool PlayerBridgeEngine::PlayerInitEngineGraphics()
 void PlayerBridgeEngine::InputInitialize()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    const bool legacy = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
-    if (settings != nullptr && settings->GetEnableNativePlatformBackendsForNewInputSystem())
-        PrintConsole("The new input system's native devices are not supported by this player; input goes to the "
-                     "input manager\n");
+    StartNewInput(settings);
+    m_LegacyInput = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
     if (m_BackEnd.setLegacyTouchesEnabled)
-        m_BackEnd.setLegacyTouchesEnabled(legacy);
+        m_BackEnd.setLegacyTouchesEnabled(m_LegacyInput);
+    if (m_LegacyInput)
+        if (const BridgeShellHooks& hooks = GetBridgeShellHooks(); hooks.touchStateReset)
+            hooks.touchStateReset();
     // Joysticks registered by name are numbered after the shell's controllers.
     SetPlatformJoystickNamesFunction(&BridgeJoystickNames);
+}
+
+void PlayerBridgeEngine::StartNewInput(const PlayerSettings* settings)
+{
+    const bool enabled = settings != nullptr && settings->GetEnableNativePlatformBackendsForNewInputSystem();
+    if (!enabled)
+        return;
+    InputRegistry& registry = GetInputRegistry();
+    registry.SetTimeSource(&ios::GetTimeSinceStartup);
+    iphone::NewInput::BackendEnvironment environment;
+    environment.registry = &registry;
+    environment.uptime = &ios::CurrentTimeSinceBoot;
+    environment.forceTouch = m_BackEnd.forceTouchAvailable && m_BackEnd.forceTouchAvailable();
+    environment.stylusSupported = m_BackEnd.stylusSupported && m_BackEnd.stylusSupported();
+    host::uikit::Application* application = host::uikit::Application::Shared();
+    environment.mainQueue = application ? &application->GetRunLoop() : &host::foundation::RunLoop::Main();
+    environment.notifications = &host::foundation::DefaultNotificationCenter();
+    iphone::NewInput::StartNewInputSystem(true, environment);
+    if (const char* path = GetCommandLineValue("new-input-log"); path && *path && m_NewInputLog.Open(path))
+        if (iphone::NewInput::Backend* backend = iphone::NewInput::GetNewInputBackend())
+            iphone::NewInput::InputEventLog::EnableMotionDevices(*backend);
+}
+
+void PlayerBridgeEngine::StopNewInput()
+{
+    if (iphone::NewInput::GetNewInputBackend())
+    {
+        iphone::NewInput::StopNewInputSystem();
+        // The removals the shutdown queued are the log's last lines.
+        m_NewInputLog.Drain(GetInputRegistry());
+        m_NewInputLog.Close();
+    }
+    if (m_LegacyInput)
+    {
+        if (const BridgeShellHooks& hooks = GetBridgeShellHooks(); hooks.touchStateReset)
+            hooks.touchStateReset();
+        if (m_BackEnd.stopOrientationNotifications)
+            m_BackEnd.stopOrientationNotifications();
+    }
 }
 
 bool PlayerBridgeEngine::LoadFirstScene()
@@ -285,6 +330,7 @@ void PlayerBridgeEngine::StartFrameStats()
 
 void PlayerBridgeEngine::PlayerCleanup(bool forced)
 {
+    StopNewInput();
     ForgetCustomRenderTextureDeviceState();
     ::PlayerCleanup(forced);
     DestroyScreenManager();
@@ -366,6 +412,7 @@ void PlayerBridgeEngine::PlayerLoop()
     if (m_BackEnd.bindMainDisplayTargets)
         m_BackEnd.bindMainDisplayTargets();
     SetPlayerTickFlag(true);
+    m_NewInputLog.Drain(GetInputRegistry());
     ::PlayerLoop();
 }
 
@@ -512,9 +559,17 @@ void PlayerBridgeEngine::SetKeyState(int keyCode, bool down)
         input->SetKeyState(keyCode, down);
 }
 
-// The new input system's devices are never made in this player (InputInitialize says so when the
-// settings ask for them), so there is no device to tell.
-void PlayerBridgeEngine::NewInputKeyChanged(int, bool) {}
+void PlayerBridgeEngine::NewInputKeyChanged(int keyCode, bool down)
+{
+    if (iphone::NewInput::Backend* backend = iphone::NewInput::GetNewInputBackend())
+        backend->HandleKey(keyCode, down);
+}
+
+void PlayerBridgeEngine::NewInputTouchesChanged(const iphone::NewInput::PlatformTouch* touches, size_t count)
+{
+    if (iphone::NewInput::Backend* backend = iphone::NewInput::GetNewInputBackend())
+        backend->HandleTouches(touches, count);
+}
 
 void PlayerBridgeEngine::AppendTypedText(char character)
 {

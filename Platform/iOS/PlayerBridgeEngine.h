@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include "Platform/iOS/BridgeEngine.h"
+#include "Platform/iOS/NewInput/InputEventLog.h"
 
 // The shell back end's answers to the engine; a null member does nothing.
+class PlayerSettings;
+
 struct PlayerBridgeBackEndCalls
 {
     // Binds the main display's surfaces as the device's render target; run before each frame,
@@ -24,6 +27,11 @@ struct PlayerBridgeBackEndCalls
     void (*drainGpuWork)() = nullptr;
     // Whether the touch table hands touches to the legacy input manager.
     void (*setLegacyTouchesEnabled)(bool enabled) = nullptr;
+    // The screen's force-touch capability and the device's stylus support.
+    bool (*forceTouchAvailable)() = nullptr;
+    bool (*stylusSupported)() = nullptr;
+    // Stops the device's orientation notifications (input shutdown).
+    void (*stopOrientationNotifications)() = nullptr;
     // Makes the pair's framebuffer (found or made in the back end's cache) the back buffer.
     void (*setGlesBackBuffer)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
     // Whether the OpenGL ES driver reports the extension.
@@ -131,13 +139,20 @@ public:
 
     void SetJoystickAxis(int joystick, int axis, float value) override;
     void NewInputKeyChanged(int keyCode, bool down) override;
+    void NewInputTouchesChanged(const iphone::NewInput::PlatformTouch* touches, size_t count) override;
     void SetKeyState(int keyCode, bool down) override;
     void AppendTypedText(char character) override;
     int KeyCodeForName(const char* name) override;
 
 private:
+    void StartNewInput(const PlayerSettings* settings);
+    void StopNewInput();
+
     PlayerBridgeBackEndCalls m_BackEnd;
     BridgePlayerSettings m_Settings;
+    // The player's reader of the newer input system's events (the "new-input-log" option).
+    iphone::NewInput::InputEventLog m_NewInputLog;
+    bool m_LegacyInput = true;
 };
 
 // Installs a player engine over these back-end calls as the bridge's engine, with the frame-rate

@@ -131,6 +131,11 @@ public:
     void SetXboxOnePresentImmediateThreshold(uint32_t threshold) { xboxOnePresentImmediateThreshold = threshold; }
     void SetMobileMTRenderingBaked(bool baked) { mobileMTRenderingBaked = baked; }
     void SetDisableDepthAndStencilBuffers(bool disable) { disableDepthAndStencilBuffers = disable; }
+    void SetNewInputSystemSettings(bool nativeBackends, bool disableOldInputManager)
+    {
+        enableNativePlatformBackendsForNewInputSystem = nativeBackends;
+        disableOldInputManagerSupport = disableOldInputManager;
+    }
     void SetDefaultCursor(int32_t texture) { defaultCursor = texture; }
     void AddPreloadedAsset(int32_t object) { preloadedAssets.push_back(ObjectReference{object}); }
 

@@ -84,6 +84,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
                 static_cast<PlayerSettings*>(manager)->SetActiveColorSpace(1);
             if (variation.flatSpriteStage)
                 static_cast<PlayerSettings*>(manager)->SetDisableDepthAndStencilBuffers(true);
+            static_cast<PlayerSettings*>(manager)->SetNewInputSystemSettings(variation.newInputSystem,
+                                                                              variation.disableOldInputManager);
         }
         else if (slot == kTagManagerIndex && (!variation.userTags.empty() || !variation.sortingLayers.empty()))
         {

@@ -74,6 +74,9 @@ struct BootDataVariation
     // True: the starting quality level leaves anisotropic filtering to each texture, as a mobile game's would; the
     // default level forces it on every filtered texture, which costs a software renderer the most per fragment.
     bool anisotropyPerTexture = false;
+    // The player settings' "enableNativePlatformBackendsForNewInputSystem" and "disableOldInputManagerSupport".
+    bool newInputSystem = false;
+    bool disableOldInputManager = false;
     // Further content of a stage: called once the global managers are filled, and once the global assets hold
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;

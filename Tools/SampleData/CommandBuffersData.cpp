@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
+#include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
@@ -111,18 +112,11 @@ DataFiles MakeCommandBuffersData(SampleDataSession& session)
     return MakeCameraSpriteData(
         session,
         [&scripting](SampleFileBuilder& scene) {
-            scripting.emplace();
-            if (!scripting->Ready())
-            {
-                ErrorString("The command-buffers stage needs the managed runtime, which did not start.");
-                return false;
-            }
-            auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
-            if (camera == nullptr)
-                return false;
-            LevelScripts scripts(scene, kCommandBufferScriptAssetLocalID);
-            return scripts.Add(*camera, kCommandBufferInvertLocalID, Game::CommandBufferInvert::StaticClass()) != nullptr &&
-                   scripts.Add(*camera, kCustomRenderTextureZonesLocalID, Game::CustomRenderTextureZones::StaticClass()) != nullptr;
+            return AddMainCameraScripts(scripting, scene, "command-buffers", kCommandBufferScriptAssetLocalID,
+                [](GameObject& camera, LevelScripts& scripts) {
+                    return scripts.Add(camera, kCommandBufferInvertLocalID, Game::CommandBufferInvert::StaticClass()) != nullptr &&
+                           scripts.Add(camera, kCustomRenderTextureZonesLocalID, Game::CustomRenderTextureZones::StaticClass()) != nullptr;
+                });
         },
         false,
         [](BootDataVariation& variation) {

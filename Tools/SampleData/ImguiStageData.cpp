@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -18,17 +19,9 @@ DataFiles MakeImguiStageData(SampleDataSession& session)
     // Made once the global managers' file is written, whose own stored scripting manager would take its place.
     std::optional<LevelScripting> scripting;
     return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
-        scripting.emplace();
-        if (!scripting->Ready())
-        {
-            ErrorString("The imgui stage needs the managed runtime, which did not start.");
-            return false;
-        }
-        auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
-        if (camera == nullptr)
-            return false;
-        LevelScripts scripts(scene, kImguiScriptAssetLocalID);
-        return scripts.Add(*camera, kImguiProbeLocalID, Game::GuiEventProbe::StaticClass()) != nullptr;
+        return AddMainCameraScripts(scripting, scene, "imgui", kImguiScriptAssetLocalID, [](GameObject& camera, LevelScripts& scripts) {
+            return scripts.Add(camera, kImguiProbeLocalID, Game::GuiEventProbe::StaticClass()) != nullptr;
+        });
     });
 }
 

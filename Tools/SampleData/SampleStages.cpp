@@ -7,6 +7,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Tests/Support/ArchiveWriter.h"
+#include "Tools/SampleData/NewInputStageData.h"
 #include "Tools/SampleData/AnimationStageData.h"
 #include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/AppInfoPlist.h"
@@ -203,6 +204,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     }
     if (stage == "video")
         return WriteDataFolder(appFolder, MakeVideoStageData(session));
+    if (stage == kNewInputStageName || stage == kNewInputNoLegacyStageName)
+    {
+        const std::string script = NewInputScript();
+        return WriteDataFolder(appFolder, MakeNewInputStageData(session, stage == kNewInputNoLegacyStageName)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+    }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -210,7 +217,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

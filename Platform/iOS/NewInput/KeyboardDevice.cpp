@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "Platform/iOS/NewInput/StateEvent.h"
+
 namespace iphone::NewInput
 {
 namespace
@@ -79,10 +81,7 @@ KeyboardDevice::KeyboardDevice(InputRegistry& registry) : m_Registry(registry)
 void KeyboardDevice::Register()
 {
     m_DeviceId = m_Registry.DescribeAndRegisterInputDevice("iOS", "Keyboard", "", "", "", "", nullptr);
-    std::memset(m_Event, 0, sizeof(m_Event));
-    const InputEventHeader header{kInputEventState, kKeyboardEventSize, uint16_t(m_DeviceId), 0, 0.0};
-    std::memcpy(m_Event, &header, sizeof(header));
-    WriteInputEventU32(m_Event, kInputStateFormatOffset, kKeyboardStateFormat);
+    SetUpStateEvent(m_Event, kKeyboardEventSize, m_DeviceId, kKeyboardStateFormat);
 }
 
 void KeyboardDevice::HandleKey(int32_t keyCode, bool pressed)
@@ -91,7 +90,7 @@ void KeyboardDevice::HandleKey(int32_t keyCode, bool pressed)
     if (keyCode < 0 || keyCode >= kKeyMapSize)
         return;
     const double time = m_Registry.GetInputEventTime();
-    std::memcpy(m_Event + offsetof(InputEventHeader, time), &time, sizeof(time));
+    SetEventTime(m_Event, time);
     const int32_t bit = kKeyMap[size_t(keyCode)];
     if (bit < kKeyBitCount)
     {

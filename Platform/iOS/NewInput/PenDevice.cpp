@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/iOS/NewInput/StateEvent.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -9,11 +10,6 @@ namespace iphone::NewInput
 {
 namespace
 {
-void StoreFloat(uint8_t* event, size_t offset, float value)
-{
-    std::memcpy(event + offset, &value, sizeof(value));
-}
-
 constexpr uint16_t kTipTouching = 1;
 }
 
@@ -24,10 +20,7 @@ PenDevice::PenDevice(InputRegistry& registry, double (*uptime)()) : m_Registry(r
 void PenDevice::Register()
 {
     m_DeviceId = m_Registry.DescribeAndRegisterInputDevice("iOS", "Pen", "", "", "", "", nullptr);
-    std::memset(m_Event, 0, sizeof(m_Event));
-    const InputEventHeader header{kInputEventState, kPenEventSize, uint16_t(m_DeviceId), 0, 0.0};
-    std::memcpy(m_Event, &header, sizeof(header));
-    WriteInputEventU32(m_Event, kInputStateFormatOffset, kPenStateFormat);
+    SetUpStateEvent(m_Event, kPenEventSize, m_DeviceId, kPenStateFormat);
 }
 
 void PenDevice::HandleStylusTouch(const PlatformTouch& touch)
@@ -50,7 +43,7 @@ void PenDevice::HandleStylusTouch(const PlatformTouch& touch)
     const float pressure = touch.maximumPossibleForce > 0.0f ? touch.force / touch.maximumPossibleForce : 0.0f;
     StoreFloat(m_Event, kPenPressureOffset, pressure);
     const double time = m_Registry.GetInputEventTime() - (m_Uptime() - touch.timestamp);
-    std::memcpy(m_Event + offsetof(InputEventHeader, time), &time, sizeof(time));
+    SetEventTime(m_Event, time);
     m_Registry.QueueInputEvent(m_Event);
 }
 }

@@ -2,19 +2,12 @@
 
 #include <cstring>
 
+#include "Platform/iOS/NewInput/StateEvent.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace iphone::NewInput
 {
-namespace
-{
-void WriteFloat(uint8_t* event, size_t offset, float value)
-{
-    std::memcpy(event + offset, &value, sizeof(value));
-}
-}
-
 TouchscreenDevice::TouchscreenDevice(InputRegistry& registry, bool forceTouch, double (*uptime)())
     : m_Registry(registry), m_ForceTouch(forceTouch), m_Uptime(uptime)
 {
@@ -109,11 +102,11 @@ void TouchscreenDevice::QueueTouchEvent(const PlatformTouch& touch, int32_t id, 
     std::memcpy(event, &header, sizeof(header));
     WriteInputEventU32(event, kInputStateFormatOffset, kTouchStateFormat);
     std::memcpy(event + kTouchIdOffset, &id, sizeof(id));
-    WriteFloat(event, kTouchPositionOffset, touch.screenX);
-    WriteFloat(event, kTouchPositionOffset + 4, touch.screenY);
-    WriteFloat(event, kTouchPressureOffset, m_ForceTouch ? touch.force : 1.0f);
-    WriteFloat(event, kTouchRadiusOffset, touch.majorRadius);
-    WriteFloat(event, kTouchRadiusOffset + 4, touch.majorRadius);
+    StoreFloat(event, kTouchPositionOffset, touch.screenX);
+    StoreFloat(event, kTouchPositionOffset + 4, touch.screenY);
+    StoreFloat(event, kTouchPressureOffset, m_ForceTouch ? touch.force : 1.0f);
+    StoreFloat(event, kTouchRadiusOffset, touch.majorRadius);
+    StoreFloat(event, kTouchRadiusOffset + 4, touch.majorRadius);
     event[kTouchPhaseOffset] = phase;
     event[kTouchFlagsOffset] = touch.type == kPlatformTouchIndirect ? 1 : 0;
     m_Registry.QueueInputEvent(event);

@@ -1,4 +1,5 @@
-// The description a device registers with: a compact JSON object of six string fields in a fixed order.
+// The description a device registers with: a compact JSON object of six string fields in a fixed
+// order, and for some devices a seventh, "capabilities", itself a JSON text.
 #include "Runtime/Input/System/InputRegistry.h"
 
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
@@ -12,20 +13,27 @@ void WriteTextField(JsonWriteTransfer& writer, const char* text, const char* nam
 }
 }
 
+core::string DescribeInputDevice(const char* interfaceName, const char* type, const char* product,
+    const char* manufacturer, const char* serial, const char* version, const char* capabilities)
+{
+    core::string description;
+    JsonWriteTransfer writer(0);
+    WriteTextField(writer, interfaceName, "interface");
+    WriteTextField(writer, type, "type");
+    WriteTextField(writer, product, "product");
+    WriteTextField(writer, manufacturer, "manufacturer");
+    WriteTextField(writer, serial, "serial");
+    WriteTextField(writer, version, "version");
+    if (capabilities != nullptr)
+        WriteTextField(writer, capabilities, "capabilities");
+    JsonWriteTransferOutput(writer, description, 0);
+    return description;
+}
+
 int32_t InputRegistry::DescribeAndRegisterInputDevice(const char* interfaceName, const char* type,
     const char* product, const char* manufacturer, const char* serial, const char* version,
     InputDeviceCallbacks* callbacks)
 {
-    core::string description;
-    {
-        JsonWriteTransfer writer(0);
-        WriteTextField(writer, interfaceName, "interface");
-        WriteTextField(writer, type, "type");
-        WriteTextField(writer, product, "product");
-        WriteTextField(writer, manufacturer, "manufacturer");
-        WriteTextField(writer, serial, "serial");
-        WriteTextField(writer, version, "version");
-        JsonWriteTransferOutput(writer, description, 0);
-    }
-    return RegisterInputDevice(description, callbacks);
+    return RegisterInputDevice(
+        DescribeInputDevice(interfaceName, type, product, manufacturer, serial, version, nullptr), callbacks);
 }

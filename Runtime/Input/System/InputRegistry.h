@@ -122,6 +122,10 @@ private:
     InputPollingClock m_PollingClock{};
 };
 
+// A device's compact JSON description; a non-null `capabilities` (a JSON text) adds a seventh field.
+core::string DescribeInputDevice(const char* interfaceName, const char* type, const char* product,
+    const char* manufacturer, const char* serial, const char* version, const char* capabilities);
+
 // The process-wide registry (created at start-up, destroyed at shutdown).
 InputRegistry& GetInputRegistry();
 

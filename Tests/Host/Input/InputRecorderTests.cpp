@@ -22,6 +22,7 @@ TEST(HostInputRecorder, EveryEventTypeIsWrittenAsTheLineThatReadsItBack)
     };
     const Case cases[] = {
         {R"({"frame":30,"type":"touch","touches":[{"id":1,"phase":"began","x":160.5,"y":300.0},{"id":2,"phase":"moved","nx":0.25,"ny":0.75,"force":0.5}]})", ""},
+        {R"({"frame":31,"type":"touch","touches":[{"id":3,"phase":"began","x":10.0,"y":20.0,"force":2.0,"kind":"stylus","altitude":0.5,"azimuth":1.25}]})", ""},
         {R"({"t":1.5,"type":"accel","x":0.3,"y":-0.9,"z":0.1})", ""},
         {R"({"frame":60,"type":"key","input":"a","modifiers":["shift","command"]})", ""},
         {R"({"frame":61,"type":"key","input":"\u001B"})", ""},

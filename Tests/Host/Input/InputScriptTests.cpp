@@ -90,6 +90,8 @@ TEST(HostInputScript, ABadLineFailsTheScriptWithFileLineAndReason)
          "give either \"x\" and \"y\" or \"nx\" and \"ny\" in a touch"},
         {R"({"frame":1,"type":"touch","touches":[{"id":1,"phase":"began","x":1,"y":1,"size":3}]})",
          "unknown key \"size\" in a touch"},
+        {R"({"frame":1,"type":"touch","touches":[{"id":1,"phase":"began","x":1,"y":1,"kind":"pencil"}]})",
+         "\"kind\" must be one of direct, indirect, stylus, not \"pencil\""},
         {R"({"frame":1,"type":"app","event":"explode"})",
          "\"event\" must be one of resign-active, become-active, enter-background, enter-foreground, memory-warning, "
          "terminate, not \"explode\""},

@@ -194,7 +194,7 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-frames", "0"}, "bad value \"0\" for --host-frames: expected a positive number of frames"},
         {{"p", "--host-frames=3x"}, "bad value \"3x\" for --host-frames: expected a positive number of frames"},
         {{"p", "--host-frames", "-1"}, "bad value \"-1\" for --host-frames: expected a positive number of frames"},
-        {{"p", "--host-device", "ipad"}, "bad value \"ipad\" for --host-device: expected iphone8 or ci-small"},
+        {{"p", "--host-device", "ipad"}, "bad value \"ipad\" for --host-device: expected iphone8, ci-small or ipad-pro"},
         {{"p", "--host-gpu=vulkan"}, "bad value \"vulkan\" for --host-gpu: expected auto, gles3, gles2, metal or none"},
         {{"p", "--host-clock", "fast"}, "bad value \"fast\" for --host-clock: expected virtual or real"},
         {{"p", "--host-capture="}, "bad value \"\" for --host-capture: expected a folder"},

@@ -34,8 +34,13 @@ TEST(HostDeviceProfile, BuiltInProfilesGiveTheirScreens)
         EXPECT_EQ(screen.MaximumFramesPerSecond(), 60);
         EXPECT_EQ(screen.PixelSize(), c.pixels);
     }
-    EXPECT_EQ(FindDeviceProfile("ipad-pro"), nullptr);
-    EXPECT_EQ(DeviceProfileNames(), (std::vector<std::string>{"iphone8", "ci-small"}));
+    EXPECT_EQ(FindDeviceProfile("ipad-air"), nullptr);
+    // The tablet that takes a stylus: its machine name is one with a pencil.
+    const DeviceProfile* tablet = FindDeviceProfile("ipad-pro");
+    ASSERT_NE(tablet, nullptr);
+    EXPECT_EQ(tablet->model, "iPad7,1");
+    EXPECT_EQ(tablet->idiom, UserInterfaceIdiom::Pad);
+    EXPECT_EQ(DeviceProfileNames(), (std::vector<std::string>{"iphone8", "ci-small", "ipad-pro"}));
 }
 
 TEST(HostDeviceProfile, AFileOverridesSingleFields)

@@ -135,6 +135,11 @@ void SetKeyFromPlatform(int keyCode, bool down, int modifiers)
     Record("SetKeyFromPlatform(" + std::to_string(keyCode) + "," + (down ? "1" : "0") +
            (modifiers != 0 ? "," + std::to_string(modifiers) : std::string()) + ")");
 }
+void SetTouchesFromPlatform(const iphone::NewInput::PlatformTouch* touches, size_t count)
+{
+    auto& kept = orvan::test::FakeBridge().platformTouches;
+    kept.insert(kept.end(), touches, touches + count);
+}
 int BridgeKeyCodeForName(const char* name)
 {
     const auto& codes = orvan::test::FakeBridge().keyCodes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/iOS/BridgeQueries.h"
+#include "Platform/iOS/NewInput/PlatformTouch.h"
 
 namespace orvan::test
 {
@@ -42,6 +43,8 @@ struct FakeLifecycleBridge
     bool hideHomeIndicator = false;
     // Key names BridgeKeyCodeForName knows; others answer 0.
     std::map<std::string, int> keyCodes;
+    // The touches handed on for the newer input system, kept apart from the call log.
+    std::vector<iphone::NewInput::PlatformTouch> platformTouches;
 };
 
 // Reset by assigning a fresh record.

@@ -172,6 +172,10 @@ void RecordingBridgeEngine::SetJoystickAxis(int j, int a, float v)
     Note("SetJoystickAxis(" + std::to_string(j) + "," + std::to_string(a) + "," + std::to_string(v) + ")");
 }
 void RecordingBridgeEngine::NewInputKeyChanged(int code, bool down) { Note("NewInputKeyChanged(" + std::to_string(code) + "," + B(down) + ")"); }
+void RecordingBridgeEngine::NewInputTouchesChanged(const iphone::NewInput::PlatformTouch*, size_t count)
+{
+    Note("NewInputTouchesChanged(" + std::to_string(count) + ")");
+}
 void RecordingBridgeEngine::SetKeyState(int code, bool down) { Note("SetKeyState(" + std::to_string(code) + "," + B(down) + ")"); }
 void RecordingBridgeEngine::AppendTypedText(char character) { Note(std::string("AppendTypedText(") + character + ")"); }
 int RecordingBridgeEngine::KeyCodeForName(const char* name) { Note("KeyCodeForName(" + S(name) + ")"); return keyCodeForName; }

@@ -156,6 +156,7 @@ public:
     void FireDisplaysUpdated() override;
     void SetJoystickAxis(int joystick, int axis, float value) override;
     void NewInputKeyChanged(int keyCode, bool down) override;
+    void NewInputTouchesChanged(const iphone::NewInput::PlatformTouch* touches, size_t count) override;
     void SetKeyState(int keyCode, bool down) override;
     void AppendTypedText(char character) override;
     int KeyCodeForName(const char* name) override;
