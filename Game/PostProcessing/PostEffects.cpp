@@ -45,10 +45,7 @@ ORVAN_PENDING_EFFECT_CLASS(AmbientOcclusionEffect)
 ORVAN_PENDING_EFFECT_CLASS(ScreenReflectionEffect)
 ORVAN_PENDING_EFFECT_CLASS(FogEffect)
 ORVAN_PENDING_EFFECT_CLASS(MotionBlurEffect)
-ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
 ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
-ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
-ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<PostEffect>();
@@ -58,10 +55,7 @@ void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<ScreenReflectionEffect>();
     b.Add<FogEffect>();
     b.Add<MotionBlurEffect>();
-    b.Add<EyeAdaptationEffect>();
     b.Add<DepthOfFieldEffect>();
-    b.Add<BloomEffect>();
-    b.Add<ColorGradingEffect>();
 }
 
 }  // namespace Game

@@ -93,10 +93,7 @@ ORVAN_PENDING_COMMAND_EFFECT(AmbientOcclusionEffect, AmbientOcclusionConfig, amb
 ORVAN_PENDING_COMMAND_EFFECT(ScreenReflectionEffect, ScreenReflectionConfig, screenReflectionConfig)
 ORVAN_PENDING_COMMAND_EFFECT(FogEffect, FogConfig, fogConfig)
 ORVAN_PENDING_COMMAND_EFFECT(MotionBlurEffect, MotionBlurConfig, motionBlurConfig)
-ORVAN_PENDING_POST_EFFECT(EyeAdaptationEffect, UberEffect, EyeAdaptationConfig, eyeAdaptationConfig)
 ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
-ORVAN_PENDING_POST_EFFECT(BloomEffect, UberEffect, BloomConfig, bloomConfig)
-ORVAN_PENDING_POST_EFFECT(ColorGradingEffect, UberEffect, ColorGradingConfig, colorGradingConfig)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b);
 

@@ -12,7 +12,9 @@
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Random.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -135,6 +137,14 @@ void UserLookupEffect::PrepareUber(Ref<Engine::Material> uber) {
     uber->EnableKeyword(Lit(PostNames::UserLookupKeyword));
     uber->SetTexture(ids.texture, values.lookupTexture);
     uber->SetVector(ids.parameters, Vector4{1.0f / width, 1.0f / height, height - 1.0f, values.blend});
+}
+
+void UserLookupEffect::DrawLookupOnGui() {
+    Ref<Engine::Texture2D> lookup = config->values.lookupTexture;
+    const Engine::Rect viewport = context->get_Viewport();
+    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(lookup->get_width()),
+                                 float(lookup->get_height())},
+        lookup);
 }
 
 bool FilmGrainEffect::IsActive() {

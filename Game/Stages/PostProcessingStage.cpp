@@ -27,6 +27,10 @@ void PostProcessingStageDirector::Awake() {
     VignetteValues stronger = preset->vignetteConfig->get_values();
     stronger.strength = PresetStrength;
     preset->vignetteConfig->set_values(stronger);
+    // The preset's exposure is the grading phase's, so the blend has settled on it before grading runs.
+    ColorGradingValues brighter = preset->colorGradingConfig->get_values();
+    brighter.basic.exposureStops = GradingStops;
+    preset->colorGradingConfig->set_values(brighter);
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
     if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
         hazards->startPreset = preset;
@@ -80,6 +84,21 @@ void PostProcessingStageDirector::Update() {
         live->antialiasConfig->set_values(smoothing);
         live->antialiasConfig->enabled = true;
         live->filmGrainConfig->enabled = true;
+    } else if (frame == ThirdAllOffFrame) {
+        live->antialiasConfig->enabled = false;
+        live->filmGrainConfig->enabled = false;
+    } else if (frame == GradingFrame || frame == SameGradingFrame) {
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.exposureStops = GradingStops;
+        grading.toneMapping.toneCurveType = 0;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+    } else if (frame == BloomFrame) {
+        live->colorGradingConfig->enabled = false;
+        BloomValues bloom = live->bloomConfig->get_values();
+        bloom.core.threshold = BloomThreshold;
+        live->bloomConfig->set_values(bloom);
+        live->bloomConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

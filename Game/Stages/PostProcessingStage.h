@@ -1,7 +1,7 @@
 // The post-processing stage's script, on the camera beside its post-processing behaviour and the moving-hazard
 // manager: it makes the camera's profile (every effect off) and a preset whose vignette is stronger, hands them
 // out, and then goes through its phases by frame: the sprite tilted, edge smoothing on, temporal smoothing in its
-// place, the depth debug view, the motion debug view. It logs the blended vignette strength once it has reached the preset's.
+// place, the depth debug view, the motion debug view, and then the combined pass's effects one by one. It logs the blended vignette strength once it has reached the preset's.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +33,15 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t DitheringFrame = 128;
     // Edge smoothing with grain: the grain then comes with the last pass, the edge smoothing's.
     static constexpr int32_t SmoothedGrainFrame = 132;
+    // Every effect off, then grading by one stop more exposure (and no tone curve: the linear values double),
+    // its settings assigned again unchanged (one more bake, the same image), then bloom in its place, its
+    // threshold above the background so that only the brightest squares glow.
+    static constexpr int32_t ThirdAllOffFrame = 136;
+    static constexpr int32_t GradingFrame = 138;
+    static constexpr int32_t SameGradingFrame = 141;
+    static constexpr int32_t BloomFrame = 144;
+    static constexpr float GradingStops = 1.0f;
+    static constexpr float BloomThreshold = 0.9f;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
