@@ -38,8 +38,9 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // threshold above the background so that only the brightest squares glow.
     static constexpr int32_t ThirdAllOffFrame = 136;
     static constexpr int32_t GradingFrame = 138;
-    static constexpr int32_t SameGradingFrame = 141;
-    static constexpr int32_t BloomFrame = 144;
+    // A hundred frames later: the lookup is baked once in between.
+    static constexpr int32_t SameGradingFrame = 240;
+    static constexpr int32_t BloomFrame = 244;
     static constexpr float GradingStops = 1.0f;
     static constexpr float BloomThreshold = 0.9f;
     static constexpr float TiltDegrees = 30.0f;

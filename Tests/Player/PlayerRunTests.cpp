@@ -4292,6 +4292,66 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_EQ(ditherFar, 0);
     EXPECT_GT(ditherChanged, int(tilted.width * tilted.height / 4));
 }
+// Stage postfx after its other phases: grading by one more stop of exposure with no tone curve doubles every
+// pixel's linear value, baking its lookup once until its settings are assigned again (a hundred frames later,
+// the same values: one more bake, the same frame); bloom then only adds light, most next to the brightest
+// squares, and leaves the far background evenly lit.
+TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
+{
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,242,247"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 2u) << run.output;
+    const auto frame = [this](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / "graded-frames" / name);
+    };
+    const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(242), bloomed = frame(247);
+    ASSERT_FALSE(tilted.pixels.empty());
+    for (const RgbaImage* image : {&graded, &regraded, &bloomed})
+        ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
+    EXPECT_TRUE(regraded.pixels == graded.pixels) << "the same settings baked again";
+
+    const auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto toGamma = [](double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; };
+    int far = 0, checked = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 3)
+        for (uint32_t x = 0; x < tilted.width; x += 3)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = graded.At(x, y);
+            ++checked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
+                {
+                    ++far;
+                    break;
+                }
+        }
+    EXPECT_EQ(far, 0) << "of " << checked;
+
+    const std::vector<int> background = tilted.At(10, 10);
+    const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
+    const int farGain = sum(bloomed.At(10, 10)) - sum(background);
+    int darker = 0, mostGain = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 2)
+        for (uint32_t x = 0; x < tilted.width; x += 2)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = bloomed.At(x, y);
+            for (size_t c = 0; c < 3; ++c)
+                darker += got[c] < want[c] - 1;
+            if (want == background)
+                mostGain = std::max(mostGain, sum(got) - sum(want));
+        }
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(farGain, 0) << "the soft knee lets some of the background through";
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{tilted.width - 10, tilted.height - 10}, {10, tilted.height - 10}})
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(bloomed.At(x, y)[c] - bloomed.At(10, 10)[c]), 1) << x << ", " << y;
+    EXPECT_GT(mostGain, farGain + 30) << "the glow next to the bright squares";
+}
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
 // frames.
