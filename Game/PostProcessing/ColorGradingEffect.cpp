@@ -9,9 +9,7 @@
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
-#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
-#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -227,10 +225,7 @@ void ColorGradingEffect::OnEffectDisable() {
 void ColorGradingEffect::DrawLutOnGui() {
     Ref<Engine::RenderTexture> lookup = config->lookupTexture;
     if (zorbel::IsNull(lookup)) return;
-    const Engine::Rect viewport = context->get_Viewport();
-    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(lookup->get_width()),
-                                 float(lookup->get_height())},
-        lookup);
+    DrawOverCameraGui(context, lookup);
 }
 
 ZORBEL_CLASS_BEGIN(ColorGradingEffect, "", "ColorGradingEffect", GameImage)

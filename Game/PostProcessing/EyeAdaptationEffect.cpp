@@ -10,10 +10,8 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
-#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
-#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -141,10 +139,7 @@ void EyeAdaptationEffect::OnEffectDisable() {
 
 void EyeAdaptationEffect::DrawHistogramOnGui() {
     if (zorbel::IsNull(histogramView) || !histogramView->IsCreated()) return;
-    const Engine::Rect viewport = context->get_Viewport();
-    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(histogramView->get_width()),
-                                 float(histogramView->get_height())},
-        histogramView);
+    DrawOverCameraGui(context, histogramView);
 }
 
 ZORBEL_CLASS_BEGIN(EyeAdaptationEffect, "", "EyeAdaptationEffect", GameImage)

@@ -6,6 +6,8 @@
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -18,6 +20,13 @@ void ReportPendingEffect(const char* effectName, bool& reported) {
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
     return !zorbel::IsNull(context->materialCache) &&
         !zorbel::IsNull(context->materialCache->TryGet(Lit(shaderName), reported));
+}
+
+void DrawOverCameraGui(Ref<PostProcessingContext> context, Ref<Engine::Texture> texture) {
+    const Engine::Rect viewport = context->get_Viewport();
+    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(texture->get_width()),
+                                 float(texture->get_height())},
+        texture);
 }
 
 ZORBEL_CLASS_BEGIN(PostEffect, "", "PostEffect", GameImage)

@@ -53,6 +53,10 @@ public:
 // keeps the effect inactive rather than failing every frame.
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported);
 
+// Draws the texture at its own size over the GUI, 8 pixels in from the camera's left edge and from the top: the
+// debug drawings of the histogram and the lookups.
+void DrawOverCameraGui(Ref<PostProcessingContext> context, Ref<Engine::Texture> texture);
+
 template<class TConfig>
 using CommandBufferEffect = ConfiguredKind<TConfig, CommandBufferEffectBase>;
 template<class TConfig>

@@ -12,9 +12,7 @@
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
-#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Random.h"
-#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -141,10 +139,7 @@ void UserLookupEffect::PrepareUber(Ref<Engine::Material> uber) {
 
 void UserLookupEffect::DrawLookupOnGui() {
     Ref<Engine::Texture2D> lookup = config->values.lookupTexture;
-    const Engine::Rect viewport = context->get_Viewport();
-    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(lookup->get_width()),
-                                 float(lookup->get_height())},
-        lookup);
+    DrawOverCameraGui(context, lookup);
 }
 
 bool FilmGrainEffect::IsActive() {
