@@ -31,6 +31,19 @@ void PostProcessingStageDirector::Awake() {
     ColorGradingValues brighter = preset->colorGradingConfig->get_values();
     brighter.basic.exposureStops = GradingStops;
     preset->colorGradingConfig->set_values(brighter);
+    if (levelEffects) {
+        live->vignetteConfig->enabled = true;
+        live->filmGrainConfig->enabled = true;
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.exposureStops = GradingStops;
+        grading.toneMapping.toneCurveType = 0;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+        BloomValues bloom = live->bloomConfig->get_values();
+        bloom.core.threshold = LevelBloomThreshold;
+        live->bloomConfig->set_values(bloom);
+        live->bloomConfig->enabled = true;
+    }
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
     if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
         hazards->startPreset = preset;
@@ -125,6 +138,7 @@ Ref<Managed::OrvanEngine::Texture2D> PostProcessingStageDirector::MakeIdentityLo
 ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector", GameImage)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_FIELD(runPhases, zorbel::kPublic)
+    ZORBEL_FIELD(levelEffects, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
     ZORBEL_FIELD(reached, zorbel::kPrivate)

@@ -43,6 +43,7 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t BloomFrame = 244;
     static constexpr float GradingStops = 1.0f;
     static constexpr float BloomThreshold = 0.9f;
+    static constexpr float LevelBloomThreshold = 0.5f;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
@@ -52,6 +53,9 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
 
     // Off: every effect stays off and the sprite upright for the whole run.
     bool runPhases;
+    // The level's profile: vignette, grain, grading by one more stop (no tone curve) and bloom above half
+    // brightness, from the start.
+    bool levelEffects;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
     bool reached;

@@ -4353,32 +4353,60 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
     EXPECT_GT(mostGain, farGain + 30) << "the glow next to the bright squares";
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
-// every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
-// frames.
+// vignette, grain, grading by one more stop and bloom; the hazard manager on the camera blends the profile to its
+// preset. The lookup is baked once in a hundred frames, two runs write the same frames (grain included), and
+// against the same stage with every effect off (--plain) the vignette's corners are the black tint while the
+// middle is brighter, by the exposure and the glow.
 TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
-    const auto play = [this](const char* frames) {
-        const std::filesystem::path app = folder / "level-postfx";
+    const auto play = [this](const char* stage, const char* frames) {
+        const std::filesystem::path app = folder / stage;
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
-            "60", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60"}, folder / (std::string(frames) + "-run.log"));
+            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60,100"}, folder / (std::string(frames) + "-run.log"));
     };
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    const ProgramRun run = play("stack-frames");
+    const ProgramRun madePlain =
+        RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-plain").string(), "--plain"}, folder / "level-plain-data.log");
+    ASSERT_EQ(madePlain.status, 0) << madePlain.output;
+    const ProgramRun run = play("level-postfx", "stack-frames");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|xception|stays off|did not complete|its shader is missing)")),
         std::vector<std::string>{})
         << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
         << run.output;
-    const ProgramRun again = play("stack-again");
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 1u) << run.output;
+    const ProgramRun again = play("level-postfx", "stack-again");
     ASSERT_EQ(again.status, 0) << again.output;
-    for (const char* name : {"frame-000030.png", "frame-000060.png"})
+    for (const char* name : {"frame-000030.png", "frame-000060.png", "frame-000100.png"})
     {
         const RgbaImage first = ReadPng(folder / "stack-frames" / name);
         ASSERT_FALSE(first.pixels.empty()) << name;
         EXPECT_TRUE(ReadPng(folder / "stack-again" / name).pixels == first.pixels) << name;
     }
+    const ProgramRun plainRun = play("level-plain", "plain-frames");
+    ASSERT_EQ(plainRun.status, 0) << plainRun.output;
+    const RgbaImage plain = ReadPng(folder / "plain-frames" / "frame-000060.png"), effects = ReadPng(folder / "stack-frames" / "frame-000060.png");
+    ASSERT_TRUE(plain.width == effects.width && plain.height == effects.height && !plain.pixels.empty());
+    // Mean brightness of a box of 21 x 21 pixels around (x, y).
+    const auto mean = [](const RgbaImage& image, uint32_t cx, uint32_t cy) {
+        double total = 0.0;
+        for (uint32_t y = cy - 10; y <= cy + 10; ++y)
+            for (uint32_t x = cx - 10; x <= cx + 10; ++x)
+            {
+                const std::vector<int> p = image.At(x, y);
+                total += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return total / (21.0 * 21.0);
+    };
+    const uint32_t w = plain.width, h = plain.height;
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{12, 12}, {w - 12, 12}, {12, h - 12}, {w - 12, h - 12}})
+    {
+        EXPECT_LT(mean(effects, x, y), 8.0) << "corner " << x << ", " << y << ": the tint, with only grain over it";
+        EXPECT_GT(mean(plain, x, y), 40.0) << "corner " << x << ", " << y;
+    }
+    EXPECT_GT(mean(effects, w / 2, h / 2), mean(plain, w / 2, h / 2) + 20.0) << "the middle: one more stop and the glow";
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame

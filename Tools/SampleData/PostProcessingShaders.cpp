@@ -37,7 +37,7 @@ std::string Fragment(const std::string& body)
 
 // The combined pass, one variant per set of its effects' keywords (the two vignette styles exclude each other).
 // Each effect changes the colour only where its keyword is on; with none of them the pass is a copy.
-//  - bloom: the pyramid's result, spread by a tent over its texels, times the intensity, added (and again
+//  - bloom: the pyramid's result, four bilinear taps spread by the sample scale, times the intensity, added (and again
 //    through the lens-dirt image);
 //  - colour grading: the exposure and the baked cube on the linear colour (converted from and back to gamma
 //    when the pass works in gamma space);
@@ -81,13 +81,9 @@ const char* const kCombinedBody =
     "vec3 lookup(vec3 c){ return strip(_PostUserLookup, _PostUserLookupParams.xyz, c); }\n"
     "vec3 toLinear(vec3 c){ return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }\n"
     "vec3 toGamma(vec3 c){ c = max(c, 0.0); return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)); }\n"
-    "vec3 bloomAt(vec2 uv){ vec2 d = _PostBloomSettings.x / vec2(textureSize(_PostBloomTex, 0));\n"
-    "  vec3 s = texture(_PostBloomTex, uv).rgb * 4.0;\n"
-    "  s += (texture(_PostBloomTex, uv + vec2(d.x, 0.0)).rgb + texture(_PostBloomTex, uv - vec2(d.x, 0.0)).rgb\n"
-    "      + texture(_PostBloomTex, uv + vec2(0.0, d.y)).rgb + texture(_PostBloomTex, uv - vec2(0.0, d.y)).rgb) * 2.0;\n"
-    "  s += texture(_PostBloomTex, uv + d).rgb + texture(_PostBloomTex, uv - d).rgb + texture(_PostBloomTex, uv + vec2(d.x, -d.y)).rgb\n"
-    "      + texture(_PostBloomTex, uv + vec2(-d.x, d.y)).rgb;\n"
-    "  return s / 16.0; }\n"
+    "vec3 bloomAt(vec2 uv){ vec2 d = 0.5 * _PostBloomSettings.x / vec2(textureSize(_PostBloomTex, 0));\n"
+    "  return (texture(_PostBloomTex, uv + d).rgb + texture(_PostBloomTex, uv - d).rgb + texture(_PostBloomTex, uv + vec2(d.x, -d.y)).rgb\n"
+    "      + texture(_PostBloomTex, uv + vec2(-d.x, d.y)).rgb) * 0.25; }\n"
     "void main(){\n"
     "  vec4 src = texture(_MainTex, v_uv); vec3 c = src.rgb;\n"
     "#ifdef POST_CHROMATIC_ABERRATION\n"
