@@ -106,7 +106,14 @@ void PostProcessingStageDirector::Update() {
         grading.toneMapping.toneCurveType = 0;
         live->colorGradingConfig->set_values(grading);
         live->colorGradingConfig->enabled = true;
+    } else if (frame == LookupViewFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::GradingLutView);
+        live->debugViewsConfig->set_values(views);
     } else if (frame == BloomFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::Off);
+        live->debugViewsConfig->set_values(views);
         live->colorGradingConfig->enabled = false;
         BloomValues bloom = live->bloomConfig->get_values();
         bloom.core.threshold = BloomThreshold;

@@ -40,6 +40,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t GradingFrame = 138;
     // A hundred frames later: the lookup is baked once in between.
     static constexpr int32_t SameGradingFrame = 240;
+    // The baked lookup drawn over the frame's top left corner (the grading lookup view).
+    static constexpr int32_t LookupViewFrame = 242;
     static constexpr int32_t BloomFrame = 244;
     static constexpr float GradingStops = 1.0f;
     static constexpr float BloomThreshold = 0.9f;

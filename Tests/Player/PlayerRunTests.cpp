@@ -4294,11 +4294,12 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
 }
 // Stage postfx after its other phases: grading by one more stop of exposure with no tone curve doubles every
 // pixel's linear value, baking its lookup once until its settings are assigned again (a hundred frames later,
-// the same values: one more bake, the same frame); bloom then only adds light, most next to the brightest
-// squares, and leaves the far background evenly lit.
+// the same values: one more bake, the same frame); the grading lookup view draws the baked identity cube over the
+// top left corner; bloom then only adds light, most next to the brightest squares, and leaves the far background
+// evenly lit.
 TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,242,247"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,240,241,247"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -4309,9 +4310,9 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / "graded-frames" / name);
     };
-    const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(242), bloomed = frame(247);
+    const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
     ASSERT_FALSE(tilted.pixels.empty());
-    for (const RgbaImage* image : {&graded, &regraded, &bloomed})
+    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed})
         ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
     EXPECT_TRUE(regraded.pixels == graded.pixels) << "the same settings baked again";
 
@@ -4331,6 +4332,23 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
                 }
         }
     EXPECT_EQ(far, 0) << "of " << checked;
+
+    // The lookup view draws the baked strip at (8, 8), upright at its own size: with neutral settings it is the
+    // identity cube, slice s of blue s / 31, red across each slice, green up.
+    int lookupFar = 0;
+    for (uint32_t y = 8; y < 40; ++y)
+        for (uint32_t x = 8; x < lookupView.width; ++x)
+        {
+            const uint32_t i = (x - 8) % 32, slice = (x - 8) / 32, j = y - 8;
+            const std::vector<int> got = lookupView.At(x, y);
+            const double want[3] = {255.0 * i / 31.0, 255.0 * (31 - j) / 31.0, 255.0 * slice / 31.0};
+            for (size_t c = 0; c < 3; ++c)
+                lookupFar += std::fabs(got[c] - want[c]) > 2.0;
+        }
+    EXPECT_EQ(lookupFar, 0);
+    for (uint32_t x = 0; x < lookupView.width; ++x)
+        for (uint32_t y : {7u, 40u})
+            EXPECT_EQ(lookupView.At(x, y), regraded.At(x, y)) << x << ", " << y;
 
     const std::vector<int> background = tilted.At(10, 10);
     const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
