@@ -16,14 +16,12 @@ using Engine::RenderTexture;
 using Engine::Vector4;
 
 namespace {
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
-
 struct BloomProperties {
     int32_t autoExposure, threshold, curve, prefilterOffset, sampleScale, base, bloom, settings, dirt, dirtIntensity;
     static const BloomProperties& Get() {
-        static const BloomProperties ids{Id(PostNames::AutoExposureProperty), Id(PostNames::BloomThreshold), Id(PostNames::BloomCurve),
-            Id(PostNames::BloomPrefilterOffset), Id(PostNames::BloomSampleScale), Id(PostNames::BloomBaseTexture), Id(PostNames::BloomTexture),
-            Id(PostNames::BloomSettings), Id(PostNames::BloomDirtTexture), Id(PostNames::BloomDirtIntensity)};
+        static const BloomProperties ids{PostPropertyId(PostNames::AutoExposureProperty), PostPropertyId(PostNames::BloomThreshold), PostPropertyId(PostNames::BloomCurve),
+            PostPropertyId(PostNames::BloomPrefilterOffset), PostPropertyId(PostNames::BloomSampleScale), PostPropertyId(PostNames::BloomBaseTexture), PostPropertyId(PostNames::BloomTexture),
+            PostPropertyId(PostNames::BloomSettings), PostPropertyId(PostNames::BloomDirtTexture), PostPropertyId(PostNames::BloomDirtIntensity)};
         return ids;
     }
 };

@@ -18,19 +18,17 @@ using Engine::Vector3;
 using Engine::Vector4;
 
 namespace {
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
-
 // The generator's constants, then the combined pass's three.
 struct GradingProperties {
     int32_t parameters, curveA, curveB, hueShift, saturation, contrast, whiteBalance, lift, gamma, gain, slope, power, offset,
         mixerRed, mixerGreen, mixerBlue, curves, lookup, lookupParameters, exposure;
     static const GradingProperties& Get() {
-        static const GradingProperties ids{Id(PostNames::GradingGeneratorParameters), Id(PostNames::GradingCurveA), Id(PostNames::GradingCurveB),
-            Id(PostNames::GradingHueShift), Id(PostNames::GradingSaturation), Id(PostNames::GradingContrast), Id(PostNames::GradingWhiteBalance),
-            Id(PostNames::GradingLift), Id(PostNames::GradingGamma), Id(PostNames::GradingGain), Id(PostNames::GradingSlope),
-            Id(PostNames::GradingPower), Id(PostNames::GradingOffset), Id(PostNames::GradingMixerRed), Id(PostNames::GradingMixerGreen),
-            Id(PostNames::GradingMixerBlue), Id(PostNames::GradingCurvesTexture), Id(PostNames::GradingLookupTexture),
-            Id(PostNames::GradingLookupParameters), Id(PostNames::GradingExposure)};
+        static const GradingProperties ids{PostPropertyId(PostNames::GradingGeneratorParameters), PostPropertyId(PostNames::GradingCurveA), PostPropertyId(PostNames::GradingCurveB),
+            PostPropertyId(PostNames::GradingHueShift), PostPropertyId(PostNames::GradingSaturation), PostPropertyId(PostNames::GradingContrast), PostPropertyId(PostNames::GradingWhiteBalance),
+            PostPropertyId(PostNames::GradingLift), PostPropertyId(PostNames::GradingGamma), PostPropertyId(PostNames::GradingGain), PostPropertyId(PostNames::GradingSlope),
+            PostPropertyId(PostNames::GradingPower), PostPropertyId(PostNames::GradingOffset), PostPropertyId(PostNames::GradingMixerRed), PostPropertyId(PostNames::GradingMixerGreen),
+            PostPropertyId(PostNames::GradingMixerBlue), PostPropertyId(PostNames::GradingCurvesTexture), PostPropertyId(PostNames::GradingLookupTexture),
+            PostPropertyId(PostNames::GradingLookupParameters), PostPropertyId(PostNames::GradingExposure)};
         return ids;
     }
 };

@@ -19,13 +19,11 @@ using Engine::RenderTexture;
 using Engine::Vector4;
 
 namespace {
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
-
 struct AdaptationProperties {
     int32_t parameters, speeds, scaleOffsetResolution, exposureKey, debugWidth;
     static const AdaptationProperties& Get() {
-        static const AdaptationProperties ids{Id(PostNames::EyeAdaptationParameters), Id(PostNames::EyeAdaptationSpeeds),
-            Id(PostNames::HistogramScaleOffsetResolution), Id(PostNames::EyeAdaptationExposureKey), Id(PostNames::EyeAdaptationDebugWidth)};
+        static const AdaptationProperties ids{PostPropertyId(PostNames::EyeAdaptationParameters), PostPropertyId(PostNames::EyeAdaptationSpeeds),
+            PostPropertyId(PostNames::HistogramScaleOffsetResolution), PostPropertyId(PostNames::EyeAdaptationExposureKey), PostPropertyId(PostNames::EyeAdaptationDebugWidth)};
         return ids;
     }
 };

@@ -17,6 +17,8 @@ void ReportPendingEffect(const char* effectName, bool& reported) {
     Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(effectName) + PostNames::PendingEffectText));
 }
 
+int32_t PostPropertyId(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
+
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
     return !zorbel::IsNull(context->materialCache) &&
         !zorbel::IsNull(context->materialCache->TryGet(Lit(shaderName), reported));

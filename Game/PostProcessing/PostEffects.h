@@ -49,6 +49,8 @@ public:
         config = cfg;
     }
 };
+// The shader property id of a fixed name; the effects resolve theirs once, into static tables.
+int32_t PostPropertyId(const char* name);
 // Whether the effect's shader can be had from the context's material cache; a missing one is logged once and
 // keeps the effect inactive rather than failing every frame.
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported);
