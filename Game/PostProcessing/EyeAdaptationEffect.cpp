@@ -39,7 +39,8 @@ void EyeAdaptationEffect::ctor() {
 
 bool EyeAdaptationEffect::IsActive() {
     if (!config->enabled || !Engine::SystemInfo::get_supportsComputeShaders() || context->halted) return false;
-    if (zorbel::IsNull(histogramShader))
+    // Once found missing it is not looked up again every frame.
+    if (zorbel::IsNull(histogramShader) && !missingProgramReported)
         histogramShader = Engine::Resources::Load<Engine::ComputeShader>(Lit(PostNames::HistogramComputePath));
     if (zorbel::IsNull(histogramShader)) {
         if (!missingProgramReported)
