@@ -6,6 +6,7 @@
 #include "Game/GameImage.h"
 #include "Game/Mechanics/MovingHazardManager.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -32,6 +33,7 @@ void PostProcessingStageDirector::Awake() {
     brighter.basic.exposureStops = GradingStops;
     preset->colorGradingConfig->set_values(brighter);
     if (levelEffects) {
+        AddGlowSquares();
         live->vignetteConfig->enabled = true;
         live->filmGrainConfig->enabled = true;
         ColorGradingValues grading = live->colorGradingConfig->get_values();
@@ -129,6 +131,35 @@ void PostProcessingStageDirector::Update() {
     }
 }
 
+Ref<Managed::OrvanEngine::Material> PostProcessingStageDirector::PlainColourMaterial(float opacity) {
+    Ref<Managed::OrvanEngine::Material> material =
+        zorbel::New<Managed::OrvanEngine::Material>(Managed::OrvanEngine::Shader::Find(String::FromUtf8(PostNames::DebugShader)));
+    material->set_mainTexture(PostProcessingUtilities::get_PlainWhiteTexture());
+    material->SetFloat(String::FromUtf8(PostNames::Opacity), opacity);
+    return material;
+}
+
+void PostProcessingStageDirector::AddGlowSquares() {
+    using namespace Managed::OrvanEngine;
+    Ref<Camera> camera = GetComponent<Camera>();
+    if (zorbel::IsNull(camera) || zorbel::IsNull(Shader::Find(String::FromUtf8(PostNames::DebugShader)))) return;
+    backingMaterial = PlainColourMaterial(0.0f);
+    squareMaterial = PlainColourMaterial(1.0f);
+    glowBuffer = zorbel::New<Rendering::CommandBuffer>();
+    glowBuffer->set_name(String::FromUtf8("Level glow squares"));
+    // The quad spans -1 to 1: its scale is half the side, in world units of the orthographic view.
+    const float worldPerPixel = 2.0f * camera->get_orthographicSize() / float(camera->get_pixelHeight());
+    const Vector3 at = get_transform()->get_position();
+    for (const auto& [pixels, material] : {std::pair{GlowBackingPixels, backingMaterial}, std::pair{GlowSquarePixels, squareMaterial}}) {
+        Matrix4x4 m = Matrix4x4::get_identity();
+        m.m00 = m.m11 = pixels * 0.5f * worldPerPixel;
+        m.m03 = at.x;
+        m.m13 = at.y;
+        glowBuffer->DrawMesh(PostProcessingUtilities::get_FullscreenQuad(), m, material, 0, PlainColourPass);
+    }
+    camera->AddCommandBuffer(AfterTransparentsEvent, glowBuffer);
+}
+
 Ref<Managed::OrvanEngine::Texture2D> PostProcessingStageDirector::MakeIdentityLookup() {
     using namespace Managed::OrvanEngine;
     const int32_t n = LookupSize;
@@ -148,6 +179,9 @@ ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector
     ZORBEL_FIELD(levelEffects, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
+    ZORBEL_FIELD(squareMaterial, zorbel::kPrivate)
+    ZORBEL_FIELD(backingMaterial, zorbel::kPrivate)
+    ZORBEL_FIELD(glowBuffer, zorbel::kPrivate)
     ZORBEL_FIELD(reached, zorbel::kPrivate)
     ZORBEL_METHOD(Awake, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)

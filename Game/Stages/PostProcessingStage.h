@@ -7,6 +7,8 @@
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/CommandBuffer.h"
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 
 namespace Game {
@@ -46,6 +48,12 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr float GradingStops = 1.0f;
     static constexpr float BloomThreshold = 0.9f;
     static constexpr float LevelBloomThreshold = 0.5f;
+    // The level's glow source: a white square on a black one, both in the middle of the image, in pixels.
+    static constexpr float GlowSquarePixels = 40.0f;
+    static constexpr float GlowBackingPixels = 360.0f;
+    // The debug shader's pass that copies its texture times an opacity: white at 1, black at 0.
+    static constexpr int32_t PlainColourPass = 2;
+    static constexpr int32_t AfterTransparentsEvent = 18;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
@@ -60,11 +68,18 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     bool levelEffects;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
+    Ref<Managed::OrvanEngine::Material> squareMaterial;
+    Ref<Managed::OrvanEngine::Material> backingMaterial;
+    Ref<Managed::OrvanEngine::Rendering::CommandBuffer> glowBuffer;
     bool reached;
 
     void ctor();
     void Awake();
     void Update();
+    // In the level's mode: the white square on its black backing, drawn by a command buffer into the camera's
+    // image just before the image effects, so that the stack works on them.
+    void AddGlowSquares();
+    Ref<Managed::OrvanEngine::Material> PlainColourMaterial(float opacity);
     // The strip that maps every colour to itself: slice b of LookupSize, red across, green up.
     static Ref<Managed::OrvanEngine::Texture2D> MakeIdentityLookup();
 };

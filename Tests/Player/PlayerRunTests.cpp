@@ -4372,9 +4372,9 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
 }
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
 // vignette, grain, grading by one more stop and bloom; the hazard manager on the camera blends the profile to its
-// preset. The lookup is baked once in a hundred frames, two runs write the same frames (grain included), and
-// against the same stage with every effect off (--plain) the vignette's corners are the black tint while the
-// middle is brighter, by the exposure and the glow.
+// preset. The lookup is baked once in a hundred frames, two runs write the same frames (grain included), against
+// the same stage with every effect off (--plain) the vignette's corners are the black tint, and the white square
+// the director adds in the middle stays white and glows evenly over its black backing.
 TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
     const auto play = [this](const char* stage, const char* frames) {
@@ -4424,7 +4424,30 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         EXPECT_LT(mean(effects, x, y), 8.0) << "corner " << x << ", " << y << ": the tint, with only grain over it";
         EXPECT_GT(mean(plain, x, y), 40.0) << "corner " << x << ", " << y;
     }
-    EXPECT_GT(mean(effects, w / 2, h / 2), mean(plain, w / 2, h / 2) + 20.0) << "the middle: one more stop and the glow";
+    // The white square in the middle keeps its white through the vignette; its glow over the black backing falls
+    // off alike in the four directions (box means, so that the grain averages out).
+    EXPECT_EQ(effects.At(w / 2, h / 2), (std::vector<int>{255, 255, 255, 255}));
+    const auto box = [&effects](uint32_t cx, uint32_t cy) {
+        double total = 0.0;
+        for (uint32_t y = cy - 2; y <= cy + 2; ++y)
+            for (uint32_t x = cx - 2; x <= cx + 2; ++x)
+            {
+                const std::vector<int> p = effects.At(x, y);
+                total += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return total / 25.0;
+    };
+    double previous = 256.0;
+    for (uint32_t d : {26u, 32u, 40u, 60u})
+    {
+        const double right = box(w / 2 + d, h / 2), left = box(w / 2 - d, h / 2), down = box(w / 2, h / 2 + d), up = box(w / 2, h / 2 - d);
+        const double low = std::min({right, left, down, up}), high = std::max({right, left, down, up});
+        // Within a fifth: the pyramid's odd level sizes and the grain shift it a little.
+        EXPECT_LE(high - low, std::max(8.0, 0.2 * high)) << "at " << d << ": " << right << " " << left << " " << down << " " << up;
+        EXPECT_GT(low, 8.0) << "at " << d << ": glow over the black";
+        EXPECT_LT(high, previous) << "at " << d << ": the glow falls off";
+        previous = high;
+    }
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
