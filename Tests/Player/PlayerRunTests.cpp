@@ -4380,7 +4380,7 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
     const auto play = [this](const char* stage, const char* frames) {
         const std::filesystem::path app = folder / stage;
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
-            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60,100"}, folder / (std::string(frames) + "-run.log"));
+            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "2,30,60,100"}, folder / (std::string(frames) + "-run.log"));
     };
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -4419,6 +4419,13 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         return total / (21.0 * 21.0);
     };
     const uint32_t w = plain.width, h = plain.height;
+    // The hazard manager blends the vignette from the profile's strength to the preset's (reached by frame 17):
+    // a point between the middle and the top edge, against the plain frame, darkens over time.
+    const RgbaImage earlyPlain = ReadPng(folder / "plain-frames" / "frame-000002.png"), early = ReadPng(folder / "stack-frames" / "frame-000002.png");
+    ASSERT_TRUE(early.width == w && earlyPlain.width == w);
+    const double earlyShare = mean(early, w / 2, 200) / std::max(1.0, mean(earlyPlain, w / 2, 200));
+    const double lateShare = mean(effects, w / 2, 200) / std::max(1.0, mean(plain, w / 2, 200));
+    EXPECT_GT(earlyShare, lateShare + 0.2) << earlyShare << " then " << lateShare;
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{12, 12}, {w - 12, 12}, {12, h - 12}, {w - 12, h - 12}})
     {
         EXPECT_LT(mean(effects, x, y), 8.0) << "corner " << x << ", " << y << ": the tint, with only grain over it";
