@@ -1,7 +1,8 @@
 // The frame of stage postfx with every effect off (its camera's post-processing stack binding its profile, asking
 // for nothing and copying the image once) against the plain camera-sprite frame, both in the player on Mesa. Each
 // run captures two frames; the time between the two captured files, over the frames between them, is the frame's
-// time. Goal: a ratio of at most 1.3.
+// time. Goal: a ratio of at most 1.3. Then the level's frame with its profile's effects against the same level
+// with them off.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,15 +27,22 @@ std::optional<double> SecondsPerFrame(const std::filesystem::path& app, const st
         {app.string(), "--host-seed", "1", "--host-frames", std::to_string(kLastTimedFrame)}, run, kFirstTimedFrame, kLastTimedFrame);
 }
 
-void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
+// Writes both stages' data (the sample-data tool's stage name and options each), then times their frames in
+// turns; the ratio is the first's median frame over the second's.
+void CompareStageFrames(benchmark::State& state, const std::string& first, const std::string& second, const char* firstCounter,
+    const char* secondCounter)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-postfx-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    const std::filesystem::path stackApp = work / "postfx";
-    const std::filesystem::path plainApp = work / "plain";
+    const std::filesystem::path stackApp = work / "first";
+    const std::filesystem::path plainApp = work / "second";
     const std::string tool = std::string("'") + ORVAN_SAMPLE_DATA_TOOL + "' ";
-    if (std::system((tool + "postfx '" + stackApp.string() + "' --plain >/dev/null 2>&1").c_str()) != 0 ||
-        std::system((tool + "camera-sprite '" + plainApp.string() + "' >/dev/null 2>&1").c_str()) != 0)
+    const auto write = [&tool](const std::string& stage, const std::filesystem::path& app) {
+        const size_t space = stage.find(' ');
+        const std::string name = stage.substr(0, space), options = space == std::string::npos ? "" : stage.substr(space);
+        return std::system((tool + name + " '" + app.string() + "'" + options + " >/dev/null 2>&1").c_str()) == 0;
+    };
+    if (!write(first, stackApp) || !write(second, plainApp))
     {
         state.SkipWithError("the stages' sample data could not be written");
         return;
@@ -47,9 +55,9 @@ void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
         const bool stackFirst = stack.size() % 2 == 0;
         std::optional<double> a, b;
         if (stackFirst)
-            a = SecondsPerFrame(stackApp, work / "postfx-run"), b = SecondsPerFrame(plainApp, work / "plain-run");
+            a = SecondsPerFrame(stackApp, work / "first-run"), b = SecondsPerFrame(plainApp, work / "second-run");
         else
-            b = SecondsPerFrame(plainApp, work / "plain-run"), a = SecondsPerFrame(stackApp, work / "postfx-run");
+            b = SecondsPerFrame(plainApp, work / "second-run"), a = SecondsPerFrame(stackApp, work / "first-run");
         if (!a || !b)
         {
             state.SkipWithError("a run failed or did not capture both frames");
@@ -63,10 +71,23 @@ void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
         const double stackFrame = orvan::bench::MedianOf(stack);
         const double plainFrame = orvan::bench::MedianOf(plain);
         state.counters["frame_ratio"] = stackFrame / std::max(plainFrame, 1e-9);
-        state.counters["postfx_frame_ms"] = stackFrame * 1e3;
-        state.counters["plain_frame_ms"] = plainFrame * 1e3;
+        state.counters[firstCounter] = stackFrame * 1e3;
+        state.counters[secondCounter] = plainFrame * 1e3;
     }
     std::filesystem::remove_all(work);
 }
+
+void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
+{
+    CompareStageFrames(state, "postfx --plain", "camera-sprite", "postfx_frame_ms", "plain_frame_ms");
+}
 BENCHMARK(BM_PostProcessingOffFrameVsPlainCamera)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The level's frame with its profile's vignette, grain, grading and bloom against the same level with every effect
+// off. Goal: a ratio of at most 1.5.
+void BM_LevelEffectsFrameVsProfileOff(benchmark::State& state)
+{
+    CompareStageFrames(state, "level-postfx", "level-postfx --plain", "effects_frame_ms", "off_frame_ms");
+}
+BENCHMARK(BM_LevelEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

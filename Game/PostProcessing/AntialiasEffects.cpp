@@ -21,13 +21,11 @@ const EdgeConsolePreset EdgeConsolePresets[EdgePresetCount] = {{0.33f, 8.0f, 0.2
     {0.5f, 8.0f, 0.125f, 0.05f}, {0.5f, 4.0f, 0.125f, 0.04f}, {0.5f, 2.0f, 0.125f, 0.04f}};
 
 namespace {
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
-
 struct TemporalProperties {
     int32_t jitter, sharpen, finalBlend, history, mainTexture;
     static const TemporalProperties& Get() {
-        static const TemporalProperties ids{Id(PostNames::JitterProperty), Id(PostNames::SharpenParameters), Id(PostNames::FinalBlendParameters),
-            Id(PostNames::HistoryTexture), Id(PostNames::MainTexture)};
+        static const TemporalProperties ids{PostPropertyId(PostNames::JitterProperty), PostPropertyId(PostNames::SharpenParameters), PostPropertyId(PostNames::FinalBlendParameters),
+            PostPropertyId(PostNames::HistoryTexture), PostPropertyId(PostNames::MainTexture)};
         return ids;
     }
 };
@@ -35,7 +33,7 @@ struct TemporalProperties {
 struct EdgeProperties {
     int32_t quality, console;
     static const EdgeProperties& Get() {
-        static const EdgeProperties ids{Id(PostNames::QualitySettings), Id(PostNames::ConsoleSettings)};
+        static const EdgeProperties ids{PostPropertyId(PostNames::QualitySettings), PostPropertyId(PostNames::ConsoleSettings)};
         return ids;
     }
 };

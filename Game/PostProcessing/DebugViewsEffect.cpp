@@ -21,12 +21,11 @@ constexpr int32_t kVerticesPerArrow = 6;
 constexpr Engine::Vector3 kArrow[kVerticesPerArrow] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
     {-1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
 
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
 }  // namespace
 
 const DebugViewsProperties& DebugViewsProperties::Get() {
-    static const DebugViewsProperties ids{Id(PostNames::DepthScale), Id(PostNames::FirstTemporaryTarget), Id(PostNames::Opacity),
-        Id(PostNames::MainTexture), Id(PostNames::SecondTemporaryTarget), Id(PostNames::Amplitude), Id(PostNames::ArrowScale)};
+    static const DebugViewsProperties ids{PostPropertyId(PostNames::DepthScale), PostPropertyId(PostNames::FirstTemporaryTarget), PostPropertyId(PostNames::Opacity),
+        PostPropertyId(PostNames::MainTexture), PostPropertyId(PostNames::SecondTemporaryTarget), PostPropertyId(PostNames::Amplitude), PostPropertyId(PostNames::ArrowScale)};
     return ids;
 }
 

@@ -349,8 +349,9 @@ class ColorGradingConfig final : public PostEffectConfig {
     // Any assignment marks the lookup texture for baking, even of the same values.
     void set_values(ColorGradingValues v) {
         values = v;
-        needsBake = true;
+        OnValidate();
     }
+    void OnValidate() { needsBake = true; }
 };
 
 struct UserLookupValues {

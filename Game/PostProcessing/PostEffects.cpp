@@ -6,6 +6,8 @@
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/IMGUIModule/GUI.h"
 
 namespace Game {
 
@@ -15,9 +17,18 @@ void ReportPendingEffect(const char* effectName, bool& reported) {
     Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(effectName) + PostNames::PendingEffectText));
 }
 
+int32_t PostPropertyId(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
+
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
     return !zorbel::IsNull(context->materialCache) &&
         !zorbel::IsNull(context->materialCache->TryGet(Lit(shaderName), reported));
+}
+
+void DrawOverCameraGui(Ref<PostProcessingContext> context, Ref<Engine::Texture> texture) {
+    const Engine::Rect viewport = context->get_Viewport();
+    Engine::GUI::DrawTexture(Engine::Rect{viewport.m_XMin * float(Engine::Screen::get_width()) + 8.0f, 8.0f, float(texture->get_width()),
+                                 float(texture->get_height())},
+        texture);
 }
 
 ZORBEL_CLASS_BEGIN(PostEffect, "", "PostEffect", GameImage)
@@ -45,10 +56,7 @@ ORVAN_PENDING_EFFECT_CLASS(AmbientOcclusionEffect)
 ORVAN_PENDING_EFFECT_CLASS(ScreenReflectionEffect)
 ORVAN_PENDING_EFFECT_CLASS(FogEffect)
 ORVAN_PENDING_EFFECT_CLASS(MotionBlurEffect)
-ORVAN_PENDING_EFFECT_CLASS(EyeAdaptationEffect)
 ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
-ORVAN_PENDING_EFFECT_CLASS(BloomEffect)
-ORVAN_PENDING_EFFECT_CLASS(ColorGradingEffect)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<PostEffect>();
@@ -58,10 +66,7 @@ void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<ScreenReflectionEffect>();
     b.Add<FogEffect>();
     b.Add<MotionBlurEffect>();
-    b.Add<EyeAdaptationEffect>();
     b.Add<DepthOfFieldEffect>();
-    b.Add<BloomEffect>();
-    b.Add<ColorGradingEffect>();
 }
 
 }  // namespace Game

@@ -49,9 +49,15 @@ public:
         config = cfg;
     }
 };
+// The shader property id of a fixed name; the effects resolve theirs once, into static tables.
+int32_t PostPropertyId(const char* name);
 // Whether the effect's shader can be had from the context's material cache; a missing one is logged once and
 // keeps the effect inactive rather than failing every frame.
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported);
+
+// Draws the texture at its own size over the GUI, 8 pixels in from the camera's left edge and from the top: the
+// debug drawings of the histogram and the lookups.
+void DrawOverCameraGui(Ref<PostProcessingContext> context, Ref<Engine::Texture> texture);
 
 template<class TConfig>
 using CommandBufferEffect = ConfiguredKind<TConfig, CommandBufferEffectBase>;
@@ -93,10 +99,7 @@ ORVAN_PENDING_COMMAND_EFFECT(AmbientOcclusionEffect, AmbientOcclusionConfig, amb
 ORVAN_PENDING_COMMAND_EFFECT(ScreenReflectionEffect, ScreenReflectionConfig, screenReflectionConfig)
 ORVAN_PENDING_COMMAND_EFFECT(FogEffect, FogConfig, fogConfig)
 ORVAN_PENDING_COMMAND_EFFECT(MotionBlurEffect, MotionBlurConfig, motionBlurConfig)
-ORVAN_PENDING_POST_EFFECT(EyeAdaptationEffect, UberEffect, EyeAdaptationConfig, eyeAdaptationConfig)
 ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
-ORVAN_PENDING_POST_EFFECT(BloomEffect, UberEffect, BloomConfig, bloomConfig)
-ORVAN_PENDING_POST_EFFECT(ColorGradingEffect, UberEffect, ColorGradingConfig, colorGradingConfig)
 
 void RegisterPostEffects(zorbel::ImageBuilder& b);
 

@@ -5,6 +5,7 @@
 #include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/IMGUIModule/Event.h"
 
 namespace Game {
 
@@ -197,13 +198,20 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
         temporalAntialias->Render(source, temp);
         source = temp;
     }
-    // Eye adaptation, depth of field and bloom prepare their frames here once they are built; while they are not,
-    // they are never active and the exposure texture stays white.
+    // Depth of field prepares its frame here once it is built; while it is not, it is never active.
     bool uberActive = false;
     if (haveUber) {
         Ref<Engine::Texture> autoExposure = PostProcessingUtilities::get_PlainWhiteTexture();
-        uberActive = eyeAdaptation->IsActive() || depthOfField->IsActive() || bloom->IsActive();
+        if (eyeAdaptation->IsActive()) {
+            autoExposure = eyeAdaptation->PrepareFrame(source);
+            uberActive = true;
+        }
         uber->SetTexture(Lit(PostNames::AutoExposureProperty), autoExposure);
+        uberActive |= depthOfField->IsActive();
+        if (bloom->IsActive()) {
+            bloom->PrepareFrame(source, uber, autoExposure);
+            uberActive = true;
+        }
         uberActive |= TryPrepareComponent(chromaticAberration, uber);
         uberActive |= TryPrepareComponent(colorGrading, uber);
         uberActive |= TryPrepareComponent(vignette, uber);
@@ -239,15 +247,17 @@ void PostProcessingBehaviour::OnPostRender() {
     if (temporalAntialias->IsActive() && !profile->debugViewsConfig->StopsLaterEffects()) context->camera->ResetProjectionMatrix();
 }
 
-// The histogram, grading and lookup drawings belong to effects not in this build, which are never active; the
-// repaint test waits for the GUI's current event.
+// The debug drawings over the image: the exposure histogram, the grading lookup or the user's lookup strip.
 void PostProcessingBehaviour::OnGUI() {
-    if (!ProfileAndCameraPresent()) return;
+    Ref<Engine::Event> current = Engine::Event::GetCurrent();
+    if (zorbel::IsNull(current) || current->get_type() != Engine::EventType::Repaint || !ProfileAndCameraPresent()) return;
     Ref<DebugViewsConfig> views = profile->debugViewsConfig;
-    const bool draws = (eyeAdaptation->IsActive() && views->IsViewMode(5)) || (colorGrading->IsActive() && views->IsViewMode(8)) ||
-        (userLookup->IsActive() && views->IsViewMode(9));
-    if (draws && !reportedGui) Engine::Debug::LogWarning(Lit(PostNames::PendingGuiText));
-    reportedGui = reportedGui || draws;
+    if (eyeAdaptation->IsActive() && views->IsViewMode(int32_t(DebugViewMode::ExposureHistogram)))
+        eyeAdaptation->DrawHistogramOnGui();
+    else if (colorGrading->IsActive() && views->IsViewMode(int32_t(DebugViewMode::GradingLutView)))
+        colorGrading->DrawLutOnGui();
+    else if (userLookup->IsActive() && views->IsViewMode(int32_t(DebugViewMode::UserLutView)))
+        userLookup->DrawLookupOnGui();
 }
 
 void PostProcessingBehaviour::OnDisable() {
@@ -266,7 +276,8 @@ void PostProcessingBehaviour::OnDisable() {
 
 void PostProcessingBehaviour::ClearTemporalHistory() {
     temporalAntialias->RestartHistory();
-    // Motion blur and eye adaptation keep no history in this build.
+    eyeAdaptation->Restart();
+    // Motion blur keeps no history in this build.
 }
 
 ZORBEL_CLASS_BEGIN(PostCommandBufferEntry, "", "PostCommandBufferEntry", GameImage)

@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "Game/PostProcessing/AntialiasEffects.h"
+#include "Game/PostProcessing/BloomEffect.h"
+#include "Game/PostProcessing/ColorGradingEffect.h"
 #include "Game/PostProcessing/DebugViewsEffect.h"
+#include "Game/PostProcessing/EyeAdaptationEffect.h"
 #include "Game/PostProcessing/UberPassEffects.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 
@@ -85,7 +88,6 @@ private:
     void DisableAllEffects();
     bool ProfileAndCameraPresent();
     void RenderChain(Ref<Engine::RenderTexture> source, Ref<Engine::RenderTexture> destination);
-    static inline bool reportedGui = false;
     static inline bool reportedUber = false;
     static inline bool reportedUnfinished = false;
 };

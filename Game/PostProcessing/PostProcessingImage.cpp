@@ -1,6 +1,9 @@
 #include "Game/PostProcessing/PostProcessingImage.h"
 
 #include "Game/Mechanics/MovingHazardManager.h"
+#include "Game/PostProcessing/BloomEffect.h"
+#include "Game/PostProcessing/ColorGradingEffect.h"
+#include "Game/PostProcessing/EyeAdaptationEffect.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Game/PostProcessing/StackProfileModels.h"
 
@@ -14,6 +17,9 @@ void RegisterPostProcessing(zorbel::ImageBuilder& b) {
     RegisterDebugViewsEffect(b);
     RegisterAntialiasEffects(b);
     RegisterUberPassEffects(b);
+    RegisterColorGradingEffect(b);
+    RegisterBloomEffect(b);
+    RegisterEyeAdaptationEffect(b);
     RegisterPostProcessingBehaviour(b);
     MovingHazardManager::SetProfileModels(&TheStackProfileModels());
 }

@@ -67,13 +67,67 @@ inline constexpr const char* DitheringParameters = "_PostDitherParams";
 // The resource path of noise texture i (0 to 63).
 inline constexpr const char* DitheringNoisePathFormat = "Post processing/Dithering/Noise%d";
 inline constexpr const char* MissingNoiseText = "DitheringEffect: the effect stays off, a noise texture is missing: ";
+// Colour grading: the generator that bakes the lookup cube, its constants, and the combined pass's use of it.
+inline constexpr const char* GradingGeneratorShader = "Orvan/PostProcessing/GradingLookup";
+inline constexpr const char* GradingKeyword = "POST_GRADING";
+inline constexpr const char* GradingInputViewKeyword = "POST_GRADING_INPUT_VIEW";
+inline constexpr const char* GradingFixedCurveKeyword = "POST_TONE_FIXED";
+inline constexpr const char* GradingParametricCurveKeyword = "POST_TONE_PARAMETRIC";
+inline constexpr const char* GradingLookupName = "Post processing grading lookup";
+inline constexpr const char* GradingCurvesName = "Post processing grading curves";
+inline constexpr const char* GradingGeneratorParameters = "_PostGradingParams";
+inline constexpr const char* GradingCurveA = "_PostToneCurveA";
+inline constexpr const char* GradingCurveB = "_PostToneCurveB";
+inline constexpr const char* GradingHueShift = "_PostHueShift";
+inline constexpr const char* GradingSaturation = "_PostSaturation";
+inline constexpr const char* GradingContrast = "_PostContrast";
+inline constexpr const char* GradingWhiteBalance = "_PostWhiteBalance";
+inline constexpr const char* GradingLift = "_PostLift";
+inline constexpr const char* GradingGamma = "_PostGamma";
+inline constexpr const char* GradingGain = "_PostGain";
+inline constexpr const char* GradingSlope = "_PostSlope";
+inline constexpr const char* GradingPower = "_PostPower";
+inline constexpr const char* GradingOffset = "_PostOffset";
+inline constexpr const char* GradingMixerRed = "_PostMixerRed";
+inline constexpr const char* GradingMixerGreen = "_PostMixerGreen";
+inline constexpr const char* GradingMixerBlue = "_PostMixerBlue";
+inline constexpr const char* GradingCurvesTexture = "_PostGradingCurves";
+inline constexpr const char* GradingLookupTexture = "_PostGradingLookup";
+inline constexpr const char* GradingLookupParameters = "_PostGradingLookupParams";
+inline constexpr const char* GradingExposure = "_PostExposure";
+inline constexpr const char* GradingBakedText = "ColorGradingEffect: baked the grading lookup";
+// Bloom: its own shader's four passes and the combined pass's two ways of adding the result.
+inline constexpr const char* BloomShader = "Orvan/PostProcessing/Bloom";
+inline constexpr const char* BloomKeyword = "POST_BLOOM";
+inline constexpr const char* BloomLensDirtKeyword = "POST_BLOOM_LENS_DIRT";
+inline constexpr const char* BloomAntiFlickerKeyword = "POST_BLOOM_ANTI_FLICKER";
+inline constexpr const char* BloomThreshold = "_PostBloomThreshold";
+inline constexpr const char* BloomCurve = "_PostBloomCurve";
+inline constexpr const char* BloomPrefilterOffset = "_PostBloomPrefilterOffset";
+inline constexpr const char* BloomSampleScale = "_PostBloomSampleScale";
+inline constexpr const char* BloomBaseTexture = "_PostBloomBase";
+inline constexpr const char* BloomTexture = "_PostBloomTex";
+inline constexpr const char* BloomSettings = "_PostBloomSettings";
+inline constexpr const char* BloomDirtTexture = "_PostBloomDirt";
+inline constexpr const char* BloomDirtIntensity = "_PostBloomDirtIntensity";
+// Eye adaptation: the histogram compute program, the adapting shader and their names.
+inline constexpr const char* EyeAdaptationShader = "Orvan/PostProcessing/EyeAdaptation";
+inline constexpr const char* HistogramComputePath = "Post processing/ExposureHistogram";
+inline constexpr const char* HistogramKernel = "BuildHistogram";
+inline constexpr const char* HistogramBuffer = "_PostHistogram";
+inline constexpr const char* HistogramSource = "_PostHistogramSource";
+inline constexpr const char* HistogramScaleOffsetResolution = "_PostScaleOffsetRes";
+inline constexpr const char* EyeAdaptationParameters = "_PostAdaptationParams";
+inline constexpr const char* EyeAdaptationSpeeds = "_PostAdaptationSpeeds";
+inline constexpr const char* EyeAdaptationExposureKey = "_PostExposureKey";
+inline constexpr const char* EyeAdaptationDebugWidth = "_PostHistogramDebugWidth";
+inline constexpr const char* EyeAdaptationDynamicKeyKeyword = "POST_DYNAMIC_KEY";
+inline constexpr const char* MissingComputeText = "EyeAdaptationEffect: the effect stays off, its histogram program is missing: ";
 // Hidden and never saved: what the stack makes for itself.
 inline constexpr int32_t OwnObjectHideFlags = 52;
 
 inline constexpr const char* MissingShaderText = "Post processing: the effect stays off, its shader is missing: ";
 inline constexpr const char* PendingEffectText = " is not available in this build; its config stays without effect.";
-inline constexpr const char* PendingGuiText =
-    "PostProcessingBehaviour: the debug drawings over the GUI are not available in this build.";
 inline constexpr const char* UnfinishedChainText =
     "PostProcessingBehaviour: the image chain did not complete; the frame shows the camera image unchanged.";
 

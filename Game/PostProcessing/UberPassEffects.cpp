@@ -20,13 +20,11 @@ using Engine::Color;
 using Engine::Vector4;
 
 namespace {
-int32_t Id(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
-
 struct VignetteProperties {
     int32_t colour, centre, shape, mask, opacity;
     static const VignetteProperties& Get() {
-        static const VignetteProperties ids{Id(PostNames::VignetteColour), Id(PostNames::VignetteCentre), Id(PostNames::VignetteShape),
-            Id(PostNames::VignetteMask), Id(PostNames::VignetteOpacity)};
+        static const VignetteProperties ids{PostPropertyId(PostNames::VignetteColour), PostPropertyId(PostNames::VignetteCentre), PostPropertyId(PostNames::VignetteShape),
+            PostPropertyId(PostNames::VignetteMask), PostPropertyId(PostNames::VignetteOpacity)};
         return ids;
     }
 };
@@ -34,7 +32,7 @@ struct VignetteProperties {
 struct AberrationProperties {
     int32_t amount, spectrum;
     static const AberrationProperties& Get() {
-        static const AberrationProperties ids{Id(PostNames::AberrationAmount), Id(PostNames::AberrationSpectrum)};
+        static const AberrationProperties ids{PostPropertyId(PostNames::AberrationAmount), PostPropertyId(PostNames::AberrationSpectrum)};
         return ids;
     }
 };
@@ -42,14 +40,14 @@ struct AberrationProperties {
 struct LookupProperties {
     int32_t texture, parameters;
     static const LookupProperties& Get() {
-        static const LookupProperties ids{Id(PostNames::UserLookupTexture), Id(PostNames::UserLookupParameters)};
+        static const LookupProperties ids{PostPropertyId(PostNames::UserLookupTexture), PostPropertyId(PostNames::UserLookupParameters)};
         return ids;
     }
 };
 struct DitheringProperties {
     int32_t texture, parameters;
     static const DitheringProperties& Get() {
-        static const DitheringProperties ids{Id(PostNames::DitheringTexture), Id(PostNames::DitheringParameters)};
+        static const DitheringProperties ids{PostPropertyId(PostNames::DitheringTexture), PostPropertyId(PostNames::DitheringParameters)};
         return ids;
     }
 };
@@ -57,8 +55,8 @@ struct DitheringProperties {
 struct GrainProperties {
     int32_t parameters1, parameters2, texture, phase;
     static const GrainProperties& Get() {
-        static const GrainProperties ids{Id(PostNames::GrainParameters1), Id(PostNames::GrainParameters2), Id(PostNames::GrainTexture),
-            Id(PostNames::GrainPhase)};
+        static const GrainProperties ids{PostPropertyId(PostNames::GrainParameters1), PostPropertyId(PostNames::GrainParameters2), PostPropertyId(PostNames::GrainTexture),
+            PostPropertyId(PostNames::GrainPhase)};
         return ids;
     }
 };
@@ -135,6 +133,11 @@ void UserLookupEffect::PrepareUber(Ref<Engine::Material> uber) {
     uber->EnableKeyword(Lit(PostNames::UserLookupKeyword));
     uber->SetTexture(ids.texture, values.lookupTexture);
     uber->SetVector(ids.parameters, Vector4{1.0f / width, 1.0f / height, height - 1.0f, values.blend});
+}
+
+void UserLookupEffect::DrawLookupOnGui() {
+    Ref<Engine::Texture2D> lookup = config->values.lookupTexture;
+    DrawOverCameraGui(context, lookup);
 }
 
 bool FilmGrainEffect::IsActive() {

@@ -35,6 +35,7 @@ class UserLookupEffect final : public UberEffect<UserLookupConfig> {
     void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->userLookupConfig); }
     bool IsActive() override;
     void PrepareUber(Ref<Engine::Material> uber) override;
+    void DrawLookupOnGui();
     // Whether the strip's height is the whole part of the square root of its width.
     static bool IsLookupStrip(int32_t width, int32_t height);
 };

@@ -6,6 +6,7 @@
 #include "Game/GameImage.h"
 #include "Game/Mechanics/MovingHazardManager.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/PostProcessing/PostProcessingNames.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -27,6 +28,24 @@ void PostProcessingStageDirector::Awake() {
     VignetteValues stronger = preset->vignetteConfig->get_values();
     stronger.strength = PresetStrength;
     preset->vignetteConfig->set_values(stronger);
+    // The preset's exposure is the grading phase's, so the blend has settled on it before grading runs.
+    ColorGradingValues brighter = preset->colorGradingConfig->get_values();
+    brighter.basic.exposureStops = GradingStops;
+    preset->colorGradingConfig->set_values(brighter);
+    if (levelEffects) {
+        AddGlowSquares();
+        live->vignetteConfig->enabled = true;
+        live->filmGrainConfig->enabled = true;
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.exposureStops = GradingStops;
+        grading.toneMapping.toneCurveType = 0;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+        BloomValues bloom = live->bloomConfig->get_values();
+        bloom.core.threshold = LevelBloomThreshold;
+        live->bloomConfig->set_values(bloom);
+        live->bloomConfig->enabled = true;
+    }
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
     if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
         hazards->startPreset = preset;
@@ -80,6 +99,28 @@ void PostProcessingStageDirector::Update() {
         live->antialiasConfig->set_values(smoothing);
         live->antialiasConfig->enabled = true;
         live->filmGrainConfig->enabled = true;
+    } else if (frame == ThirdAllOffFrame) {
+        live->antialiasConfig->enabled = false;
+        live->filmGrainConfig->enabled = false;
+    } else if (frame == GradingFrame || frame == SameGradingFrame) {
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.exposureStops = GradingStops;
+        grading.toneMapping.toneCurveType = 0;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+    } else if (frame == LookupViewFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::GradingLutView);
+        live->debugViewsConfig->set_values(views);
+    } else if (frame == BloomFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::Off);
+        live->debugViewsConfig->set_values(views);
+        live->colorGradingConfig->enabled = false;
+        BloomValues bloom = live->bloomConfig->get_values();
+        bloom.core.threshold = BloomThreshold;
+        live->bloomConfig->set_values(bloom);
+        live->bloomConfig->enabled = true;
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {
@@ -88,6 +129,35 @@ void PostProcessingStageDirector::Update() {
         std::snprintf(line, sizeof line, "%sthe blended vignette strength reached %.3f, the preset's, at frame %d", LogPrefix, strength, frame);
         Managed::OrvanEngine::Debug::Log(String::FromUtf8(line));
     }
+}
+
+Ref<Managed::OrvanEngine::Material> PostProcessingStageDirector::PlainColourMaterial(float opacity) {
+    Ref<Managed::OrvanEngine::Material> material =
+        zorbel::New<Managed::OrvanEngine::Material>(Managed::OrvanEngine::Shader::Find(String::FromUtf8(PostNames::DebugShader)));
+    material->set_mainTexture(PostProcessingUtilities::get_PlainWhiteTexture());
+    material->SetFloat(String::FromUtf8(PostNames::Opacity), opacity);
+    return material;
+}
+
+void PostProcessingStageDirector::AddGlowSquares() {
+    using namespace Managed::OrvanEngine;
+    Ref<Camera> camera = GetComponent<Camera>();
+    if (zorbel::IsNull(camera) || zorbel::IsNull(Shader::Find(String::FromUtf8(PostNames::DebugShader)))) return;
+    backingMaterial = PlainColourMaterial(0.0f);
+    squareMaterial = PlainColourMaterial(1.0f);
+    glowBuffer = zorbel::New<Rendering::CommandBuffer>();
+    glowBuffer->set_name(String::FromUtf8("Level glow squares"));
+    // The quad spans -1 to 1: its scale is half the side, in world units of the orthographic view.
+    const float worldPerPixel = 2.0f * camera->get_orthographicSize() / float(camera->get_pixelHeight());
+    const Vector3 at = get_transform()->get_position();
+    for (const auto& [pixels, material] : {std::pair{GlowBackingPixels, backingMaterial}, std::pair{GlowSquarePixels, squareMaterial}}) {
+        Matrix4x4 m = Matrix4x4::get_identity();
+        m.m00 = m.m11 = pixels * 0.5f * worldPerPixel;
+        m.m03 = at.x;
+        m.m13 = at.y;
+        glowBuffer->DrawMesh(PostProcessingUtilities::get_FullscreenQuad(), m, material, 0, PlainColourPass);
+    }
+    camera->AddCommandBuffer(AfterTransparentsEvent, glowBuffer);
 }
 
 Ref<Managed::OrvanEngine::Texture2D> PostProcessingStageDirector::MakeIdentityLookup() {
@@ -106,8 +176,12 @@ Ref<Managed::OrvanEngine::Texture2D> PostProcessingStageDirector::MakeIdentityLo
 ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector", GameImage)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_FIELD(runPhases, zorbel::kPublic)
+    ZORBEL_FIELD(levelEffects, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
+    ZORBEL_FIELD(squareMaterial, zorbel::kPrivate)
+    ZORBEL_FIELD(backingMaterial, zorbel::kPrivate)
+    ZORBEL_FIELD(glowBuffer, zorbel::kPrivate)
     ZORBEL_FIELD(reached, zorbel::kPrivate)
     ZORBEL_METHOD(Awake, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)

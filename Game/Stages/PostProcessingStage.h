@@ -1,12 +1,14 @@
 // The post-processing stage's script, on the camera beside its post-processing behaviour and the moving-hazard
 // manager: it makes the camera's profile (every effect off) and a preset whose vignette is stronger, hands them
 // out, and then goes through its phases by frame: the sprite tilted, edge smoothing on, temporal smoothing in its
-// place, the depth debug view, the motion debug view. It logs the blended vignette strength once it has reached the preset's.
+// place, the depth debug view, the motion debug view, and then the combined pass's effects one by one. It logs the blended vignette strength once it has reached the preset's.
 #pragma once
 #include <cstdint>
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/CommandBuffer.h"
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 
 namespace Game {
@@ -33,6 +35,25 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     static constexpr int32_t DitheringFrame = 128;
     // Edge smoothing with grain: the grain then comes with the last pass, the edge smoothing's.
     static constexpr int32_t SmoothedGrainFrame = 132;
+    // Every effect off, then grading by one stop more exposure (and no tone curve: the linear values double),
+    // its settings assigned again unchanged (one more bake, the same image), then bloom in its place, its
+    // threshold above the background so that only the brightest squares glow.
+    static constexpr int32_t ThirdAllOffFrame = 136;
+    static constexpr int32_t GradingFrame = 138;
+    // A hundred frames later: the lookup is baked once in between.
+    static constexpr int32_t SameGradingFrame = 240;
+    // The baked lookup drawn over the frame's top left corner (the grading lookup view).
+    static constexpr int32_t LookupViewFrame = 242;
+    static constexpr int32_t BloomFrame = 244;
+    static constexpr float GradingStops = 1.0f;
+    static constexpr float BloomThreshold = 0.9f;
+    static constexpr float LevelBloomThreshold = 0.5f;
+    // The level's glow source: a white square on a black one, both in the middle of the image, in pixels.
+    static constexpr float GlowSquarePixels = 40.0f;
+    static constexpr float GlowBackingPixels = 360.0f;
+    // The debug shader's pass that copies its texture times an opacity: white at 1, black at 0.
+    static constexpr int32_t PlainColourPass = 2;
+    static constexpr int32_t AfterTransparentsEvent = 18;
     static constexpr float TiltDegrees = 30.0f;
     static constexpr float PresetStrength = 1.0f;
     // Fast enough to settle within the stage's run.
@@ -42,13 +63,23 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
 
     // Off: every effect stays off and the sprite upright for the whole run.
     bool runPhases;
+    // The level's profile: vignette, grain, grading by one more stop (no tone curve) and bloom above half
+    // brightness, from the start.
+    bool levelEffects;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
+    Ref<Managed::OrvanEngine::Material> squareMaterial;
+    Ref<Managed::OrvanEngine::Material> backingMaterial;
+    Ref<Managed::OrvanEngine::Rendering::CommandBuffer> glowBuffer;
     bool reached;
 
     void ctor();
     void Awake();
     void Update();
+    // In the level's mode: the white square on its black backing, drawn by a command buffer into the camera's
+    // image just before the image effects, so that the stack works on them.
+    void AddGlowSquares();
+    Ref<Managed::OrvanEngine::Material> PlainColourMaterial(float opacity);
     // The strip that maps every colour to itself: slice b of LookupSize, red across, green up.
     static Ref<Managed::OrvanEngine::Texture2D> MakeIdentityLookup();
 };

@@ -4287,32 +4287,168 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
     EXPECT_EQ(ditherFar, 0);
     EXPECT_GT(ditherChanged, int(tilted.width * tilted.height / 4));
 }
+// Stage postfx after its other phases: grading by one more stop of exposure with no tone curve doubles every
+// pixel's linear value, baking its lookup once until its settings are assigned again (a hundred frames later,
+// the same values: one more bake, the same frame); the grading lookup view draws the baked identity cube over the
+// top left corner; bloom then only adds light, most next to the brightest squares, and leaves the far background
+// evenly lit.
+TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
+{
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,240,241,247"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 2u) << run.output;
+    const auto frame = [this](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", number);
+        return ReadPng(folder / "graded-frames" / name);
+    };
+    const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
+    ASSERT_FALSE(tilted.pixels.empty());
+    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed})
+        ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
+    EXPECT_TRUE(regraded.pixels == graded.pixels) << "the same settings baked again";
+
+    const auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto toGamma = [](double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; };
+    int far = 0, checked = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 3)
+        for (uint32_t x = 0; x < tilted.width; x += 3)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = graded.At(x, y);
+            ++checked;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
+                {
+                    ++far;
+                    break;
+                }
+        }
+    EXPECT_EQ(far, 0) << "of " << checked;
+
+    // The lookup view draws the baked strip at (8, 8), upright at its own size: with neutral settings it is the
+    // identity cube, slice s of blue s / 31, red across each slice, green up.
+    int lookupFar = 0;
+    for (uint32_t y = 8; y < 40; ++y)
+        for (uint32_t x = 8; x < lookupView.width; ++x)
+        {
+            const uint32_t i = (x - 8) % 32, slice = (x - 8) / 32, j = y - 8;
+            const std::vector<int> got = lookupView.At(x, y);
+            const double want[3] = {255.0 * i / 31.0, 255.0 * (31 - j) / 31.0, 255.0 * slice / 31.0};
+            for (size_t c = 0; c < 3; ++c)
+                lookupFar += std::fabs(got[c] - want[c]) > 2.0;
+        }
+    EXPECT_EQ(lookupFar, 0);
+    for (uint32_t x = 0; x < lookupView.width; ++x)
+        for (uint32_t y : {7u, 40u})
+            EXPECT_EQ(lookupView.At(x, y), regraded.At(x, y)) << x << ", " << y;
+
+    const std::vector<int> background = tilted.At(10, 10);
+    const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
+    const int farGain = sum(bloomed.At(10, 10)) - sum(background);
+    int darker = 0, mostGain = 0;
+    for (uint32_t y = 0; y < tilted.height; y += 2)
+        for (uint32_t x = 0; x < tilted.width; x += 2)
+        {
+            const std::vector<int> want = tilted.At(x, y), got = bloomed.At(x, y);
+            for (size_t c = 0; c < 3; ++c)
+                darker += got[c] < want[c] - 1;
+            if (want == background)
+                mostGain = std::max(mostGain, sum(got) - sum(want));
+        }
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(farGain, 0) << "the soft knee lets some of the background through";
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{tilted.width - 10, tilted.height - 10}, {10, tilted.height - 10}})
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(bloomed.At(x, y)[c] - bloomed.At(10, 10)[c]), 1) << x << ", " << y;
+    EXPECT_GT(mostGain, farGain + 30) << "the glow next to the bright squares";
+}
 // Stage level-postfx: the level, played by its input script, through its camera's post-processing stack with
-// every effect off; the hazard manager on the camera blends the profile to its preset, and two runs write the same
-// frames.
+// vignette, grain, grading by one more stop and bloom; the hazard manager on the camera blends the profile to its
+// preset. The lookup is baked once in a hundred frames, two runs write the same frames (grain included), against
+// the same stage with every effect off (--plain) the vignette's corners are the black tint, and the white square
+// the director adds in the middle stays white and glows evenly over its black backing.
 TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
-    const auto play = [this](const char* frames) {
-        const std::filesystem::path app = folder / "level-postfx";
+    const auto play = [this](const char* stage, const char* frames) {
+        const std::filesystem::path app = folder / stage;
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
-            "60", "--host-capture", (folder / frames).string(), "--host-capture-frames", "30,60"}, folder / (std::string(frames) + "-run.log"));
+            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "2,30,60,100"}, folder / (std::string(frames) + "-run.log"));
     };
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    const ProgramRun run = play("stack-frames");
+    const ProgramRun madePlain =
+        RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-plain").string(), "--plain"}, folder / "level-plain-data.log");
+    ASSERT_EQ(madePlain.status, 0) << madePlain.output;
+    const ProgramRun run = play("level-postfx", "stack-frames");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|xception|stays off|did not complete|its shader is missing)")),
         std::vector<std::string>{})
         << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(PostProcessingStageDirector: the blended vignette strength reached (1\.000|0\.999), the preset's)")).size(), 1u)
         << run.output;
-    const ProgramRun again = play("stack-again");
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 1u) << run.output;
+    const ProgramRun again = play("level-postfx", "stack-again");
     ASSERT_EQ(again.status, 0) << again.output;
-    for (const char* name : {"frame-000030.png", "frame-000060.png"})
+    for (const char* name : {"frame-000030.png", "frame-000060.png", "frame-000100.png"})
     {
         const RgbaImage first = ReadPng(folder / "stack-frames" / name);
         ASSERT_FALSE(first.pixels.empty()) << name;
         EXPECT_TRUE(ReadPng(folder / "stack-again" / name).pixels == first.pixels) << name;
+    }
+    const ProgramRun plainRun = play("level-plain", "plain-frames");
+    ASSERT_EQ(plainRun.status, 0) << plainRun.output;
+    const RgbaImage plain = ReadPng(folder / "plain-frames" / "frame-000060.png"), effects = ReadPng(folder / "stack-frames" / "frame-000060.png");
+    ASSERT_TRUE(plain.width == effects.width && plain.height == effects.height && !plain.pixels.empty());
+    // Mean brightness of a box of 21 x 21 pixels around (x, y).
+    const auto mean = [](const RgbaImage& image, uint32_t cx, uint32_t cy) {
+        double total = 0.0;
+        for (uint32_t y = cy - 10; y <= cy + 10; ++y)
+            for (uint32_t x = cx - 10; x <= cx + 10; ++x)
+            {
+                const std::vector<int> p = image.At(x, y);
+                total += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return total / (21.0 * 21.0);
+    };
+    const uint32_t w = plain.width, h = plain.height;
+    // The hazard manager blends the vignette from the profile's strength to the preset's (reached by frame 17):
+    // a point between the middle and the top edge, against the plain frame, darkens over time.
+    const RgbaImage earlyPlain = ReadPng(folder / "plain-frames" / "frame-000002.png"), early = ReadPng(folder / "stack-frames" / "frame-000002.png");
+    ASSERT_TRUE(early.width == w && earlyPlain.width == w);
+    const double earlyShare = mean(early, w / 2, 200) / std::max(1.0, mean(earlyPlain, w / 2, 200));
+    const double lateShare = mean(effects, w / 2, 200) / std::max(1.0, mean(plain, w / 2, 200));
+    EXPECT_GT(earlyShare, lateShare + 0.2) << earlyShare << " then " << lateShare;
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{12, 12}, {w - 12, 12}, {12, h - 12}, {w - 12, h - 12}})
+    {
+        EXPECT_LT(mean(effects, x, y), 8.0) << "corner " << x << ", " << y << ": the tint, with only grain over it";
+        EXPECT_GT(mean(plain, x, y), 40.0) << "corner " << x << ", " << y;
+    }
+    // The white square in the middle keeps its white through the vignette; its glow over the black backing falls
+    // off alike in the four directions (box means, so that the grain averages out).
+    EXPECT_EQ(effects.At(w / 2, h / 2), (std::vector<int>{255, 255, 255, 255}));
+    const auto box = [&effects](uint32_t cx, uint32_t cy) {
+        double total = 0.0;
+        for (uint32_t y = cy - 2; y <= cy + 2; ++y)
+            for (uint32_t x = cx - 2; x <= cx + 2; ++x)
+            {
+                const std::vector<int> p = effects.At(x, y);
+                total += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return total / 25.0;
+    };
+    double previous = 256.0;
+    for (uint32_t d : {26u, 32u, 40u, 60u})
+    {
+        const double right = box(w / 2 + d, h / 2), left = box(w / 2 - d, h / 2), down = box(w / 2, h / 2 + d), up = box(w / 2, h / 2 - d);
+        const double low = std::min({right, left, down, up}), high = std::max({right, left, down, up});
+        // Within a fifth: the pyramid's odd level sizes and the grain shift it a little.
+        EXPECT_LE(high - low, std::max(8.0, 0.2 * high)) << "at " << d << ": " << right << " " << left << " " << down << " " << up;
+        EXPECT_GT(low, 8.0) << "at " << d << ": glow over the black";
+        EXPECT_LT(high, previous) << "at " << d << ": the glow falls off";
+        previous = high;
     }
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted

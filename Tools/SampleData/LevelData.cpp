@@ -178,7 +178,8 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing, bool services)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures, bool postProcessing, bool services,
+    bool postProcessingEffects)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -214,7 +215,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
         }
         AddLevelListener(file, *camera);
         if (postProcessing)
-            AddPostProcessingCameraStack(scripts, *camera, kLevelCameraLocalID + 6, true);
+            AddPostProcessingCameraStack(scripts, *camera, kLevelCameraLocalID + 6, true, postProcessingEffects);
         // The fixtures a player would hear as faults (an endless tone, a constant offset) only where asked for.
         if (audioFixtures)
         {
@@ -287,7 +288,7 @@ std::string LevelServicesCannedResponses()
 )";
 }
 
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services, bool postProcessing)
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services, bool postProcessing, bool postProcessingEffects)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
@@ -303,12 +304,13 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing, services](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures, postProcessing, services, postProcessingEffects](
+                                   SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing, services);
+            FillLevelScene(file, prefabs, *resources, audioFixtures, postProcessing, services, postProcessingEffects);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };

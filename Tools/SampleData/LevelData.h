@@ -74,17 +74,18 @@ private:
 // audioFixtures: with the looping tones and the filter's constant the audio player tests read.
 // services: with cloud-service settings that turn analytics on in test mode, at the endpoints kLevelServiceUrls names.
 // postProcessing: stage level-postfx, the level through its camera's post-processing stack (FillLevelScene), with
-// the stack's shaders.
+// the stack's shaders; postProcessingEffects: its profile turns on vignette, grain, grading and bloom.
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bool audioFixtures = false, bool services = false,
-    bool postProcessing = false);
+    bool postProcessing = false, bool postProcessingEffects = false);
 // The canned answers of the services' endpoints: a configuration for the configuration URL, 200 for the events URL.
 std::string LevelServicesCannedResponses();
 inline constexpr const char* kLevelServicesCannedName = "services.json";
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.
-// postProcessing: the main camera also carries the post-processing stack with every effect off, the moving-hazard
-// manager and the post-processing stage's director. With services, the root also carries the analytics probe.
+// postProcessing: the main camera also carries the post-processing stack (every effect off, or with
+// postProcessingEffects the level profile's), the moving-hazard manager and the post-processing stage's director.
+// With services, the root also carries the analytics probe.
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures = false,
-    bool postProcessing = false, bool services = false);
+    bool postProcessing = false, bool services = false, bool postProcessingEffects = false);
 }

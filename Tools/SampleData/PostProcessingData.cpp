@@ -17,7 +17,7 @@
 
 namespace orvan::sample
 {
-bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain)
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects)
 {
     if (scripts.Add(camera, localID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
         scripts.Add(camera, localID + 1, Game::MovingHazardManager::StaticClass()) == nullptr)
@@ -27,6 +27,7 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
     if (director == nullptr)
         return false;
     director->runPhases = !plain;
+    director->levelEffects = levelEffects;
     return true;
 }
 

@@ -19,8 +19,9 @@ inline constexpr int64_t kPostProcessingBehaviourLocalID = 90;
 class LevelScripts;
 
 // The stack, the hazard manager that blends its profile and the director, in that component order, at localID
-// and the two after it; plain: the director keeps every effect off (and the sprite upright).
-bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain);
+// and the two after it; plain: the director keeps every effect off (and the sprite upright); levelEffects: the
+// director's profile turns on vignette, grain, grading and bloom from the start.
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects = false);
 // The stack's shaders and the image-effect shaders (whose motion-vector shader the camera's motion vectors
 // need), and their names.
 bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload);

@@ -37,6 +37,10 @@ std::string Fragment(const std::string& body)
 
 // The combined pass, one variant per set of its effects' keywords (the two vignette styles exclude each other).
 // Each effect changes the colour only where its keyword is on; with none of them the pass is a copy.
+//  - bloom: the pyramid's result, four bilinear taps spread by the sample scale, times the intensity, added (and again
+//    through the lens-dirt image);
+//  - colour grading: the exposure and the baked cube on the linear colour (converted from and back to gamma
+//    when the pass works in gamma space);
 //  - chromatic aberration: three samples from the pixel toward the centre, farther at the edges, each weighted by
 //    its colour of the spectrum strip; a uniform area keeps its colour;
 //  - user lookup: the strip's slices are the blue axis, each slice red across and green up, blended by the factor;
@@ -67,10 +71,19 @@ const char* const kCombinedBody =
     "uniform highp sampler2D _PostUserLookup; uniform highp vec4 _PostUserLookupParams;\n"
     "uniform highp vec4 _PostVignetteColour; uniform highp vec4 _PostVignetteCentre; uniform highp vec4 _PostVignetteShape;\n"
     "uniform highp sampler2D _PostVignetteMask; uniform highp float _PostVignetteOpacity;\n"
+    "uniform highp sampler2D _PostGradingLookup; uniform highp vec4 _PostGradingLookupParams; uniform highp float _PostExposure;\n"
+    "uniform highp sampler2D _PostBloomTex; uniform highp vec4 _PostBloomSettings; uniform highp sampler2D _PostBloomDirt;\n"
+    "uniform highp float _PostBloomDirtIntensity;\n"
     "layout(location = 0) out highp vec4 o_col;\n"
-    "vec3 lookup(vec3 c){ vec3 p = _PostUserLookupParams.xyz; c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
+    "vec3 strip(highp sampler2D t, vec3 p, vec3 c){ c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
     "  vec2 uv = vec2((c.r * p.z + 0.5) * p.x + slice * p.y, (c.g * p.z + 0.5) * p.y);\n"
-    "  return mix(texture(_PostUserLookup, uv).rgb, texture(_PostUserLookup, uv + vec2(p.y, 0.0)).rgb, blue - slice); }\n"
+    "  return mix(texture(t, uv).rgb, texture(t, uv + vec2(p.y, 0.0)).rgb, blue - slice); }\n"
+    "vec3 lookup(vec3 c){ return strip(_PostUserLookup, _PostUserLookupParams.xyz, c); }\n"
+    "vec3 toLinear(vec3 c){ return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }\n"
+    "vec3 toGamma(vec3 c){ c = max(c, 0.0); return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)); }\n"
+    "vec3 bloomAt(vec2 uv){ vec2 d = 0.5 * _PostBloomSettings.x / vec2(textureSize(_PostBloomTex, 0));\n"
+    "  return (texture(_PostBloomTex, uv + d).rgb + texture(_PostBloomTex, uv - d).rgb + texture(_PostBloomTex, uv + vec2(d.x, -d.y)).rgb\n"
+    "      + texture(_PostBloomTex, uv + vec2(-d.x, d.y)).rgb) * 0.25; }\n"
     "void main(){\n"
     "  vec4 src = texture(_MainTex, v_uv); vec3 c = src.rgb;\n"
     "#ifdef POST_CHROMATIC_ABERRATION\n"
@@ -80,6 +93,19 @@ const char* const kCombinedBody =
     "  c = sum / max(weights, vec3(1e-4));\n"
     "#endif\n"
     "  c *= texture(_PostExposureTex, vec2(0.5)).r;\n"
+    "#if defined(POST_BLOOM) || defined(POST_BLOOM_LENS_DIRT)\n"
+    "  vec3 glow = bloomAt(v_uv) * _PostBloomSettings.y; c += glow;\n"
+    "#ifdef POST_BLOOM_LENS_DIRT\n"
+    "  c += glow * texture(_PostBloomDirt, v_uv).rgb * _PostBloomDirtIntensity;\n"
+    "#endif\n"
+    "#endif\n"
+    "#ifdef POST_GRADING\n"
+    "#ifdef POST_GAMMA_SPACE\n"
+    "  c = toGamma(strip(_PostGradingLookup, _PostGradingLookupParams.xyz, toLinear(clamp(c, 0.0, 1.0)) * _PostExposure));\n"
+    "#else\n"
+    "  c = strip(_PostGradingLookup, _PostGradingLookupParams.xyz, c * _PostExposure);\n"
+    "#endif\n"
+    "#endif\n"
     "#ifdef POST_USER_LOOKUP\n"
     "  c = mix(c, lookup(c), _PostUserLookupParams.w);\n"
     "#endif\n"
@@ -126,12 +152,22 @@ std::vector<PassVariantText> CombinedPassVariants()
     const std::string body = std::string(kFinishing) + kCombinedBody;
     std::vector<const char*> optional = {Game::PostNames::AberrationKeyword, Game::PostNames::UserLookupKeyword};
     optional.insert(optional.end(), kFinishingKeywords.begin(), kFinishingKeywords.end());
-    // The two vignette styles exclude each other.
+    // The two vignette styles exclude each other, so do the two ways of adding the bloom; grading has a variant
+    // of its own for a pass in gamma space. The grading input view has none: that frame shows the image as it
+    // enters the grading.
+    const std::vector<std::vector<const char*>> gradings = {{}, {Game::PostNames::GradingKeyword},
+        {Game::PostNames::GradingKeyword, Game::PostNames::GammaKeyword}};
     for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
-    {
-        const std::vector<PassVariantText> some = KeywordVariants(body, *vignette != 0 ? std::vector<const char*>{vignette} : std::vector<const char*>{}, optional);
-        variants.insert(variants.end(), some.begin(), some.end());
-    }
+        for (const char* bloom : {"", Game::PostNames::BloomKeyword, Game::PostNames::BloomLensDirtKeyword})
+            for (const std::vector<const char*>& grading : gradings)
+            {
+                std::vector<const char*> fixed = grading;
+                for (const char* keyword : {vignette, bloom})
+                    if (*keyword != 0)
+                        fixed.push_back(keyword);
+                const std::vector<PassVariantText> some = KeywordVariants(body, fixed, optional);
+                variants.insert(variants.end(), some.begin(), some.end());
+            }
     return variants;
 }
 
@@ -146,6 +182,115 @@ std::string GrainPass(bool coloured)
                                 "void main(){ uvec2 p = uvec2(gl_FragCoord.xy);\n") +
         (coloured ? "  o_col = vec4(noise(p, 0u), noise(p, 1u), noise(p, 2u), 1.0) * 0.01; }"
                   : "  o_col = vec4(vec3(noise(p, 0u)), 1.0) * 0.01; }"));
+}
+
+// The grading cube: texel (x, y) of the 1024 x 32 strip is the colour (x mod 32, y, x / 32) / 31, graded in this
+// order: white balance (in cone responses), the log wheels (slope, offset, power), the linear wheels (lift,
+// gain, gamma), hue, saturation and contrast (around mid grey), the channel mixer, the tone curve, then the
+// curves: hue against hue, hue / saturation / luminance against saturation (0.5 changes nothing), and the
+// per-channel curves after the all-channel one. A curve's texel i holds its value at i / 128, so the top
+// 1/128 continues the last two texels' slope.
+const char* const kGradingGeneratorBody =
+        "uniform highp vec4 _PostGradingParams; uniform highp vec4 _PostToneCurveA; uniform highp vec4 _PostToneCurveB;\n"
+        "uniform highp float _PostHueShift; uniform highp float _PostSaturation; uniform highp float _PostContrast;\n"
+        "uniform highp vec4 _PostWhiteBalance; uniform highp vec4 _PostLift; uniform highp vec4 _PostGamma; uniform highp vec4 _PostGain;\n"
+        "uniform highp vec4 _PostSlope; uniform highp vec4 _PostPower; uniform highp vec4 _PostOffset;\n"
+        "uniform highp vec4 _PostMixerRed; uniform highp vec4 _PostMixerGreen; uniform highp vec4 _PostMixerBlue;\n"
+        "uniform highp sampler2D _PostGradingCurves; layout(location = 0) out highp vec4 o_col;\n"
+        "const mat3 toXyz = mat3(0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722, 0.9505);\n"
+        "const mat3 toLms = mat3(0.7328, -0.7036, 0.0030, 0.4296, 1.6975, 0.0136, -0.1624, 0.0061, 0.9834);\n"
+        "vec3 hsv(vec3 c){ vec4 k = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0); vec4 p = mix(vec4(c.bg, k.wz), vec4(c.gb, k.xy), step(c.b, c.g));\n"
+        "  vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r)); float d = q.x - min(q.w, q.y);\n"
+        "  return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + 1e-10)), d / (q.x + 1e-10), q.x); }\n"
+        "vec3 rgb(vec3 c){ vec3 p = abs(fract(c.xxx + vec3(1.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);\n"
+        "  return c.z * mix(vec3(1.0), clamp(p - 1.0, 0.0, 1.0), c.y); }\n"
+        "vec4 curve(float x, float row){ float s = clamp(x, 0.0, 1.0) * 128.0;\n"
+        "  vec4 a = texture(_PostGradingCurves, vec2((min(s, 127.0) + 0.5) / 128.0, row));\n"
+        "  if (s <= 127.0) return a;\n"
+        "  vec4 b = texture(_PostGradingCurves, vec2(126.5 / 128.0, row)); return a + (a - b) * (s - 127.0); }\n"
+        "float hable(float x){ vec4 a = _PostToneCurveA; vec4 b = _PostToneCurveB;\n"
+        "  return ((x * (a.x * x + a.z * a.y) + a.w * b.x) / (x * (a.x * x + a.y) + a.w * b.y)) - b.x / b.y; }\n"
+        "vec3 tone(vec3 c){\n"
+        "#ifdef POST_TONE_FIXED\n"
+        "  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n"
+        "#endif\n"
+        "#ifdef POST_TONE_PARAMETRIC\n"
+        "  float white = hable(_PostToneCurveB.z); c = min(vec3(hable(c.r), hable(c.g), hable(c.b)) / white, vec3(_PostToneCurveB.w));\n"
+        "#endif\n"
+        "  return c; }\n"
+        "void main(){\n"
+        "  vec2 px = floor(gl_FragCoord.xy); float top = _PostGradingParams.x - 1.0;\n"
+        "  vec3 c = vec3(mod(px.x, _PostGradingParams.x), px.y, floor(px.x / _PostGradingParams.x)) / top;\n"
+        "  mat3 m = toLms * toXyz; c = inverse(m) * ((m * c) * _PostWhiteBalance.rgb);\n"
+        "  c = pow(max(c * _PostSlope.rgb + _PostOffset.rgb, 0.0), _PostPower.rgb);\n"
+        "  c = pow(max(_PostGain.rgb * (c + _PostLift.rgb * (1.0 - c)), 0.0), _PostGamma.rgb);\n"
+        "  if (_PostHueShift != 0.0) { vec3 h = hsv(c); h.x = fract(h.x + _PostHueShift); c = rgb(h); }\n"
+        "  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722)); c = luma + (c - luma) * _PostSaturation;\n"
+        "  c = max((c - 0.18) * _PostContrast + 0.18, 0.0);\n"
+        "  c = vec3(dot(c, _PostMixerRed.rgb), dot(c, _PostMixerGreen.rgb), dot(c, _PostMixerBlue.rgb));\n"
+        "  c = tone(max(c, 0.0));\n"
+        "  vec3 h = hsv(clamp(c, 0.0, 1.0)); luma = dot(c, vec3(0.2126, 0.7152, 0.0722));\n"
+        "  vec4 byHue = curve(h.x, 0.25); float sat = h.y * byHue.y * 2.0 * curve(h.y, 0.25).z * 2.0 * curve(luma, 0.25).w * 2.0;\n"
+        "  if (byHue.x != 0.5 || sat != h.y) { h.x = fract(h.x + byHue.x - 0.5); h.y = clamp(sat, 0.0, 1.0); c = rgb(h); }\n"
+        "  c = vec3(curve(curve(c.r, 0.75).w, 0.75).x, curve(curve(c.g, 0.75).w, 0.75).y, curve(curve(c.b, 0.75).w, 0.75).z);\n"
+        "  o_col = vec4(c, 1.0);\n"
+        "}";
+
+// No tone curve, the fixed one or the parametric one.
+std::vector<PassVariantText> GradingGeneratorVariants()
+{
+    std::vector<PassVariantText> variants;
+    for (const char* tone : {"", Game::PostNames::GradingFixedCurveKeyword, Game::PostNames::GradingParametricCurveKeyword})
+    {
+        const std::vector<PassVariantText> some = KeywordVariants(kGradingGeneratorBody, *tone != 0 ? std::vector<const char*>{tone} : std::vector<const char*>{}, {});
+        variants.insert(variants.end(), some.begin(), some.end());
+    }
+    return variants;
+}
+
+// Bloom's passes. 0: the bright part of four taps of the image (shifted by the prefilter offset), by the soft
+// threshold: a colour keeps the share of its brightest channel above the threshold, eased in over the knee; with
+// the anti-flicker keyword the taps are weighted against their brightness, so that single bright pixels do not
+// flicker. 1 and 2: four taps between the texels, halving (1 also with the anti-flicker weights). 3: a tent
+// over the smaller level, spread by the sample scale, added to the level of this size.
+const char* const kBloomCommon =
+    "uniform highp sampler2D _MainTex; uniform highp sampler2D _PostExposureTex; uniform highp sampler2D _PostBloomBase;\n"
+    "uniform highp float _PostBloomThreshold; uniform highp vec4 _PostBloomCurve; uniform highp float _PostBloomPrefilterOffset;\n"
+    "uniform highp float _PostBloomSampleScale; layout(location = 0) out highp vec4 o_col;\n"
+    "float bright(vec3 c){ return max(c.r, max(c.g, c.b)); }\n"
+    "vec3 taps(vec2 uv){ vec2 d = 1.0 / vec2(textureSize(_MainTex, 0));\n"
+    "  vec3 a = texture(_MainTex, uv + vec2(-d.x, -d.y)).rgb, b = texture(_MainTex, uv + vec2(d.x, -d.y)).rgb;\n"
+    "  vec3 c = texture(_MainTex, uv + vec2(-d.x, d.y)).rgb, e = texture(_MainTex, uv + d).rgb;\n"
+    "#ifdef POST_BLOOM_ANTI_FLICKER\n"
+    "  float wa = 1.0 / (1.0 + bright(a)), wb = 1.0 / (1.0 + bright(b)), wc = 1.0 / (1.0 + bright(c)), we = 1.0 / (1.0 + bright(e));\n"
+    "  return (a * wa + b * wb + c * wc + e * we) / (wa + wb + wc + we);\n"
+    "#else\n"
+    "  return (a + b + c + e) * 0.25;\n"
+    "#endif\n"
+    "}\n";
+
+std::vector<PassVariantText> BloomPassVariants(const char* main, bool flickerVariant)
+{
+    return KeywordVariants(std::string(kBloomCommon) + main, {}, flickerVariant ? std::vector<const char*>{Game::PostNames::BloomAntiFlickerKeyword} : std::vector<const char*>{});
+}
+
+std::vector<std::vector<PassVariantText>> BloomPasses()
+{
+    return {BloomPassVariants("void main(){ vec2 d = 1.0 / vec2(textureSize(_MainTex, 0));\n"
+                              "  vec3 c = taps(v_uv + d * _PostBloomPrefilterOffset) * texture(_PostExposureTex, vec2(0.5)).r;\n"
+                              "  float br = bright(c); float rq = clamp(br - _PostBloomCurve.x, 0.0, _PostBloomCurve.y); rq = _PostBloomCurve.z * rq * rq;\n"
+                              "  c *= max(rq, br - _PostBloomThreshold) / max(br, 1e-5); o_col = vec4(c, 1.0); }",
+                true),
+        BloomPassVariants("void main(){ o_col = vec4(taps(v_uv), 1.0); }", true),
+        BloomPassVariants("void main(){ o_col = vec4(taps(v_uv), 1.0); }", false),
+        BloomPassVariants("void main(){ vec2 d = _PostBloomSampleScale / vec2(textureSize(_MainTex, 0));\n"
+                          "  vec3 s = texture(_MainTex, v_uv).rgb * 4.0;\n"
+                          "  s += (texture(_MainTex, v_uv + vec2(d.x, 0.0)).rgb + texture(_MainTex, v_uv - vec2(d.x, 0.0)).rgb\n"
+                          "      + texture(_MainTex, v_uv + vec2(0.0, d.y)).rgb + texture(_MainTex, v_uv - vec2(0.0, d.y)).rgb) * 2.0;\n"
+                          "  s += texture(_MainTex, v_uv + d).rgb + texture(_MainTex, v_uv - d).rgb + texture(_MainTex, v_uv + vec2(d.x, -d.y)).rgb\n"
+                          "      + texture(_MainTex, v_uv + vec2(-d.x, d.y)).rgb;\n"
+                          "  o_col = vec4(texture(_PostBloomBase, v_uv).rgb + s / 16.0, 1.0); }",
+            false)};
 }
 
 // Edge smoothing: a pixel whose cross neighbourhood spans less luminance than the edge threshold (relative to
@@ -288,6 +433,14 @@ bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
         return false;
     assets.SetWrittenData(kPostEdgeSmoothingShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::FxaaShader, "_MainTex", {EdgeSmoothingPassVariants()}));
     preload.GetAssets().push_back(assets.InstanceIDOf(kPostEdgeSmoothingShaderLocalID));
+    if (assets.Create<Shader>(kPostGradingShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kPostGradingShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::GradingGeneratorShader, "_MainTex", {GradingGeneratorVariants()}));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kPostGradingShaderLocalID));
+    if (assets.Create<Shader>(kPostBloomShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kPostBloomShaderLocalID, FullScreenVariantShaderBytes(Game::PostNames::BloomShader, "_MainTex", BloomPasses()));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kPostBloomShaderLocalID));
     for (const PostShaderRow& row : kPostShaderRows)
     {
         if (assets.Create<Shader>(row.localID) == nullptr)
@@ -309,6 +462,8 @@ void MapPostProcessingShaders(SampleFileBuilder& managers)
     const auto idOf = [&managers](int64_t localID) { return managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, localID); };
     mapper->AddShader(idOf(kPostCombinedShaderLocalID), Game::PostNames::UberShader);
     mapper->AddShader(idOf(kPostEdgeSmoothingShaderLocalID), Game::PostNames::FxaaShader);
+    mapper->AddShader(idOf(kPostGradingShaderLocalID), Game::PostNames::GradingGeneratorShader);
+    mapper->AddShader(idOf(kPostBloomShaderLocalID), Game::PostNames::BloomShader);
     for (const PostShaderRow& row : kPostShaderRows)
         mapper->AddShader(idOf(row.localID), row.name);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The post-processing stack's own shaders, GLSL ES 3.00, as assets of the global managers' file: the combined
 // pass, edge smoothing, temporal smoothing (two resolve passes into two targets and a history seed) and the
-// debug views (depth, normals, motion background, motion image, motion arrows).
+// debug views (depth, normals, motion background, motion image, motion arrows), the grain tile, the grading
+// cube's generator and bloom.
 #include <cstdint>
 
 class PreloadData;
@@ -16,6 +17,8 @@ inline constexpr int64_t kPostEdgeSmoothingShaderLocalID = 161;
 inline constexpr int64_t kPostTemporalShaderLocalID = 162;
 inline constexpr int64_t kPostDebugShaderLocalID = 163;
 inline constexpr int64_t kPostGrainShaderLocalID = 164;
+inline constexpr int64_t kPostGradingShaderLocalID = 165;
+inline constexpr int64_t kPostBloomShaderLocalID = 166;
 
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload);
 void MapPostProcessingShaders(SampleFileBuilder& managers);

@@ -183,11 +183,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "image-effects")
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
     // The camera's post-processing stack, edge and temporal smoothing, and the blend of its profile.
-    // The level through its camera's post-processing stack with every effect off: the level's frames.
+    // The level through its camera's post-processing stack: vignette, grain, grading and bloom (--plain: every
+    // effect off).
     if (stage == "level-postfx")
     {
         const std::string script = LevelInputScript();
-        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, false, true)) &&
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, false, true, !options.plain)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
     if (stage == "postfx")

@@ -689,3 +689,185 @@ TEST_F(PostProcessingStackTest, DitheringCyclesThroughItsSixtyFourTexturesFromOn
     dithering->OnEffectDisable();
     EXPECT_TRUE(zorbel::IsNull(dithering->noiseSet));
 }
+
+namespace {
+// The sprite shader stands in for an effect's own (this player's data has no post-processing shaders).
+Ref<Game::PostProcessingContext> ContextWithStandIns(Ref<Engine::Camera> camera, std::initializer_list<const char*> shaders)
+{
+    Ref<Game::PostProcessingContext> context = zorbel::New<Game::PostProcessingContext>();
+    context->camera = camera;
+    context->materialCache = zorbel::New<Game::PostMaterialFactory>();
+    context->texturePool = zorbel::New<Game::PostRenderTextureFactory>();
+    Ref<Engine::Shader> sprite = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName));
+    for (const char* name : shaders)
+        context->materialCache->materials->Add(String::FromUtf8(name), zorbel::New<Engine::Material>(sprite));
+    return context;
+}
+}
+
+// Colour grading's conversions: the white balance of temperature and tint 0 is about 1 per channel; a neutral
+// wheel changes nothing; a gamma wheel at -1 reaches its clamp of 5; the parametric curve's constants; exposure
+// in stops.
+TEST_F(PostProcessingStackTest, GradingTurnsNeutralSettingsIntoNeutralConstants)
+{
+    using G = Game::ColorGradingEffect;
+    const Engine::Vector3 balance = G::WhiteBalanceCoefficients(0.0f, 0.0f);
+    for (float k : {balance.x, balance.y, balance.z})
+        EXPECT_NEAR(k, 1.0f, 2e-3f);
+    const Engine::Vector3 warm = G::WhiteBalanceCoefficients(55.0f, 0.0f), cool = G::WhiteBalanceCoefficients(-55.0f, 0.0f);
+    EXPECT_GT(warm.x, warm.z) << "warmer: more red than blue";
+    EXPECT_LT(cool.x, cool.z);
+    EXPECT_FLOAT_EQ(G::IlluminantY(0.31271f), 2.87f * 0.31271f - 3.0f * 0.31271f * 0.31271f - 0.27509508f);
+
+    const auto vec = [](Engine::Vector3 v) { return std::vector<float>{v.x, v.y, v.z}; };
+    const Engine::Color neutral{0.0f, 0.0f, 0.0f, 0.0f};
+    const Engine::Color n = G::NormalizeByMean(neutral);
+    EXPECT_EQ((std::vector<float>{n.r, n.g, n.b, n.a}), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f}));
+    const struct
+    {
+        const char* name;
+        Engine::Vector3 (*wheel)(Engine::Color);
+        Engine::Color colour;
+        float want;
+    } rows[] = {
+        {"lift", &G::WheelLift, neutral, 0.0f}, {"gamma", &G::WheelGamma, neutral, 1.0f}, {"gain", &G::WheelGain, neutral, 1.0f},
+        {"slope", &G::WheelSlope, neutral, 1.0f}, {"power", &G::WheelPower, neutral, 1.0f}, {"offset", &G::WheelOffset, neutral, 0.0f},
+        {"gamma at -1", &G::WheelGamma, {0.0f, 0.0f, 0.0f, -1.0f}, 5.0f}, {"gain at 1", &G::WheelGain, {0.0f, 0.0f, 0.0f, 1.0f}, 4.0f},
+        {"lift at 2", &G::WheelLift, {0.0f, 0.0f, 0.0f, 2.0f}, 1.0f}, {"offset at -2", &G::WheelOffset, {0.0f, 0.0f, 0.0f, -2.0f}, -0.8f},
+    };
+    for (const auto& row : rows)
+        for (float v : vec(row.wheel(row.colour)))
+            EXPECT_FLOAT_EQ(v, row.want) << row.name;
+    const Engine::Vector3 redLift = G::WheelLift({1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(redLift.x, 0.2f, 1e-6f) << "(3 - 1) x 0.1";
+    EXPECT_NEAR(redLift.y, -0.1f, 1e-6f);
+
+    const Game::ToneMappingValues tone = Game::ToneMappingValues::Default();
+    EXPECT_EQ(tone.toneCurveType, 2);
+    const Engine::Vector4 a = G::ParametricCurveA(tone), b = G::ParametricCurveB(tone);
+    const float br = (0.02f * 20.0f + 1.0f) / 1.0f, wr = (10.0f / 20.0f) / (1.0f - 10.0f / 20.0f);
+    EXPECT_EQ((std::vector<float>{a.x, a.y, a.z, a.w}),
+        (std::vector<float>{0.2f, std::max(0.0f, 0.57f + (0.37f - 0.57f) * br), 0.01f + (0.24f - 0.01f) * wr, std::max(0.0f, 0.02f + (0.20f - 0.02f) * br)}));
+    EXPECT_EQ((std::vector<float>{b.x, b.y, b.z, b.w}), (std::vector<float>{0.02f, 0.3f, 5.3f, 1.0f}));
+}
+
+// Bloom's pyramid: the depth from the smaller half side (1920 x 1080 -> five levels, sample scale 0.577; 1280 x
+// 720 at radius 1 -> one level), at least one level and one pixel; the blits down and back up; the result kept
+// handed out; dirt only with a texture.
+TEST_F(PostProcessingStackTest, BloomBuildsItsPyramidDownAndUpAndKeepsOnlyTheResult)
+{
+    using B = Game::BloomEffect;
+    const struct
+    {
+        int32_t halfWidth, halfHeight;
+        float radius;
+        int32_t levels;
+        float sampleScale;
+    } rows[] = {{960, 540, 4.0f, 5, 0.577f}, {640, 360, 1.0f, 1, 0.99f}, {270, 480, 4.0f, 4, 0.576f}, {0, 0, 4.0f, 1, 0.5f}, {4096, 4096, 14.0f, 16, 0.5f}};
+    for (const auto& row : rows)
+    {
+        const float logh = B::LogHeight(row.halfWidth, row.halfHeight, row.radius);
+        EXPECT_EQ(B::Levels(logh), row.levels) << row.halfWidth << " x " << row.halfHeight;
+        EXPECT_NEAR(B::SampleScale(logh), row.sampleScale, 2e-3f) << row.halfWidth << " x " << row.halfHeight;
+    }
+    const Game::BloomValues defaults = Game::BloomValues::Default();
+    EXPECT_EQ((std::vector<float>{defaults.core.intensity, defaults.core.threshold, defaults.core.kneeWidth, defaults.core.radius, defaults.lensDirt.dirtIntensity}),
+        (std::vector<float>{0.5f, 1.1f, 0.5f, 4.0f, 3.0f}));
+    EXPECT_FALSE(defaults.core.stablePrefilter);
+    const Engine::Vector4 curve = B::Curve(0.5f, 0.5f);
+    const float knee = 0.25f + 0.00001f;
+    EXPECT_EQ((std::vector<float>{curve.x, curve.y, curve.z, curve.w}), (std::vector<float>{0.5f - knee, knee * 2.0f, 0.25f / knee, 0.0f}));
+
+    SetScreen(1920, 1080);
+    MakeStack();
+    Ref<Game::PostProcessingContext> context = ContextWithStandIns(camera, {Game::PostNames::BloomShader});
+    Ref<B> bloom = zorbel::New<B>();
+    bloom->Bind(context, profile->bloomConfig);
+    profile->bloomConfig->enabled = true;
+    ASSERT_TRUE(bloom->IsActive());
+    Ref<Engine::Material> material;
+    ASSERT_TRUE(context->materialCache->materials->TryGetValue(String::FromUtf8(Game::PostNames::BloomShader), material));
+    Ref<Engine::Material> uber = zorbel::New<Engine::Material>(Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName)));
+    Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(1920, 1080, 0, Engine::RenderTextureFormat::ARGB32);
+    const auto downArray = bloom->downBuffers.Get(), upArray = bloom->upBuffers.Get();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        MechanicsTests::RecordedBlits().clear();
+        uber->set_shaderKeywords(nullptr);
+        bloom->PrepareFrame(source, uber, nullptr);
+        const std::vector<MechanicsTests::RecordedBlit>& blits = MechanicsTests::RecordedBlits();
+        ASSERT_EQ(blits.size(), 1u + 5u + 4u);
+        std::vector<int32_t> passes;
+        for (const auto& blit : blits)
+        {
+            passes.push_back(blit.pass);
+            EXPECT_EQ(blit.material, material.Get());
+        }
+        EXPECT_EQ(passes, (std::vector<int32_t>{0, 1, 2, 2, 2, 2, 3, 3, 3, 3}));
+        EXPECT_EQ(blits[0].source, source.Get());
+        for (size_t i = 1; i < blits.size(); ++i)
+            EXPECT_EQ(blits[i].source, blits[i - 1].destination) << "each blit reads the one before";
+        EXPECT_EQ(context->texturePool->get_HandedOutCount(), 1) << "only the result stays out";
+        EXPECT_EQ(context->texturePool->handedOut->get_Item(0).Get(), blits.back().destination);
+        EXPECT_EQ(context->texturePool->handedOut->get_Item(0)->get_width(), 480);
+        EXPECT_EQ(KeywordsOf(uber), Game::PostNames::BloomKeyword) << "dirt intensity without a dirt texture";
+        const std::vector<float> settings = VectorOf(uber, Game::PostNames::BloomSettings);
+        EXPECT_NEAR(settings[0], 0.577f, 1e-3f);
+        EXPECT_EQ(settings[1], 0.5f);
+        for (int32_t i = 0; i < B::MaxLevels; ++i)
+            EXPECT_TRUE(zorbel::IsNull(bloom->downBuffers[i]) && zorbel::IsNull(bloom->upBuffers[i]));
+        context->texturePool->ReleaseAll();
+    }
+    EXPECT_EQ(bloom->downBuffers.Get(), downArray) << "the pyramid arrays are made once";
+    EXPECT_EQ(bloom->upBuffers.Get(), upArray);
+    EXPECT_EQ(NativeMaterial(material).GetFloat(PropertyName(Game::PostNames::BloomPrefilterOffset)), 0.0f);
+
+    SetScreen(1280, 720);
+    profile->bloomConfig->values.core.radius = 1.0f;
+    MechanicsTests::RecordedBlits().clear();
+    bloom->PrepareFrame(source, uber, nullptr);
+    ASSERT_EQ(MechanicsTests::RecordedBlits().size(), 2u) << "one level: the up loop does not run";
+    EXPECT_EQ(context->texturePool->handedOut->get_Item(0).Get(), MechanicsTests::RecordedBlits().back().destination)
+        << "the first down buffer is the result and stays out";
+    context->texturePool->ReleaseAll();
+    Engine::RenderTexture::ReleaseTemporary(source);
+    Engine::Object::DestroyImmediate(uber);
+    context->materialCache->Dispose();
+    SetScreen(MechanicsTests::kScreenWidth, MechanicsTests::kScreenHeight);
+}
+
+// Eye adaptation: the percentile clamps keep the range from being empty; the default histogram range maps log
+// luminance by 1/12 and 8/12; a 1920 x 1080 camera dispatches 60 x 34 groups over its 960 x 540 copy; without
+// compute programs (as here) the effect stays off however it is set.
+TEST_F(PostProcessingStackTest, EyeAdaptationClampsItsRangeAndStaysOffWithoutComputePrograms)
+{
+    using E = Game::EyeAdaptationEffect;
+    const struct
+    {
+        float low, high, wantLow, wantHigh;
+    } rows[] = {{45.0f, 95.0f, 45.0f, 95.0f}, {99.0f, 99.0f, 98.99f, 99.0f}, {0.5f, 0.5f, 1.0f, 1.01f}, {-5.0f, 120.0f, 1.0f, 99.0f}};
+    for (const auto& row : rows)
+    {
+        const float high = E::ClampedHigh(row.high);
+        EXPECT_FLOAT_EQ(high, row.wantHigh) << row.low << " " << row.high;
+        EXPECT_FLOAT_EQ(E::ClampedLow(row.low, high), row.wantLow) << row.low << " " << row.high;
+    }
+    const Game::EyeAdaptationValues defaults = Game::EyeAdaptationValues::Default();
+    const Engine::Vector4 sor = E::Mapping(defaults.histogramLogMin, defaults.histogramLogMax, 1920, 1080);
+    EXPECT_FLOAT_EQ(sor.x, 1.0f / 12.0f);
+    EXPECT_FLOAT_EQ(sor.y, 8.0f / 12.0f);
+    EXPECT_EQ(sor.z, 960.0f);
+    EXPECT_EQ(sor.w, 540.0f);
+    EXPECT_EQ(E::ThreadGroups(960), 60);
+    EXPECT_EQ(E::ThreadGroups(540), 34);
+    EXPECT_EQ(E::Mapping(-8, 4, 1919, 1).z, 959.0f);
+
+    Ref<Game::PostProcessingContext> context = ContextWithStandIns(camera, {});
+    Ref<E> adaptation = zorbel::New<E>();
+    adaptation->Bind(context, profile->eyeAdaptationConfig);
+    profile->eyeAdaptationConfig->enabled = true;
+    ASSERT_FALSE(Engine::SystemInfo::get_supportsComputeShaders());
+    EXPECT_FALSE(adaptation->IsActive());
+    EXPECT_TRUE(adaptation->restart);
+    context->materialCache->Dispose();
+}
