@@ -9,7 +9,11 @@ plain frame there equals the sun-lit floor elsewhere (it has no shadow). Every t
 the spot's and the point light's shadows (where their light reaches) is darker than unshadowed, and every texel off
 the cubes and more than the edge's band off every shadow is the same in both frames within 2/255.
 
-usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h]
+With --probe-frames F1 F2 F3 (captured frames 1 to 3 of the shadowed run) it also checks "ProbeSphere": around the
+centre of its projection each frame shows the colour the CPU blends from the probe group at the sphere's position in
+that frame (the probes vary along x only, so the blend is linear in x), within 2/255.
+
+usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
 import math
@@ -123,8 +127,11 @@ def main():
     parser.add_argument("shadowed")
     parser.add_argument("plain")
     parser.add_argument("--header", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "SampleData", "LightingData.h"))
+    parser.add_argument("--probe-frames", nargs=3)
     args = parser.parse_args()
     scene = read_scene(args.header)
+    if args.probe_frames:
+        check_probe_sphere(scene, args.probe_frames)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -198,6 +205,29 @@ def main():
             sys.exit(f"the {name} shadow: {darker[name]} of {counts[name]} pixels darker than unshadowed")
     print(f"lighting frame: shadows where the cubes cast them (sun {darker['sun']}, spot {darker['spot']}, point {darker['point']} "
           f"pixels), {outside - mismatched} of {outside} unshadowed pixels agree")
+
+
+def probe_colour(scene, x):
+    """The probes' constant terms blended at x: left to right across the group, clamped to it."""
+    t = min(1.0, max(0.0, (x - scene["kProbeGroupMin"][0]) / scene["kProbeGroupStep"][0]))
+    return [scene["kProbeLeftColour"][i] * (1 - t) + scene["kProbeRightColour"][i] * t for i in range(3)]
+
+
+def check_probe_sphere(scene, frames):
+    for k, path in enumerate(frames, start=1):
+        width, height, pixels = read_png(path)
+        camera = Camera(scene, width, height)
+        start = scene["kProbeSphereStart"]
+        centre = (start[0] + (k + 1) * scene["kProbeSphereStep"], start[1], start[2])
+        expected = [round(c * 255) for c in probe_colour(scene, centre[0])]
+        cx, cy = camera.to_screen(centre)
+        for dy in (-2, 0, 2):
+            for dx in (-2, 0, 2):
+                px, py = int(cx) + dx, int(cy) + dy
+                got = pixels(px, py)
+                if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+                    sys.exit(f"frame {k}: the probe-lit sphere at x {centre[0]:.2f} shows {got[:3]} at ({px}, {py}), not the probes' {expected}")
+        print(f"frame {k}: the probe-lit sphere at x {centre[0]:.2f} shows the probes' {expected}")
 
 
 def lit_by_spot(point, lamp, scene):
