@@ -29,6 +29,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleHaloShader.h"
 #include "Tools/SampleData/SampleLitShader.h"
 #include "Tools/SampleData/SampleProbeLitShader.h"
 #include "Tools/SampleData/SampleRendererFields.h"
@@ -48,6 +49,7 @@ constexpr int64_t kSunCubeMaterialLocalID = 903;
 constexpr int64_t kLampCubeMaterialLocalID = 904;
 constexpr int64_t kProbeLitShaderLocalID = 905;
 constexpr int64_t kProbeSphereMaterialLocalID = 906;
+constexpr int64_t kHaloShaderLocalID = 907;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -60,6 +62,7 @@ constexpr int64_t kBulbLocalID = 600;
 constexpr int64_t kLightProbesLocalID = 700;
 constexpr int64_t kProbeSphereLocalID = 800;
 constexpr int64_t kWatchCameraLocalID = 1000;
+constexpr int64_t kBeaconLocalID = 1100;
 constexpr uint32_t kCameraClearNothing = 4;
 
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
@@ -190,8 +193,15 @@ bool AddLights(SampleFileBuilder& scene)
         PitchYaw(kLampPitch, kLampYaw), kLightSpot);
     Light* bulb = AddLight(scene, kBulbLocalID, "Bulb", Vector3f(kBulbPosition[0], kBulbPosition[1], kBulbPosition[2]), Quaternionf(0, 0, 0, 1),
         kLightPoint);
-    if (sun == nullptr || lamp == nullptr || bulb == nullptr)
+    Light* beacon = AddLight(scene, kBeaconLocalID, "Beacon", Vector3f(kBeaconPosition[0], kBeaconPosition[1], kBeaconPosition[2]),
+        Quaternionf(0, 0, 0, 1), kLightPoint);
+    if (sun == nullptr || lamp == nullptr || bulb == nullptr || beacon == nullptr)
         return false;
+    beacon->SetColor(ColorRGBAf(kBeaconColour[0], kBeaconColour[1], kBeaconColour[2], 1.0f));
+    beacon->SetIntensity(kBeaconIntensity);
+    beacon->SetRange(kBeaconRange);
+    beacon->SetCullingMask(0);
+    beacon->SetDrawHalo(true);
     sun->SetIntensity(1.0f);
     sun->SetShadowType(kSoftShadows);
     sun->SetShadowStrength(kSunShadowStrength);
@@ -247,8 +257,10 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     Shader* lit = assets.Create<Shader>(kLitShaderLocalID);
     Shader* screen = assets.Create<Shader>(kScreenShadowShaderLocalID);
     Shader* probeLit = assets.Create<Shader>(kProbeLitShaderLocalID);
-    if (lit == nullptr || screen == nullptr || probeLit == nullptr)
+    Shader* halo = assets.Create<Shader>(kHaloShaderLocalID);
+    if (lit == nullptr || screen == nullptr || probeLit == nullptr || halo == nullptr)
         return false;
+    assets.SetWrittenData(kHaloShaderLocalID, SampleHaloShaderBytes());
     assets.SetWrittenData(kLitShaderLocalID, SampleLitShaderBytes());
     assets.SetWrittenData(kScreenShadowShaderLocalID, SampleScreenShadowShaderBytes());
     assets.SetWrittenData(kProbeLitShaderLocalID, SampleProbeLitShaderBytes());
@@ -258,7 +270,7 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
         !AddMaterial(assets, kProbeSphereMaterialLocalID, "ProbeSphere", ColorRGBAf(1, 1, 1, 1), kProbeLitShaderLocalID))
         return false;
     for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID,
-             kProbeLitShaderLocalID, kProbeSphereMaterialLocalID})
+             kProbeLitShaderLocalID, kProbeSphereMaterialLocalID, kHaloShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
     return true;
 }
@@ -363,6 +375,9 @@ void FillLightingManagers(SampleFileBuilder& managers, bool plain)
     BuiltinShaderSettings& screen = graphics->GetBuiltinShaderSettings(kScreenSpaceShadowsSetting);
     screen.m_Mode = kCustomShaderMode;
     screen.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kScreenShadowShaderLocalID);
+    BuiltinShaderSettings& halo = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLightHalo);
+    halo.m_Mode = kCustomShaderMode;
+    halo.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kHaloShaderLocalID);
     for (int tier = 0; tier < 3; ++tier)
         graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
     level->pixelLightCount = 4;

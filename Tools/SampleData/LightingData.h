@@ -60,6 +60,13 @@ inline constexpr float kWatchSpheres[3][3] = {{0.0f, 1.0f, 0.0f}, {6.0f, 1.0f, -
 inline constexpr float kWatchSphereRadius = 0.5f;
 inline constexpr float kWatchBands[2] = {4.0f, 6.5f};
 
+// "Beacon", a point light that lights nothing (culling mask 0) high over the far right of the floor, draws a halo of
+// half its range (the halo strength 0.5 times the range) with "Sample/Halo", added over the image.
+inline constexpr float kBeaconPosition[3] = {3.2f, 2.4f, 7.5f};
+inline constexpr float kBeaconRange = 2.0f;
+inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
+inline constexpr float kBeaconIntensity = 0.5f;
+
 // plain: quality "shadows" 0.
 DataFiles MakeLightingData(SampleDataSession& session, bool plain);
 }
