@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
 #include "Runtime/Cameras/CullingGroup.h"
+#include "Runtime/Cameras/LightProbeProxyVolumeSelection.h"
 #include "Runtime/Cameras/CameraLODSelection.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
@@ -194,6 +195,7 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     if (sendPreCull && !DispatchOnPreCull(camera, options))
         return;
     camera.m_IsCulling = true;
+    BeginLightProbeProxyVolumeFrame();
 
     // 1. The record and the camera's parameters.
     const bool useOcclusion = (options.flags & kCullFlagOcclusion) != 0 && gCullingServices.getOcclusionSystem != nullptr &&
