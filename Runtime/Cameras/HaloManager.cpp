@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/TransformSystemInterest.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -173,23 +174,7 @@ void HaloManager::SetHaloTransform(HaloRecord& record, Transform* transform)
 {
     if (record.transform == transform)
         return;
-    const int system = GetChangeSystem(record.ownerKind);
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch != nullptr && system >= 0)
-    {
-        if (record.transform != nullptr)
-        {
-            const TransformAccess old = record.transform->GetTransformAccess();
-            if (old.hierarchy != nullptr)
-                dispatch->SetSystemInterested(*old.hierarchy, old.index, system, false);
-        }
-        if (transform != nullptr)
-        {
-            const TransformAccess access = transform->GetTransformAccess();
-            if (access.hierarchy != nullptr)
-                dispatch->SetSystemInterested(*access.hierarchy, access.index, system, true);
-        }
-    }
+    MoveTransformSystemInterest(GetChangeSystem(record.ownerKind), record.transform, transform);
     record.transform = transform;
 }
 
