@@ -26,22 +26,22 @@ struct CullingGroupRegistry
     dynamic_array<CullingGroup*> freeAfterDispatch{kMemDynamicArray};
 };
 
-CullingGroupRegistry* s_Registry = nullptr;
-CullingGroupServices s_Services;
+CullingGroupRegistry* s_CullingGroups = nullptr;
+CullingGroupServices s_CullingGroupServices;
 
 void CreateRegistry(void*)
 {
-    s_Registry = ORVAN_NEW(CullingGroupRegistry, kMemCulling);
+    s_CullingGroups = ORVAN_NEW(CullingGroupRegistry, kMemCulling);
 }
 
 void DestroyRegistry(void*)
 {
-    if (s_Registry == nullptr)
+    if (s_CullingGroups == nullptr)
         return;
-    for (CullingGroup* group : s_Registry->freeAfterDispatch)
+    for (CullingGroup* group : s_CullingGroups->freeAfterDispatch)
         ORVAN_DELETE(group, kMemCulling);
-    ORVAN_DELETE(s_Registry, kMemCulling);
-    s_Registry = nullptr;
+    ORVAN_DELETE(s_CullingGroups, kMemCulling);
+    s_CullingGroups = nullptr;
 }
 
 RuntimeInitRegistration s_RegistryInit(&CreateRegistry, &DestroyRegistry, kRuntimeInitOrderDefault);
@@ -133,7 +133,7 @@ void CullingGroupJobCleanup(void* userData)
 
 bool IsDispatching()
 {
-    return s_Registry != nullptr && s_Registry->dispatchDepth > 0;
+    return s_CullingGroups != nullptr && s_CullingGroups->dispatchDepth > 0;
 }
 }
 
@@ -154,12 +154,12 @@ int32_t GetCullingGroupCullCount(const CullingGroup& group)
 
 CullingGroupServices& GetCullingGroupServices()
 {
-    return s_Services;
+    return s_CullingGroupServices;
 }
 
 dynamic_array<CullingGroup*>* GetCullingGroupList()
 {
-    return s_Registry != nullptr ? &s_Registry->groups : nullptr;
+    return s_CullingGroups != nullptr ? &s_CullingGroups->groups : nullptr;
 }
 
 CullingGroup* CreateCullingGroup()
@@ -212,7 +212,7 @@ void FreeCullingGroup(CullingGroup* group)
     // A handler that disposes a group while events are sent: the dispatch still holds the record.
     if (IsDispatching())
     {
-        s_Registry->freeAfterDispatch.push_back(group);
+        s_CullingGroups->freeAfterDispatch.push_back(group);
         return;
     }
     ORVAN_DELETE(group, kMemCulling);
@@ -350,14 +350,14 @@ void SendCullingGroupEvents(CullingGroup& group, bool visibleOnly)
         events.push_back(event);
         group.previousStates[size_t(i)] = current;
     }
-    if (s_Services.sendEvents != nullptr)
-        s_Services.sendEvents(GetGCHandleRecordTarget(group.managedHandle), events.data(), int32_t(events.size()));
+    if (s_CullingGroupServices.sendEvents != nullptr)
+        s_CullingGroupServices.sendEvents(GetGCHandleRecordTarget(group.managedHandle), events.data(), int32_t(events.size()));
 }
 
 void CullingGroupsCullAndSendEvents(const CullingParameters& parameters, int32_t cameraID, bool occlusionCulling, JobGroupHandle dependency,
     int32_t workerCount)
 {
-    if (s_Registry == nullptr)
+    if (s_CullingGroups == nullptr)
         return;
     JobGroupHandle jobs;
     if (ScheduleCullingGroupJobs(jobs, parameters, cameraID, occlusionCulling, dependency, workerCount))
@@ -365,10 +365,10 @@ void CullingGroupsCullAndSendEvents(const CullingParameters& parameters, int32_t
     // A handler may dispose groups (they leave the list and are freed after the dispatch) or make
     // new ones (not in this snapshot).
     dynamic_array<CullingGroup*> targets(kMemTempAlloc);
-    for (CullingGroup* group : s_Registry->groups)
+    for (CullingGroup* group : s_CullingGroups->groups)
         if (group->targetCameraID == cameraID)
             targets.push_back(group);
-    ++s_Registry->dispatchDepth;
+    ++s_CullingGroups->dispatchDepth;
     for (CullingGroup* group : targets)
     {
         if (group->listIndex >= 0)
@@ -376,10 +376,10 @@ void CullingGroupsCullAndSendEvents(const CullingParameters& parameters, int32_t
         if (group->listIndex >= 0)
             SendCullingGroupEvents(*group, false);
     }
-    if (--s_Registry->dispatchDepth == 0)
+    if (--s_CullingGroups->dispatchDepth == 0)
     {
-        for (CullingGroup* group : s_Registry->freeAfterDispatch)
+        for (CullingGroup* group : s_CullingGroups->freeAfterDispatch)
             ORVAN_DELETE(group, kMemCulling);
-        s_Registry->freeAfterDispatch.clear();
+        s_CullingGroups->freeAfterDispatch.clear();
     }
 }

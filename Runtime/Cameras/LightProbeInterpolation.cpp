@@ -9,12 +9,12 @@ constexpr double kTwoPi = 6.2831854820251465;
 constexpr double kFourPi = 12.566370964050293;
 constexpr float kQuadraticEpsilon = 1e-5f;
 
-bool InRange(int32_t index, size_t count)
+bool IndexInRange(int32_t index, size_t count)
 {
     return index >= 0 && size_t(index) < count;
 }
 
-bool AllFinite(const float weights[4])
+bool AllWeightsFinite(const float weights[4])
 {
     return std::isfinite(weights[0]) && std::isfinite(weights[1]) && std::isfinite(weights[2]) && std::isfinite(weights[3]);
 }
@@ -53,17 +53,17 @@ bool CellWeights(const LightProbeData& data, int32_t cellIndex, const Vector3f& 
     const Tetrahedron& cell = data.m_Tetrahedralization.m_Tetrahedra[size_t(cellIndex)];
     const size_t probeCount = data.m_Positions.size();
     for (int k = 0; k < 3; ++k)
-        if (!InRange(cell.indices[k], probeCount))
+        if (!IndexInRange(cell.indices[k], probeCount))
             return false;
     if (cell.indices[3] < 0)
     {
         for (int k = 0; k < 3; ++k)
-            if (!InRange(cell.indices[k], data.m_Tetrahedralization.m_HullRays.size()))
+            if (!IndexInRange(cell.indices[k], data.m_Tetrahedralization.m_HullRays.size()))
                 return false;
         GetOuterCellWeights(data, cellIndex, position, weights);
         return true;
     }
-    if (!InRange(cell.indices[3], probeCount))
+    if (!IndexInRange(cell.indices[3], probeCount))
         return false;
     const Vector3f d = position - data.m_Positions[size_t(cell.indices[3])];
     for (int k = 0; k < 3; ++k)
@@ -92,7 +92,7 @@ int CornerCount(const Tetrahedron& cell)
 // The cell and its corner count for tetrahedral coordinates; null when out of range.
 const Tetrahedron* CoordinateCell(const SceneLightingContext& context, const LightProbeSample& coordinates)
 {
-    if (context.data == nullptr || !InRange(coordinates.tetrahedronIndex, context.data->m_Tetrahedralization.m_Tetrahedra.size()))
+    if (context.data == nullptr || !IndexInRange(coordinates.tetrahedronIndex, context.data->m_Tetrahedralization.m_Tetrahedra.size()))
         return nullptr;
     return &context.data->m_Tetrahedralization.m_Tetrahedra[size_t(coordinates.tetrahedronIndex)];
 }
@@ -105,7 +105,7 @@ bool HasOcclusion(const SceneLightingContext& context)
 float OcclusionOfProbeForLight(const SceneLightingContext& context, int32_t probe, int32_t lightIndex, bool& found)
 {
     found = false;
-    if (!InRange(probe, context.occlusion->size()))
+    if (!IndexInRange(probe, context.occlusion->size()))
         return 1.0f;
     const LightProbeOcclusion& record = (*context.occlusion)[size_t(probe)];
     for (int slot = 0; slot < 4; ++slot)
@@ -214,7 +214,7 @@ void GetOuterCellWeights(const LightProbeData& data, int32_t cellIndex, const Ve
 void FindTetrahedron(const LightProbeData& data, const Vector3f& position, int32_t& startCell, float weights[4])
 {
     const dynamic_array<Tetrahedron>& cells = data.m_Tetrahedralization.m_Tetrahedra;
-    if (!InRange(startCell, cells.size()))
+    if (!IndexInRange(startCell, cells.size()))
         startCell = 0;
     if (cells.empty())
         return;
@@ -225,10 +225,10 @@ void FindTetrahedron(const LightProbeData& data, const Vector3f& position, int32
     float current4[4] = {0, 0, 0, 0}, finite4[4] = {0, 0, 0, 0};
     for (size_t step = 0; step < cells.size(); ++step)
     {
-        if (!InRange(current, cells.size()) || !CellWeights(data, current, position, current4))
+        if (!IndexInRange(current, cells.size()) || !CellWeights(data, current, position, current4))
             break;
         evaluated = current;
-        const bool finite = AllFinite(current4);
+        const bool finite = AllWeightsFinite(current4);
         if (finite)
         {
             finiteCell = current;
@@ -327,7 +327,7 @@ Vector4f InterpolateProbeOcclusion(const SceneLightingContext& context, const Li
     bool seen[4] = {false, false, false, false};
     for (int k = 0; k < count; ++k)
     {
-        if (!InRange(probes[k], context.occlusion->size()))
+        if (!IndexInRange(probes[k], context.occlusion->size()))
             continue;
         const LightProbeOcclusion& record = (*context.occlusion)[size_t(probes[k])];
         for (int slot = 0; slot < 4; ++slot)

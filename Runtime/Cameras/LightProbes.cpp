@@ -82,7 +82,7 @@ void TransferStaticVector4(TTransfer& transfer, T (&values)[kStaticVectorCapacit
     }
 }
 
-bool InRange(int32_t index, size_t count)
+bool ProbeIndexInRange(int32_t index, size_t count)
 {
     return index >= 0 && size_t(index) < count;
 }
@@ -243,12 +243,12 @@ bool LightProbes::ValidateData()
     {
         const Tetrahedron& cell = cells[i];
         for (int k = 0; k < 3; ++k)
-            usable = usable && InRange(cell.indices[k], probeCount);
-        usable = usable && (cell.indices[3] < 0 || InRange(cell.indices[3], probeCount));
+            usable = usable && ProbeIndexInRange(cell.indices[k], probeCount);
+        usable = usable && (cell.indices[3] < 0 || ProbeIndexInRange(cell.indices[3], probeCount));
         hasOuterCells = hasOuterCells || cell.indices[3] < 0;
         // -1: no cell across that face.
         for (int k = 0; k < 4; ++k)
-            usable = usable && (cell.neighbors[k] == -1 || InRange(cell.neighbors[k], cells.size()));
+            usable = usable && (cell.neighbors[k] == -1 || ProbeIndexInRange(cell.neighbors[k], cells.size()));
     }
     if (hasOuterCells && m_Data.m_Tetrahedralization.m_HullRays.size() != probeCount)
         usable = false;

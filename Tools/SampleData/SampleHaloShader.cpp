@@ -6,11 +6,11 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr int32_t kGles3ProgramType = 4;
-constexpr uint32_t kGles3Platform = 9;
-constexpr uint32_t kGles2Platform = 5;
+constexpr int32_t kHaloGles3ProgramType = 4;
+constexpr uint32_t kHaloGles3Platform = 9;
+constexpr uint32_t kHaloGles2Platform = 5;
 
-constexpr const char* kProgram =
+constexpr const char* kHaloProgram =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
     "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
@@ -32,8 +32,8 @@ constexpr int32_t kHaloChannels[] = {0, 3, 4};
 std::vector<uint8_t> SampleHaloShaderBytes()
 {
     test::ProgramEntryDesc desc;
-    desc.gpuProgramType = kGles3ProgramType;
-    desc.code = kProgram;
+    desc.gpuProgramType = kHaloGles3ProgramType;
+    desc.code = kHaloProgram;
     for (int32_t channel : kHaloChannels)
     {
         desc.sourceMap |= 1u << channel;
@@ -42,7 +42,7 @@ std::vector<uint8_t> SampleHaloShaderBytes()
     desc.blocks = {test::ProgramEntryBlock{}};
     const std::vector<std::vector<uint8_t>> entries = {test::WriteProgramDataEntry(desc)};
     const std::vector<std::vector<uint8_t>> none(entries.size());
-    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kGles3Platform, entries}, {kGles2Platform, none}});
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kHaloGles3Platform, entries}, {kHaloGles2Platform, none}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
     parsed.subShaders.resize(1);
@@ -58,7 +58,7 @@ std::vector<uint8_t> SampleHaloShaderBytes()
     pass.programMask = 0x6;
     SerializedSubProgram program;
     program.blobIndex = 0;
-    program.gpuProgramType = kGles3ProgramType;
+    program.gpuProgramType = kHaloGles3ProgramType;
     pass.programs[1].subPrograms.push_back(program);
     pass.programs[2].subPrograms.push_back(program);
     parsed.name = kSampleHaloShaderName;

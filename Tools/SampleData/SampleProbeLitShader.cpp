@@ -10,11 +10,11 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr int32_t kGles3ProgramType = 4;
-constexpr uint32_t kGles3Platform = 9;
-constexpr uint32_t kGles2Platform = 5;
+constexpr int32_t kProbeLitGles3ProgramType = 4;
+constexpr uint32_t kProbeLitGles3Platform = 9;
+constexpr uint32_t kProbeLitGles2Platform = 5;
 
-constexpr const char* kProgram =
+constexpr const char* kProbeLitProgram =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
     "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
@@ -29,14 +29,14 @@ constexpr const char* kProgram =
     "#endif\n";
 
 // The base pass with and without the main light's screen-space shadow: the colour ignores both.
-const std::vector<std::string> kVariants[] = {{}, {"SHADOWS_SCREEN"}};
+const std::vector<std::string> kProbeLitVariants[] = {{}, {"SHADOWS_SCREEN"}};
 
-std::vector<uint8_t> VariantEntry(const std::vector<std::string>& keywords)
+std::vector<uint8_t> ProbeLitVariantEntry(const std::vector<std::string>& keywords)
 {
     test::ProgramEntryDesc desc;
-    desc.gpuProgramType = kGles3ProgramType;
+    desc.gpuProgramType = kProbeLitGles3ProgramType;
     desc.keywords = keywords;
-    desc.code = kProgram;
+    desc.code = kProbeLitProgram;
     desc.sourceMap = 1u;
     desc.channelBindings.emplace_back(0, 0);
     desc.blocks = {test::ProgramEntryBlock{}};
@@ -47,10 +47,10 @@ std::vector<uint8_t> VariantEntry(const std::vector<std::string>& keywords)
 std::vector<uint8_t> SampleProbeLitShaderBytes()
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const std::vector<std::string>& keywords : kVariants)
-        entries.push_back(VariantEntry(keywords));
+    for (const std::vector<std::string>& keywords : kProbeLitVariants)
+        entries.push_back(ProbeLitVariantEntry(keywords));
     const std::vector<std::vector<uint8_t>> none(entries.size());
-    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kGles3Platform, entries}, {kGles2Platform, none}});
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kProbeLitGles3Platform, entries}, {kProbeLitGles2Platform, none}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
     parsed.subShaders.resize(1);
@@ -63,12 +63,12 @@ std::vector<uint8_t> SampleProbeLitShaderBytes()
     pass.state.zWrite.val = 1.0f;
     pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID("FORWARDBASE");
     pass.programMask = 0x6;
-    for (size_t i = 0; i < std::size(kVariants); ++i)
+    for (size_t i = 0; i < std::size(kProbeLitVariants); ++i)
     {
         SerializedSubProgram program;
         program.blobIndex = uint32_t(i);
-        program.gpuProgramType = kGles3ProgramType;
-        for (const std::string& keyword : kVariants[i])
+        program.gpuProgramType = kProbeLitGles3ProgramType;
+        for (const std::string& keyword : kProbeLitVariants[i])
             program.keywords.Enable(GetShaderKeywordIndex(keyword.c_str()));
         pass.programs[1].subPrograms.push_back(program);
         pass.programs[2].subPrograms.push_back(program);
