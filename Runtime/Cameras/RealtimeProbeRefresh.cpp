@@ -23,6 +23,8 @@ int32_t RealtimeProbeRefresher::RequestUpdate(ReflectionProbe& probe, int32_t ti
     if (state.pending && !force)
         return state.renderID;
     state.pending = false;
+    // A refresh in flight drops its pair: given back to the cache rather than left in use for good.
+    GiveBackPair(state);
     state.targetTexture = targetTexture;
     probe.m_TargetTexture = targetTexture;
     probe.m_DataDirty = true;
@@ -150,6 +152,22 @@ void RealtimeProbeRefresher::Finish(ReflectionProbe& probe)
     state.pending = false;
     state.lastUpdateFrame = m_Steps.GetFrameCount();
     probe.m_DataDirty = false;
+    GiveBackPair(state);
+}
+
+void RealtimeProbeRefresher::GiveBackPair(ProbeState& state)
+{
+    m_Targets.Release(state.pair);
+    state.pair = nullptr;
+}
+
+ReflectionProbeRenderTargets* RealtimeProbeRefresher::GetRenderTargets(ReflectionProbe& probe, const Hash128& key,
+    const std::function<void(int32_t& renderTarget, int32_t& convolutionTarget)>& make)
+{
+    ProbeState& state = State(probe);
+    if (state.pair == nullptr)
+        state.pair = m_Targets.Acquire(key, make);
+    return state.pair;
 }
 
 void RealtimeProbeRefresher::ForgetProbe(ReflectionProbe& probe)
@@ -161,6 +179,9 @@ void RealtimeProbeRefresher::ForgetProbe(ReflectionProbe& probe)
         if (request.probe != &probe)
             kept.push_back(request);
     m_Immediate.assign(kept.begin(), kept.end());
+    const auto found = m_States.find(&probe);
+    if (found != m_States.end())
+        GiveBackPair(found->second);
     m_States.erase(&probe);
 }
 

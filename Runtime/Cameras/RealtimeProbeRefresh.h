@@ -9,6 +9,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "Runtime/Cameras/ReflectionProbeTargets.h"
 #include "Runtime/Core/DynamicArray.h"
 
 class ReflectionProbe;
@@ -62,8 +63,12 @@ public:
     // rebuilt and the refreshes run. True when a probe finished this frame.
     bool Update(const dynamic_array<ReflectionProbe*>& enabledProbes);
     bool ProcessRefreshes();
-    // A disabled probe's requests go away.
+    // A disabled probe's requests go away and its pair is given back.
     void ForgetProbe(ReflectionProbe& probe);
+    // The probe's render-target pair for this refresh, taken from the cache on first use.
+    ReflectionProbeRenderTargets* GetRenderTargets(ReflectionProbe& probe, const Hash128& key,
+        const std::function<void(int32_t& renderTarget, int32_t& convolutionTarget)>& make);
+    ReflectionProbeTargetCache& GetTargetCache() { return m_Targets; }
 
     bool IsPending(const ReflectionProbe& probe) const;
     int32_t GetLastUpdateFrame(const ReflectionProbe& probe) const;
@@ -77,7 +82,9 @@ private:
         int32_t renderID = 0;
         int32_t lastUpdateFrame = -1;
         int32_t targetTexture = 0;
+        ReflectionProbeRenderTargets* pair = nullptr;
     };
+    void GiveBackPair(ProbeState& state);
     ProbeState& State(const ReflectionProbe& probe) { return m_States[&probe]; }
     // True when the request was of the finishing kind.
     bool Run(const ReflectionProbeRefreshRequest& request);
@@ -87,6 +94,7 @@ private:
     dynamic_array<ReflectionProbeRefreshRequest> m_Immediate{kMemRenderer};
     std::deque<ReflectionProbeRefreshRequest> m_Queue;
     std::unordered_map<const ReflectionProbe*, ProbeState> m_States;
+    ReflectionProbeTargetCache m_Targets;
     bool m_CanSchedule = true;
     int32_t m_CachedQuality = -1;
 };

@@ -182,3 +182,61 @@ TEST_F(RealtimeProbeRefreshTest, AnOnAwakeProbeWaitsForRealtimeGI)
     EXPECT_EQ(refresher.GetImmediateCount(), 0u);
 }
 }
+
+namespace
+{
+TEST_F(RealtimeProbeRefreshTest, PairsAreReusedByKeyAndAPairDroppedMidRefreshIsFreeAgain)
+{
+    ReflectionProbe& first = MakeProbe("First", 2, 1);
+    ReflectionProbe& second = MakeProbe("Second", 2, 1);
+    int32_t made = 0;
+    auto make = [&made](int32_t& target, int32_t& convolution) {
+        target = ++made;
+        convolution = ++made;
+    };
+    const Hash128 key = MakeReflectionProbeTargetKey(1, 0, 128, true, 0, false);
+    EXPECT_FALSE(key == MakeReflectionProbeTargetKey(1, 0, 256, true, 0, false));
+    refresher.RequestUpdate(first, 1, 0, false);
+    ReflectionProbeRenderTargets* pair = refresher.GetRenderTargets(first, key, make);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_TRUE(pair->ownsTextures);
+    EXPECT_EQ(refresher.GetRenderTargets(first, key, make), pair);
+    // In use: the second probe gets a pair of its own.
+    refresher.RequestUpdate(second, 1, 0, false);
+    ReflectionProbeRenderTargets* other = refresher.GetRenderTargets(second, key, make);
+    EXPECT_NE(other, pair);
+    EXPECT_EQ(made, 4);
+    // A forced request while the first refresh is in flight gives its pair back.
+    refresher.RequestUpdate(first, 1, 0, true);
+    EXPECT_TRUE(pair->free);
+    EXPECT_EQ(refresher.GetRenderTargets(first, key, make), pair);
+    EXPECT_EQ(made, 4);
+    // Free pairs go at release, with their textures; pairs in use stay.
+    refresher.ForgetProbe(second);
+    std::vector<int32_t> destroyed;
+    refresher.GetTargetCache().ReleaseFreePairs(true, [&destroyed](int32_t texture) { destroyed.push_back(texture); });
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(refresher.GetTargetCache().GetPairCount(), 1u);
+}
+
+TEST_F(RealtimeProbeRefreshTest, FaceSizesAreClampedWithAWarning)
+{
+    ReflectionProbe& probe = MakeProbe("Sized", 2, 1);
+    probe.m_Resolution = 8;
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(GetReflectionProbeFaceSize(probe, 0), 16);
+        EXPECT_TRUE(log.HasMessage(
+            "The minimum cubemap resolution is 16. The reflection probe 'Sized' will use this resolution instead when baking the cubemap."));
+    }
+    probe.m_Resolution = 4096;
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(GetReflectionProbeFaceSize(probe, 0), 2048);
+        EXPECT_TRUE(log.HasMessage(
+            "The maximum cubemap resolution is 2048. The reflection probe 'Sized' will use this resolution instead when baking the cubemap."));
+    }
+    // A script target's width wins over the resolution.
+    EXPECT_EQ(GetReflectionProbeFaceSize(probe, 256), 256);
+}
+}
