@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -12,6 +16,8 @@ constexpr int32_t kRefreshOnAwake = 0;
 constexpr int32_t kRefreshEveryFrame = 1;
 constexpr int32_t kIndividualFaces = 1;
 constexpr int32_t kNoTimeSlicing = 2;
+constexpr uint32_t kProbeCameraHideFlags = 61;
+constexpr int32_t kReflectionCameraType = 16;
 }
 
 int32_t RealtimeProbeRefresher::RequestUpdate(ReflectionProbe& probe, int32_t timeSlicingMode, int32_t targetTexture, bool force)
@@ -195,4 +201,18 @@ int32_t RealtimeProbeRefresher::GetLastUpdateFrame(const ReflectionProbe& probe)
 {
     const auto found = m_States.find(&probe);
     return found != m_States.end() ? found->second.lastUpdateFrame : -1;
+}
+
+Camera* RealtimeProbeRefresher::GetProbeCamera()
+{
+    if (Camera* camera = dynamic_object_cast<Camera>(FindLiveObject(m_ProbeCamera)))
+        return camera;
+    GameObject* holder = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeCameraHideFlags, "Camera", nullptr);
+    Camera* camera = holder != nullptr ? holder->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    m_ProbeCamera = camera->GetInstanceID();
+    camera->SetEnabled(false);
+    camera->SetCameraType(kReflectionCameraType);
+    return camera;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/ReflectionProbeTargets.h"
 #include "Runtime/Core/DynamicArray.h"
 
+class Camera;
 class ReflectionProbe;
 
 enum ReflectionProbeRefreshKind : int32_t
@@ -69,6 +70,9 @@ public:
     ReflectionProbeRenderTargets* GetRenderTargets(ReflectionProbe& probe, const Hash128& key,
         const std::function<void(int32_t& renderTarget, int32_t& convolutionTarget)>& make);
     ReflectionProbeTargetCache& GetTargetCache() { return m_Targets; }
+    // The hidden "Reflection Probes Camera" (hide flags 61, disabled, camera type 16) that renders the
+    // faces; made again when the last one is gone.
+    Camera* GetProbeCamera();
 
     bool IsPending(const ReflectionProbe& probe) const;
     int32_t GetLastUpdateFrame(const ReflectionProbe& probe) const;
@@ -95,6 +99,7 @@ private:
     std::deque<ReflectionProbeRefreshRequest> m_Queue;
     std::unordered_map<const ReflectionProbe*, ProbeState> m_States;
     ReflectionProbeTargetCache m_Targets;
+    int32_t m_ProbeCamera = 0;
     bool m_CanSchedule = true;
     int32_t m_CachedQuality = -1;
 };

@@ -9,7 +9,9 @@
 
 #include "Runtime/Cameras/RealtimeProbeRefresh.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/Camera.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -238,5 +240,23 @@ TEST_F(RealtimeProbeRefreshTest, FaceSizesAreClampedWithAWarning)
     }
     // A script target's width wins over the resolution.
     EXPECT_EQ(GetReflectionProbeFaceSize(probe, 256), 256);
+}
+}
+
+namespace
+{
+TEST_F(RealtimeProbeRefreshTest, TheProbeCameraIsHiddenDisabledAndMadeAgainWhenGone)
+{
+    Camera* camera = refresher.GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->GetGameObject().GetName(), "Reflection Probes Camera");
+    EXPECT_EQ(camera->GetGameObject().GetHideFlags(), 61u);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_EQ(camera->GetCameraType(), 16);
+    EXPECT_EQ(refresher.GetProbeCamera(), camera);
+    DestroyObjectImmediately(&camera->GetGameObject());
+    Camera* again = refresher.GetProbeCamera();
+    ASSERT_NE(again, nullptr);
+    DestroyObjectImmediately(&again->GetGameObject());
 }
 }
