@@ -61,6 +61,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
@@ -282,6 +283,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
     RegisterFrameScaler(b);
+    RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);
     RegisterPhysicsBodyProbe(b);
     RegisterEffectStageLoggers(b);

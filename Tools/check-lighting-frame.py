@@ -9,7 +9,15 @@ plain frame there equals the sun-lit floor elsewhere (it has no shadow). Every t
 the spot's and the point light's shadows (where their light reaches) is darker than unshadowed, and every texel off
 the cubes and more than the edge's band off every shadow is the same in both frames within 2/255.
 
-usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h]
+The halo of "Beacon" is checked in SHADOWED: at the projection of the light the frame is the camera's background plus
+the halo colour (the light's colour at its intensity, linear as the light keeps it, times the halo strength 0.5 in
+gamma space), as the falloff texture is 1 at the centre and the halo is too far away to fade.
+
+With --probe-frames F1 F2 F3 (captured frames 1 to 3 of the shadowed run) it also checks "ProbeSphere": around the
+centre of its projection each frame shows the colour the CPU blends from the probe group at the sphere's position in
+that frame (the probes vary along x only, so the blend is linear in x), within 2/255.
+
+usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
 import math
@@ -123,8 +131,12 @@ def main():
     parser.add_argument("shadowed")
     parser.add_argument("plain")
     parser.add_argument("--header", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "SampleData", "LightingData.h"))
+    parser.add_argument("--probe-frames", nargs=3)
     args = parser.parse_args()
     scene = read_scene(args.header)
+    if args.probe_frames:
+        check_probe_sphere(scene, args.probe_frames)
+    check_halo(scene, args.shadowed)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -198,6 +210,61 @@ def main():
             sys.exit(f"the {name} shadow: {darker[name]} of {counts[name]} pixels darker than unshadowed")
     print(f"lighting frame: shadows where the cubes cast them (sun {darker['sun']}, spot {darker['spot']}, point {darker['point']} "
           f"pixels), {outside - mismatched} of {outside} unshadowed pixels agree")
+
+
+def probe_colour(scene, x):
+    """The probes' constant terms blended at x: left to right across the group, clamped to it."""
+    t = min(1.0, max(0.0, (x - scene["kProbeGroupMin"][0]) / scene["kProbeGroupStep"][0]))
+    return [scene["kProbeLeftColour"][i] * (1 - t) + scene["kProbeRightColour"][i] * t for i in range(3)]
+
+
+def check_probe_sphere(scene, frames):
+    for k, path in enumerate(frames, start=1):
+        width, height, pixels = read_png(path)
+        camera = Camera(scene, width, height)
+        start = scene["kProbeSphereStart"]
+        centre = (start[0] + (k + 1) * scene["kProbeSphereStep"], start[1], start[2])
+        expected = [round(c * 255) for c in probe_colour(scene, centre[0])]
+        cx, cy = camera.to_screen(centre)
+        for dy in (-2, 0, 2):
+            for dx in (-2, 0, 2):
+                px, py = int(cx) + dx, int(cy) + dy
+                got = pixels(px, py)
+                if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+                    sys.exit(f"frame {k}: the probe-lit sphere at x {centre[0]:.2f} shows {got[:3]} at ({px}, {py}), not the probes' {expected}")
+        print(f"frame {k}: the probe-lit sphere at x {centre[0]:.2f} shows the probes' {expected}")
+
+
+# The main camera's background (CameraSpriteData.h) and the halo strength of the scene's render settings.
+BACKGROUND = (64, 128, 191)
+HALO_STRENGTH = 0.5
+
+
+def gamma_to_linear(c):
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def linear_to_gamma(c):
+    return 12.92 * c if c <= 0.0031308 else 1.055 * c ** (1 / 2.4) - 0.055
+
+
+def check_halo(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    strength = linear_to_gamma(HALO_STRENGTH)
+    halo = [round(gamma_to_linear(c * scene["kBeaconIntensity"]) * strength * 255) for c in scene["kBeaconColour"]]
+    expected = [min(255, BACKGROUND[i] + halo[i]) for i in range(3)]
+    cx, cy = camera.to_screen(scene["kBeaconPosition"])
+    got = pixels(int(cx), int(cy))
+    if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+        sys.exit(f"the beacon's halo centre ({int(cx)}, {int(cy)}) is {got[:3]}, not the background plus the halo, {expected}")
+    # Beyond the disc (the halo's size along the camera's x axis) the background is untouched.
+    size = scene["kBeaconRange"] * HALO_STRENGTH
+    rim = camera.to_screen((scene["kBeaconPosition"][0] + size, *scene["kBeaconPosition"][1:]))[0] - cx
+    outside = pixels(int(cx + 1.5 * rim), int(cy))
+    if max(abs(outside[i] - BACKGROUND[i]) for i in range(3)) > TOLERANCE:
+        sys.exit(f"beyond the beacon's halo the frame is {outside[:3]}, not the background {BACKGROUND}")
+    print(f"halo: {got[:3]} at its centre, the background plus {halo}")
 
 
 def lit_by_spot(point, lamp, scene):

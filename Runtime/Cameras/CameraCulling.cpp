@@ -4,6 +4,8 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
+#include "Runtime/Cameras/CullingGroup.h"
+#include "Runtime/Cameras/LightProbeProxyVolumeSelection.h"
 #include "Runtime/Cameras/CameraLODSelection.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
@@ -193,6 +195,7 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     if (sendPreCull && !DispatchOnPreCull(camera, options))
         return;
     camera.m_IsCulling = true;
+    BeginLightProbeProxyVolumeFrame();
 
     // 1. The record and the camera's parameters.
     const bool useOcclusion = (options.flags & kCullFlagOcclusion) != 0 && gCullingServices.getOcclusionSystem != nullptr &&
@@ -208,6 +211,8 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     results.isStereo = (options.flags & kCullFlagStereo) != 0;
     results.usesOcclusion = useOcclusion;
     results.renderingPath = camera.CalculateRenderingPath();
+    // The culling groups see the camera's planes as soon as they are known.
+    CullingGroupsCullAndSendEvents(results.sceneCullingParameters.cullingParameters, camera.GetInstanceID(), useOcclusion, JobGroupHandle());
 
     // 2. Renderer visibility; the moved renderers' bounds and the LOD selection are written
     // before the jobs read them. The LOD states age on the clock game time follows (the host's

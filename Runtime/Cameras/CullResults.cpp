@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/Cameras/SortingGroupManager.h"
@@ -87,7 +88,10 @@ SceneRenderData* CullResults::GetOrCreateSceneRenderData()
     if (sceneRenderData == nullptr)
         return nullptr;
     SyncJobGroup(cullingJob);
-    PrepareCameraRenderNodes(sceneRenderData->nodeQueue, *this, nullptr, 0, kRenderNodeBuildIncludeProjectors | kRenderNodeBuildProvidersGetLighting);
+    sceneRenderData->lightProbes.Refresh(GetCurrentLightProbes());
+    const LightProbeContext* lightProbes = sceneRenderData->lightProbes.HasProbes() ? &sceneRenderData->lightProbes : nullptr;
+    PrepareCameraRenderNodes(
+        sceneRenderData->nodeQueue, *this, nullptr, 0, kRenderNodeBuildIncludeProjectors | kRenderNodeBuildProvidersGetLighting, lightProbes);
     SyncJobGroup(localLightBuilderJob);
     CopyActiveLights(activeLights, sceneRenderData->activeLights);
     SyncJobGroup(reflectionProbeGatherJob);

@@ -11,6 +11,7 @@
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Cameras/TransformSystemInterest.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -262,23 +263,7 @@ void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
 {
     if (entry.transform == transform)
         return;
-    const int system = EnsureSystem(entry.ownerKind);
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch != nullptr && system >= 0)
-    {
-        if (entry.transform != nullptr)
-        {
-            const TransformAccess old = entry.transform->GetTransformAccess();
-            if (old.hierarchy != nullptr)
-                dispatch->SetSystemInterested(*old.hierarchy, old.index, system, false);
-        }
-        if (transform != nullptr)
-        {
-            const TransformAccess access = transform->GetTransformAccess();
-            if (access.hierarchy != nullptr)
-                dispatch->SetSystemInterested(*access.hierarchy, access.index, system, true);
-        }
-    }
+    MoveTransformSystemInterest(EnsureSystem(entry.ownerKind), entry.transform, transform);
     entry.transform = transform;
 }
 

@@ -289,6 +289,12 @@ void Light::SetRange(float range)
     Recompute();
 }
 
+void Light::SetCullingMask(uint32_t mask)
+{
+    GetWritableSettings().cullingMask = mask;
+    Recompute();
+}
+
 void Light::SetSpotAngle(float angle)
 {
     GetWritableSettings().spotAngle = angle;

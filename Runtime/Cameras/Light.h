@@ -74,6 +74,8 @@ public:
     void SetIntensity(float intensity);
     // Values not above 0 become 0.
     void SetRange(float range);
+    // The layers the light lights.
+    void SetCullingMask(uint32_t mask);
     void SetSpotAngle(float angle);
     void SetCookieSize(float size);
     void SetType(int32_t type);

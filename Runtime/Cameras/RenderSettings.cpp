@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/SphericalHarmonicsFieldNames.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -23,10 +24,6 @@ constexpr int kLastVersionWithMixedShadowColor = 7;
 constexpr int kLastVersionWithoutRadianceProbe = 8;
 constexpr int kFlatAmbientMode = 3;
 constexpr int kTrilightAmbientMode = 1;
-
-const char* const kSHFieldNames[SphericalHarmonicsL2::kFloatCount] = {"sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]",
-    "sh[ 7]", "sh[ 8]", "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]",
-    "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
 
 template<class TTransfer>
 void TransferSphericalHarmonics(TTransfer& transfer, SphericalHarmonicsL2& probe, const char* name)

@@ -127,6 +127,8 @@ public:
     int32_t GetProbeAnchor() const { return m_ProbeAnchor; }
     int32_t GetPreviousProbeAnchor() const { return m_PreviousProbeAnchor; }
     int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
+    // A game object's instance ID, 0 for none.
+    void SetLightProbeVolumeOverride(int32_t gameObjectID) { m_LightProbeVolumeOverride = gameObjectID; }
     uint8_t GetVisibleInScene() const { return m_VisibleInScene; }
     int32_t GetCullingSceneHandle() const { return m_SceneHandle; }
     // The culling scene moved the renderer's node (a packed scene fills holes).

@@ -1,4 +1,5 @@
 // The renderer's common part of its render node, and its property sheets.
+#include "Runtime/Cameras/LightProbeProxyVolumeSelection.h"
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -20,8 +21,7 @@ uint32_t Renderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepareCon
     SetNodePerMaterialSheets(node, buffer);
     node.lodMask = lodMask;
     node.instanceID = GetInstanceID();
-    // Proxy volumes are not built yet: every renderer is without one.
-    const int32_t proxyVolumeIndex = -1;
+    const int32_t proxyVolumeIndex = FindLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeFrameState(), *this);
     SetupRenderNodeLightProbes(m_ProbeAnchor, m_CachedTetrahedronIndex, proxyVolumeIndex, context.lightProbes, node);
     SetRenderNodeMaterials(*this, buffer, node);
     node.customData = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/SceneLightProbes.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AABB.h"
 
@@ -32,6 +33,8 @@ struct SceneRenderData
     // The culling results' lights, each holding its own reference.
     ActiveLights activeLights;
     dynamic_array<VisibleReflectionProbe> reflectionProbes{kMemTempJobAlloc};
+    // The active light probes when the nodes were built.
+    SceneLightProbes lightProbes;
     // This player has no realtime global illumination.
     bool realtimeGIActive = false;
 };

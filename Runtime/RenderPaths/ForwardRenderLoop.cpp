@@ -340,6 +340,10 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     context.objectLists.Sync();
     static const ActiveLights kNoLights;
     const ActiveLights& lights = context.sharedScene != nullptr ? context.sharedScene->activeLights : kNoLights;
+    // Interpolated probes light the nodes that use them when the scene has light probes.
+    const SceneLightProbes* lightProbes =
+        context.sharedScene != nullptr && context.sharedScene->lightProbes.HasProbes() ? &context.sharedScene->lightProbes : nullptr;
+    const uint32_t probeBits = lightProbes != nullptr ? 2u : 0u;
     for (size_t k = 0; k < loop->renderObjects.size() && queue != nullptr; ++k)
     {
         RenderObject& object = loop->renderObjects[k];
@@ -355,7 +359,7 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         const bool lightmapped = node.GetLightmapIndex() < kNoLightmap;
         if (lightmapped)
             request.flags |= kForwardLightsLightmapped;
-        request.flags |= uint8_t((node.GetLightProbeUsage() << kForwardLightsProbeModeShift) & kForwardLightsProbeModeMask);
+        request.flags |= uint8_t((uint32_t(GetRenderNodeLightingMode(probeBits, node, false)) << kForwardLightsProbeModeShift) & kForwardLightsProbeModeMask);
         request.maxPixelLights = pixelLights;
         if (ambient != nullptr)
             request.ambientSH = *ambient;
@@ -401,7 +405,7 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
             }
         }
         const size_t offset = BuildForwardLightsBlock(loop->lightBlocks, objectLights, objectLightCount, lights, node,
-            SheetOf(node, object.subMeshIndex), offscreenLights, request, 0.0f, nullptr);
+            SheetOf(node, object.subMeshIndex), offscreenLights, request, 0.0f, lightProbes);
         loop->lightBlockOffsets.resize_uninitialized(k + 1);
         loop->lightBlockOffsets[k] = uint32_t(offset);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop->lightBlocks, offset);

@@ -2,7 +2,13 @@
 
 #include <utility>
 
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/HaloManager.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
@@ -91,12 +97,19 @@ void RenderMotionVectors(RenderLoopContext& context, CullResults&)
 
 bool HaloManagerHasHalos()
 {
-    // No halo manager exists: there are no halos.
-    return false;
+    const HaloManager* halos = GetHaloManager();
+    return halos != nullptr && halos->HasHalosToRender(false);
 }
 
-void RenderHalos(RenderLoopContext&, const Matrix4x4f&)
+void RenderHalos(RenderLoopContext&, const Matrix4x4f& view)
 {
+    HaloManager* halos = GetHaloManager();
+    Camera* camera = GetCameraRegistry().GetCurrentCamera();
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDeviceInstance() : nullptr;
+    ShaderPassContext* passContext = GetSharedPassContext();
+    if (halos == nullptr || camera == nullptr || device == nullptr || passContext == nullptr)
+        return;
+    halos->RenderHalos(view, camera->GetCullingMask(), camera->GetPosition(), *passContext, *device);
 }
 
 RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<ImageFilter>& filters, bool afterOpaque)

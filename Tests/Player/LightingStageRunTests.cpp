@@ -1,12 +1,15 @@
 // Stage lighting in the real player on the small CI screen: the frame shows each cube's shadow on the floor where the
 // frame checker's projection of the cube puts it (the sun's at (1 - strength) of the lit floor), the same scene with
 // quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
+// The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the beacon's halo is
+// drawn over the background, and the turning watch camera's culling group logs each change of its spheres.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
@@ -47,7 +50,7 @@ protected:
             << ReadWholeFile(m_Folder.Path() / (name + "-data.log"));
         const std::filesystem::path log = m_Folder.Path() / (name + ".log");
         EXPECT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-seed", "1", "--host-frames", "3",
-                      "--host-capture", Frames(name).string()}, log), 0)
+                      "--host-capture", Frames(name).string(), "--host-capture-frames", "all"}, log), 0)
             << ReadWholeFile(log);
         return ReadWholeFile(log);
     }
@@ -56,7 +59,8 @@ protected:
     {
         const std::filesystem::path log = m_Folder.Path() / "check.log";
         const int status = RunWithLog("python3", {ORVAN_LIGHTING_CHECKER, (Frames(shadowed) / kFrame).string(), (Frames(plain) / kFrame).string(),
-            "--header", ORVAN_LIGHTING_HEADER}, log);
+            "--header", ORVAN_LIGHTING_HEADER, "--probe-frames", (Frames(shadowed) / "frame-000001.png").string(),
+            (Frames(shadowed) / "frame-000002.png").string(), (Frames(shadowed) / kFrame).string()}, log);
         return std::to_string(status) + ": " + ReadWholeFile(log);
     }
 
@@ -70,7 +74,7 @@ TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameF
     for (const std::string& log : {logs[0], logs[1], plainLog})
     {
         std::istringstream lines(log);
-        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace)");
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace|[Cc]ulling groups? (are|is) not supported|[Hh]alos are not supported)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
     }
@@ -81,6 +85,21 @@ TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameF
     EXPECT_NE(first, ReadWholeFile(Frames("plain") / kFrame));
     const std::string checked = Check("first", "plain");
     EXPECT_EQ(checked.substr(0, 3), "0: ") << checked;
+
+    // The watch camera turns 45 degrees a frame: sphere 1 (to its right) comes into view and leaves again; the first
+    // culling reports every sphere's band.
+    std::vector<std::string> changes;
+    std::istringstream lines(logs[0]);
+    const std::regex change(R"(CullingGroup sphere \d (in)?visible band \d)");
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::smatch found;
+        if (std::regex_search(line, found, change))
+            changes.push_back(found.str());
+    }
+    const std::vector<std::string> expected = {"CullingGroup sphere 0 invisible band 2", "CullingGroup sphere 1 invisible band 1",
+        "CullingGroup sphere 2 invisible band 1", "CullingGroup sphere 1 visible band 1", "CullingGroup sphere 1 invisible band 1"};
+    EXPECT_EQ(changes, expected);
 }
 
 // The checker itself sees a frame without shadows: given the plain frame as the shadowed one, it fails.

@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -21,12 +22,19 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
+#include "Game/Stages/CullingGroupWatcher.h"
+#include "Game/Stages/TrailMover.h"
+#include "Tests/Support/Cameras/LightProbeGrid.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleHaloShader.h"
 #include "Tools/SampleData/SampleLitShader.h"
+#include "Tools/SampleData/SampleProbeLitShader.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleScreenShadowShader.h"
+#include "Tools/SampleData/SampleSphereMesh.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
@@ -39,6 +47,11 @@ constexpr int64_t kScreenShadowShaderLocalID = 901;
 constexpr int64_t kFloorMaterialLocalID = 902;
 constexpr int64_t kSunCubeMaterialLocalID = 903;
 constexpr int64_t kLampCubeMaterialLocalID = 904;
+constexpr int64_t kProbeLitShaderLocalID = 905;
+constexpr int64_t kProbeSphereMaterialLocalID = 906;
+constexpr int64_t kHaloShaderLocalID = 907;
+// The stage's script assets, below every component that uses them.
+constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
 constexpr int64_t kFloorLocalID = 100;
 constexpr int64_t kSunCubeLocalID = 200;
@@ -46,6 +59,11 @@ constexpr int64_t kLampCubeLocalID = 300;
 constexpr int64_t kSunLocalID = 400;
 constexpr int64_t kLampLocalID = 500;
 constexpr int64_t kBulbLocalID = 600;
+constexpr int64_t kLightProbesLocalID = 700;
+constexpr int64_t kProbeSphereLocalID = 800;
+constexpr int64_t kWatchCameraLocalID = 1000;
+constexpr int64_t kBeaconLocalID = 1100;
+constexpr uint32_t kCameraClearNothing = 4;
 
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
 constexpr int32_t kCustomShaderMode = 2;
@@ -175,8 +193,15 @@ bool AddLights(SampleFileBuilder& scene)
         PitchYaw(kLampPitch, kLampYaw), kLightSpot);
     Light* bulb = AddLight(scene, kBulbLocalID, "Bulb", Vector3f(kBulbPosition[0], kBulbPosition[1], kBulbPosition[2]), Quaternionf(0, 0, 0, 1),
         kLightPoint);
-    if (sun == nullptr || lamp == nullptr || bulb == nullptr)
+    Light* beacon = AddLight(scene, kBeaconLocalID, "Beacon", Vector3f(kBeaconPosition[0], kBeaconPosition[1], kBeaconPosition[2]),
+        Quaternionf(0, 0, 0, 1), kLightPoint);
+    if (sun == nullptr || lamp == nullptr || bulb == nullptr || beacon == nullptr)
         return false;
+    beacon->SetColor(ColorRGBAf(kBeaconColour[0], kBeaconColour[1], kBeaconColour[2], 1.0f));
+    beacon->SetIntensity(kBeaconIntensity);
+    beacon->SetRange(kBeaconRange);
+    beacon->SetCullingMask(0);
+    beacon->SetDrawHalo(true);
     sun->SetIntensity(1.0f);
     sun->SetShadowType(kSoftShadows);
     sun->SetShadowStrength(kSunShadowStrength);
@@ -191,6 +216,9 @@ bool AddLights(SampleFileBuilder& scene)
     bulb->SetRange(kBulbRange);
     bulb->SetShadowType(kHardShadows);
     bulb->SetShadowStrength(kBulbShadowStrength);
+    // The probe-lit sphere shows its probes alone.
+    for (Light* light : {sun, lamp, bulb})
+        light->SetCullingMask(~(1u << kProbeSphereLayer));
     return true;
 }
 
@@ -211,13 +239,13 @@ bool AddLightingCamera(SampleFileBuilder& scene)
     return true;
 }
 
-bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color)
+bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color, int64_t shaderLocalID = kLitShaderLocalID)
 {
     Material* material = assets.Create<Material>(localID);
     if (material == nullptr)
         return false;
     material->SetName(name);
-    material->SetShaderInstanceID(assets.InstanceIDOf(kLitShaderLocalID));
+    material->SetShaderInstanceID(assets.InstanceIDOf(shaderLocalID));
     FastPropertyName property;
     InitFastPropertyName(property, "_Color");
     material->GetSavedProperties().m_Colors[property] = color;
@@ -228,16 +256,109 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
     Shader* lit = assets.Create<Shader>(kLitShaderLocalID);
     Shader* screen = assets.Create<Shader>(kScreenShadowShaderLocalID);
-    if (lit == nullptr || screen == nullptr)
+    Shader* probeLit = assets.Create<Shader>(kProbeLitShaderLocalID);
+    Shader* halo = assets.Create<Shader>(kHaloShaderLocalID);
+    if (lit == nullptr || screen == nullptr || probeLit == nullptr || halo == nullptr)
         return false;
+    assets.SetWrittenData(kHaloShaderLocalID, SampleHaloShaderBytes());
     assets.SetWrittenData(kLitShaderLocalID, SampleLitShaderBytes());
     assets.SetWrittenData(kScreenShadowShaderLocalID, SampleScreenShadowShaderBytes());
+    assets.SetWrittenData(kProbeLitShaderLocalID, SampleProbeLitShaderBytes());
     if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
         !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
-        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)))
+        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)) ||
+        !AddMaterial(assets, kProbeSphereMaterialLocalID, "ProbeSphere", ColorRGBAf(1, 1, 1, 1), kProbeLitShaderLocalID))
         return false;
-    for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID})
+    for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID,
+             kProbeLitShaderLocalID, kProbeSphereMaterialLocalID, kHaloShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+// The probes with only their constant terms: red on the left, blue on the right.
+bool AddLightProbes(SampleFileBuilder& scene, LightmapSettings& lightmaps)
+{
+    LightProbes* probes = scene.Create<LightProbes>(kLightProbesLocalID);
+    if (probes == nullptr)
+        return false;
+    probes->SetName("LightingProbes");
+    BuildLightProbeGrid(probes->m_Data, Vector3f(kProbeGroupMin[0], kProbeGroupMin[1], kProbeGroupMin[2]),
+        Vector3f(kProbeGroupStep[0], kProbeGroupStep[1], kProbeGroupStep[2]), 2, 2, 2);
+    for (size_t i = 0; i < probes->m_Data.m_Positions.size(); ++i)
+    {
+        const float* colour = (i & 1) == 0 ? kProbeLeftColour : kProbeRightColour;
+        LightProbeSH sh;
+        sh.SetZero();
+        for (int channel = 0; channel < 3; ++channel)
+            sh.Get(channel, 0) = colour[channel];
+        probes->m_BakedCoefficients.push_back(sh);
+        probes->m_BakedLightOcclusion.push_back(LightProbeOcclusion());
+    }
+    lightmaps.m_LightProbes = scene.InstanceIDOf(kLightProbesLocalID);
+    return true;
+}
+
+bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    GameObject* gameObject = AddObject(scene, kProbeSphereLocalID, "ProbeSphere", Vector3f(kProbeSphereStart[0], kProbeSphereStart[1], kProbeSphereStart[2]),
+        Quaternionf(0, 0, 0, 1));
+    MeshFilter* filter = scene.Create<MeshFilter>(kProbeSphereLocalID + 2);
+    MeshRenderer* renderer = scene.Create<MeshRenderer>(kProbeSphereLocalID + 3);
+    Mesh* mesh = scene.Create<Mesh>(kProbeSphereLocalID + 4);
+    if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
+        return false;
+    gameObject->SetLayer(kProbeSphereLayer);
+    mesh->SetName("ProbeSphere");
+    const uint8_t white[4] = {255, 255, 255, 255};
+    FillSphereMesh(*mesh, kProbeSphereRadius, white);
+    mesh->m_IsReadable = false;
+    filter->SetSharedMesh(scene.InstanceIDOf(kProbeSphereLocalID + 4));
+    gameObject->AppendComponentNoAwake(*filter);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kProbeSphereMaterialLocalID));
+    // Blended light probes.
+    renderer->GetRendererData().flags |= 1u << kRendererLightProbeUsageShift;
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
+    gameObject->AppendComponentNoAwake(*renderer);
+    auto* mover = dynamic_cast<Game::TrailMover*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kProbeSphereLocalID + 5, Game::TrailMover::StaticClass())));
+    if (mover == nullptr)
+        return false;
+    mover->stepX = kProbeSphereStep;
+    return true;
+}
+
+Managed::OrvanEngine::Vector3 ManagedVector(const float (&v)[3])
+{
+    return Managed::OrvanEngine::Vector3{v[0], v[1], v[2]};
+}
+
+bool AddWatchCamera(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    GameObject* gameObject = AddObject(scene, kWatchCameraLocalID, "Watch Camera",
+        Vector3f(kWatchCameraPosition[0], kWatchCameraPosition[1], kWatchCameraPosition[2]), Quaternionf(0, 0, 0, 1));
+    Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kWatchCameraLocalID + 2) : nullptr;
+    if (camera == nullptr)
+        return false;
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(kLightingCameraFieldOfView);
+    camera->SetClearFlags(kCameraClearNothing);
+    camera->SetCullingMask(0);
+    camera->SetDepth(-1.0f);
+    auto* watcher = dynamic_cast<Game::CullingGroupWatcher*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kWatchCameraLocalID + 3, Game::CullingGroupWatcher::StaticClass())));
+    if (watcher == nullptr)
+        return false;
+    watcher->sphere0 = ManagedVector(kWatchSpheres[0]);
+    watcher->sphere1 = ManagedVector(kWatchSpheres[1]);
+    watcher->sphere2 = ManagedVector(kWatchSpheres[2]);
+    watcher->radius = kWatchSphereRadius;
+    watcher->nearBand = kWatchBands[0];
+    watcher->farBand = kWatchBands[1];
+    watcher->turnDegrees = kWatchTurnDegrees;
     return true;
 }
 
@@ -254,6 +375,9 @@ void FillLightingManagers(SampleFileBuilder& managers, bool plain)
     BuiltinShaderSettings& screen = graphics->GetBuiltinShaderSettings(kScreenSpaceShadowsSetting);
     screen.m_Mode = kCustomShaderMode;
     screen.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kScreenShadowShaderLocalID);
+    BuiltinShaderSettings& halo = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLightHalo);
+    halo.m_Mode = kCustomShaderMode;
+    halo.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kHaloShaderLocalID);
     for (int tier = 0; tier < 3; ++tier)
         graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
     level->pixelLightCount = 4;
@@ -281,8 +405,16 @@ DataFiles MakeLightingData(SampleDataSession& session, bool plain)
         return {};
     RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
     LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);
-    if (scene.Failed() || environment == nullptr || lightmaps == nullptr)
+    if (scene.Failed() || environment == nullptr || lightmaps == nullptr || !AddLightProbes(scene, *lightmaps))
         return {};
+    // The scripts are stored with their fields, which only the managed runtime knows.
+    LevelScripting scripting;
+    LevelScripts scripts(scene, kScriptAssetLocalID);
+    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts))
+    {
+        ErrorString("The lighting stage's scripted objects could not be made.");
+        return {};
+    }
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();

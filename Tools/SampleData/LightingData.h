@@ -38,6 +38,35 @@ inline constexpr float kBulbPosition[3] = {2.4f, 1.7f, 3.0f};
 inline constexpr float kBulbRange = 4.5f;
 inline constexpr float kBulbShadowStrength = 0.8f;
 
+// A light-probe group of 2 x 2 x 2 probes (a box from its minimum corner, in steps), baked with only a constant term:
+// red on the left (x minimum), blue on the right. "ProbeSphere", drawn by "Sample/ProbeLit" on its own layer (which no
+// light lights) at its interpolated probe colour, is stored at kProbeSphereStart and moves kProbeSphereStep along x in
+// every update; captured frame k shows it after k + 1 updates. It neither casts nor receives shadows and stays off
+// every shadow.
+inline constexpr float kProbeGroupMin[3] = {-2.5f, 0.0f, -5.5f};
+inline constexpr float kProbeGroupStep[3] = {3.0f, 1.5f, 1.0f};
+inline constexpr float kProbeLeftColour[3] = {0.9f, 0.1f, 0.1f};
+inline constexpr float kProbeRightColour[3] = {0.1f, 0.15f, 0.9f};
+inline constexpr float kProbeSphereStart[3] = {-2.6f, 0.6f, -5.0f};
+inline constexpr float kProbeSphereStep = 0.4f;
+inline constexpr float kProbeSphereRadius = 0.4f;
+inline constexpr int32_t kProbeSphereLayer = 8;
+
+// "Watch Camera" draws nothing (culling mask 0, no clear, below the main camera) and turns kWatchTurnDegrees about y
+// each frame; its culling group watches three spheres with bands at the two distances from the camera.
+inline constexpr float kWatchCameraPosition[3] = {0.0f, 1.0f, -7.0f};
+inline constexpr float kWatchTurnDegrees = 45.0f;
+inline constexpr float kWatchSpheres[3][3] = {{0.0f, 1.0f, 0.0f}, {6.0f, 1.0f, -7.0f}, {-6.0f, 1.0f, -7.0f}};
+inline constexpr float kWatchSphereRadius = 0.5f;
+inline constexpr float kWatchBands[2] = {4.0f, 6.5f};
+
+// "Beacon", a point light that lights nothing (culling mask 0) high over the far right of the floor, draws a halo of
+// half its range (the halo strength 0.5 times the range) with "Sample/Halo", added over the image.
+inline constexpr float kBeaconPosition[3] = {3.2f, 2.4f, 7.5f};
+inline constexpr float kBeaconRange = 2.0f;
+inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
+inline constexpr float kBeaconIntensity = 0.5f;
+
 // plain: quality "shadows" 0.
 DataFiles MakeLightingData(SampleDataSession& session, bool plain);
 }

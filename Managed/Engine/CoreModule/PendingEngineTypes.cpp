@@ -88,6 +88,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<PreferBinarySerialization>();
     b.Add<ClassLibraryInitializer>();
     b.Add<ComputeShader>();
+    b.Add<BoundingSphere>();
     b.Add<CullingGroupEvent>();
     b.Add<CullingGroup>();
     b.Add<FailedToLoadScriptObject>();

@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/Bindings/CullingGroupBindings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -72,26 +73,6 @@ void RenderSettings_get_fogColor_Injected(void* result)
     WriteValueResult(result, Fog() != nullptr ? Fog()->m_FogColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
-// The engine has no culling system yet, so no native group is ever made; a handle that is not zero still
-// cannot be released and says so once.
-void ReportCullingGroupsUnsupported()
-{
-    LogMessageOnce("Culling groups are not supported: the engine has no culling system to release the group from.", kLog, 0);
-}
-
-void CullingGroup_DisposeInternal(ScriptingObjectRef self)
-{
-    RequireNativeHandle(self);
-    ReportCullingGroupsUnsupported();
-}
-
-void CullingGroup_FinalizerFailure(ScriptingObjectRef self)
-{
-    RequireNativeHandle(self);
-    ErrorString("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely result in a crash.");
-    ReportCullingGroupsUnsupported();
-}
-
 // No probe is ever rendered in this build (a realtime one says so once as it is added): nothing changes.
 bool BuiltinRuntimeReflectionSystem_BuiltinUpdate() { return false; }
 }
@@ -109,8 +90,7 @@ void RegisterSettingsBindings()
     RegisterInternalCall("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance",
         &ClearRuntimeReflectionSystemSettings);
     RegisterInternalCall("OrvanEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem::BuiltinUpdate", &BuiltinRuntimeReflectionSystem_BuiltinUpdate);
-    RegisterInternalCall("OrvanEngine.CullingGroup::DisposeInternal", &CullingGroup_DisposeInternal);
-    RegisterInternalCall("OrvanEngine.CullingGroup::FinalizerFailure", &CullingGroup_FinalizerFailure);
+    RegisterCullingGroupBindings();
 }
 
 void RegisterQualityLevelBindings()

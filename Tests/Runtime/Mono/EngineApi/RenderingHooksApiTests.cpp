@@ -253,27 +253,26 @@ TEST_F(RenderingHooksTest, CullingEventsReachTheHandlerInOrderUntilItIsCleared)
     EXPECT_EQ(gHookCalls, (Strings{"event 4 0>129", "event 7 129>2"}));
 
     EXPECT_EQ(Raised([&] { CullingGroup::SendEvents(nullptr, Address(nullptr), 1); }).rfind("NullReferenceException", 0), 0u);
+    group->Dispose();
 }
 
 TEST_F(RenderingHooksTest, ACullingGroupIsReleasedOnceAndAForgottenOneIsReported)
 {
     orvan::test::LogCapture log;
+    // The constructor makes the native group; Dispose releases it once.
     auto group = zorbel::New<CullingGroup>();
-    // A group with no native half has nothing to release.
+    ASSERT_NE(group->m_NativeHandle.value, 0);
+    group->Dispose();
+    EXPECT_EQ(group->m_NativeHandle.value, 0);
     EXPECT_EQ(Raised([&] { group->Dispose(); }), "nothing");
     EXPECT_EQ(Raised([&] { group->DisposeInternal(); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
+    EXPECT_TRUE(log.Messages().empty());
 
-    int nativeStandIn = 0;
-    group->m_NativeHandle = Address(&nativeStandIn);
-    group->Dispose();
-    EXPECT_EQ(group->m_NativeHandle.value, 0);
-    group->Dispose();
-    EXPECT_EQ(log.Messages(), (Strings{"Culling groups are not supported: the engine has no culling system to release the group from."}));
-
-    log.Clear();
-    group->m_NativeHandle = Address(&nativeStandIn);
-    group->Finalize();
-    EXPECT_EQ(group->m_NativeHandle.value, 0);
+    // A group never disposed is reported by its finalizer, which still frees it.
+    auto forgotten = zorbel::New<CullingGroup>();
+    ASSERT_NE(forgotten->m_NativeHandle.value, 0);
+    forgotten->Finalize();
+    EXPECT_EQ(forgotten->m_NativeHandle.value, 0);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].message,
         "Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely result in a crash.");
