@@ -1,6 +1,6 @@
 #include "Runtime/Player/RuntimeScene.h"
 
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/TransformSceneRoots.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 
 #include <cstring>
 #include <string_view>
