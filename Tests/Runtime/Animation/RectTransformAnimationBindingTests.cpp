@@ -6,7 +6,7 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/Animation/RectTransformAnimationBinding.h"
 #include "Tests/Runtime/Transform/RectTransformTestObjects.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
 

@@ -40,7 +40,8 @@ private:
     Properties* m_Properties;
 };
 
-// Made and registered only while the animation module's interface is present.
+// Made and registered only while the animation module's interface is present; the RectTransform class
+// makes it at its initialisation and destroys it at its cleanup.
 void CreateRectTransformAnimationBinding();
 void DestroyRectTransformAnimationBinding();
 // Null when none was made.

@@ -1,4 +1,4 @@
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/Animation/RectTransformAnimationBinding.h"
 
 #include "Runtime/Animation/AnimationInterface.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -108,4 +108,11 @@ RectTransformPropertyBinding* GetRectTransformAnimationBinding()
 {
     return s_Binding;
 }
+}
+
+namespace
+{
+// Installed at static initialisation, before any class initialises.
+[[maybe_unused]] const bool s_RectTransformHooksInstalled =
+    (UI::SetRectTransformAnimationBindingHooks({&UI::CreateRectTransformAnimationBinding, &UI::DestroyRectTransformAnimationBinding}), true);
 }
