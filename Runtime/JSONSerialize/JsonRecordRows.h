@@ -5,7 +5,7 @@
 
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/RectOffsetRecord.h"

@@ -2,9 +2,9 @@
 // "m_AssemblyTypes" (parallel arrays).
 #include <algorithm>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

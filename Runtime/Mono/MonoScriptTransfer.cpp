@@ -1,8 +1,8 @@
 // The stored form of a script asset: "m_Name", then the execution order, the properties hash and the class's
 // class name, namespace and assembly name. The script text is not stored. Stored files carry the assembly name,
 // so the binary write and the type tree carry it too: a write read back gives the same asset.
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

@@ -1,8 +1,8 @@
 // The stored form (version 2): four string lists, the build GUID, seven flags, the version and
 // auth token, the runtime class hashes (a class ID and a hash each), the script hashes and the
 // graphics APIs. The version is checked right after the auth token on every read.
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Objects/TypeDescriptor.h"
 #include "Runtime/Player/BuildSettings.h"

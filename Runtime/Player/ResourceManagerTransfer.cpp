@@ -1,7 +1,7 @@
 // The stored form: "m_Container" (path and object reference pairs, in order) and
 // "m_DependentAssets" (an object reference and its dependency references each).
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/StoredObjectReference.h"

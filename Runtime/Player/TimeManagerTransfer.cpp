@@ -1,5 +1,5 @@
 // The stored form: four floats after the (empty) base, in this order, without padding.
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

@@ -14,7 +14,7 @@
 #include "Modules/Audio/Public/ScriptComponents.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Objects/ClassTable.h"

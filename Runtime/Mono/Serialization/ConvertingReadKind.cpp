@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"

@@ -4,8 +4,8 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"

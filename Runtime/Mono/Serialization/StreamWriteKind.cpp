@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Math/AnimationCurveTransfer.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"

@@ -1,7 +1,7 @@
 // Describing script fields as type-tree nodes, in command order. No value is read.
 #include "Runtime/Core/StringFormat.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 
 struct StreamingInfo
 {
@@ -31,7 +31,7 @@ struct StreamingInfo
 };
 
 // Reads each field the stored data has, by name; the others keep their values. The converting
-// transfer's operations are listed in Runtime/Core/ConvertingArrayRead.h.
+// transfer's operations are listed in Runtime/Serialize/CoreTypes/ConvertingArrayRead.h.
 template<class TTransfer>
 void TransferStreamingInfoConvertingRead(StreamingInfo& info, TTransfer& transfer)
 {

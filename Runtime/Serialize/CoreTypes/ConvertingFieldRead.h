@@ -4,7 +4,7 @@
 // another type, left as it is when absent, when no converter exists or when its bytes cannot be
 // read. Only a field that was found is closed again. The transfer's operations are listed in
 // ConvertingArrayRead.h.
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 
 namespace transfer_detail
 {

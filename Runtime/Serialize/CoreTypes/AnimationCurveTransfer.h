@@ -4,12 +4,12 @@
 // and "m_RotationOrder" (32-bit each). Every keyframe field is a 4-byte word, so a binary
 // stream holds the keys as count × key size bytes, each word byte-swapped for data of the other
 // byte order. The transfer is a template argument with the operations listed in
-// Runtime/Core/CoreStringTransfer.h and Runtime/Core/ConvertingArrayRead.h, or the type-tree
+// Runtime/Serialize/CoreTypes/CoreStringTransfer.h and Runtime/Serialize/CoreTypes/ConvertingArrayRead.h, or the type-tree
 // builder's BeginField, EndField, TransferValue, TransferContainer and SetVersion.
 #include <cstdint>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Math/AnimationCurve.h"
 

@@ -12,7 +12,7 @@
 // and a binary write transfer: WriteInt32(int32_t), WriteBytes(const void*, size_t), Align().
 #include <cstdint>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Memory/MemLabel.h"

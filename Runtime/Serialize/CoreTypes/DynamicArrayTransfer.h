@@ -6,9 +6,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
 

@@ -5,12 +5,12 @@
 // carries meta flag 0x1. Layout version 1 stored each key as a "ColorRGBA" of one "rgba" word
 // (the bytes r, g, b, a), which the converting read turns into floats. Reading repairs the key
 // sets as data from a file needs. The transfer is a template argument with the binary operations
-// listed in Runtime/Core/CoreStringTransfer.h, the converting ones of ConvertingArrayRead.h, or
+// listed in Runtime/Serialize/CoreTypes/CoreStringTransfer.h, the converting ones of ConvertingArrayRead.h, or
 // the type-tree builder's BeginField, EndField, TransferValue, SetVersion, Align and
 // GetCurrentNode.
 #include <cstdint>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Math/Gradient.h"
 
 namespace gradient_transfer_detail
