@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
 #include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ScriptingInterface.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Cloning/CloneRemapTable.h"
+#include "Runtime/Cloning/CloneRemapTable.h"
 
 #include <algorithm>
 

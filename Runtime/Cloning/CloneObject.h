@@ -5,7 +5,7 @@
 // objects outside the copied set stay as they are. Main thread only.
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Objects/Cloning/CloneRemapTable.h"
+#include "Runtime/Cloning/CloneRemapTable.h"
 
 class Object;
 class Transform;

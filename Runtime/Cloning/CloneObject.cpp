@@ -1,8 +1,8 @@
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
-#include "Runtime/Objects/Cloning/CloneHierarchy.h"
+#include "Runtime/Cloning/CloneHierarchy.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

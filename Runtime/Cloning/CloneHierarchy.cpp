@@ -1,10 +1,10 @@
 // Collection of a clone operation: the transform storage of a subtree is copied slot-wise into one
 // hierarchy in a single step, then every slot gets a new GameObject with new components.
-#include "Runtime/Objects/Cloning/CloneHierarchy.h"
+#include "Runtime/Cloning/CloneHierarchy.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/Cloning/CloneRemapTable.h"
-#include "Runtime/Objects/Cloning/CloneTempArray.h"
+#include "Runtime/Cloning/CloneRemapTable.h"
+#include "Runtime/Cloning/CloneTempArray.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/RuntimeSceneManagerInterface.h"
