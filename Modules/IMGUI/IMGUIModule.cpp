@@ -9,7 +9,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace

@@ -72,11 +72,11 @@
 #include "Runtime/Playables/PlayableBindings.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 
 uint64_t SceneCullingMaskOfScene(int64_t sceneHandle)

@@ -5,7 +5,7 @@
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 struct ReadbackRequestManager
 {

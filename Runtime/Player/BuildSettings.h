@@ -7,7 +7,7 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Player/SerializedGUID.h"
+#include "Runtime/PlayerLoop/SerializedGUID.h"
 #include "Runtime/Serialize/Hash128.h"
 
 struct TypeDescriptor;

@@ -17,7 +17,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/IntegrationQueues.h"
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Serialize/ILoadOperation.h"
 
 class Object;

@@ -8,7 +8,7 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/RuntimeSceneManagerInterface.h"
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
 class AwakeFromLoadQueue;

@@ -1,6 +1,6 @@
 #include "Runtime/Player/TimeBindings.h"
 
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 float Time_Get_Time()
 {

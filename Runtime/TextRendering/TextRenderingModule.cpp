@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"

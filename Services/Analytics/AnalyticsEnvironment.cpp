@@ -6,7 +6,7 @@
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/RandomBytes.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Services/Analytics/ServiceEndpoints.h"
 #include "Services/Connect/OrvanConnectSettings.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/ResourceManager.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"
 #include "Tests/Support/LogCapture.h"

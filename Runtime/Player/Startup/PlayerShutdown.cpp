@@ -27,7 +27,7 @@
 #include "Runtime/Player/BatchDeletion.h"
 #include "Runtime/Player/BuiltinResources.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"

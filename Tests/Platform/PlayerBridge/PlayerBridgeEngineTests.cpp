@@ -45,7 +45,7 @@
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Playables/DirectorManager.h"
 #include "Managed/Engine/CoreModule/Playables.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Misc/SendMessageDelivery.h"
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ScriptSendMessageDelivery.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"

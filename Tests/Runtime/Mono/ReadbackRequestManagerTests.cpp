@@ -15,7 +15,7 @@
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ReadbackRequestManager.h"
 #include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"

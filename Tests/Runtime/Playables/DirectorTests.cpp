@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Playables/DirectorSystems.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Tests/Runtime/Playables/PlayablesTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Memory/MemoryManager.h"

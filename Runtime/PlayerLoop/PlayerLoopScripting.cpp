@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerLoopScripting.h"
+#include "Runtime/PlayerLoop/PlayerLoopScripting.h"
 
 namespace
 {

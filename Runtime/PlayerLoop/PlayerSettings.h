@@ -9,8 +9,8 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Player/PlayerSettingsTypes.h"
-#include "Runtime/Player/SerializedGUID.h"
+#include "Runtime/PlayerLoop/PlayerSettingsTypes.h"
+#include "Runtime/PlayerLoop/SerializedGUID.h"
 #include "Runtime/Serialize/StoredObjectReference.h"
 
 inline constexpr int kPlayerSettingsVersion = 15;

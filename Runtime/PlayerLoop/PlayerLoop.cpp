@@ -1,11 +1,11 @@
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ScriptingHost.h"
-#include "Runtime/Player/PlayerLoopScripting.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerLoopScripting.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 
 #include <algorithm>
 

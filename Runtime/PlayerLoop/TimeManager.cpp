@@ -1,4 +1,4 @@
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 #include "Runtime/Shaders/ShaderClock.h"
 
 ORVAN_IMPLEMENT_CLASS(TimeManager, nullptr, nullptr, nullptr)

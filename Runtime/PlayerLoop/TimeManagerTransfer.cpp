@@ -1,6 +1,6 @@
 // The stored form: four floats after the (empty) base, in this order, without padding.
 #include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"

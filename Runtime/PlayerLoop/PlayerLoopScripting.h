@@ -3,7 +3,7 @@
 // groups of the default tree, and the invocation of a delegate node's method. The host installs
 // itself when the scripting runtime starts; without it every type is null and no delegate runs.
 #include "Runtime/Objects/ScriptingObjectHandle.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 struct ScriptingMethod;
 

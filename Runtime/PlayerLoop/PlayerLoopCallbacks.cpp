@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {
@@ -6,13 +6,13 @@ PlayerLoopCallbacks gPlayerLoopCallbacks{};
 
 constexpr PlayerLoopGroup kSystemGroups[kPlayerLoopSystemCount] = {
 #define ORVAN_PLAYER_LOOP_SYSTEM(group, system) kPlayerLoopGroup_##group,
-#include "Runtime/Player/PlayerLoopSystems.def"
+#include "Runtime/PlayerLoop/PlayerLoopSystems.def"
 #undef ORVAN_PLAYER_LOOP_SYSTEM
 };
 
 constexpr const char* kSystemNames[kPlayerLoopSystemCount] = {
 #define ORVAN_PLAYER_LOOP_SYSTEM(group, system) #system,
-#include "Runtime/Player/PlayerLoopSystems.def"
+#include "Runtime/PlayerLoop/PlayerLoopSystems.def"
 #undef ORVAN_PLAYER_LOOP_SYSTEM
 };
 

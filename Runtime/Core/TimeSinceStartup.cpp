@@ -1,4 +1,4 @@
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 
 #include "Runtime/Core/TimeUtility.h"
 

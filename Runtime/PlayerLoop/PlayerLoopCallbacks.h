@@ -14,7 +14,7 @@ using PlayerLoopUpdateFunction = void (*)();
 enum PlayerLoopSystem : int
 {
 #define ORVAN_PLAYER_LOOP_SYSTEM(group, system) kPlayerLoop_##group##_##system,
-#include "Runtime/Player/PlayerLoopSystems.def"
+#include "Runtime/PlayerLoop/PlayerLoopSystems.def"
 #undef ORVAN_PLAYER_LOOP_SYSTEM
     kPlayerLoopSystemCount
 };
