@@ -1,5 +1,4 @@
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/Bindings/ManagedSceneEvents.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
 #include <algorithm>
@@ -21,6 +20,8 @@ ORVAN_IMPLEMENT_CLASS(MonoManager, nullptr, nullptr, nullptr)
 
 namespace
 {
+void (*s_ScriptAssembliesOpenedHook)() = nullptr;
+
 // The last path component without its extension: "Managed/OrvanEngine.CoreModule.dll" -> "OrvanEngine.CoreModule".
 std::string AssemblyStem(const char* name)
 {
@@ -145,7 +146,8 @@ void MonoManager::OpenScriptAssemblies()
     if (GetCoreScriptingClasses().orvanSynchronizationContext_InitializeSynchronizationContext != nullptr)
         Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
 
-    InstallManagedSceneEvents();
+    if (s_ScriptAssembliesOpenedHook != nullptr)
+        s_ScriptAssembliesOpenedHook();
     // From here on the managed console writes to the log.
     ScriptingClassPtr classLibrary = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "ClassLibraryInitializer");
     if (ScriptingMethodPtr init = FindScriptingMethodByName(classLibrary, "Init"))
@@ -164,6 +166,11 @@ void MonoManager::OpenScriptAssemblies()
         ScriptingExceptionPtr exception = nullptr;
         InvokeManagedCall(call, &exception);
     }
+}
+
+void SetScriptAssembliesOpenedHook(void (*hook)())
+{
+    s_ScriptAssembliesOpenedHook = hook;
 }
 
 void MonoManager::SetupScriptingClasses()

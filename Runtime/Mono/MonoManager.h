@@ -106,3 +106,7 @@ private:
 MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 ScriptingManager& GetScriptingManager();
+
+// Run once the script assemblies are open, before the managed class library initialises: the bindings install
+// the engine events that reach scripts by name there. Set at static initialisation; null runs nothing.
+void SetScriptAssembliesOpenedHook(void (*hook)());

@@ -74,3 +74,9 @@ void InstallManagedSceneEvents()
     if (!changes.Contains(&ActiveSceneChanged))
         changes.Register(&ActiveSceneChanged);
 }
+
+namespace
+{
+// The scripting manager installs the events once the script assemblies are open.
+[[maybe_unused]] const bool s_SceneEventsHookSet = (SetScriptAssembliesOpenedHook(&InstallManagedSceneEvents), true);
+}
