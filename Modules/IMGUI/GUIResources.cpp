@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuiltinResources.h"

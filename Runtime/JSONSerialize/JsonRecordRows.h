@@ -9,7 +9,7 @@
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/RectOffsetRecord.h"
-#include "Runtime/Mono/Serialization/TransferCommands.h"
+#include "Runtime/Scripting/Serialization/TransferCommands.h"
 
 namespace jsonrows
 {

@@ -3,8 +3,8 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/Serialization/TransferCommandListBuilder.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 void RegisterAllInternalCalls()
 {

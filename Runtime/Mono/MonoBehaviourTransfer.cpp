@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
+#include "Runtime/Scripting/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

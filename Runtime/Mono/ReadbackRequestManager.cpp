@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 struct ReadbackRequestManager

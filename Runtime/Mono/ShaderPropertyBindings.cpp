@@ -1,6 +1,6 @@
 #include "Runtime/Mono/ShaderPropertyBindings.h"
 
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Player/ApplicationState.h"
 
 int32_t Shader_PropertyToID(ScriptingStringPtr name)

@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/PlayerLoop/TimeManager.h"

@@ -18,7 +18,7 @@
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/ResourceManager.h"

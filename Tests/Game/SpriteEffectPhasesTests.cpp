@@ -17,7 +17,7 @@
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Random.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/ResourceManager.h"

@@ -1,7 +1,7 @@
 #include "Tools/SampleData/BootData.h"
 
 #include "Runtime/Cameras/GraphicsSettings.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 #include "Runtime/Objects/GameObject.h"

@@ -22,7 +22,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/PreloadData.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"

@@ -11,7 +11,7 @@
 #include "Game/Stages/LevelNumberFeed.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GlobalManagers.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

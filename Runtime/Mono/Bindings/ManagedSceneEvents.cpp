@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 

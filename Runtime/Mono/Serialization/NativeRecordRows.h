@@ -9,9 +9,9 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffsetRecord.h"
 #include "Runtime/Misc/GUIStyleRecord.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/BuiltinTypeRows.h"
-#include "Runtime/Mono/Serialization/TransferCommands.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/BuiltinTypeRows.h"
+#include "Runtime/Scripting/Serialization/TransferCommands.h"
 
 template<int Row>
 struct NativeRecordOf;

@@ -3,14 +3,14 @@
 // becomes null.
 #include <vector>
 
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Mono/Serialization/NativeRecordRows.h"
-#include "Runtime/Mono/Serialization/SerializationClasses.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/Serialization/SerializationClasses.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 

@@ -28,7 +28,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
-#include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Scripting/ScriptAttributeCaches.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/GlobalManagers.h"

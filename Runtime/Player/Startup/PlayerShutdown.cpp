@@ -14,7 +14,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Scripting/ScriptAttributeCaches.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassExecutionOrder.h"
 #include "Runtime/Objects/DestroyObject.h"

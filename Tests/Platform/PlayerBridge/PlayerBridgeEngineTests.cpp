@@ -38,7 +38,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Core/GlobalCallbacks.h"

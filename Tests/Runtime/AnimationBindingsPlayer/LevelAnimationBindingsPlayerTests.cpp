@@ -14,7 +14,7 @@
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Mono/AnimationEventDispatch.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ClassTable.h"

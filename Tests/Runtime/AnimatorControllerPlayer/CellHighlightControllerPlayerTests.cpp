@@ -17,7 +17,7 @@
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -43,7 +43,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"

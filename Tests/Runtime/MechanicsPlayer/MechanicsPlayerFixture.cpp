@@ -28,7 +28,7 @@
 #include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"

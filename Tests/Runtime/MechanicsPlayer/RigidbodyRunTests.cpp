@@ -9,7 +9,7 @@
 #include "Managed/Engine/PhysicsModule/Rigidbody.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"

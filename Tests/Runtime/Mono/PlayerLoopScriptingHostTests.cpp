@@ -7,7 +7,7 @@
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ScriptSendMessageDelivery.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Exception.h"

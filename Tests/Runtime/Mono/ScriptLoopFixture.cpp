@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTable.h"

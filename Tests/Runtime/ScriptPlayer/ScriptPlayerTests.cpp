@@ -14,7 +14,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"

@@ -21,7 +21,7 @@
 #include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Playables/PlayableGraph.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"

@@ -6,7 +6,7 @@
 
 #include "Game/Board/GridCell.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"

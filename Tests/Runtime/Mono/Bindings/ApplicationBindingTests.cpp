@@ -12,7 +12,7 @@
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Files/DataFolders.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -5,7 +5,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/RuntimeSceneManager.h"

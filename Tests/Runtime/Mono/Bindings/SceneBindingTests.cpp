@@ -6,7 +6,7 @@
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/ResourceManager.h"
