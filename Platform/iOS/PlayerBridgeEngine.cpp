@@ -68,7 +68,7 @@
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/Playables/PlayableBindings.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/Player/LoadSceneOperation.h"

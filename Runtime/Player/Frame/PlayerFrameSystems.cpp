@@ -27,7 +27,7 @@
 #include "Runtime/Player/Frame/PlayerFrameRenderers.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"

@@ -44,7 +44,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Playables/DirectorManager.h"
 #include "Managed/Engine/CoreModule/Playables.h"

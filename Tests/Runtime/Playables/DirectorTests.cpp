@@ -11,7 +11,7 @@
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Playables/DirectorSystems.h"
 #include "Runtime/Playables/PlayableEvaluation.h"

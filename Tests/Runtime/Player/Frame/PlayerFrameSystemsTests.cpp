@@ -7,7 +7,7 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Tests/Support/LogCapture.h"

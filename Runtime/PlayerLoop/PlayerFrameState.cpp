@@ -1,4 +1,4 @@
-#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
 
 namespace
 {
