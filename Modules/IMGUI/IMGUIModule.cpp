@@ -8,7 +8,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PlayerLoop/RuntimeScene.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 uint64_t SceneCullingMaskOfScene(int64_t sceneHandle)
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Scripting/Serialization/TransferCommandListBuilder.h"
 #include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 namespace
 {

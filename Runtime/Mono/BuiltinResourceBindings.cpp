@@ -3,7 +3,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 
 ScriptingObjectRef Resources_GetBuiltinResource(ScriptingObjectRef systemType, ScriptingStringPtr path)
 {

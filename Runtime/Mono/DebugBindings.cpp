@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Player/PlayerBindings.h"
+#include "Runtime/PlayerLoop/PlayerBindings.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 int32_t LogModeForScriptLogType(int32_t logType)

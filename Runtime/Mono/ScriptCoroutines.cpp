@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"
 #include "Runtime/TextRendering/FontTextureServices.h"

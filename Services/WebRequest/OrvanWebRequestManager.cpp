@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Core/TimeSinceStartup.h"
 #include "Services/WebRequest/OrvanWebRequest.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"

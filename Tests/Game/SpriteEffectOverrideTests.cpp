@@ -17,7 +17,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/ResourceEffectTestFixture.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Runtime/TextComponents/TextMesh.h"
 #include "Runtime/TextRendering/TextGeneratorResults.h"
 #include "Runtime/Transform/Transform.h"

@@ -9,8 +9,8 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Player/ApplicationState.h"
-#include "Runtime/Player/TimeBindings.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
+#include "Runtime/PlayerLoop/TimeBindings.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Player/AsyncOperation.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

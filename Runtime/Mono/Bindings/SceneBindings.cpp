@@ -11,9 +11,9 @@
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Player/ResourceManager.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/LoadSceneOperation.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

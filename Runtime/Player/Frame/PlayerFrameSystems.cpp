@@ -19,8 +19,8 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
+#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 #include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
@@ -31,7 +31,7 @@
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Tests/Runtime/Physics2D/Physics2DModuleFixture.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeDescriptor.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/LogCapture.h"

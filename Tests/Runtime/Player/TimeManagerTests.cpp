@@ -2,7 +2,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeBindings.h"
+#include "Runtime/PlayerLoop/TimeBindings.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/LogCapture.h"

@@ -10,7 +10,7 @@
 #include "Tests/Support/Audio/QuietAudioModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Tests/Support/LogCapture.h"

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
-#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/InternalCall.h"

@@ -8,8 +8,8 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
-#include "Runtime/Player/AsyncOperation.h"
-#include "Runtime/Player/IntegrationQueues.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
+#include "Runtime/PlayerLoop/IntegrationQueues.h"
 #include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Serialize/ILoadOperation.h"
 

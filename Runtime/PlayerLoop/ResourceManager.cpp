@@ -1,9 +1,9 @@
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 
 #include <algorithm>
 
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/PlayerLoop/PlatformQueries.h"
 
 ORVAN_IMPLEMENT_CLASS(ResourceManager, nullptr, nullptr, nullptr)
 

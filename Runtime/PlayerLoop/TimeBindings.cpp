@@ -1,4 +1,4 @@
-#include "Runtime/Player/TimeBindings.h"
+#include "Runtime/PlayerLoop/TimeBindings.h"
 
 #include "Runtime/PlayerLoop/TimeManager.h"
 

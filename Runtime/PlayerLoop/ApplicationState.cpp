@@ -1,4 +1,4 @@
-#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
 
 #include <atomic>
 

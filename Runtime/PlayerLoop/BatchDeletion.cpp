@@ -1,4 +1,4 @@
-#include "Runtime/Player/BatchDeletion.h"
+#include "Runtime/PlayerLoop/BatchDeletion.h"
 
 #include <cstring>
 

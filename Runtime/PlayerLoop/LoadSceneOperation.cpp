@@ -1,4 +1,4 @@
-#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/PlayerLoop/LoadSceneOperation.h"
 
 #include <set>
 
@@ -13,10 +13,10 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PreloadData.h"
-#include "Runtime/Player/PreloadManager.h"
-#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
+#include "Runtime/PlayerLoop/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 

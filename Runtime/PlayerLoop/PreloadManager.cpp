@@ -1,9 +1,9 @@
-#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/TimeUtility.h"
-#include "Runtime/Player/AsyncOperation.h"
-#include "Runtime/Player/OrderedErase.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
+#include "Runtime/PlayerLoop/OrderedErase.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Closes unused serialized files on the loading thread, then unloads unused assets on the main
 // thread; the loading thread starts nothing else until that has run.
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {

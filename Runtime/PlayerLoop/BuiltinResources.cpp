@@ -1,4 +1,4 @@
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 
 #include <algorithm>
 #include <cstring>

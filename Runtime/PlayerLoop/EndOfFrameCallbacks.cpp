@@ -1,4 +1,4 @@
-#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/PlayerLoop/UnloadUnusedAssets.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 
@@ -10,7 +10,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ManagedLivenessScan.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BatchDeletion.h"
+#include "Runtime/PlayerLoop/BatchDeletion.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 
 #include <algorithm>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/PlayerLoop/RuntimeInitializeOnLoadManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"

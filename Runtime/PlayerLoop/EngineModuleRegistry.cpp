@@ -1,4 +1,4 @@
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 EngineModuleRegistry& GetEngineModuleRegistry()
 {

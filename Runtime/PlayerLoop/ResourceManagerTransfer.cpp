@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Runtime/Serialize/StoredObjectReference.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"

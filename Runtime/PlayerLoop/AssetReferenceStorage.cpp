@@ -1,4 +1,4 @@
-#include "Runtime/Player/AssetReferenceStorage.h"
+#include "Runtime/PlayerLoop/AssetReferenceStorage.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeStatic.h"

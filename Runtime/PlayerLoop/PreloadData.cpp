@@ -1,4 +1,4 @@
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StoredCountCheck.h"

@@ -1,10 +1,10 @@
-#include "Runtime/Player/ComponentRequirementTables.h"
+#include "Runtime/PlayerLoop/ComponentRequirementTables.h"
 
 #include <algorithm>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 namespace
 {

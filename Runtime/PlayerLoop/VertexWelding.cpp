@@ -1,4 +1,4 @@
-#include "Runtime/Player/VertexWelding.h"
+#include "Runtime/PlayerLoop/VertexWelding.h"
 
 #include <bit>
 #include <cmath>

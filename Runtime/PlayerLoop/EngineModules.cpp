@@ -1,6 +1,6 @@
 // The engine modules of this build with their required-component pairs. Only the pairs whose two
 // classes this build registers are listed; the modules' other pairs name classes it leaves out.
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 #include "Runtime/Core/RuntimeInitialize.h"
 

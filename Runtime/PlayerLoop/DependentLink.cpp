@@ -1,4 +1,4 @@
-#include "Runtime/Player/DependentLink.h"
+#include "Runtime/PlayerLoop/DependentLink.h"
 
 #include <algorithm>
 

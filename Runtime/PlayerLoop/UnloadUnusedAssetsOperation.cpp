@@ -1,7 +1,7 @@
-#include "Runtime/Player/UnloadUnusedAssetsOperation.h"
+#include "Runtime/PlayerLoop/UnloadUnusedAssetsOperation.h"
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/PlayerLoop/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
 UnloadUnusedAssetsOperation* UnloadUnusedAssetsOperation::Create(bool scanManaged, bool nonPersistentAreRoots)

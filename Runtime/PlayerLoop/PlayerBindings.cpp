@@ -1,9 +1,9 @@
-#include "Runtime/Player/PlayerBindings.h"
+#include "Runtime/PlayerLoop/PlayerBindings.h"
 
 #include <iterator>
 
-#include "Runtime/Player/ApplicationState.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 
 bool Debug_Get_IsDebugBuild()
 {
