@@ -20,7 +20,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
-#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 #include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Misc/SendMessageQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
-#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/PlayerLoop/PlayerFrameState.h"

@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLoop/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 
 #include <atomic>
 
