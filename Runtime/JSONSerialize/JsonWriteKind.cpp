@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
-#include "Runtime/Mono/Serialization/NativeRecordRows.h"
+#include "Runtime/Scripting/Serialization/NativeRecordRows.h"
 #include "Runtime/Scripting/Serialization/SerializationClasses.h"
 #include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 

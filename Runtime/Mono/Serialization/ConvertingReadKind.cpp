@@ -16,7 +16,7 @@
 #include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Scripting/Serialization/ManagedValueCopy.h"
-#include "Runtime/Mono/Serialization/NativeRecordRows.h"
+#include "Runtime/Scripting/Serialization/NativeRecordRows.h"
 #include "Runtime/Scripting/Serialization/SerializationClasses.h"
 #include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

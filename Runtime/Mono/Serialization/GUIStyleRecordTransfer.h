@@ -5,7 +5,7 @@
 // "m_TextClipping", "m_ImagePosition", "m_ContentOffset", "m_FixedWidth", "m_FixedHeight", "m_StretchWidth" and
 // "m_StretchHeight". The clip offset is runtime state and is not stored. One routine serves the binary read and
 // write, the type tree and the converting read (each transfer's Transfer, Align and TransferPPtr).
-#include "Runtime/Misc/GUIStyleRecord.h"
+#include "Runtime/Math/GUIStyleRecord.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffsetRecord.h"
-#include "Runtime/Misc/GUIStyleRecord.h"
+#include "Runtime/Math/GUIStyleRecord.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/Serialization/BuiltinTypeRows.h"
 #include "Runtime/Scripting/Serialization/TransferCommands.h"
