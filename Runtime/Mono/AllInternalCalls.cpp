@@ -1,4 +1,6 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
+#include "Runtime/Mono/AllInternalCalls.h"
+
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/CommandBufferBindings.h"
 #include "Runtime/Mono/Bindings/CustomRenderTextureBindings.h"
@@ -47,4 +49,9 @@ void RegisterAllInternalCalls()
     RegisterCustomRenderTextureBindings();
     RegisterSpriteBindings();
     RegisterNotificationBindings();
+}
+
+void RegisterEngineInternalCalls()
+{
+    RegisterAllInternalCalls();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/AllInternalCalls.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingValues.h"

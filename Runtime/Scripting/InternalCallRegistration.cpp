@@ -29,8 +29,3 @@ void internalcall_detail::CallHooks(const char* name, const void* function)
     for (InternalCallHook hook : Hooks())
         hook(name, function);
 }
-
-void RegisterEngineInternalCalls()
-{
-    RegisterAllInternalCalls();
-}

@@ -15,10 +15,6 @@ void AddInternalCallHook(InternalCallHook hook);
 template<class R, class... A>
 void RegisterInternalCall(const char* name, R (*function)(A...));
 
-// Runs the build's list of internal-call registrations (RegisterAllInternalCalls).
-void RegisterEngineInternalCalls();
-// The build's list: one registration function per binding.
-void RegisterAllInternalCalls();
 
 namespace internalcall_detail
 {
