@@ -9,7 +9,7 @@
 #include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
-#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
+#include "Runtime/Scripting/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Scripting/Serialization/ManagedValueCopy.h"
 #include "Runtime/Scripting/Serialization/NativeRecordRows.h"
 #include "Runtime/Scripting/Serialization/SerializationClasses.h"

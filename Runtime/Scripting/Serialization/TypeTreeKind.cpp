@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
-#include "Runtime/Mono/Serialization/GUIStyleRecordTransfer.h"
+#include "Runtime/Scripting/Serialization/GUIStyleRecordTransfer.h"
 #include "Runtime/Scripting/Serialization/NativeRecordRows.h"
 #include "Runtime/Scripting/Serialization/SerializationClasses.h"
 #include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
