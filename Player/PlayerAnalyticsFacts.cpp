@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
-#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/PlayerLoop/PlatformQueries.h"
 
 namespace
 {

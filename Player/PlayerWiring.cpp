@@ -59,7 +59,7 @@
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Files/PlatformFolders.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
 

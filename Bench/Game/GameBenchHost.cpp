@@ -14,7 +14,7 @@
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/SpriteBindings.h"
 #include "Runtime/Mono/Bindings/TextureBindings.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameClock.h"

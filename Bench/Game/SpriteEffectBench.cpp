@@ -12,7 +12,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects72To80.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

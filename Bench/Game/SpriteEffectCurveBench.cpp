@@ -9,7 +9,7 @@
 #include "Bench/Game/GameBenchHost.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects25To30.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

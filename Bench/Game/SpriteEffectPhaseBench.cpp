@@ -11,7 +11,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects109To116.h"
 #include "Game/Effects/SpriteEffects90To96.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -8,7 +8,7 @@
 #include "Bench/Game/GameBenchHost.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects133To141.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace {

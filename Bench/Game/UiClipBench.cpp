@@ -12,7 +12,7 @@
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/UiMasking.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"

@@ -7,7 +7,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventTrigger.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/UiGraphics.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/UI/UiInputField.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/UI/LayoutGroups.h"
 #include "Managed/UI/LayoutRebuildTask.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/UI/UiScrollView.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiSelectable.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 
 namespace {

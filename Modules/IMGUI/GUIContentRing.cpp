@@ -1,9 +1,9 @@
 #include "Modules/IMGUI/GUIContentRing.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Zorbel/Api.h"
 
 namespace

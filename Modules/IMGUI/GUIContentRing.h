@@ -3,7 +3,7 @@
 // the next of four records, so four converted contents can be alive at once. The texts are views of the managed
 // strings' characters, valid while those strings are. Main thread only.
 #include "Modules/IMGUI/GUIStyle.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 inline constexpr int kGUIContentRingSize = 4;
 

@@ -11,11 +11,11 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/GUIEventManager.h"
-#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Scripting/ManagedInvokers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 
 namespace
 {

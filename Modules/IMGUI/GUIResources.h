@@ -5,7 +5,7 @@
 // at the run-time clean-up, so an object destroyed in between is made or looked up again. Main thread only.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Material;
 class Texture2D;

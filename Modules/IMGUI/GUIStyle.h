@@ -8,7 +8,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Misc/GUIStyleRecord.h"
+#include "Runtime/Math/GUIStyleRecord.h"
 
 struct GUIDisplayState;
 class Texture;

@@ -7,7 +7,7 @@
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Zorbel/Api.h"
 
 namespace

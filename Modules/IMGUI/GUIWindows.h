@@ -11,7 +11,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 
 struct GUIDisplayState;

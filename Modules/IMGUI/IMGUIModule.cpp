@@ -6,10 +6,10 @@
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace

@@ -2,7 +2,7 @@
 // The immediate-mode GUI module: started with the engine modules, it publishes the IMGUI interface, joins the frame
 // (the queued-event step and the per-display repaint) and keeps the display states, the dispatcher and the shared
 // state until it stops.
-#include "Runtime/Mono/ScriptHookModules.h"
+#include "Runtime/Scripting/ScriptHookModules.h"
 
 class IMGUIModule final : public IIMGUI
 {

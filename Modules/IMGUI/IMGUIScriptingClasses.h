@@ -4,7 +4,7 @@
 // does nothing and answers as the method's absence implies.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct IMGUIScriptingClasses
 {

@@ -7,7 +7,7 @@
 
 #include "Host/UIKit/DataAsset.h"
 #include "Runtime/Core/StringFormat.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/DeferredRequests.h"
 

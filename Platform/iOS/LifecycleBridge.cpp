@@ -10,7 +10,7 @@
 #include "Platform/iOS/BridgeShellHooks.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Threads/CurrentThread.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/AnimationClipCurves.h"
 
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 

@@ -6,8 +6,8 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {

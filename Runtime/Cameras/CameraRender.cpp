@@ -21,7 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderClock.h"
 

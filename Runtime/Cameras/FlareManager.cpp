@@ -23,7 +23,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"

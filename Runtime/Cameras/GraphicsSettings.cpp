@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "Runtime/Cameras/CameraRegistry.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <type_traits>
 
 #include "Runtime/Cameras/ReflectionProbe.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"

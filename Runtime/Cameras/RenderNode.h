@@ -10,7 +10,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/PageAllocator.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 class ShaderPropertySheet;
 

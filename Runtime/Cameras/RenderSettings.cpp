@@ -4,7 +4,7 @@
 
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/SphericalHarmonicsFieldNames.h"
 #include "Runtime/Objects/GlobalManagers.h"

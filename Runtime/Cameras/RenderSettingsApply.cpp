@@ -22,7 +22,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/RuntimeScene.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 uint64_t SceneCullingMaskOfScene(int64_t sceneHandle)
 {

@@ -2,7 +2,7 @@
 // The 3D physics module's interface, as the rest of the engine reaches it through
 // GetPhysicsInterface (null while no 3D physics module runs).
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace Orvan
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/ParticleSystem/ParticleCollisionRecords.h"
+#include "Runtime/Dynamics/ParticleCollisionRecords.h"
 
 class GameObject;
 namespace Orvan

@@ -10,7 +10,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 namespace
 {

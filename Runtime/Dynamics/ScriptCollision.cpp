@@ -8,10 +8,10 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingClassRegistry.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassRegistry.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // and one cached contact array serve every message.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct CollisionRecord;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Files/DataFolders.h"
 
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Files/PlatformFolders.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntryInfo.h"

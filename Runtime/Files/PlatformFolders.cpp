@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace

@@ -3,11 +3,11 @@
 // "Vector2f" points ("x", "y", floats). In a binary stream: the path count, then per path its
 // point count and the points, each array aligned to 4. Every path read carries the polygon's
 // label, and a damaged stream leaves the polygon as it was. The transfer is a template argument
-// with the operations listed in Runtime/Core/CoreStringTransfer.h and ConvertingArrayRead.h.
+// with the operations listed in Runtime/Serialize/CoreTypes/CoreStringTransfer.h and ConvertingArrayRead.h.
 #include <cstdint>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Geometry/Polygon2D.h"
 

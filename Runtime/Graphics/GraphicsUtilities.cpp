@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Math/ColorUtility.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 bool BuildSpriteMaskStencilState(int32_t interaction, GfxStencilState& out)

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/HDRDecodeValues.h"

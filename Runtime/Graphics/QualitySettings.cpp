@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Graphics/QualityServices.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Logging/LogAssert.h"

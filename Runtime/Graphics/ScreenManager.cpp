@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 
 ORVAN_IMPLEMENT_CLASS(LowerResBlitTexture, nullptr, nullptr, nullptr)
 

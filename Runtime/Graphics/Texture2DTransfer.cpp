@@ -3,7 +3,7 @@
 // space, the pixel bytes and where the stream data lies.
 #include <algorithm>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"

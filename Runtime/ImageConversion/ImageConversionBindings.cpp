@@ -5,11 +5,11 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ImageConversion/TextureEncoding.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {

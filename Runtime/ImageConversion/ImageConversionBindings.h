@@ -3,7 +3,7 @@
 // "OrvanEngine.ImageConversion::LoadImage".
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Texture2D;
 

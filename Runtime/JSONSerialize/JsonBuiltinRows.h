@@ -5,7 +5,7 @@
 
 #include "Runtime/JSONSerialize/JsonReadSteps.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
-#include "Runtime/Mono/Serialization/BuiltinTypeRows.h"
+#include "Runtime/Scripting/Serialization/BuiltinTypeRows.h"
 
 namespace jsonrows
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The JSON kinds of the managed field transfers: kind 9 reads a managed object from a parsed document, kind 8
 // writes one into a document.
-#include "Runtime/Mono/ScriptingTypes.h"
-#include "Runtime/Mono/Serialization/TransferCommands.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Serialization/TransferCommands.h"
 
 class JsonReadTransfer;
 class JsonWriteTransfer;

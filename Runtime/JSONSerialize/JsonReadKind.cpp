@@ -6,11 +6,11 @@
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
 #include "Runtime/JSONSerialize/JsonRecordRows.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
-#include "Runtime/Mono/Serialization/NativeRecordRows.h"
-#include "Runtime/Mono/Serialization/SerializationClasses.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Scripting/Serialization/NativeRecordRows.h"
+#include "Runtime/Scripting/Serialization/SerializationClasses.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 
 namespace
 {

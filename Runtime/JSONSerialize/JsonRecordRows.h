@@ -5,11 +5,11 @@
 
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/RectOffsetRecord.h"
-#include "Runtime/Mono/Serialization/TransferCommands.h"
+#include "Runtime/Scripting/Serialization/TransferCommands.h"
 
 namespace jsonrows
 {

@@ -3,9 +3,9 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Scripting/Serialization/TransferCommandListBuilder.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // assemblies are loaded, and their command lists to every class's list cache.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct TransferCommandListCache;
 

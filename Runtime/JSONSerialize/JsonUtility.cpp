@@ -3,9 +3,9 @@
 #include "Runtime/JSONSerialize/JsonKindTables.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 core::string JsonUtilityToJson(ScriptingObjectRef object, bool pretty)
 {

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/JSONSerialize/JsonDocument.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // The object's serialized fields as the members of the root object; an empty text for null.
 core::string JsonUtilityToJson(ScriptingObjectRef object, bool pretty);

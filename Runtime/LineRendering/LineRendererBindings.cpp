@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/LineRendering/LineRenderer.h"
 #include "Runtime/LineRendering/TrailRenderer.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace line_renderer_bindings_detail
 {

@@ -20,7 +20,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace
 {

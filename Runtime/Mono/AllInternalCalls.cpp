@@ -1,4 +1,6 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
+#include "Runtime/Mono/AllInternalCalls.h"
+
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/CommandBufferBindings.h"
 #include "Runtime/Mono/Bindings/CustomRenderTextureBindings.h"
@@ -21,7 +23,7 @@
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 void RegisterAllInternalCalls()
 {
@@ -47,4 +49,9 @@ void RegisterAllInternalCalls()
     RegisterCustomRenderTextureBindings();
     RegisterSpriteBindings();
     RegisterNotificationBindings();
+}
+
+void RegisterEngineInternalCalls()
+{
+    RegisterAllInternalCalls();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Clip events reaching scripts: the named function called on every script of the animated GameObject
 // that has it, with at most one argument taken from the event.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct AnimationEvent;
 struct AnimatorStateInfo;

@@ -1,9 +1,9 @@
 #include "Runtime/Mono/BuiltinResourceBindings.h"
 
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 
 ScriptingObjectRef Resources_GetBuiltinResource(ScriptingObjectRef systemType, ScriptingStringPtr path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The native side of the managed Resources class's built-in resource lookup.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // The wrapper of the built-in resource named path whose class is the given managed class or
 // derives from it, else null. A null type raises ArgumentNullException "type"; an empty path raises

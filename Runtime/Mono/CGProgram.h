@@ -2,7 +2,7 @@
 // CGProgram: a text asset of shader program source that the player only ever reads. It keeps two
 // texts of its own beside the text asset's, neither stored; the player never fills them.
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/TextAsset.h"
 
 class CGProgram : public TextAsset
 {

@@ -2,12 +2,12 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRender.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptHookModules.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptHookModules.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 void InvokeManagedCameraCallback(ScriptingMethodPtr CoreScriptingClasses::*method, Camera& camera)
 {

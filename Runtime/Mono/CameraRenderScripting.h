@@ -1,7 +1,7 @@
 #pragma once
 // Connects a camera's render to the scripts: the managed pre-render and post-render camera
 // callbacks and the "OnRenderObject" scripts every rendering camera calls.
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 class Camera;
 

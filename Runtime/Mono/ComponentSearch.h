@@ -4,7 +4,7 @@
 // the first match, a new array, or a managed list filled in place.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
 

@@ -4,11 +4,11 @@
 
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Player/PlayerBindings.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/PlayerLoop/PlayerBindings.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 int32_t LogModeForScriptLogType(int32_t logType)

@@ -6,8 +6,8 @@
 
 #include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ListNode.h"

@@ -1,9 +1,9 @@
 // The script component's render, GUI and audio entry points, and the engine messages it tells its game object it
 // handles.
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptHookModules.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptHookModules.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/MessageIdentifier.h"

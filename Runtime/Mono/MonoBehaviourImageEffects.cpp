@@ -4,7 +4,7 @@
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Zorbel/Api.h"

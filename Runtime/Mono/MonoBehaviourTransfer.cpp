@@ -1,9 +1,9 @@
 // The stored form of a script component: the behaviour's fields, "m_Script", "m_Name", then the script's own
 // fields through the managed field transfers.
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
+#include "Runtime/Scripting/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

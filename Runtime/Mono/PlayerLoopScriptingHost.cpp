@@ -1,8 +1,8 @@
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 
 namespace
 {

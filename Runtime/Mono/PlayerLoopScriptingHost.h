@@ -1,7 +1,7 @@
 #pragma once
 // The scripting host as the player loop sees it: the managed classes that name the default tree's systems and groups,
 // and the calls of delegate nodes.
-#include "Runtime/Player/PlayerLoopScripting.h"
+#include "Runtime/PlayerLoop/PlayerLoopScripting.h"
 
 class PlayerLoopScriptingHost : public IPlayerLoopScripting
 {

@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 struct ReadbackRequestManager
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/AsyncReadbackRequest.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 
 class ComputeBuffer;

@@ -2,10 +2,10 @@
 
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // settings is asked, by managed method name, for the material of each kind. Without an asset,
 // a method of that name, or a result bound to a native material, the answer is null and the
 // built-in materials are used.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Material;
 

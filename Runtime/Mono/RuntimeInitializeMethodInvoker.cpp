@@ -1,8 +1,8 @@
 #include "Runtime/Mono/RuntimeInitializeMethodInvoker.h"
 
 #include "Runtime/Core/RuntimeInitialize.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingHandles.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingHandles.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 
 namespace
 {

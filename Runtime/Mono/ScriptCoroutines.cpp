@@ -6,16 +6,16 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // coroutine it waits for, each holding one reference. There is no scheduler of its own. Main thread only.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 

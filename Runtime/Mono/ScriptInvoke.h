@@ -4,7 +4,7 @@
 // which one argument is passed to a method found by name. Main thread only.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
 class MonoBehaviour;

@@ -4,7 +4,7 @@
 // live object of a managed type. Main thread only.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
 class Object;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Mono/ScriptInvoke.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

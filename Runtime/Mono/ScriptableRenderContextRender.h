@@ -3,7 +3,7 @@
 // with the pipeline asset's managed object, the cameras' wrappers and the native context.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/RenderPaths/ScriptableRenderContext.h"
 
 // With the given asset object; false when the runtime, the entry or the asset is missing (nothing is invoked).

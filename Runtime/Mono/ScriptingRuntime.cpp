@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/AllInternalCalls.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ManagedLivenessWalk.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ManagedLivenessWalk.h"
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
 #include "Runtime/Mono/ScriptSendMessageDelivery.h"
-#include "Runtime/Mono/ScriptingHandles.h"
+#include "Runtime/Scripting/ScriptingHandles.h"
 
 namespace
 {

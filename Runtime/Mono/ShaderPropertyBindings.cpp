@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ShaderPropertyBindings.h"
 
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
 
 int32_t Shader_PropertyToID(ScriptingStringPtr name)
 {

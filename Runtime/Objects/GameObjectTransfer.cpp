@@ -1,5 +1,5 @@
 // The stored form of a GameObject in every transfer kind.
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/StoredReference.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The base of named assets: one field, "m_Name".
 #include "Runtime/Core/ConstantString.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Objects/EditorExtension.h"
 
 class NamedObject : public EditorExtension

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Core/CoreStringTransfer.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Objects/TagManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"

@@ -2,10 +2,10 @@
 
 #include "Runtime/Math/AnimationCurveScripting.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingClassRegistry.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassRegistry.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 

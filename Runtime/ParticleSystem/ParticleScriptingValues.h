@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class MinMaxCurve;
 class MinMaxGradient;

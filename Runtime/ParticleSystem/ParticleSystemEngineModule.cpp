@@ -9,8 +9,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace

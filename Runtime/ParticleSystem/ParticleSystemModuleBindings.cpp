@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Runtime/ParticleSystem/ParticleScriptingValues.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

@@ -2,7 +2,7 @@
 // the system's own node (layout 6), then the 22 module nodes in their stored order.
 #include <algorithm>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"

@@ -38,7 +38,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What the box and polygon colliders share to follow a sliced or tiled sprite: the tiling the
 // sprite renderer last reported and the switch that lets the outline follow it.
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
+#include "Runtime/2D/Renderer/SpriteTilingProperty.h"
 
 #include "Runtime/Objects/MessageHandlers.h"
 

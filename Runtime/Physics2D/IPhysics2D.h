@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Physics2D/PhysicsParticles2D.h"
 
 class GameObject;

@@ -7,8 +7,8 @@
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/TiledColliderShapes2D.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 namespace
 {

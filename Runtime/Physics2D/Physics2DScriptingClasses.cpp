@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassRegistry.h"
 
 namespace
 {

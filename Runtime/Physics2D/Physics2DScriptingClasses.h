@@ -3,7 +3,7 @@
 // "OrvanEngine.Physics2DModule.dll" once per domain load; null while the data holds no scripts.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct Physics2DScriptingClasses
 {

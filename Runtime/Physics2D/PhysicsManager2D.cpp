@@ -16,8 +16,8 @@
 #include "Runtime/Physics2D/World/World.h"
 #include "Runtime/Physics2D/WorldContactFilter2D.h"
 #include "Runtime/Physics2D/WorldContactListener2D.h"
-#include "Runtime/Player/RuntimeScene.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 

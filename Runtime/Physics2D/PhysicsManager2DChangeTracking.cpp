@@ -2,8 +2,8 @@
 // callbacks it installs.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 namespace

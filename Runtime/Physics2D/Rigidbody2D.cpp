@@ -16,7 +16,7 @@
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/World/WheelJoint.h"
 #include "Runtime/Physics2D/World/World.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"

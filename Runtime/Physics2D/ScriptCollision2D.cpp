@@ -1,7 +1,7 @@
 // The collision object a 2D collision message hands to scripts, as its receiver sees the pair.
 #include <algorithm>
 
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Physics2D/ContactPair2D.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"

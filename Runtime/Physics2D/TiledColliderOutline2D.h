@@ -3,7 +3,7 @@
 // the generators when it starts; without them, colliders with tiling in effect keep their plain
 // outline and say so.
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
+#include "Runtime/2D/Renderer/SpriteTilingProperty.h"
 
 struct TiledColliderOutlineHooks
 {

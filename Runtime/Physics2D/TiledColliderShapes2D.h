@@ -11,7 +11,7 @@
 
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
+#include "Runtime/2D/Renderer/SpriteTilingProperty.h"
 
 using TiledColliderPath = std::vector<Vector2f>;
 using TiledColliderPaths = std::vector<TiledColliderPath>;

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Playables/BehaviourCallbacks.h"
 #include "Runtime/Playables/Playable.h"
 

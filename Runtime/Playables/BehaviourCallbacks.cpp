@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Runtime/Playables/DirectorManager.h"
 #include "Runtime/Playables/Playable.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StlAllocator.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Playables/PlayableHandles.h"
 
 class Playable;

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Threads/LockFreeStack.h"
 

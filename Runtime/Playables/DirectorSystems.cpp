@@ -4,8 +4,8 @@
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Playables/DirectorManager.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Runtime/Playables/PlayableConnections.h"
 #include "Runtime/Playables/PlayableHandles.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Playables/Playable.h"
 
 namespace

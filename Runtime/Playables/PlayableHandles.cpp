@@ -3,7 +3,7 @@
 #include <new>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Threads/LockFreeStack.h"
 
 HandleNode* TakeHandleNode(LockFreeStack& pool, void* target)

@@ -4,7 +4,7 @@
 // after the node is reused for another target.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Threads/LockFreeNode.h"
 
 class LockFreeStack;

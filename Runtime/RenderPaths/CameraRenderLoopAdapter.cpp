@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/RenderPaths/DepthAndReplacementPasses.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 

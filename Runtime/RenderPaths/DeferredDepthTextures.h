@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 class GfxDevice;
 class RenderTexture;

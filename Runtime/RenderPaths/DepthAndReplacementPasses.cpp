@@ -17,7 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/RenderItemOrders.h"

@@ -14,7 +14,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 class Object;
 class RenderNodeQueue;

@@ -25,7 +25,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"

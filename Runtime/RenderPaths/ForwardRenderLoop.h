@@ -15,7 +15,7 @@
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 struct CullResults;

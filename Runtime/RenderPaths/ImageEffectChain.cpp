@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/RenderItemOrders.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 class Camera;
 struct RenderLoopContext;

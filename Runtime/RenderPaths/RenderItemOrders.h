@@ -2,7 +2,7 @@
 // The five draw orders of the camera passes, each a strict "a goes before b", and the sort jobs
 // that apply them. Every order but the depth and replacement ones ends in a unique tie-break.
 #include "Runtime/Jobs/JobGroupHandle.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 // What the forward and motion-vector orders look up beside their items.
 struct RenderItemSortContext

@@ -18,7 +18,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/RenderPaths/PerObjectLightLists.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 #include "Runtime/Cameras/ImageFilterLists.h"
 

@@ -7,7 +7,7 @@
 
 #include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Cameras/RenderItems.h"
 
 struct CameraRenderLoop;
 struct CullResults;

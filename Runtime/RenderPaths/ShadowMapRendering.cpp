@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobScheduling.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/ShadowCascades.h"
 #include "Runtime/RenderPaths/ShadowCasterDrawing.h"

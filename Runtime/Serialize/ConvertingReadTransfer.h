@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Serialize/FormerFieldNames.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"

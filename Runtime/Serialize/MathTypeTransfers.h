@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorRGBA.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"

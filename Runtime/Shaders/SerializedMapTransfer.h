@@ -4,7 +4,7 @@
 // in-memory map (and which duplicate wins) is the caller's choice.
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/TextRendering/FontLibrary.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"

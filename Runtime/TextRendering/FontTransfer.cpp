@@ -5,8 +5,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

@@ -11,7 +11,6 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
 #include "Runtime/Transform/RectTransformFlushHook.h"
 #include "Runtime/Transform/RectTransformManagedCalls.h"
 #include "Runtime/Transform/RectTransformSpriteSizing.h"
@@ -27,6 +26,7 @@ namespace
 int s_UpdateDepth = 0;
 int s_GlobalTChangeSystem = -1;
 int s_ParentHierarchyChangeSystem = -1;
+RectTransformAnimationBindingHooks s_AnimationBindingHooks;
 
 struct UpdateDepthScope
 {
@@ -97,12 +97,14 @@ void InitializeRectTransformClass()
             kTransformHierarchyParentChanged, &OnParentChanged);
     SetRectTransformFlushHook(&RectTransform::FlushPendingPositionChanges);
     GetMessageHandlers().RegisterMessageHandler(type, kOnBeforeTransformParentChanged, &HandleBeforeParentChanged, nullptr);
-    CreateRectTransformAnimationBinding();
+    if (s_AnimationBindingHooks.create != nullptr)
+        s_AnimationBindingHooks.create();
 }
 
 void CleanupRectTransformClass()
 {
-    DestroyRectTransformAnimationBinding();
+    if (s_AnimationBindingHooks.destroy != nullptr)
+        s_AnimationBindingHooks.destroy();
     if (GetRectTransformFlushHook() == &RectTransform::FlushPendingPositionChanges)
         SetRectTransformFlushHook(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
@@ -120,6 +122,11 @@ bool RectValueCloseEnough(float a, float b)
 }
 
 ORVAN_IMPLEMENT_CLASS(RectTransform, &InitializeRectTransformClass, nullptr, &CleanupRectTransformClass)
+
+void SetRectTransformAnimationBindingHooks(RectTransformAnimationBindingHooks hooks)
+{
+    s_AnimationBindingHooks = hooks;
+}
 
 RectTransform::RectTransform(MemLabelId label, ObjectCreationMode mode)
     : Transform(label, mode),

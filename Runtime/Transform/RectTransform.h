@@ -130,4 +130,14 @@ private:
 // Whether the two floats lie within 10 units in the last place of each other; values of
 // different sign only when they compare equal.
 bool RectValueCloseEnough(float a, float b);
+
+// The animation area's custom property binding of the class: made when the class initialises and
+// destroyed at its cleanup. The animation area installs the pair at static initialisation; a
+// program without it has none.
+struct RectTransformAnimationBindingHooks
+{
+    void (*create)() = nullptr;
+    void (*destroy)() = nullptr;
+};
+void SetRectTransformAnimationBindingHooks(RectTransformAnimationBindingHooks hooks);
 }

@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
 #include "Runtime/UI/CanvasManager.h"

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/TimeUtility.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Analytics/AnalyticsSessionService.h"
 

@@ -5,8 +5,8 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/RandomBytes.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Services/Analytics/ServiceEndpoints.h"
 #include "Services/Connect/OrvanConnectSettings.h"
 

@@ -1,6 +1,6 @@
 #include "Services/Analytics/AnalyticsModule.h"
 
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Services/Analytics/OrvanAnalytics.h"
 
 namespace

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/CloudJobQueue.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
 #include "Services/Analytics/DataDispatcher.h"
 

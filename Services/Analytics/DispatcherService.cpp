@@ -10,7 +10,7 @@
 #include "Runtime/Files/DataFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Core/TimeUtility.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Services/Analytics/AnalyticsFileFlags.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 

@@ -1,7 +1,7 @@
 #include "Services/Analytics/RestDownloader.h"
 
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Services/Analytics/AnalyticsFileFlags.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 

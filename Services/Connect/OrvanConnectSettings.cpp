@@ -6,7 +6,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"

@@ -1,7 +1,7 @@
 #include "Services/TLS/TlsModule.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Services/TLS/TlsInterface.h"
 
 namespace

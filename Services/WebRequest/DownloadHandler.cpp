@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 #include "Services/WebRequest/HeaderHelper.h"
 
 void DownloadHandler::Release()

@@ -15,7 +15,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Services/WebRequest/HeaderHelper.h"
 #include "Services/WebRequest/OrvanWebRequestTransport.h"

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "Runtime/Player/EngineModuleRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
 
 OrvanWebRequestManager& GetWebRequestManager()

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/OrvanWebRequest.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/OrvanWebRequest.h"

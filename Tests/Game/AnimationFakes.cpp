@@ -1,8 +1,8 @@
 #include "Tests/Game/AnimationFakes.h"
 
 #include "Managed/Engine/AnimationModule/Animation.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace GameTests::AnimationFakes {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {

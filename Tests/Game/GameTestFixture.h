@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Zorbel/Corlib/Exceptions.h"
 
 class DelayedCallManager;

@@ -10,7 +10,7 @@
 #include "Managed/Engine/AnimationModule/Animator.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorParameterID.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Support/Animation/RecordingAnimatorOutput.h"
 #include "Tests/Game/BoardTestFixture.h"
 

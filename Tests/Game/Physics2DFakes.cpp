@@ -1,8 +1,8 @@
 #include "Tests/Game/Physics2DFakes.h"
 
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace GameTests::Physics2DFakes {
 

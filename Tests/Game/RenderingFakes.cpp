@@ -1,8 +1,8 @@
 #include "Tests/Game/RenderingFakes.h"
 
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Zorbel/Corlib/String.h"
 
 namespace GameTests::RenderingFakes {

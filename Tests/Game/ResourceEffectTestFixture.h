@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"
 
 namespace GameTests {

@@ -8,7 +8,7 @@
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/GameSettings.h"
 #include "Managed/Engine/CoreModule/Application.h"
-#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/Game/MessagePanelParts.h"

@@ -21,7 +21,7 @@
 #include "Game/Effects/SpriteEffect049.h"
 #include "Game/Effects/SpriteEffects56To63.h"
 #include "Game/Effects/SpriteEffects64To71.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/ResourceEffectTestFixture.h"
 #include "Tests/Support/LogCapture.h"

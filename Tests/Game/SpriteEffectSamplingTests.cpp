@@ -17,7 +17,7 @@
 #include "Game/Effects/SpriteEffects126To132.h"
 #include "Game/Effects/SpriteEffects48To55.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/ResourceEffectTestFixture.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"

@@ -11,7 +11,7 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/GfxDevice/RenderNodeRecord.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"

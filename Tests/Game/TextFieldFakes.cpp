@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 namespace GameTests::TextFieldFakes {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Runtime/Cameras/Camera.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventSystem.h"
 #include "Tests/Game/GameTestFixture.h"

@@ -12,7 +12,7 @@
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiImageGraphic.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/Graphics/SpriteTestAssets.h"

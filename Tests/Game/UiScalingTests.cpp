@@ -11,7 +11,7 @@
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/UiRawImage.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/Graphics/SpriteTestAssets.h"
 

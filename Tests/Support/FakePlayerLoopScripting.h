@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Player/PlayerLoopScripting.h"
+#include "Runtime/PlayerLoop/PlayerLoopScripting.h"
 
 namespace orvan::test
 {

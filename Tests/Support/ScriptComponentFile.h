@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Core/EngineVersion.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/FakeScriptingHost.h"
 #include "Tests/Support/SerializedFileWriter.h"

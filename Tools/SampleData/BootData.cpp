@@ -1,7 +1,7 @@
 #include "Tools/SampleData/BootData.h"
 
 #include "Runtime/Cameras/GraphicsSettings.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 #include "Runtime/Objects/GameObject.h"
@@ -9,10 +9,10 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PreloadData.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/AudioData.h"
 #include "Tools/SampleData/Physics2DData.h"

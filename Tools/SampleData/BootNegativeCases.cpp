@@ -1,6 +1,6 @@
 #include "Tools/SampleData/BootNegativeCases.h"
 
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 
 namespace orvan::sample
 {

@@ -9,7 +9,7 @@
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include <string>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelScriptRefs.h"
 #include "Tools/SampleData/LevelSpriteShapes.h"

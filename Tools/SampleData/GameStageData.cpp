@@ -29,7 +29,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"

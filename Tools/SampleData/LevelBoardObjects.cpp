@@ -18,7 +18,7 @@
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Tools/SampleData/BootData.h"
 
 class GameObject;

@@ -5,7 +5,7 @@
 #include "Game/Mechanics/TriggerBehaviours.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/TextComponents/TextMesh.h"
 #include "Runtime/TextRendering/TextGeneratorResults.h"

@@ -23,7 +23,7 @@
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapScripts.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"

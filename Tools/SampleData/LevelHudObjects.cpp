@@ -2,7 +2,7 @@
 
 #include "Game/Framework/HudLabels.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/TextComponents/TextMesh.h"
 #include "Runtime/TextRendering/TextGeneratorResults.h"

@@ -11,7 +11,7 @@
 #include "Game/Mechanics/TouchGrab.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Game/Mechanics/SampleAudioFilters.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"

@@ -16,7 +16,7 @@
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the level's builders do with the script side of the objects they make: the instance a script component's
 // add returned, as its class, and the managed wrapper of an engine object, as the managed type a field holds.
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Zorbel/Corlib/Object.h"
 #include "Zorbel/Runtime.h"
 

@@ -13,7 +13,7 @@
 #include "Managed/UI/UiSlider.h"
 #include "Managed/UI/UiText.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/Font.h"

@@ -3,7 +3,7 @@
 #include "Game/Framework/Skins.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"

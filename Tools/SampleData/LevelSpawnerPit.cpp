@@ -4,7 +4,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/Spawners.h"
 #include "Game/Mechanics/TriggerBehaviours.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"

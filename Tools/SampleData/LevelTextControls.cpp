@@ -10,7 +10,7 @@
 #include "Managed/UI/UiText.h"
 #include "Managed/UI/UiToggle.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/Font.h"

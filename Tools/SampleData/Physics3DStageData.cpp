@@ -19,7 +19,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"

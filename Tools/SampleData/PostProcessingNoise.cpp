@@ -11,8 +11,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PreloadData.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"

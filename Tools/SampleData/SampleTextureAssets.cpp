@@ -4,7 +4,7 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleTextures.h"
 

@@ -6,7 +6,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 
 namespace orvan::sample
 {

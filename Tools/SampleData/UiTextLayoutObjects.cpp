@@ -8,7 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/RectTransform.h"

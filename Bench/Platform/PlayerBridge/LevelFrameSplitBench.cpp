@@ -25,7 +25,7 @@
 #include "Host/Player/Launcher.h"
 #include "Player/PlayerWiring.h"
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {

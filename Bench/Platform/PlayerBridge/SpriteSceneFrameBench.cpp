@@ -20,7 +20,7 @@
 
 #include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"

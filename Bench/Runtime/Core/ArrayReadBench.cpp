@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Serialize/Transfer/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

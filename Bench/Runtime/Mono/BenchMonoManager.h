@@ -1,7 +1,7 @@
 #pragma once
 // The scripting manager the script benchmarks run under: made after the scripting runtime has
 // started, it loads the engine's two assemblies and the benchmark's own, if any.
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 namespace orvan::bench

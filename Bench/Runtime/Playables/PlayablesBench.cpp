@@ -17,7 +17,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/AllocationObserver.h"
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Playables/BehaviourCallbacks.h"

@@ -3,7 +3,7 @@
 // (gBenchRawNow, in seconds), restarted as the player does for its first scene.
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace orvan::bench

@@ -9,8 +9,8 @@
 #include "Bench/Runtime/Player/BenchTimeManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace

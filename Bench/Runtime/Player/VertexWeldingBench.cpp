@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
-#include "Runtime/Player/VertexWelding.h"
+#include "Runtime/PlayerLoop/VertexWelding.h"
 
 namespace
 {

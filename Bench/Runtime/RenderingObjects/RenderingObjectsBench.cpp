@@ -14,7 +14,7 @@
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/MessageHandlers.h"

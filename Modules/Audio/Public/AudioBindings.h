@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // The internal calls of the managed audio classes, and the notifications scripts hear of the audio
 // module through.

@@ -12,11 +12,11 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingThreadScope.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Kits/AudioKit/AudioKit.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class AudioListener;
 class AudioSource;

@@ -1,6 +1,6 @@
 #pragma once
 // The 128-bit identity of a mixer group, effect or snapshot: the stored GUID, equal when all four words are.
-#include "Runtime/Player/SerializedGUID.h"
+#include "Runtime/PlayerLoop/SerializedGUID.h"
 
 using GUID = SerializedGUID;
 

@@ -5,7 +5,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 void AudioManager::AddSource(AudioSource& source)
 {

@@ -18,7 +18,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingThreadScope.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 
 class alignas(64) AudioSampleProvider

@@ -1,8 +1,8 @@
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Zorbel/Corlib/Array.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 
 class ScriptSampleBuffers

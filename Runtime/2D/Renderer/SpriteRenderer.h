@@ -11,7 +11,7 @@
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
+#include "Runtime/2D/Renderer/SpriteTilingProperty.h"
 
 class SpriteRenderData;
 struct SpriteNodeRecord;

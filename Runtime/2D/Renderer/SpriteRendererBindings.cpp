@@ -2,8 +2,8 @@
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/2D/Renderer/SpriteRenderingData.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace
 {

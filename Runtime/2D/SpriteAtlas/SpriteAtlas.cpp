@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

@@ -11,11 +11,11 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace sprite_atlas_manager_detail
 {

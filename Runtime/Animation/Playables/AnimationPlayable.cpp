@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind, nullptr, nullptr), m_Allocator(kMemAnimation) {}
 

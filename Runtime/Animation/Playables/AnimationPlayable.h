@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
+#include "Runtime/Scripting/AnimationScriptingClasses.h"
 #include "Runtime/Playables/Playable.h"
 
 class AnimationClip;

@@ -20,7 +20,7 @@
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Jobs/JobScheduling.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 
 const char kGIInputWorkspaceTag[] = "iws.neo";

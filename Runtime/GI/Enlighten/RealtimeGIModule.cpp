@@ -11,9 +11,9 @@
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Scripting/ManagedInvokers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {

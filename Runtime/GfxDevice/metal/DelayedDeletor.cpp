@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"

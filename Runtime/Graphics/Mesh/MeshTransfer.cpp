@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Core/ConvertingArrayRead.h"
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Texture.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Core/TimeSinceStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include "Runtime/Mono/Bindings/AnimationBindings.h"
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/AnimationScriptingClasses.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The managed legacy Animation's internal calls: stop, the playing query, play by name or the default clip, and
 // its states by index.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class AnimationState;
 

@@ -13,7 +13,7 @@
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/AnimationScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Zorbel/Api.h"
 
 void AnimationScriptClassHook(MonoScriptCache& cache)

@@ -2,8 +2,8 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorParameterID.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
 
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Files/DataFolders.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Player/ApplicationState.h"
-#include "Runtime/Player/TimeBindings.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
+#include "Runtime/PlayerLoop/TimeBindings.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 namespace

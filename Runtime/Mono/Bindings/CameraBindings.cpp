@@ -4,9 +4,9 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/Renderer.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 

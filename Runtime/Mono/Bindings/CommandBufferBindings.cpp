@@ -5,8 +5,8 @@
 
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

@@ -3,10 +3,10 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureRegistry.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/RenderTextureBindings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 

@@ -4,7 +4,7 @@
 // update and initialisation requests.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // The managed "CustomRenderTextureUpdateZone": centre, size, rotation, pass, need-swap byte.
 struct ScriptingCustomRenderTextureUpdateZone

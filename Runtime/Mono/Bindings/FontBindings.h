@@ -1,6 +1,6 @@
 #pragma once
 // The internal calls of the managed Font class.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace TextRendering
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The native side of the managed GameObject, Component, Behaviour and MonoBehaviour classes.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
 namespace Orvan { class Component; }

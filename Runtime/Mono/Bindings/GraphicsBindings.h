@@ -3,7 +3,7 @@
 // matrix stacks, blits and the script's render-target binding. Main thread.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class MatrixStack;
 

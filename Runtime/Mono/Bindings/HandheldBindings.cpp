@@ -1,7 +1,7 @@
 #include "Runtime/Mono/Bindings/HandheldBindings.h"
 
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace
 {

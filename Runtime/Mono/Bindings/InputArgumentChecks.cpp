@@ -1,6 +1,6 @@
 #include "Runtime/Mono/Bindings/InputArgumentChecks.h"
 
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 bool CheckKeyCodeForScript(int32_t code, ScriptingExceptionPtr* exception)
 {

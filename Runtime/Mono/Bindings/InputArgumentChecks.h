@@ -3,7 +3,7 @@
 // answers false when the argument is refused. The queries themselves need the input manager.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // Codes 1..669 pass; 0 is refused without an exception (it is no key); anything else is refused with
 // "Invalid KeyCode enum.".

@@ -2,12 +2,12 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/InputArgumentChecks.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 namespace
 {

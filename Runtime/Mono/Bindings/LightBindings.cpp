@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Runtime/Cameras/Light.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace
 {

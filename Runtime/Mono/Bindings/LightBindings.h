@@ -1,7 +1,7 @@
 #pragma once
 // The internal calls of OrvanEngine.Light: a light's colour, intensity, range and shadows. Main thread.
 // (The fog values of OrvanEngine.RenderSettings are the settings bindings'.)
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 void Light_get_color_Injected(ScriptingObjectRef self, void* result);
 void Light_set_color_Injected(ScriptingObjectRef self, const void* color);

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Player/AsyncOperation.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 namespace
 {
@@ -73,4 +73,10 @@ void InstallManagedSceneEvents()
     CallbackArray<int, int>& changes = GetGlobalCallbacks().activeSceneChanged;
     if (!changes.Contains(&ActiveSceneChanged))
         changes.Register(&ActiveSceneChanged);
+}
+
+namespace
+{
+// The scripting manager installs the events once the script assemblies are open.
+[[maybe_unused]] const bool s_SceneEventsHookSet = (SetScriptAssembliesOpenedHook(&InstallManagedSceneEvents), true);
 }

@@ -14,10 +14,10 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/QuaternionOperations.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 static_assert(sizeof(Keyframe) == 28, "keyframes cross to managed code as 28-byte records");
 

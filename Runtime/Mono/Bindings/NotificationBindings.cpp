@@ -2,11 +2,11 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Zorbel/Api.h"
 
 RemoteNotificationRecord* NewRemoteNotificationRecord()

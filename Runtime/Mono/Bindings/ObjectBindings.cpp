@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Core/StringFormat.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

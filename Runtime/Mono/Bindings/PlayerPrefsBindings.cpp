@@ -1,10 +1,10 @@
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
 #include "Runtime/Misc/PreferenceStore.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 
 namespace
 {

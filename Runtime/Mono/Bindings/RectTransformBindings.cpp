@@ -1,7 +1,7 @@
 #include "Runtime/Mono/Bindings/RectTransformBindings.h"
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace

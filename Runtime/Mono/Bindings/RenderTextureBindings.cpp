@@ -2,9 +2,9 @@
 
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 namespace

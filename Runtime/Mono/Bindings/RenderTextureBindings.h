@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // Makes a script-created render texture (flag bit 5) bound to the wrapper; nothing for a null one.
 void RenderTexture_Internal_Create(ScriptingObjectRef wrapper);

@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/BuiltinResourceBindings.h"
 #include "Runtime/Mono/ComponentSearch.h"
 #include "Runtime/Mono/ScriptCoroutines.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Player/ResourceManager.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/LoadSceneOperation.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

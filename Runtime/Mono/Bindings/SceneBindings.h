@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 class AsyncOperation;
 

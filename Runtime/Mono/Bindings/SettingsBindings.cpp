@@ -4,11 +4,11 @@
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/CullingGroupBindings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingLookup.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 namespace

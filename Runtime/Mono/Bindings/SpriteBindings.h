@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // Vector2[] of the positions' x and y; empty for data without positions.
 ScriptingObjectRef Sprite_get_vertices(ScriptingObjectRef self);

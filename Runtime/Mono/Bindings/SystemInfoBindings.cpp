@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/RenderPaths/MotionVectorPass.h"
 
 namespace

@@ -4,10 +4,10 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/TextureCreationBindings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 bool Cubemap_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t ext, int32_t graphicsFormat, int32_t flags, intptr_t nativeTexture)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // True when the cubemap was made and bound to the wrapper; false (nothing left behind) for sizes or formats the
 // engine refuses, which the managed constructor turns into its exception.

@@ -20,12 +20,12 @@
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 namespace

@@ -3,7 +3,7 @@
 // Texture creation, readability, 2D pixel access and graphics-format answers for the managed textures.
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 void RegisterTextureCreationBindings();
 // A script's new 2D texture of the graphics format bound to its wrapper; false, with nothing made, when

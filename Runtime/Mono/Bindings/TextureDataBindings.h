@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 
 // Writes w x h colours (four floats each) at (x, y) of mip `mip` of image `frame` (Texture2D::SetPixels);

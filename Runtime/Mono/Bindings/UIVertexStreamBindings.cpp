@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ManagedListFill.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ManagedListFill.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/TextRendering/TextGeneratorResults.h"
 
 using TextRendering::UIVertex;

@@ -1,7 +1,7 @@
 #pragma once
 // The canvas renderer's bulk conversions between a list of UI vertices (one per triangle corner)
 // and per-channel lists with an index list, written straight into the managed lists.
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 void CanvasRenderer_SplitUIVertexStreamsInternal(ScriptingObjectRef vertices, ScriptingObjectRef positions, ScriptingObjectRef colors,
     ScriptingObjectRef uv0s, ScriptingObjectRef uv1s, ScriptingObjectRef uv2s, ScriptingObjectRef uv3s, ScriptingObjectRef normals,

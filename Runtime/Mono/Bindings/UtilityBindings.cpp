@@ -7,9 +7,9 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/RectOffsetRecord.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/TagManager.h"
 
 namespace

@@ -7,7 +7,7 @@
 
 #include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
-#include "Runtime/ParticleSystem/ParticleCollisionRecords.h"
+#include "Runtime/Dynamics/ParticleCollisionRecords.h"
 
 class CollisionCache;
 class IPhysics2D;

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"

@@ -29,7 +29,7 @@
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/GUIElements.h"

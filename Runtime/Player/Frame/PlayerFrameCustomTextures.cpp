@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureRegistry.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/RenderPaths/CustomRenderTextureDeviceTarget.h"
 
 namespace

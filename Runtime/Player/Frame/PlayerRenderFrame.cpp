@@ -8,9 +8,9 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 
 namespace
 {

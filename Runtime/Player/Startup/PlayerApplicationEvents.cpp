@@ -8,13 +8,13 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PreloadManager.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Playables/DirectorManager.h"
 
 namespace

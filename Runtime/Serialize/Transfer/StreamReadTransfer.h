@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"

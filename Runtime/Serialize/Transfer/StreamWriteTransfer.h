@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Serialize/Transfer/CachedStreamWriter.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
 #include "Tests/Support/LogCapture.h"

@@ -9,7 +9,7 @@
 #include "Modules/IMGUI/GUIDispatcher.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Misc/GUIInputEvent.h"
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Zorbel/Corlib/Object.h"
 #include "Zorbel/Exception.h"
 

@@ -10,7 +10,7 @@
 
 #include "Managed/Engine/IMGUIModule/GUISkin.h"
 #include "Modules/IMGUI/GUIStyle.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
 #include "Tests/Support/LogCapture.h"

@@ -22,7 +22,7 @@
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include "Runtime/2D/Mask/SpriteMask.h"
 #include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Platform/PlayerBridge/PlayerTraceRun.h"
 #include "Tests/Support/TempFolder.h"
 

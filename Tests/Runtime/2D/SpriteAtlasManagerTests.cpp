@@ -8,7 +8,7 @@
 
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"

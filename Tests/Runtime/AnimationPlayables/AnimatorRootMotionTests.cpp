@@ -18,7 +18,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Transform/TransformHierarchy.h"

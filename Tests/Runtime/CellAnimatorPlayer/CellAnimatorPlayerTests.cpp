@@ -27,7 +27,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Animation/TestConstraints.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObject.h"
 

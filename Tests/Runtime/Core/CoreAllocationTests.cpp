@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/LogCapture.h"

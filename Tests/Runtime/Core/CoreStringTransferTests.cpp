@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredObject.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

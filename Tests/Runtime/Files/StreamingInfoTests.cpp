@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/StreamingInfo.h"
+#include "Runtime/Serialize/CoreTypes/StreamingInfo.h"
 #include "Tests/Support/StoredObject.h"
 
 namespace orvan::test

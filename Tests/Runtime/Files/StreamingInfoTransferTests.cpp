@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Files/StreamingInfo.h"
+#include "Runtime/Serialize/CoreTypes/StreamingInfo.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

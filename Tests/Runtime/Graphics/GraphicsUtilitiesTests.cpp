@@ -9,7 +9,7 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"

@@ -21,7 +21,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/PlayerStart/LevelBoardCells.h"

@@ -27,7 +27,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Support/Animation/RichControllerConstant.h"
 #include "Tests/Support/Animation/TestFigureAvatar.h"
 #include "Tests/Support/Animation/TestHumanFigure.h"

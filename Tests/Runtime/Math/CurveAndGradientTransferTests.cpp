@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/AnimationCurveTransfer.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredObject.h"

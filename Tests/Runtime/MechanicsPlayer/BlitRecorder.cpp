@@ -1,7 +1,7 @@
 #include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
 
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace MechanicsTests {
 namespace {

@@ -26,7 +26,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"

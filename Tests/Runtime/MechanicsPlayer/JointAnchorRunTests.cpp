@@ -8,7 +8,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Modules/Audio/Public/AudioSource.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"

@@ -11,7 +11,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Runtime/Input/TouchRecord.h"
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Runtime.h"
 

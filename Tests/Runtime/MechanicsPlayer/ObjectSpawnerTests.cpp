@@ -15,7 +15,7 @@
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
-#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Support/LogCapture.h"
 

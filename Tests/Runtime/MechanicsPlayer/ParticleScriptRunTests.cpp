@@ -8,7 +8,7 @@
 #include "Game/Framework/VisualHelpers.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"

@@ -10,7 +10,7 @@
 #include "Managed/Engine/PhysicsModule/Rigidbody.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"

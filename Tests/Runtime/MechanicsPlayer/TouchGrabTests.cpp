@@ -7,7 +7,7 @@
 #include "Game/Mechanics/TouchInputRouter.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 

@@ -15,7 +15,7 @@
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"

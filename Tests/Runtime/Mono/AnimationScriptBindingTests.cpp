@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Mono/AnimationScriptBindings.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"

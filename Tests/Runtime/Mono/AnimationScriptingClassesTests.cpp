@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
-#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/AnimationScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"

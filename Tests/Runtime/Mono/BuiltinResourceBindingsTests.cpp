@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Runtime/Mono/FatalExceptionFlag.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Zorbel/Corlib/Exceptions.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Mono/CameraCullingScripting.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"

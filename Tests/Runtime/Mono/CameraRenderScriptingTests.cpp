@@ -9,7 +9,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"

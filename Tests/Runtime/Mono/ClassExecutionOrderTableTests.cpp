@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Mono/ClassExecutionOrderTable.h"
+#include "Runtime/Scripting/ClassExecutionOrderTable.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Runtime/Mono/ComponentSearch.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"

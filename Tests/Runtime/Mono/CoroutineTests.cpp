@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptCoroutines.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/PlayerLoop/AsyncOperation.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
 
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/Object.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/TestScripts.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Mono/ManagedLivenessWalk.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ManagedLivenessWalk.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "Runtime/Memory/StackAllocator.h"
-#include "Runtime/Mono/ManagedTempMem.h"
-#include "Runtime/Mono/ScriptingThreadScope.h"
+#include "Runtime/Scripting/ManagedTempMem.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
 #include "Tests/Support/AllocationCounter.h"
 
 namespace

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ManagedInvokers.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingClassProxy.h"
-#include "Runtime/Mono/ScriptingClassRegistry.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ManagedInvokers.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassProxy.h"
+#include "Runtime/Scripting/ScriptingClassRegistry.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

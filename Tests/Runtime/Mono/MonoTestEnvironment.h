@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Tests/Support/LogCapture.h"
 
 struct AssemblyEntry

@@ -5,9 +5,9 @@
 
 #include "Runtime/Misc/SendMessageDelivery.h"
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ScriptSendMessageDelivery.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Exception.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Mono/ReflectionProbeScripting.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

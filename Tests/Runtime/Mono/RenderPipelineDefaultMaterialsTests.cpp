@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"

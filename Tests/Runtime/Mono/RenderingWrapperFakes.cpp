@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Zorbel/Corlib/String.h"
 
 namespace RenderingWrapperFakes {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 

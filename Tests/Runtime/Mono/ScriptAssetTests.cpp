@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptAttributeCaches.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DestroyObject.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTable.h"
@@ -10,8 +10,8 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace

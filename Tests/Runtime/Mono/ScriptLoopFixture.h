@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"

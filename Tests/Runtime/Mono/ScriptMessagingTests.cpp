@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Runtime/Misc/SendMessageQueue.h"
-#include "Runtime/Mono/MethodByNameCache.h"
+#include "Runtime/Scripting/MethodByNameCache.h"
 #include "Runtime/Mono/ScriptInvoke.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ManagedCall.h"
-#include "Runtime/Mono/ScriptHookModules.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/ScriptHookModules.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"

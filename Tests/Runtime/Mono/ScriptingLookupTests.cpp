@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Zorbel/Corlib/List.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 

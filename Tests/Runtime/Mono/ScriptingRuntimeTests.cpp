@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
 

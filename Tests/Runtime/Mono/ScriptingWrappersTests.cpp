@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Mono/ModuleScriptingClasses.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"

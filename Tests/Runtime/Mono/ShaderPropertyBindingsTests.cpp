@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/FakeShaderPropertyNames.h"
 

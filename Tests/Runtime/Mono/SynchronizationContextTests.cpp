@@ -9,9 +9,9 @@
 
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Zorbel/Corlib/Monitor.h"
-#include "Runtime/Mono/FatalExceptionFlag.h"
-#include "Runtime/Mono/ManagedInvokers.h"
-#include "Runtime/Mono/ScriptingThreadScope.h"
+#include "Runtime/Scripting/FatalExceptionFlag.h"
+#include "Runtime/Scripting/ManagedInvokers.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 namespace

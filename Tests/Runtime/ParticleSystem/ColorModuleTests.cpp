@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"

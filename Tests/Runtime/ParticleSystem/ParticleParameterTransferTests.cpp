@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

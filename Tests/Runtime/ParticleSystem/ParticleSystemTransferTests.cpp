@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/SerializedFileWriter.h"

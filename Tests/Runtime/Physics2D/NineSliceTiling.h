@@ -1,7 +1,7 @@
 #pragma once
 // The tiling a renderer reports for a 3 x 3 sprite with borders of 1 on every side, pivot in the
 // middle, drawn at newSize.
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
+#include "Runtime/2D/Renderer/SpriteTilingProperty.h"
 
 inline SpriteTilingProperty NineSliceTiling(Vector2f newSize, int drawMode, bool adaptive = false)
 {

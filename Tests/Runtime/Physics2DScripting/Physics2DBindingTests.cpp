@@ -12,9 +12,9 @@
 
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Zorbel/InternalCall.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/PointEffector2D.h"

@@ -7,7 +7,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/MessageHandlers.h"

@@ -2,7 +2,7 @@
 // evaluator as a node's field evaluator, freed when the node goes.
 #include <vector>
 
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Playables/AnimatedPropertyEvaluator.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Tests/Runtime/Playables/PlayablesTestSupport.h"

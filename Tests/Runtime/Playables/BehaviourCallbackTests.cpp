@@ -1,7 +1,7 @@
 // The per-class callback cache, the frame-data flags and the animated field paths of playable behaviours.
 #include <cstring>
 
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Playables/BehaviourCallbacks.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Tests/Runtime/Playables/PlayablesTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/PlayerLoop/ApplicationState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerBindings.h"
+#include "Runtime/PlayerLoop/BuildSettings.h"
+#include "Runtime/PlayerLoop/PlayerBindings.h"
 #include "Tests/Support/FakeShaderPropertyNames.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/AssetReferenceStorage.h"
+#include "Runtime/PlayerLoop/AssetReferenceStorage.h"
 
 #include <set>
 

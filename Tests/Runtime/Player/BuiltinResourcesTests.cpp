@@ -2,7 +2,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/PlayerLoop/BuiltinResources.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/FakePersistentManager.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"

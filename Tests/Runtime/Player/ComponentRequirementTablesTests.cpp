@@ -1,7 +1,7 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/ComponentRequirementTables.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/ComponentRequirementTables.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/DependentLink.h"
+#include "Runtime/PlayerLoop/DependentLink.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/PlayerLoop/PlatformQueries.h"
 
 #include <gtest/gtest.h>
 

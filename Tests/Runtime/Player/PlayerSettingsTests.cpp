@@ -1,7 +1,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/LogCapture.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Player/PreloadData.h"
-#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerLoop/LoadSceneOperation.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/PlayerLoop/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/VertexWelding.h"
+#include "Runtime/PlayerLoop/VertexWelding.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

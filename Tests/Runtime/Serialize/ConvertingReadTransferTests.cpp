@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/EngineVersion.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/ManagedMonoBehaviourRef.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

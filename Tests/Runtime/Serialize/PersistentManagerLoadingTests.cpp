@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Serialize/SerializableManagedRef.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Serialize/CoreTypes/GradientTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 

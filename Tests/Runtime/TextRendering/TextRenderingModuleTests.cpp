@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 
 namespace

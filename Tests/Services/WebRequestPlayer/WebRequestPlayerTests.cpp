@@ -7,7 +7,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Services/WebRequest/DownloadHandler.h"

@@ -24,7 +24,7 @@
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Platform/iOS/WebConnectionInstall.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/TLS/TlsModule.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Objects/GameObject.h"

@@ -6,7 +6,7 @@
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"

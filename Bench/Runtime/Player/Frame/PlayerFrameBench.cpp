@@ -16,7 +16,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 
 namespace
 {

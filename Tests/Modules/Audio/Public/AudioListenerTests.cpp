@@ -15,7 +15,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Modules/Audio/Public/AudioSceneFixture.h"
 #include "Tests/Support/LogCapture.h"

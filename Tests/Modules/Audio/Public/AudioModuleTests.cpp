@@ -8,7 +8,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Modules/Audio/Public/ConfigurationChangeCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"

@@ -8,7 +8,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"

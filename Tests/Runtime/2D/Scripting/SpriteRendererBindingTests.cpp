@@ -12,7 +12,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"

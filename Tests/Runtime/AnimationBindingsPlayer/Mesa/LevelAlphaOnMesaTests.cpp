@@ -25,7 +25,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"

@@ -6,7 +6,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/RealtimeGIModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
-#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
 
 namespace
 {

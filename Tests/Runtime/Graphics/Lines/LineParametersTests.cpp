@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Lines/LineParameters.h"
-#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Serialize/CoreTypes/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

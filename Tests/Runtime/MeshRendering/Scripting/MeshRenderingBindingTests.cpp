@@ -10,7 +10,7 @@
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Shaders/FastPropertyName.h"

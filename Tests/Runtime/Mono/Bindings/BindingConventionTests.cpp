@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Scripting/BindingConventions.h"
+#include "Runtime/Scripting/ScriptingValues.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Zorbel/InternalCall.h"

@@ -1,12 +1,12 @@
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 
 void BindingTest::SetUp()
 {

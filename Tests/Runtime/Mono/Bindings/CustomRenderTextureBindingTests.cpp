@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureRegistry.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/Bindings/CustomRenderTextureBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"

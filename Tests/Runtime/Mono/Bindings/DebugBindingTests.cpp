@@ -6,7 +6,7 @@
 
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/TextureCreationBindings.h"
 #include "Runtime/Mono/Bindings/TextureDataBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/GUIElements.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Mono/Bindings/LightBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 

@@ -9,7 +9,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

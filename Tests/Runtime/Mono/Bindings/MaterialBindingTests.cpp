@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"

@@ -7,7 +7,7 @@
 #include "Managed/Engine/CoreModule/SendMouseEvents.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"

@@ -5,10 +5,10 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Managed/Engine/ParticleSystemModule/ParticleSystem.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/EmitParams.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/Bindings/RenderTextureBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 

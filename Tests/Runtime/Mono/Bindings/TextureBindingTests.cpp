@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Mono/Bindings/TextureBindings.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"

@@ -4,7 +4,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Mono/Bindings/InputArgumentChecks.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"

@@ -15,7 +15,7 @@
 #include "Zorbel/InternalCall.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Tests/Support/LogCapture.h"

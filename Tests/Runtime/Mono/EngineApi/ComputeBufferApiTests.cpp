@@ -8,7 +8,7 @@
 #include "Managed/Engine/CoreModule/ComputeBuffer.h"
 #include "Managed/Engine/CoreModule/ComputeShader.h"
 #include "Runtime/Logging/LogMessageOnce.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

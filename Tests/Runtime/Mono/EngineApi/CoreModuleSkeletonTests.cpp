@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -9,7 +9,7 @@
 
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -7,7 +7,7 @@
 
 #include "Managed/Engine/CoreModule/CullingGroup.h"
 #include "Managed/Engine/CoreModule/RenderPipelineHooks.h"
-#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Scripting/ManagedInvokers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Runtime/Logging/LogMessageOnce.h"

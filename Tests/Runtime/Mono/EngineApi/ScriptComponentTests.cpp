@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"

@@ -12,7 +12,7 @@
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -12,7 +12,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Transform/RectTransform.h"

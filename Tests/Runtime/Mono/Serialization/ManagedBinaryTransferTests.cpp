@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 #include "Tests/Support/MemoryStreamTransfers.h"

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ScriptingInterface.h"
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"

@@ -4,11 +4,11 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingThreadScope.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
-#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/Scripting/ScriptingValues.h"
+#include "Runtime/Scripting/Serialization/TransferCommandListBuilder.h"
+#include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 #include "Tests/Support/LogCapture.h"

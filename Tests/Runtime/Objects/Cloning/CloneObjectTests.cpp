@@ -1,5 +1,5 @@
 // Cloning: whole subtrees with internal references redirected, lone objects, parents and poses.
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/TransformHierarchy.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Objects/Cloning/CloneTestFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Tests/Runtime/Objects/Cloning/CloneTestFixture.h"
 #include "Tests/Support/Objects/FakeRuntimeSceneManager.h"
 

@@ -1,7 +1,7 @@
 // Copies of script components are bound to their source's script class when they are made.
 #include <gtest/gtest.h>
 
-#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Cloning/CloneObject.h"
 #include "Runtime/Objects/ScriptingInterface.h"
 #include "Tests/Runtime/Objects/Cloning/CloneTestFixture.h"
 #include "Tests/Runtime/Objects/TestScriptComponent.h"

@@ -8,8 +8,8 @@
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/Player/Frame/PlayerFrameState.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerFrameState.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace player_frame_upload_tests

@@ -1,7 +1,0 @@
-#include "Runtime/Mono/ScriptHookModules.h"
-
-List<MonoBehaviour>& GetOnRenderObjectList()
-{
-    static List<MonoBehaviour> list;
-    return list;
-}

@@ -1,9 +1,0 @@
-#include "Runtime/Mono/ScriptingThreadScope.h"
-
-#include "Runtime/Threads/CurrentThread.h"
-
-ScriptingThreadScope::ScriptingThreadScope(ScriptingDomainPtr domain)
-{
-    if (!IsMainThread() && zorbel::CurrentThread() == nullptr)
-        zorbel::AttachThread(domain);
-}

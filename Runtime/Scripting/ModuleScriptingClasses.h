@@ -1,0 +1,44 @@
+#pragma once
+// Per-module records of the managed classes and methods native code needs, looked up by name once per domain
+// load and then read as plain fields. A record is built on first request, rebuilt at every domain load and
+// released when the scripting manager goes away.
+#include <cstddef>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+enum ScriptingClassRecordEntryKind
+{
+    kRequiredClassEntry,
+    kOptionalClassEntry,
+    kRequiredMethodEntry,
+    kOptionalMethodEntry,
+};
+
+// One entry of a record: where its reference is stored and how it is looked up.
+struct ScriptingClassRecordEntry
+{
+    ScriptingClassRecordEntryKind kind;
+    const char* ns;
+    const char* classPath;   // nested classes joined with "/"
+    const char* method;      // null for class entries
+    size_t offset;           // of the reference inside the record
+};
+
+// The core module's record: every entry of its list, in record order.
+struct CoreScriptingClasses
+{
+#define CORE_RECORD_CLASS(kind, ns, klass, field) ScriptingClassPtr field;
+#define CORE_RECORD_METHOD(kind, ns, klass, method, field) ScriptingMethodPtr field;
+#include "Runtime/Scripting/CoreScriptingClassList.def"
+#undef CORE_RECORD_CLASS
+#undef CORE_RECORD_METHOD
+};
+
+const CoreScriptingClasses& GetCoreScriptingClasses();
+// The current record, null while none exists (for tests of the record's life cycle).
+const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt();
+
+// Allocates a zeroed record of `size` bytes, makes it current through `slot` at once and fills every entry.
+void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count);
+void ReleaseScriptingClassRecord(void*& slot);
