@@ -106,9 +106,10 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void OnGameTapSecond() { TappedInOrder(2); }
     void OnGameTapThird() { TappedInOrder(3); }
     void TappedInOrder(int32_t number);
-    // A board level's piece buttons: a piece that steers its wave right, down or up.
+    // A board level's piece buttons: a piece that steers its wave right, down, left or up.
     void OnGamePieceRight() { PlaceBoardPiece(1); }
     void OnGamePieceDown() { PlaceBoardPiece(2); }
+    void OnGamePieceLeft() { PlaceBoardPiece(3); }
     void OnGamePieceUp() { PlaceBoardPiece(4); }
     void PlaceBoardPiece(int32_t kind);
     // The director's and the goal's events.

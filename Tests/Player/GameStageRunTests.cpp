@@ -5,6 +5,7 @@
 // of its line, and two runs write the same frames, wave and log.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,7 @@ constexpr double kRate = 48000.0;
 // last win.
 constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
 constexpr int kBoardFrames[] = {760, 830, 900};
-constexpr int kMapFrame = 1020;
+constexpr int kMapFrame = 1070;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
@@ -205,8 +206,11 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     ExpectInOrder(lines, {"^Game: level 7 Row Right started", "^Game: a wave fired, 1 move left$", "^Game: cue piece at frame",
                              "^Game: a piece of kind 1 on cell 38$", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
                              "^Game: cell 42 lit, 1 of 2$", "^Game: cell 44 lit, 2 of 2$", "^Game: level 7 won"});
-    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 2$",
-                             "^Game: a piece of kind 4 on cell 69$", "^Game: cell 15 lit, 2 of 2$", "^Game: level 8 won"});
+    // Its green ring is on the down piece's own cell: no wave runs along its row or column to it; the tap on cell 35
+    // and Left send a wave along the row below, past the piece, and that lights it.
+    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 3$",
+                             "^Game: a piece of kind 4 on cell 69$", "^Game: cell 15 lit, 2 of 3$", "^Game: a wave fired, 1 move left$",
+                             "^Game: a piece of kind 3 on cell 35$", "^Game: cell 20 lit, 3 of 3$", "^Game: level 8 won"});
     // A wave of the wrong mode lights no ring: the taps' four-way waves in levels 7 and 8 reach the rings before any
     // piece is placed, and no ring is lit until then.
     for (const auto& [start, piece] : {std::pair<std::string, std::string>{"level 7 Row Right started", "a piece of kind 1"},
@@ -254,8 +258,9 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
         EXPECT_GT(CountColour(image, 120, 240, 90), 200u);
     }
     // Each board level shows the board with its rings, in the colour of the wave each needs: white for the four-way
-    // wave, blue for the wave to the right, orange down and violet up; no ball.
-    const int rings[3][2][3] = {{{250, 250, 250}, {250, 250, 250}}, {{60, 200, 250}, {60, 200, 250}}, {{250, 150, 40}, {170, 110, 250}}};
+    // wave, blue for the wave to the right, orange down, violet up and green for a wave passing beside; no ball.
+    const std::vector<std::vector<std::array<int, 3>>> rings = {{{250, 250, 250}}, {{60, 200, 250}},
+        {{250, 150, 40}, {170, 110, 250}, {60, 230, 150}}};
     for (size_t b = 0; b < std::size(kBoardFrames); ++b)
     {
         SCOPED_TRACE(kBoardFrames[b]);
@@ -374,6 +379,29 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
     }
     EXPECT_EQ(lit, 2u);
     EXPECT_EQ(waves, 2u);
+}
+
+// Level 8's green ring counts only a wave running past its piece on a line beside it: the four-way wave of the cell
+// below runs through the piece and lights nothing; that cell's Left, a moment later, touches the piece on its first
+// step (while its effect from the wave before is still showing), and lights it.
+TEST_F(GameStageRun, AWaveThroughThePieceLeavesTheGreenRingUnlitAndOneBesideItLightsIt)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "beside-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const GameRun run = Play("beside", folder->WriteFile("beside.jsonl", sample::GameBesideScript()), int(sample::kGameBesideSteps.frames), home);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 3$",
+                             "^Game: a wave fired, 3 moves left$", "^Game: a piece of kind 3 on cell 29$", "^Game: cell 20 lit, 2 of 3$"});
+    bool placedLeft = false;
+    for (const std::string& line : lines)
+    {
+        placedLeft = placedLeft || line.find("a piece of kind 3") != std::string::npos;
+        if (!placedLeft)
+            EXPECT_EQ(line.find("cell 20 lit"), std::string::npos) << line;
+        EXPECT_EQ(line.find("level 8 won"), std::string::npos) << line;
+    }
 }
 
 TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilencesEveryCue)
