@@ -399,7 +399,9 @@ TEST_F(GameStageRun, AWaveThroughThePieceLeavesTheGreenRingUnlitAndOneBesideItLi
     {
         placedLeft = placedLeft || line.find("a piece of kind 3") != std::string::npos;
         if (!placedLeft)
+        {
             EXPECT_EQ(line.find("cell 20 lit"), std::string::npos) << line;
+        }
         EXPECT_EQ(line.find("level 8 won"), std::string::npos) << line;
     }
 }
