@@ -60,7 +60,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::AudioSource> pieceCue;
     Ref<Managed::OrvanEngine::AudioSource> spreadCue;
     Ref<Managed::OrvanEngine::AudioSource> music;
-    float mapViewSize;
+    // Half the map's width in view, whatever the screen's shape: the focus marker's neighbours show whole, the next
+    // ones not at all.
+    float mapHalfWidth;
     float titleViewSize;
 
     // 0 title, 1 map, 2 playing, 3 won, 4 lost.

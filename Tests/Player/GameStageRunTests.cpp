@@ -18,8 +18,10 @@
 #include "Tests/Player/RgbaFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/GameStageBuild.h"
 #include "Tools/SampleData/GameStageData.h"
 #include "Tools/SampleData/GameStageLevels.h"
+#include "Tools/SampleData/GameStageScreens.h"
 
 namespace game_stage_run
 {
@@ -53,6 +55,19 @@ size_t CountColour(const Image& image, int r, int g, int b)
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
         if (std::abs(image.rgba[i] - r) <= 12 && std::abs(image.rgba[i + 1] - g) <= 12 && std::abs(image.rgba[i + 2] - b) <= 12)
             ++count;
+    return count;
+}
+
+// The white (text's) pixels in the two outermost columns on either side: a line of text wider than the screen.
+size_t WhiteAtTheSides(const Image& image)
+{
+    size_t count = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x : {0u, 1u, image.width - 2, image.width - 1})
+        {
+            const uint8_t* p = image.At(x, y);
+            count += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+        }
     return count;
 }
 
@@ -275,6 +290,8 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
     ASSERT_FALSE(map.rgba.empty());
     EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
     EXPECT_EQ(CountColour(map, 120, 120, 130), 0u);
+    // Its markers' names show whole: none runs off the screen's sides.
+    EXPECT_EQ(WhiteAtTheSides(map), 0u);
 }
 
 TEST_F(GameStageRun, EachCueStartsInTheWaveWithinAFrameOfItsLine)
@@ -403,6 +420,59 @@ TEST_F(GameStageRun, AWaveThroughThePieceLeavesTheGreenRingUnlitAndOneBesideItLi
             EXPECT_EQ(line.find("cell 20 lit"), std::string::npos) << line;
         }
         EXPECT_EQ(line.find("level 8 won"), std::string::npos) << line;
+    }
+}
+
+// On the host's tall (19.5:9) and wide (4:3) profiles the screens are laid out as on the default one: the intro's
+// OK, the title's Play and the map's first marker take their taps where they show (at that screen's points), level 1
+// starts with its ball and goal in view, and no white text touches the screen's sides on any of these screens.
+TEST_F(GameStageRun, OnTheTallAndTheWideProfileTheScreensTakeTheirTapsAndKeepTheirTextOnTheScreen)
+{
+    struct Profile
+    {
+        const char* file;
+        double wide, high, scale;
+    };
+    for (const Profile& profile : {Profile{"tall-19.5x9.plist", 414.0, 896.0, 2.0}, Profile{"wide-4x3.plist", 768.0, 1024.0, 2.0}})
+    {
+        SCOPED_TRACE(profile.file);
+        // An overlay point (camera size 12: its 24 units span the screen's height) at this screen's points.
+        const auto tap = [&](int frame, sample::GameButtonPlace at) {
+            const double perUnit = profile.high / (2.0 * sample::kGameOverlaySize);
+            char text[300];
+            const double x = profile.wide / 2.0 + at.x * perUnit, y = profile.high / 2.0 - at.y * perUnit;
+            std::snprintf(text, sizeof text,
+                "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":%.1f,\"y\":%.1f}]}\n"
+                "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":%.1f,\"y\":%.1f}]}\n",
+                frame, x, y, frame + 2, x, y);
+            return std::string(text);
+        };
+        // The map looks at the newest open level's marker, at the screen's centre.
+        const std::string script = tap(20, sample::kGameIntroOk) + tap(40, sample::kGameTitlePlay) + tap(60, {0.0f, 0.0f});
+        const std::string name = std::string("profile-") + profile.file;
+        GameRun run;
+        run.frames = folder->Path() / (name + "-frames");
+        const std::filesystem::path log = folder->Path() / (name + ".log");
+        run.status = RunWithLog(ORVAN_PLAYER_PATH,
+            {app.string(), "--host-device-file", std::string(ORVAN_DEVICE_PROFILES) + "/" + profile.file, "--host-frames", "100",
+                "--host-input", folder->WriteFile(name + ".jsonl", script).string(), "--host-seed", "1", "--host-home",
+                (folder->Path() / (name + "-home")).string(), "--host-capture", run.frames.string(), "--host-capture-frames",
+                "15,35,55,90"},
+            log);
+        run.log = ReadWholeFile(log);
+        ASSERT_EQ(run.status, 0) << run.log;
+        ExpectInOrder(GameLines(run.log), {"^Game: title shown", "^Game: map shown with 1 of", "^Game: level 1 Spring Ledge started"});
+        for (int frame : {15, 35, 55, 90})
+        {
+            SCOPED_TRACE(frame);
+            const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
+            ASSERT_EQ(image.width, uint32_t(profile.wide * profile.scale));
+            ASSERT_EQ(image.height, uint32_t(profile.high * profile.scale));
+            EXPECT_EQ(WhiteAtTheSides(image), 0u);
+        }
+        const Image level = ReadRgbaFrame(run.frames / FrameName(90));
+        EXPECT_GT(CountColour(level, 255, 100, 190), 600u);
+        EXPECT_GT(CountColour(level, 120, 240, 90), 200u);
     }
 }
 

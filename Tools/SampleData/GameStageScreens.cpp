@@ -48,7 +48,7 @@ GameObject* Panel(GameStageBuild& build, const char* name, GameObject& overlay, 
 void AddTitle(GameStageBuild& build, GameObject& title)
 {
     GameText(build, "GameName", &title, 0.0f, 6.0f, 0.6f, kGameTitleText);
-    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Eight puzzles: drag, tilt, switch, zoom, tap, light the board");
+    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Drag, tilt, switch, zoom, tap and light the board");
     Button(build, "PlayButton", &title, "Play", "Play", kGoColour);
     Button(build, "SettingsButton", &title, "Settings", "OnGameSettings", kSettingColour);
 }
