@@ -35,6 +35,8 @@ constexpr double kRate = 48000.0;
 constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
 constexpr int kBoardFrames[] = {760, 830, 900};
 constexpr int kMapFrame = 1070;
+// Level 8's win panel, before its Map is tapped.
+constexpr int kLastWinFrame = 1030;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
@@ -163,6 +165,7 @@ protected:
                 captures += std::to_string(frame) + ",";
             for (int frame : kBoardFrames)
                 captures += std::to_string(frame) + ",";
+            captures += std::to_string(kLastWinFrame) + ",";
             captures += std::to_string(kMapFrame);
             runs[index] = Play("whole-" + std::to_string(index), app / "input.jsonl", int(sample::kGameSteps.frames),
                 folder->Path() / ("whole-home-" + std::to_string(index)), captures);
@@ -285,6 +288,10 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
             EXPECT_GT(CountColour(image, ring[0], ring[1], ring[2]), 100u);
         EXPECT_EQ(CountColour(image, 255, 100, 190), 0u);
     }
+    // Level 8's win panel covers the level: its piece buttons are hidden (they would take taps through the panel).
+    const Image won = ReadRgbaFrame(run.frames / FrameName(kLastWinFrame));
+    ASSERT_FALSE(won.rgba.empty());
+    EXPECT_EQ(CountColour(won, 60, 170, 200), 0u);
     // The map after the last win: open markers are yellow, no grey cover is left in view.
     const Image map = ReadRgbaFrame(run.frames / FrameName(kMapFrame));
     ASSERT_FALSE(map.rgba.empty());
@@ -343,6 +350,7 @@ TEST_F(GameStageRun, TwoRunsWriteTheSameFramesWaveAndLog)
     ASSERT_EQ(second.status, 0) << second.log;
     std::vector<int> frames(std::begin(kLevelFrames), std::end(kLevelFrames));
     frames.insert(frames.end(), std::begin(kBoardFrames), std::end(kBoardFrames));
+    frames.push_back(kLastWinFrame);
     frames.push_back(kMapFrame);
     for (int frame : frames)
     {
