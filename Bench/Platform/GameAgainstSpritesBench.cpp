@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/SampleStageWriter.h"
 #include "Tools/SampleData/GameStageSteps.h"
 
 namespace
@@ -41,18 +41,11 @@ std::vector<LevelSpan> LevelSpans()
     return spans;
 }
 
-bool WriteBenchStage(const std::string& stage, const std::filesystem::path& app, const std::string& options = "")
-{
-    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app.string() + "' " + options +
-        " >/dev/null 2>&1";
-    return std::system(write.c_str()) == 0;
-}
-
 void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-game-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!WriteBenchStage("game", work / "game-app") || !WriteBenchStage("sprites", work / "sprites-app", "--count 1000"))
+    if (!orvan::bench::WriteSampleStage("game", work / "game-app") || !orvan::bench::WriteSampleStage("sprites", work / "sprites-app", "--count 1000"))
     {
         state.SkipWithError("the sample data could not be written");
         return;
