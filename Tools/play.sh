@@ -10,7 +10,7 @@
 # Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1.
 # Stages new-input and new-input-no-legacy, without options, play their own input script for 40 frames on the ipad-pro
 # profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
-# Stage game, headless, plays its own input script (the whole game, title to the last win) for 1030 frames with
+# Stage game, headless, plays its own input script (the whole game, title to the last win) for 1080 frames with
 # --host-seed 1 on a fresh home out/home, capturing every 30th frame; in a window it waits for a person, and keeps
 # the progress and settings in out/game-home from one run to the next (unless --host-home is given).
 # With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
@@ -88,7 +88,7 @@ elif [ "$stage" = game ]; then
   case " ${options[*]} " in
     *" --host-frames "*|*" --host-frames="*) ;;
     *) rm -rf out/frames
-       options+=(--host-frames 1030 --host-capture out/frames --host-capture-frames every:30) ;;
+       options+=(--host-frames 1080 --host-capture out/frames --host-capture-frames every:30) ;;
   esac
 elif [ "$stage" = level ]; then
   case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac

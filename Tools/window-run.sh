@@ -4,7 +4,7 @@
 # (the intro's close, the speeds, the restart, the pause panel's OK, the goal, its message and the next
 # level), a dump of the window shows the level's sprites, and closing the window ends the run with
 # status 0 after the app's termination; stage game is clicked through its intro, title and map, and level 1 is
-# played with a mouse drag to its win. The session's recorded input, replayed headless, reaches the
+# played with a mouse drag to its win, every stroke of its white text (intro, title, HUD) in the window. The session's recorded input, replayed headless, reaches the
 # same end with the same log and the same frames. On the real clock (the default
 # of a run that records nothing) the click is heard too; a window whose display goes away, and a
 # run with no display, each end with one line and a non-zero status. The sound device plays the
@@ -225,15 +225,33 @@ drag_through() {
   done
   xdotool sleep 0.6 mouseup 1
 }
+# The same views headless, for the text: the intro, the title and level 1 with its HUD (frames of the game's own
+# script, on a fresh home).
+status=0
+"$player" "$work/game" --host-frames 95 --host-input "$work/game/input.jsonl" --host-seed 1 --host-home "$work/home-game-text" \
+  --host-capture "$work/game-text-frames" --host-capture-frames 15,35,90 >"$work/game-text.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the headless run for the game's text ended with status $status"
+# Every stroke of the white text a headless frame shows is in the window at half the screen's pixels (no more than the
+# scale that fits a phone's screen on a desktop), and no line runs off the screen's sides.
+game_text_shows() {
+  sleep 1
+  xwd -silent -id "$window" -out "$work/game-$1.xwd"
+  python3 Tools/check-window-text.py --white "$work/game-text-frames/frame-$2.png" "$work/game-$1.xwd" ||
+    fail "the window lost strokes of the game's $1 text"
+}
 app="$work/game" log="$work/game-window.log"
 if start_window_run --host-home "$work/home-game" &&
   { wait_log 120 "Flow: intro opened" || { fail "the game's intro did not open in the window"; false; }; }; then
+  game_text_shows intro 000015
   read -r x y < <(game_point 0 -3.2); tap_at "$x" "$y"
   wait_log 60 "Game: cue tap at frame" || fail "the intro's OK was not heard"
+  wait_log 60 "Game: title shown" || fail "the intro's OK did not show the title"
+  game_text_shows title 000035
   read -r x y < <(game_point 0 -2.5); tap_at "$x" "$y"
   wait_log 60 "Game: map shown with 1 of" || fail "the title's Play did not open the map"
   tap_at 188 334
   wait_log 60 "Game: level 1 Spring Ledge started" || fail "a click on the first marker did not start level 1"
+  game_text_shows "level 1" 000090
   drag_through -3.5 -5.35 0 4.35 3.0 3.15
   wait_log 60 "Game: level 1 won" || fail "the ball dragged with the mouse did not win level 1"
   sleep 0.5
@@ -274,4 +292,4 @@ if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the newer input system logged a click and a key, the level was played to its goal and the next level, the game was clicked from its intro to level 1's win, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
+echo "window-run: the click was heard, the newer input system logged a click and a key, the level was played to its goal and the next level, the game was clicked from its intro to level 1's win with every stroke of its text in the window, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"

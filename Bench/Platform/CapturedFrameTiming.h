@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -33,16 +34,18 @@ inline std::string CapturedFrameName(int frame)
     return name;
 }
 
-// Runs program with its arguments plus the capture of frames first and last into run (its log in run/log.txt), and
-// answers the seconds per frame between the two captures, or nothing when the run failed.
-inline std::optional<double> CapturedSecondsPerFrame(const std::string& program, std::vector<std::string> arguments,
-                                                     const std::filesystem::path& run, int first, int last)
+// Runs program with its arguments plus the capture of the frames listed (ascending) into run (its log in
+// run/log.txt), and answers when each frame's file was written, or nothing when the run failed or missed one.
+inline std::optional<std::vector<double>> CapturedFrameTimes(const std::string& program, std::vector<std::string> arguments,
+                                                             const std::filesystem::path& run, const std::vector<int>& frames)
 {
     std::filesystem::remove_all(run);
     std::filesystem::create_directories(run);
+    std::string list;
+    for (int frame : frames)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
     arguments.insert(arguments.begin(), program);
-    for (std::string extra : {std::string("--host-capture"), (run / "frames").string(), std::string("--host-capture-frames"),
-             std::to_string(first) + "," + std::to_string(last)})
+    for (std::string extra : {std::string("--host-capture"), (run / "frames").string(), std::string("--host-capture-frames"), list})
         arguments.push_back(extra);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -59,11 +62,24 @@ inline std::optional<double> CapturedSecondsPerFrame(const std::string& program,
     int status = 0;
     if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    const double firstAt = FileModifiedSeconds(run / "frames" / CapturedFrameName(first));
-    const double lastAt = FileModifiedSeconds(run / "frames" / CapturedFrameName(last));
-    if (firstAt < 0.0 || lastAt <= firstAt)
+    std::vector<double> times;
+    for (int frame : frames)
+    {
+        times.push_back(FileModifiedSeconds(run / "frames" / CapturedFrameName(frame)));
+        if (times.back() < 0.0)
+            return std::nullopt;
+    }
+    return times;
+}
+
+// The seconds per frame between the captures of frames first and last of one run, or nothing when it failed.
+inline std::optional<double> CapturedSecondsPerFrame(const std::string& program, std::vector<std::string> arguments,
+                                                     const std::filesystem::path& run, int first, int last)
+{
+    const std::optional<std::vector<double>> times = CapturedFrameTimes(program, std::move(arguments), run, {first, last});
+    if (!times || (*times)[1] <= (*times)[0])
         return std::nullopt;
-    return (lastAt - firstAt) / (last - first);
+    return ((*times)[1] - (*times)[0]) / (last - first);
 }
 
 inline double MedianOf(std::vector<double> values)

@@ -6,26 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/SampleStageWriter.h"
 #include "Bench/Platform/FirstFrameTiming.h"
 
 namespace
 {
 constexpr int kLevelSpritesFirstFrame = 30;
 constexpr int kLevelSpritesLastFrame = 330;
-
-bool WriteBenchStage(const std::string& stage, const std::filesystem::path& app, const std::string& options = "")
-{
-    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app.string() + "' " +
-        options + " >/dev/null 2>&1";
-    return std::system(write.c_str()) == 0;
-}
 
 std::vector<std::string> ScriptedLevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
 {
@@ -37,7 +30,7 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!WriteBenchStage("level", work / "level-app") || !WriteBenchStage("sprites", work / "sprites-app", "--count 1000"))
+    if (!orvan::bench::WriteSampleStage("level", work / "level-app") || !orvan::bench::WriteSampleStage("sprites", work / "sprites-app", "--count 1000"))
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -82,7 +75,7 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-start-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!WriteBenchStage("level", work / "app"))
+    if (!orvan::bench::WriteSampleStage("level", work / "app"))
     {
         state.SkipWithError("the sample data could not be written");
         return;

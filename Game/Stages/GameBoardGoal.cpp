@@ -60,7 +60,12 @@ void GameBoardGoal::Begin(Ref<GameStageFlow> by) {
     HoldTaps(false);
     grid->ClearHighlights();
     grid->ApplyEnabledPattern(enabledCells);
-    lit = Managed::System::Array<bool>::New(targets->Length());
+    const int32_t count = targets->Length();
+    lit = Managed::System::Array<bool>::New(count);
+    wasFading = Managed::System::Array<bool>::New(count);
+    lastHold = Managed::System::Array<float>::New(count);
+    lastDelay = Managed::System::Array<float>::New(count);
+    touchedBeside = Managed::System::Array<bool>::New(count);
     for (int32_t i = 0; marks && i < marks->Length(); ++i)
         if ((*marks)[i]) (*marks)[i]->SetActive(true);
     movesLeft = moveLimit;
@@ -123,7 +128,7 @@ void GameBoardGoal::Update() {
     }
     for (int32_t t = 0; t < targets->Length(); ++t) {
         if ((*lit)[t]) continue;
-        if (!Showing(EffectFor(grid->GetCell((*targets)[t]), (*modes)[t]))) continue;
+        if (!Reached(t)) continue;
         (*lit)[t] = true;
         ++litCount;
         if (marks && t < marks->Length() && (*marks)[t]) (*marks)[t]->SetActive(false);
@@ -144,6 +149,42 @@ void GameBoardGoal::Update() {
     if (endIn > 0.0f) return;
     playing = false;
     if (flow) flow->LoseBecause("No move left, and a ring is still unlit.");
+}
+
+bool GameBoardGoal::Reached(int32_t t) {
+    Ref<GridCell> cell = Grid()->GetCell((*targets)[t]);
+    if ((*modes)[t] != BesideMode) return Showing(EffectFor(cell, (*modes)[t]));
+    if (cell->disabled || cell->empty || !cell->occupiedEffect) {
+        (*wasFading)[t] = false;
+        (*touchedBeside)[t] = false;
+        return false;
+    }
+    Ref<ColorFader> fader = cell->occupiedEffect->GetComponent<ColorFader>();
+    if (!fader) return false;
+    // A restart starts the fade again from a full hold and no delay run; a wave asks for it as it passes.
+    const bool restarted = fader->fadingIn && (!(*wasFading)[t] || fader->holdLeft > (*lastHold)[t] ||
+                                                  fader->delayElapsed < (*lastDelay)[t]);
+    if (restarted) (*touchedBeside)[t] = !OnWaveLine(cell->index);
+    (*wasFading)[t] = fader->fadingIn;
+    (*lastHold)[t] = fader->holdLeft;
+    (*lastDelay)[t] = fader->delayElapsed;
+    return (*touchedBeside)[t] && Showing(fader);
+}
+
+bool GameBoardGoal::OnWaveLine(int32_t index) {
+    Ref<GridBoard> grid = Grid();
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
+        Ref<GridCell> origin = grid->GetCell(i);
+        if (!origin->selected) continue;
+        const bool row = GridBoard::RowOf(i) == GridBoard::RowOf(index);
+        const bool column = GridBoard::ColumnOf(i) == GridBoard::ColumnOf(index);
+        const int32_t kind = origin->empty || !origin->piece ? 0 : origin->piece->kind;
+        if (kind == 1 || kind == 3) return row;
+        if (kind == 2 || kind == 4) return column;
+        return row || column;
+    }
+    // No wave to tell by: the restart is not counted as one passing beside.
+    return true;
 }
 
 std::string GameBoardGoal::Status() {
@@ -170,6 +211,10 @@ ZORBEL_CLASS_BEGIN(GameBoardGoal, "", "GameBoardGoal", GameImage)
     ZORBEL_FIELD(endIn, zorbel::kPrivate)
     ZORBEL_FIELD(lastPulse, zorbel::kPrivate)
     ZORBEL_FIELD(pulsingCell, zorbel::kPrivate)
+    ZORBEL_FIELD(wasFading, zorbel::kPrivate)
+    ZORBEL_FIELD(lastHold, zorbel::kPrivate)
+    ZORBEL_FIELD(lastDelay, zorbel::kPrivate)
+    ZORBEL_FIELD(touchedBeside, zorbel::kPrivate)
     ZORBEL_METHOD(Deselect, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()

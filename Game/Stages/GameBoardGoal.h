@@ -1,7 +1,9 @@
 // A board level of the game stage: the player lights its marked cells with the board's waves in a number of moves.
 // A tap on a cell fires its wave (an empty cell's runs all four ways); a piece put on the tapped cell fires the wave
-// its kind steers (1 right, 2 down, 4 up). Each mark needs the wave of one mode to reach it (the mode's own effect
-// on that cell fades in); each wave fired is a move. All marks lit wins; no move left with a mark unlit loses, once
+// its kind steers (1 right, 2 down, 3 left, 4 up). Each mark needs the wave of one mode to reach it (the mode's own
+// effect on that cell fades in), or, for a mark of BesideMode, a piece on its cell that a wave touches as it runs past
+// on a line beside it (the piece's effect restarts while the cell is off the wave's own line); each wave fired is a
+// move. All marks lit wins; no move left with a mark unlit loses, once
 // the last wave has run its course. The level's board is the scene's one board, moved to the level when it starts.
 #pragma once
 #include <cstdint>
@@ -43,7 +45,15 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
     float endIn;
     float lastPulse;
     int32_t pulsingCell;
+    // Per mark of BesideMode: its piece's effect last frame (fading in, hold left, delay run), and whether its last
+    // restart came from a wave passing beside it.
+    Ref<Managed::System::Array<bool>> wasFading;
+    Ref<Managed::System::Array<float>> lastHold;
+    Ref<Managed::System::Array<float>> lastDelay;
+    Ref<Managed::System::Array<bool>> touchedBeside;
 
+    // A mark's mode: lit by a wave running past its cell's piece on a neighbouring line.
+    static constexpr int32_t BesideMode = 5;
     // Longer than the longest wave (ten steps) and its effect's fade.
     static constexpr float LastWaveSeconds = 1.2f;
 
@@ -60,6 +70,10 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
 
     std::string Status();
     Ref<GridBoard> Grid();
+    // Whether mark t's cell shows the wave it needs this frame.
+    bool Reached(int32_t t);
+    // Whether the wave of the selected cell runs along the cell's own row or column (its kind steers it).
+    bool OnWaveLine(int32_t index);
 };
 
 void RegisterGameBoardGoal(zorbel::ImageBuilder& b);

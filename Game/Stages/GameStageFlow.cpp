@@ -47,7 +47,7 @@ std::string StageNameOf(Ref<String> name) { return zorbel::IsNull(name) ? std::s
 }  // namespace
 
 void GameStageFlow::ctor() {
-    mapViewSize = 320.0f;
+    mapHalfWidth = 225.0f;
     titleViewSize = OverlayViewSize;
     current = -1;
     speed = 1;
@@ -325,7 +325,9 @@ void GameStageFlow::ShowMap() {
             ++open;
             focus = node->get_transform()->get_position();
         }
-    PlaceCamera(focus, mapViewSize);
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    const float aspect = view ? view->get_aspect() : 0.0f;
+    PlaceCamera(focus, aspect > 0.0f ? mapHalfWidth / aspect : mapHalfWidth);
     RefreshMarkers();
     char line[96];
     std::snprintf(line, sizeof line, "map shown with %d of %d levels open at frame %d", open, LevelCount(), Time::get_frameCount());
@@ -424,7 +426,7 @@ void GameStageFlow::ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel) {
 void GameStageFlow::ShowLevelButtons(bool shown) {
     if (!levels || current < 0 || current >= LevelCount() || !(*levels)[current]) return;
     Ref<Managed::OrvanEngine::Transform> level = (*levels)[current]->get_transform();
-    for (const char* name : {"FieldButton", "PieceRight", "PieceDown", "PieceUp"})
+    for (const char* name : {"FieldButton", "PieceLeft", "PieceRight", "PieceDown", "PieceUp"})
         if (Ref<Managed::OrvanEngine::Transform> button = level->Find(StageText(name)))
             button->get_gameObject()->SetActive(shown);
 }
@@ -474,7 +476,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(pieceCue, zorbel::kPublic)
     ZORBEL_FIELD(spreadCue, zorbel::kPublic)
     ZORBEL_FIELD(music, zorbel::kPublic)
-    ZORBEL_FIELD(mapViewSize, zorbel::kPublic)
+    ZORBEL_FIELD(mapHalfWidth, zorbel::kPublic)
     ZORBEL_FIELD(titleViewSize, zorbel::kPublic)
     ZORBEL_FIELD(screen, zorbel::kPrivate)
     ZORBEL_FIELD(current, zorbel::kPrivate)
@@ -509,6 +511,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(TappedInOrder, zorbel::kPublic)
     ZORBEL_METHOD(OnGamePieceRight, zorbel::kPublic)
     ZORBEL_METHOD(OnGamePieceDown, zorbel::kPublic)
+    ZORBEL_METHOD(OnGamePieceLeft, zorbel::kPublic)
     ZORBEL_METHOD(OnGamePieceUp, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarting, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarted, zorbel::kPublic)

@@ -60,7 +60,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::AudioSource> pieceCue;
     Ref<Managed::OrvanEngine::AudioSource> spreadCue;
     Ref<Managed::OrvanEngine::AudioSource> music;
-    float mapViewSize;
+    // Half the map's width in view, whatever the screen's shape: the focus marker's neighbours show whole, the next
+    // ones not at all.
+    float mapHalfWidth;
     float titleViewSize;
 
     // 0 title, 1 map, 2 playing, 3 won, 4 lost.
@@ -106,9 +108,10 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void OnGameTapSecond() { TappedInOrder(2); }
     void OnGameTapThird() { TappedInOrder(3); }
     void TappedInOrder(int32_t number);
-    // A board level's piece buttons: a piece that steers its wave right, down or up.
+    // A board level's piece buttons: a piece that steers its wave right, down, left or up.
     void OnGamePieceRight() { PlaceBoardPiece(1); }
     void OnGamePieceDown() { PlaceBoardPiece(2); }
+    void OnGamePieceLeft() { PlaceBoardPiece(3); }
     void OnGamePieceUp() { PlaceBoardPiece(4); }
     void PlaceBoardPiece(int32_t kind);
     // The director's and the goal's events.

@@ -99,6 +99,7 @@ const std::map<std::string, Option>& Options()
              o.device = v;
              return {};
          }}},
+        {"--host-device-file", {true, PathSetter("--host-device-file", "a file", &HostOptions::deviceFile)}},
         {"--host-gpu",
          {true, [](HostOptions& o, const std::string& v) -> std::string {
              static const std::map<std::string, gles::HostGpu> values = {
@@ -252,6 +253,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-capture-frames", {"last|all|every:N|LIST", "which frames --host-capture writes (default last)"}},
         {"--host-clock", {"virtual|real", "game time steps exactly one frame per tick (virtual, default) or follows the wall clock"}},
         {"--host-device", {"iphone8|ci-small|ipad-pro", "the device profile: screen size, scale and GPU (ipad-pro takes a stylus)"}},
+        {"--host-device-file", {"FILE", "an XML property list of profile fields (screenWidth, screenHeight, scale, ...) that replace the profile's"}},
         {"--host-frames", {"N", "ends the app after N frames"}},
         {"--host-gamekit", {"FILE", "the Game Center player and scores, from a JSON file (default: no Game Center)"}},
         {"--host-gl-check-thread", {"", "checks that every GL call comes from the thread that owns the context"}},

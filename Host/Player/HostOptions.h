@@ -46,6 +46,7 @@ struct HostOptions
     std::optional<std::filesystem::path> captureFolder;
     framesink::CaptureSelection captureFrames = framesink::CaptureSelection::LastFrame();
     std::string device = "iphone8";
+    std::optional<std::filesystem::path> deviceFile;   // profile fields that replace the named profile's
     gles::HostGpu gpu = gles::HostGpu::Auto;
     darwin::ClockMode clock = darwin::ClockMode::Virtual;
     std::optional<std::filesystem::path> input;    // a scripted-input file

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "Host/AVFoundation/MoviePlayer.h"
 #include "Host/CoreMotion/MotionManager.h"
@@ -24,6 +25,7 @@
 #include "Host/Network/CannedFile.h"
 #include "Host/Network/UrlConnection.h"
 #include "Host/UIKit/AlertController.h"
+#include "Host/UIKit/DeviceProfile.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
 #include "Host/UIKit/ScriptedTouches.h"
 #include "Host/Window/HostWindow.h"
@@ -199,10 +201,20 @@ std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name
     return it == events.end() ? std::nullopt : std::optional(it->second);
 }
 
+// The named device profile with the fields of --host-device-file over it (a file it refuses leaves it as named, with
+// a line saying why); nothing for an unknown name.
+std::optional<uikit::DeviceProfile> LaunchedDeviceProfile(const HostOptions& options)
+{
+    const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(options.device);
+    if (!profile)
+        return std::nullopt;
+    return options.deviceFile ? uikit::ApplyDeviceProfileFile(*options.deviceFile, *profile) : *profile;
+}
+
 // The desktop window for the device's screen, sized for the profile's pixels.
 std::shared_ptr<window::HostWindow> OpenHostWindow(const HostOptions& options, std::string* error)
 {
-    const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(options.device);
+    const std::optional<uikit::DeviceProfile> profile = LaunchedDeviceProfile(options);
     window::WindowSettings settings;
     settings.imageWidth = profile ? int32_t(std::lround(profile->screenWidth * profile->scale)) : 0;
     settings.imageHeight = profile ? int32_t(std::lround(profile->screenHeight * profile->scale)) : 0;
@@ -355,7 +367,7 @@ const HostOptions& LaunchedHostOptions()
 uikit::ApplicationEnvironment LaunchedApplicationEnvironment()
 {
     uikit::ApplicationEnvironment environment;
-    if (const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(gOptions.device))
+    if (std::optional<uikit::DeviceProfile> profile = LaunchedDeviceProfile(gOptions))
         environment.profile = *profile;
     environment.frameLimit = gOptions.frames;
     // Frames of the main screen as presented, so capture names and the limit count alike.

@@ -37,6 +37,15 @@ TEST(GameControlRects, EveryControlIsAtLeast88PixelsAndInsideTheNarrowestScreen)
     }
 }
 
+TEST(GameControlRects, AMapMarkerIsAtLeast88PixelsAcrossAndItsNeighboursShowWholeOnTheNarrowestScreen)
+{
+    // The camera's size over the map on the 750 x 1334 screen: 1334 pixels span twice its size.
+    EXPECT_GE(sample::kGameMarkerScale * 1334.0 / (2.0 * sample::kGameMapViewSize), 88.0);
+    // The focus's neighbours, markers and all, stand within the half width the map keeps in view on every screen.
+    EXPECT_LE(sample::kGameMapSpacing + sample::kGameMarkerScale / 2.0, sample::kGameMapHalfWidth);
+    EXPECT_GT(2.0 * sample::kGameMapSpacing - sample::kGameMarkerScale / 2.0, sample::kGameMapHalfWidth);
+}
+
 TEST(GameControlRects, NoTwoControlsThatTakeTapsTogetherOverlap)
 {
     const auto together = [](const std::string& a, const std::string& b) {

@@ -5,6 +5,7 @@
 // of its line, and two runs write the same frames, wave and log.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include "Tests/Player/RgbaFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/GameStageBuild.h"
 #include "Tools/SampleData/GameStageData.h"
 #include "Tools/SampleData/GameStageLevels.h"
+#include "Tools/SampleData/GameStageScreens.h"
 
 namespace game_stage_run
 {
@@ -31,7 +34,9 @@ constexpr double kRate = 48000.0;
 // last win.
 constexpr int kLevelFrames[] = {120, 330, 465, 565, 670};
 constexpr int kBoardFrames[] = {760, 830, 900};
-constexpr int kMapFrame = 1020;
+constexpr int kMapFrame = 1070;
+// Level 8's win panel, before its Map is tapped.
+constexpr int kLastWinFrame = 1030;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
@@ -52,6 +57,19 @@ size_t CountColour(const Image& image, int r, int g, int b)
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
         if (std::abs(image.rgba[i] - r) <= 12 && std::abs(image.rgba[i + 1] - g) <= 12 && std::abs(image.rgba[i + 2] - b) <= 12)
             ++count;
+    return count;
+}
+
+// The white (text's) pixels in the two outermost columns on either side: a line of text wider than the screen.
+size_t WhiteAtTheSides(const Image& image)
+{
+    size_t count = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x : {0u, 1u, image.width - 2, image.width - 1})
+        {
+            const uint8_t* p = image.At(x, y);
+            count += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+        }
     return count;
 }
 
@@ -147,6 +165,7 @@ protected:
                 captures += std::to_string(frame) + ",";
             for (int frame : kBoardFrames)
                 captures += std::to_string(frame) + ",";
+            captures += std::to_string(kLastWinFrame) + ",";
             captures += std::to_string(kMapFrame);
             runs[index] = Play("whole-" + std::to_string(index), app / "input.jsonl", int(sample::kGameSteps.frames),
                 folder->Path() / ("whole-home-" + std::to_string(index)), captures);
@@ -205,8 +224,11 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     ExpectInOrder(lines, {"^Game: level 7 Row Right started", "^Game: a wave fired, 1 move left$", "^Game: cue piece at frame",
                              "^Game: a piece of kind 1 on cell 38$", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
                              "^Game: cell 42 lit, 1 of 2$", "^Game: cell 44 lit, 2 of 2$", "^Game: level 7 won"});
-    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 2$",
-                             "^Game: a piece of kind 4 on cell 69$", "^Game: cell 15 lit, 2 of 2$", "^Game: level 8 won"});
+    // Its green ring is on the down piece's own cell: no wave runs along its row or column to it; the tap on cell 35
+    // and Left send a wave along the row below, past the piece, and that lights it.
+    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 3$",
+                             "^Game: a piece of kind 4 on cell 69$", "^Game: cell 15 lit, 2 of 3$", "^Game: a wave fired, 1 move left$",
+                             "^Game: a piece of kind 3 on cell 35$", "^Game: cell 20 lit, 3 of 3$", "^Game: level 8 won"});
     // A wave of the wrong mode lights no ring: the taps' four-way waves in levels 7 and 8 reach the rings before any
     // piece is placed, and no ring is lit until then.
     for (const auto& [start, piece] : {std::pair<std::string, std::string>{"level 7 Row Right started", "a piece of kind 1"},
@@ -254,8 +276,9 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
         EXPECT_GT(CountColour(image, 120, 240, 90), 200u);
     }
     // Each board level shows the board with its rings, in the colour of the wave each needs: white for the four-way
-    // wave, blue for the wave to the right, orange down and violet up; no ball.
-    const int rings[3][2][3] = {{{250, 250, 250}, {250, 250, 250}}, {{60, 200, 250}, {60, 200, 250}}, {{250, 150, 40}, {170, 110, 250}}};
+    // wave, blue for the wave to the right, orange down, violet up and green for a wave passing beside; no ball.
+    const std::vector<std::vector<std::array<int, 3>>> rings = {{{250, 250, 250}}, {{60, 200, 250}},
+        {{250, 150, 40}, {170, 110, 250}, {60, 230, 150}}};
     for (size_t b = 0; b < std::size(kBoardFrames); ++b)
     {
         SCOPED_TRACE(kBoardFrames[b]);
@@ -265,11 +288,17 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
             EXPECT_GT(CountColour(image, ring[0], ring[1], ring[2]), 100u);
         EXPECT_EQ(CountColour(image, 255, 100, 190), 0u);
     }
+    // Level 8's win panel covers the level: its piece buttons are hidden (they would take taps through the panel).
+    const Image won = ReadRgbaFrame(run.frames / FrameName(kLastWinFrame));
+    ASSERT_FALSE(won.rgba.empty());
+    EXPECT_EQ(CountColour(won, 60, 170, 200), 0u);
     // The map after the last win: open markers are yellow, no grey cover is left in view.
     const Image map = ReadRgbaFrame(run.frames / FrameName(kMapFrame));
     ASSERT_FALSE(map.rgba.empty());
     EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
     EXPECT_EQ(CountColour(map, 120, 120, 130), 0u);
+    // Its markers' names show whole: none runs off the screen's sides.
+    EXPECT_EQ(WhiteAtTheSides(map), 0u);
 }
 
 TEST_F(GameStageRun, EachCueStartsInTheWaveWithinAFrameOfItsLine)
@@ -321,6 +350,7 @@ TEST_F(GameStageRun, TwoRunsWriteTheSameFramesWaveAndLog)
     ASSERT_EQ(second.status, 0) << second.log;
     std::vector<int> frames(std::begin(kLevelFrames), std::end(kLevelFrames));
     frames.insert(frames.end(), std::begin(kBoardFrames), std::end(kBoardFrames));
+    frames.push_back(kLastWinFrame);
     frames.push_back(kMapFrame);
     for (int frame : frames)
     {
@@ -374,6 +404,84 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
     }
     EXPECT_EQ(lit, 2u);
     EXPECT_EQ(waves, 2u);
+}
+
+// Level 8's green ring counts only a wave running past its piece on a line beside it: the four-way wave of the cell
+// below runs through the piece and lights nothing; that cell's Left, a moment later, touches the piece on its first
+// step (while its effect from the wave before is still showing), and lights it.
+TEST_F(GameStageRun, AWaveThroughThePieceLeavesTheGreenRingUnlitAndOneBesideItLightsIt)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "beside-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const GameRun run = Play("beside", folder->WriteFile("beside.jsonl", sample::GameBesideScript()), int(sample::kGameBesideSteps.frames), home);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 8 Down and Up started", "^Game: a piece of kind 2 on cell 20$", "^Game: cell 65 lit, 1 of 3$",
+                             "^Game: a wave fired, 3 moves left$", "^Game: a piece of kind 3 on cell 29$", "^Game: cell 20 lit, 2 of 3$"});
+    bool placedLeft = false;
+    for (const std::string& line : lines)
+    {
+        placedLeft = placedLeft || line.find("a piece of kind 3") != std::string::npos;
+        if (!placedLeft)
+        {
+            EXPECT_EQ(line.find("cell 20 lit"), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.find("level 8 won"), std::string::npos) << line;
+    }
+}
+
+// On the host's tall (19.5:9) and wide (4:3) profiles the screens are laid out as on the default one: the intro's
+// OK, the title's Play and the map's first marker take their taps where they show (at that screen's points), level 1
+// starts with its ball and goal in view, and no white text touches the screen's sides on any of these screens.
+TEST_F(GameStageRun, OnTheTallAndTheWideProfileTheScreensTakeTheirTapsAndKeepTheirTextOnTheScreen)
+{
+    struct Profile
+    {
+        const char* file;
+        double wide, high, scale;
+    };
+    for (const Profile& profile : {Profile{"tall-19.5x9.plist", 414.0, 896.0, 2.0}, Profile{"wide-4x3.plist", 768.0, 1024.0, 2.0}})
+    {
+        SCOPED_TRACE(profile.file);
+        // An overlay point (camera size 12: its 24 units span the screen's height) at this screen's points.
+        const auto tap = [&](int frame, sample::GameButtonPlace at) {
+            const double perUnit = profile.high / (2.0 * sample::kGameOverlaySize);
+            char text[300];
+            const double x = profile.wide / 2.0 + at.x * perUnit, y = profile.high / 2.0 - at.y * perUnit;
+            std::snprintf(text, sizeof text,
+                "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":%.1f,\"y\":%.1f}]}\n"
+                "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":%.1f,\"y\":%.1f}]}\n",
+                frame, x, y, frame + 2, x, y);
+            return std::string(text);
+        };
+        // The map looks at the newest open level's marker, at the screen's centre.
+        const std::string script = tap(20, sample::kGameIntroOk) + tap(40, sample::kGameTitlePlay) + tap(60, {0.0f, 0.0f});
+        const std::string name = std::string("profile-") + profile.file;
+        GameRun run;
+        run.frames = folder->Path() / (name + "-frames");
+        const std::filesystem::path log = folder->Path() / (name + ".log");
+        run.status = RunWithLog(ORVAN_PLAYER_PATH,
+            {app.string(), "--host-device-file", std::string(ORVAN_DEVICE_PROFILES) + "/" + profile.file, "--host-frames", "100",
+                "--host-input", folder->WriteFile(name + ".jsonl", script).string(), "--host-seed", "1", "--host-home",
+                (folder->Path() / (name + "-home")).string(), "--host-capture", run.frames.string(), "--host-capture-frames",
+                "15,35,55,90"},
+            log);
+        run.log = ReadWholeFile(log);
+        ASSERT_EQ(run.status, 0) << run.log;
+        ExpectInOrder(GameLines(run.log), {"^Game: title shown", "^Game: map shown with 1 of", "^Game: level 1 Spring Ledge started"});
+        for (int frame : {15, 35, 55, 90})
+        {
+            SCOPED_TRACE(frame);
+            const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
+            ASSERT_EQ(image.width, uint32_t(profile.wide * profile.scale));
+            ASSERT_EQ(image.height, uint32_t(profile.high * profile.scale));
+            EXPECT_EQ(WhiteAtTheSides(image), 0u);
+        }
+        const Image level = ReadRgbaFrame(run.frames / FrameName(90));
+        EXPECT_GT(CountColour(level, 255, 100, 190), 600u);
+        EXPECT_GT(CountColour(level, 120, 240, 90), 200u);
+    }
 }
 
 TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilencesEveryCue)

@@ -24,9 +24,15 @@ class SampleFileBuilder;
 inline constexpr double kGamePointsWide = 375.0;
 inline constexpr double kGamePointsHigh = 667.0;
 inline constexpr float kGameOverlaySize = 12.0f;
-// The camera's size over the map, where the markers stand 150 units apart.
-inline constexpr float kGameMapViewSize = 350.0f;
-inline constexpr float kGameMarkerScale = 44.0f;
+// Half the map's width in view on every screen (the flow sets the camera's size for the screen's shape), where the
+// markers stand 150 units apart: the focus's neighbours and their names show whole, the next ones not at all. The
+// camera's size over the map on the screen above, and a marker's diameter there (88 design pixels).
+inline constexpr float kGameMapHalfWidth = 225.0f;
+inline constexpr float kGameMapViewSize = static_cast<float>(kGameMapHalfWidth * kGamePointsHigh / kGamePointsWide);
+inline constexpr float kGameMarkerScale = 56.0f;
+// A marker's name over it, a character's size for each unit of the marker: the longest name stays within the
+// markers' spacing.
+inline constexpr float kGameMarkerNameSize = 0.08f;
 inline constexpr float kGameMapSpacing = 150.0f;
 // Sorting orders: the levels' own sprites draw at 0 to 4; the overlay's panels, buttons and texts above them.
 inline constexpr int16_t kGamePanelOrder = 100;

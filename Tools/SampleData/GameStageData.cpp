@@ -178,7 +178,7 @@ GameObject* AddMarkerPrefab(GameStageBuild& build, GameObject& prefabs)
     GameObject* marker = GameObjectAt(build, "MarkerSelected", prefab, 0.0f, 0.0f);
     GameObject* badge = GameObjectAt(build, "MarkerBadge", prefab, 0.0f, 0.0f);
     GameObject* number = GameText(build, "MarkerNumber", prefab, 0.0f, 0.0f, 0.11f * kGameMarkerScale, "");
-    GameText(build, "MarkerName", prefab, 0.0f, 0.9f * kGameMarkerScale, 0.1f * kGameMarkerScale, "");
+    GameText(build, "MarkerName", prefab, 0.0f, 0.9f * kGameMarkerScale, kGameMarkerNameSize * kGameMarkerScale, "");
     if (tap == nullptr || skin == nullptr || cover == nullptr || marker == nullptr || badge == nullptr || number == nullptr)
         return nullptr;
     for (GameObject* drawn : {skin, cover})
@@ -260,7 +260,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
         &flow.pieceCue, &flow.spreadCue, &flow.music};
     for (size_t i = 0; i < std::size(cues) && i < sounds.size(); ++i)
         *cues[i] = GameWrapped<Managed::OrvanEngine::AudioSource>(sounds[i]);
-    flow.mapViewSize = kGameMapViewSize;
+    flow.mapHalfWidth = kGameMapHalfWidth;
     flow.titleViewSize = kGameOverlaySize;
     (void)build;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/GameStageSteps.h"
 
 namespace orvan::sample
 {
@@ -17,19 +18,6 @@ inline constexpr const char* kGameStageName = "game";
 inline constexpr const char* kGameTitleText = "Orvan";
 // The second input script, beside the first: it loses the first level, retries and wins it.
 inline constexpr const char* kGameRetryScriptName = "input-retry.jsonl";
-// The frames of the input script's first steps.
-inline constexpr uint64_t kGameIntroTapFrame = 20;
-inline constexpr uint64_t kGamePlayTapFrame = 40;
-inline constexpr uint64_t kGameFirstMarkerFrame = 60;
-inline constexpr uint64_t kGameLevelOneDragFrame = 100;
-// And of the rest of the play, after level 1's win.
-struct GameInputSteps
-{
-    uint64_t nextToTwo, tiltRight, tiltLeft, pause, nextToThree, fieldOn, nextToFour, pinch, dragFour, nextToFive, firstTap, nextToSix,
-        crossTap, nextToSeven, rowTap, rightPiece, nextToEight, downTap, downPiece, upTap, upPiece, lastMap, frames;
-};
-inline constexpr GameInputSteps kGameSteps{170, 185, 250, 270, 440, 460, 510, 525, 545, 610, 630, 740, 770, 800, 820, 840, 870, 890,
-    910, 930, 950, 990, 1030};
 // Level 4's pinch: each finger moves this many points toward the other on each of this many frames.
 inline constexpr double kGamePinchStep = 0.5;
 inline constexpr int kGamePinchFrames = 6;
@@ -57,4 +45,12 @@ struct GameBoardRetrySteps
     uint64_t play, marker, pause, wrongCell, retry, rightCell, frames;
 };
 inline constexpr GameBoardRetrySteps kGameBoardRetrySteps{20, 45, 70, 110, 170, 200, 250};
+// A run on that home in level 8: Down on the green ring's cell, a tap on the cell below it, whose four-way wave runs
+// through the piece (which lights no ring), then Left there: its wave passes right beside the piece, and lights it.
+std::string GameBesideScript();
+struct GameBesideSteps
+{
+    uint64_t play, marker, ringCell, downPiece, belowCell, leftPiece, frames;
+};
+inline constexpr GameBesideSteps kGameBesideSteps{20, 45, 75, 95, 115, 135, 190};
 }

@@ -169,9 +169,11 @@ std::string GameInputScript()
     script += Comment("Level 7: cell 38, left of the rings on their row, then Right: the wave runs right along the row.") +
               Tap(kGameSteps.rowTap, CellPoint(38)) + Tap(kGameSteps.rightPiece, ControlPoint("PieceRight"));
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToEight, OverlayPoint(kGamePanelLeft));
-    script += Comment("Level 8: cell 20 above the orange ring and Down, then cell 69 below the violet ring and Up.") +
+    script += Comment("Level 8: cell 20 (the green ring) above the orange ring and Down, then cell 69 below the violet ring and Up,") +
               Tap(kGameSteps.downTap, CellPoint(20)) + Tap(kGameSteps.downPiece, ControlPoint("PieceDown")) +
-              Tap(kGameSteps.upTap, CellPoint(69)) + Tap(kGameSteps.upPiece, ControlPoint("PieceUp"));
+              Tap(kGameSteps.upTap, CellPoint(69)) + Tap(kGameSteps.upPiece, ControlPoint("PieceUp")) +
+              Comment("then cell 35 at the end of row 3 and Left: the wave to the left runs past the piece on cell 20.") +
+              Tap(kGameSteps.besideTap, CellPoint(35)) + Tap(kGameSteps.leftPiece, ControlPoint("PieceLeft"));
     script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
     return script;
 }
@@ -202,6 +204,17 @@ std::string GameBoardRetryScript()
            Tap(kGameBoardRetrySteps.wrongCell, CellPoint(40)) +
            Comment("The loss's Retry, then cell 10.") + Tap(kGameBoardRetrySteps.retry, OverlayPoint(kGamePanelLeft)) +
            Tap(kGameBoardRetrySteps.rightCell, CellPoint(10));
+}
+
+std::string GameBesideScript()
+{
+    const GameBesideSteps& at = kGameBesideSteps;
+    return Comment("The title's Play, level 8's marker (every level open, the map looking at it).") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(8, 8)) +
+           Comment("Cell 20 and Down, then cell 29 below it: its four-way wave runs up through the piece.") +
+           Tap(at.ringCell, CellPoint(20)) + Tap(at.downPiece, ControlPoint("PieceDown")) + Tap(at.belowCell, CellPoint(29)) +
+           Comment("Left on cell 29: the wave to the left touches the piece above its first step.") +
+           Tap(at.leftPiece, ControlPoint("PieceLeft"));
 }
 
 std::string GameRetryInputScript()

@@ -44,6 +44,7 @@ inline constexpr LevelSpriteLook kCornerGoal{LevelShape::Outline, 1.4f, 1.2f, {1
 
 constexpr uint8_t kBurstColour[3] = {255, 230, 0};
 constexpr float kBallRadius = 0.4f;
+static_assert(kGameBesideMode == Game::GameBoardGoal::BesideMode);
 
 // Every cell of the board, as a cell list.
 std::string AllCellsList()
@@ -217,15 +218,16 @@ void AddTapOrder(GameStageBuild& build, GameLevelParts& parts, const GameLevelLa
 void AddBoardLevel(GameStageBuild& build, GameLevelParts& parts, const GameLevelSpec& spec, const GameBoardLevelSpec& board, int32_t seed)
 {
     GameObject& level = *parts.level;
-    const Rgba modeColours[5] = {{170, 110, 250, 255}, {250, 150, 40, 255}, {0, 0, 0, 255}, {60, 200, 250, 255}, {250, 250, 250, 255}};
+    const Rgba modeColours[6] = {{170, 110, 250, 255}, {250, 150, 40, 255}, {250, 90, 90, 255}, {60, 200, 250, 255}, {250, 250, 250, 255},
+        {60, 230, 150, 255}};
     std::vector<Object*> marks;
-    for (size_t t = 0; t < std::size(board.targets); ++t)
+    for (int t = 0; t < board.count; ++t)
     {
         const int cell = board.targets[t];
         const float x = kGameBoardX + kGameBoardSpacing * static_cast<float>(cell % 9);
         const float y = kGameBoardY - kGameBoardSpacing * static_cast<float>(cell / 9);
         // Named by its mode: a sprite's look is drawn once per name.
-        const char* names[5] = {"RingUp", "RingDown", "", "RingRight", "RingAll"};
+        const char* names[6] = {"RingUp", "RingDown", "RingLeft", "RingRight", "RingAll", "RingBeside"};
         marks.push_back(GameSprite(build, names[board.modes[t]], &level, x, y,
             LevelSpriteLook{LevelShape::RingOutline, 0.8f, 0.8f, modeColours[board.modes[t]]}, kLevelIconOrder));
     }
@@ -235,8 +237,8 @@ void AddBoardLevel(GameStageBuild& build, GameLevelParts& parts, const GameLevel
         const char* control;
         const char* label;
         const char* message;
-    } buttons[] = {{board.right, "PieceRight", "Right", "OnGamePieceRight"}, {board.down, "PieceDown", "Down", "OnGamePieceDown"},
-        {board.up, "PieceUp", "Up", "OnGamePieceUp"}};
+    } buttons[] = {{board.left, "PieceLeft", "Left", "OnGamePieceLeft"}, {board.right, "PieceRight", "Right", "OnGamePieceRight"},
+        {board.down, "PieceDown", "Down", "OnGamePieceDown"}, {board.up, "PieceUp", "Up", "OnGamePieceUp"}};
     for (const auto& button : buttons)
         if (button.shown)
             if (const GameControl* control = FindGameControl(button.control))
@@ -246,12 +248,12 @@ void AddBoardLevel(GameStageBuild& build, GameLevelParts& parts, const GameLevel
     {
         goal->boardOffset = {kGameBoardX, kGameBoardY, 0.0f};
         goal->enabledCells = Managed::System::String::FromUtf8(AllCellsList());
-        goal->targets = Managed::System::Array<int32_t>::New(static_cast<int32_t>(std::size(board.targets)));
-        goal->modes = Managed::System::Array<int32_t>::New(static_cast<int32_t>(std::size(board.targets)));
-        for (size_t t = 0; t < std::size(board.targets); ++t)
+        goal->targets = Managed::System::Array<int32_t>::New(board.count);
+        goal->modes = Managed::System::Array<int32_t>::New(board.count);
+        for (int t = 0; t < board.count; ++t)
         {
-            goal->targets[static_cast<int32_t>(t)] = board.targets[t];
-            goal->modes[static_cast<int32_t>(t)] = board.modes[t];
+            goal->targets[t] = board.targets[t];
+            goal->modes[t] = board.modes[t];
         }
         goal->marks = WrappedArray<Managed::OrvanEngine::GameObject>(marks);
         goal->moveLimit = board.moves;

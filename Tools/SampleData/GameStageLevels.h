@@ -11,6 +11,7 @@
 //     two-finger pinch zooms out; then drag the ball up to it (dropped over the gap, it is lost).
 //   5 "Tap Order": tap the numbered switches and the pulse target (3) in their order, 1, 2, 3, and the lid under the
 //     ball opens over the goal; a tap out of order switches on a field that pushes the ball off the lid.
+//   6-8 the board levels (kGameBoardLevels): light the ringed cells with the board's waves in a number of moves.
 #include <vector>
 
 class GameObject;
@@ -38,23 +39,27 @@ inline constexpr GameLevelSpec kGameLevels[] = {
     {"Tap Order", "Stone", "Tap 1, 2, 3 in order to open the lid"},
     {"Crossroads", "Frost", "Tap a cell: its wave runs four ways"},
     {"Row Right", "Meadow", "Tap a cell, then Right: a wave to the right"},
-    {"Down and Up", "Stone", "Down lights orange rings, Up violet"},
+    {"Down and Up", "Stone", "Down: orange, Up: violet, a wave beside a piece: green"},
 };
 // The first board level's number; the levels from it on are board levels.
 inline constexpr int kGameFirstBoardLevel = 6;
-// A board level: its ringed cells (row × 9 + column), the wave mode each needs (0 up, 1 down, 3 right, 4 all four
-// ways), the moves it gives, and the piece buttons it shows.
+// A board level: its ringed cells (row × 9 + column; the first count of them), the wave mode each needs (0 up,
+// 1 down, 2 left, 3 right, 4 all four ways, 5 a wave running past the piece on that cell, on a line beside it), the
+// moves it gives, and the piece buttons it shows.
+inline constexpr int kGameBesideMode = 5;
 struct GameBoardLevelSpec
 {
-    int targets[2];
-    int modes[2];
+    int count;
+    int targets[3];
+    int modes[3];
     int moves;
-    bool right, down, up;
+    bool left, right, down, up;
 };
 inline constexpr GameBoardLevelSpec kGameBoardLevels[] = {
-    {{16, 64}, {4, 4}, 1, false, false, false},
-    {{42, 44}, {3, 3}, 2, true, false, false},
-    {{65, 15}, {1, 0}, 4, false, true, true},
+    {2, {16, 64, 0}, {4, 4, 0}, 1, false, false, false, false},
+    {2, {42, 44, 0}, {3, 3, 0}, 2, false, true, false, false},
+    // The down piece's own cell (20) is the green ring: a wave to the left along row 3 runs past it.
+    {3, {65, 15, 20}, {1, 0, kGameBesideMode}, 6, true, false, true, true},
 };
 // The board's top-left cell in a board level, from the level's centre; cells are 0.89 apart, rows going down.
 inline constexpr float kGameBoardX = -3.56f;

@@ -48,7 +48,7 @@ GameObject* Panel(GameStageBuild& build, const char* name, GameObject& overlay, 
 void AddTitle(GameStageBuild& build, GameObject& title)
 {
     GameText(build, "GameName", &title, 0.0f, 6.0f, 0.6f, kGameTitleText);
-    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Five physics puzzles: drag, tilt, switch, zoom, tap");
+    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Drag, tilt, switch, zoom, tap and light the board");
     Button(build, "PlayButton", &title, "Play", "Play", kGoColour);
     Button(build, "SettingsButton", &title, "Settings", "OnGameSettings", kSettingColour);
 }
@@ -67,7 +67,7 @@ GameObject* AddIntro(GameStageBuild& build, GameObject& intro)
     GameText(build, "IntroHeading", panel, 0.0f, 3.6f, 0.2f, "Welcome!");
     GameText(build, "IntroText", panel, 0.0f, 1.0f, 0.11f,
         "Get the pink ball into the green goal.\nDrag it with a finger (or the mouse),\ntilt the device (arrow keys),\n"
-        "tap the level's buttons.\nIf it falls off, tap Retry.\nTap OK to start.");
+        "tap the level's buttons.\nOn the board, light the rings with waves.\nIf you fail, tap Retry.\nTap OK to start.");
     Button(build, "IntroOkButton", panel, "OK", "Close", kGoColour, kPanelY);
     if (auto* logger = build.Script<Game::LevelFlowLogger>(*panel))
         logger->role = Game::LevelFlowLogger::IntroRole;

@@ -65,9 +65,10 @@ inline constexpr GameControl kGameControls[] = {
     {"level", "TapTarget1", {0.0f, -7.8f}, 2.4f, 2.4f},
     {"level", "TapTarget2", {3.6f, -7.8f}, 2.4f, 2.4f},
     // The board levels' piece buttons, between the board and the panels' buttons.
-    {"level", "PieceRight", {-3.6f, -3.35f}, 3.2f, 1.6f},
-    {"level", "PieceDown", {0.0f, -3.35f}, 3.2f, 1.6f},
-    {"level", "PieceUp", {3.6f, -3.35f}, 3.2f, 1.6f},
+    {"level", "PieceLeft", {-3.9f, -3.35f}, 2.4f, 1.6f},
+    {"level", "PieceRight", {-1.3f, -3.35f}, 2.4f, 1.6f},
+    {"level", "PieceDown", {1.3f, -3.35f}, 2.4f, 1.6f},
+    {"level", "PieceUp", {3.9f, -3.35f}, 2.4f, 1.6f},
 };
 // The control of that name in the table; null for none.
 const GameControl* FindGameControl(const char* name);

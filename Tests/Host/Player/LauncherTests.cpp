@@ -108,7 +108,8 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
                                     "--host-gamekit", "gc.json", "--host-alert", "wait:2.5", "--host-assert=fatal",
                                     "--host-gl-extensions", "ios-like", "--host-gl-check-thread", "-x",
                                     "--host-record-input", "rec.jsonl", "--host-net-idle-timeout", "5",
-                                    "--host-ads", "ready-after:60", "--host-social=never", "--host-net-record", "net.jsonl"});
+                                    "--host-ads", "ready-after:60", "--host-social=never", "--host-net-record", "net.jsonl",
+                                    "--host-device-file", "tall.plist"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.remaining, (std::vector<std::string>{"p", "-x"})) << "a switch takes no value";
     const HostOptions& o = parsed.options;
@@ -127,6 +128,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(o.netRecord, std::filesystem::path("net.jsonl"));
     EXPECT_EQ(o.ads, (AdsOption{false, 60}));
     EXPECT_FALSE(o.socialService);
+    EXPECT_EQ(o.deviceFile, std::filesystem::path("tall.plist"));
 
     const HostOptions defaults = ParseHostOptions({"p", "--host-net=live", "--host-alert", "auto"}).options;
     EXPECT_EQ(defaults.network.mode, NetworkOption::Mode::Live);
@@ -228,6 +230,7 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-gl-extensions", "ios"}, "bad value \"ios\" for --host-gl-extensions: expected mesa or ios-like"},
         {{"p", "--host-gl-check-thread=on"}, "option --host-gl-check-thread takes no value"},
         {{"p", "--host-record-input="}, "bad value \"\" for --host-record-input: expected a file"},
+        {{"p", "--host-device-file="}, "bad value \"\" for --host-device-file: expected a file"},
         {{"p", "--host-window=yes"}, "option --host-window takes no value"},
         {{"p", "--host-window-scale", "0"}, "bad value \"0\" for --host-window-scale: expected a number from 0.05 to 8"},
         {{"p", "--host-window-scale", "9"}, "bad value \"9\" for --host-window-scale: expected a number from 0.05 to 8"},
