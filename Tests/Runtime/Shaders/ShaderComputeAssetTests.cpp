@@ -1,6 +1,8 @@
 // A compute shader asset over a device that records its compute slots: the stored form, the
 // variant choice, loading with its caps, values and their dirty tracking, globals, validation and
 // dispatch.
+// The object system starts here when no earlier test started it; the file sorts after the material
+// tests, which need that start-up to follow the name-registry resets of the shader-build tests.
 #include "Runtime/Shaders/ComputeShader.h"
 
 #include <gtest/gtest.h>
