@@ -18,6 +18,7 @@
 #include "Tests/Support/GLES/EglTestContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tools/SampleData/ScriptRenderingCompute.h"
 
 namespace
 {
@@ -100,6 +101,14 @@ protected:
         return m_Shader;
     }
 
+    ComputeShader* LoadSample()
+    {
+        m_Shader = CreateObject<ComputeShader>(kMemResource);
+        orvan::sample::FillScriptRenderingCompute(*m_Shader);
+        m_Shader->AwakeAfterLoad(kDidLoadFromDisk);
+        return m_Shader;
+    }
+
     std::vector<uint32_t> Read(ComputeBufferID buffer, int count)
     {
         std::vector<uint32_t> values(static_cast<size_t>(count), 0xFFFFFFFFu);
@@ -144,4 +153,22 @@ TEST_F(ComputeShaderOnMesaES31, AnUnboundBufferStopsTheDispatchWithItsMessage)
     orvan::test::LogCapture log;
     EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, &m_Globals));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Compute shader (Fill): Property (Result) at kernel index (0) is not set"}));
+}
+
+// The script-rendering stage's asset as its script uses it: its ES 3.1 kernel writes the tint times each index.
+TEST_F(ComputeShaderOnMesaES31, TheStagesAssetWritesItsTintedIndices)
+{
+    ComputeShader* shader = LoadSample();
+    const int kernel = shader->FindKernel(Name("Fill"));
+    ASSERT_EQ(kernel, 0);
+    const ComputeBufferID result = MakeGlesComputeBuffer(*m_Device, 8 * 16, kStructuredTarget, m_Buffers);
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    shader->SetValue(Name("_Tint"), sizeof(tint), tint, false);
+    ASSERT_TRUE(shader->SetBuffer(kernel, Name("Result"), result, false));
+    ASSERT_TRUE(shader->Dispatch(kernel, 2, 1, 1, &m_Globals));
+    std::vector<float> values(8 * 4, -1.0f);
+    m_Device->ReadComputeBuffer(result, values.data(), 8 * 16, 0);
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(values[static_cast<size_t>(i * 4 + c)], tint[c] * static_cast<float>(i)) << i << "," << c;
 }
