@@ -45,21 +45,22 @@ void ScriptRenderingProbe::Start() {
 }
 
 void ScriptRenderingProbe::DispatchCompute() {
-    using namespace Managed::OrvanEngine;
-    using Managed::System::String;
-    Ref<ComputeShader> shader = Resources::Load<ComputeShader>(String::FromUtf8(ComputePath));
+    namespace Engine = Managed::OrvanEngine;
+    auto text = [](const char* value) { return Managed::System::String::FromUtf8(value); };
+    Ref<Engine::ComputeShader> shader = Engine::Resources::Load<Engine::ComputeShader>(text(ComputePath));
     if (zorbel::IsNull(shader)) {
-        Debug::LogError(String::FromUtf8("ScriptRenderingProbe: no compute shader resource"));
+        Engine::Debug::LogError(text("ScriptRenderingProbe: no compute shader resource"));
         return;
     }
-    if (!SystemInfo::get_supportsComputeShaders()) {
+    // Without compute the dispatch alone shows the engine's refusal.
+    if (!Engine::SystemInfo::get_supportsComputeShaders()) {
         shader->Dispatch(0, 1, 1, 1);
         return;
     }
-    const int32_t kernel = shader->FindKernel(String::FromUtf8("Fill"));
-    Ref<ComputeBuffer> buffer = zorbel::New<ComputeBuffer>(ComputeElements, 16);
-    shader->SetVector(String::FromUtf8("_Tint"), Vector4{0.25f, 0.5f, 0.75f, 1.0f});
-    shader->SetBuffer(kernel, String::FromUtf8("Result"), buffer);
+    const int32_t kernel = shader->FindKernel(text("Fill"));
+    Ref<Engine::ComputeBuffer> buffer = zorbel::New<Engine::ComputeBuffer>(ComputeElements, 16);
+    shader->SetVector(text("_Tint"), Engine::Vector4{0.25f, 0.5f, 0.75f, 1.0f});
+    shader->SetBuffer(kernel, text("Result"), buffer);
     shader->Dispatch(kernel, ComputeElements / 4, 1, 1);
     buffer->Release();
 }

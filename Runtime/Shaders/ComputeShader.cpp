@@ -22,7 +22,7 @@ ORVAN_IMPLEMENT_CLASS(ComputeShader, nullptr, nullptr, nullptr)
 
 namespace
 {
-constexpr uint32_t kShaderCapsCompute = 1u << 14;
+constexpr uint32_t kComputeShaderSupportCap = 1u << 14;
 // The smallest group-count limit OpenGL ES 3.1 and Metal devices guarantee in each dimension.
 constexpr int kMaxThreadGroupCount = 65535;
 
@@ -645,7 +645,7 @@ bool ComputeShader::ValidateKernel(int kernel) const
 
 bool ComputeShader::PrepareDispatch(int kernel, ShaderPassContext* context)
 {
-    if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0 || !IsGfxDeviceCreated())
+    if ((GetGraphicsCaps().shaderCaps & kComputeShaderSupportCap) == 0 || !IsGfxDeviceCreated())
     {
         ErrorStringObject("Platform does not support compute shaders", GetInstanceID());
         return false;
