@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 
@@ -128,6 +129,7 @@ EngineSurfaceSettings GlesDisplaySurfaceServices::SurfaceSettings()
     settings.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     settings.memorylessRenderTexturesSupported = GetGraphicsCaps().hasMemorylessTargets;
     settings.wideColorSupportedByDevice = GetGraphicsCaps().hasWideColorOutput;
+    settings.activeColorGamut = SelectColorGamut();
     return settings;
 }
 

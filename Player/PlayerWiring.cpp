@@ -51,6 +51,7 @@
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
@@ -283,6 +284,8 @@ int PlayerEntry(int argc, char** argv)
     Game::RegisterGameImages();
     InstallGlesDisplayServices();
     InstallMetalPlatform();
+    // The colour gamut choice asks the device profile's screen whether it shows P3.
+    SetMainScreenP3Query(&DeviceHasP3Display);
     // Client threading modes put the threaded device in front of a threadable back end.
     InstallGfxDeviceClientFactory();
     host::uikit::ApplicationEnvironment environment = host::uikit::DefaultApplicationEnvironment();

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/ComputeShader.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/DrawTextureArguments.h"
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Zorbel/Corlib/Exceptions.h"
 #include "Zorbel/Exception.h"
 
@@ -34,10 +37,32 @@ void ScriptRenderingProbe::Start() {
     MakeTarget();
     Graphics::Blit(source, target);
     TryImmediateRefusals();
+    DispatchCompute();
     Ref<Managed::OrvanEngine::Shader> sprite = Managed::OrvanEngine::Shader::Find(Managed::System::String::FromUtf8("Sample/Sprite"));
     if (!zorbel::IsNull(sprite)) tintMaterial = zorbel::New<Managed::OrvanEngine::Material>(sprite);
     // 8-bit RGBA without mips, readable.
     readback = zorbel::New<Texture2D>(ReadbackSize, ReadbackSize, Managed::OrvanEngine::TextureFormat::RGBA32, false);
+}
+
+void ScriptRenderingProbe::DispatchCompute() {
+    namespace Engine = Managed::OrvanEngine;
+    auto text = [](const char* value) { return Managed::System::String::FromUtf8(value); };
+    Ref<Engine::ComputeShader> shader = Engine::Resources::Load<Engine::ComputeShader>(text(ComputePath));
+    if (zorbel::IsNull(shader)) {
+        Engine::Debug::LogError(text("ScriptRenderingProbe: no compute shader resource"));
+        return;
+    }
+    // Without compute the dispatch alone shows the engine's refusal.
+    if (!Engine::SystemInfo::get_supportsComputeShaders()) {
+        shader->Dispatch(0, 1, 1, 1);
+        return;
+    }
+    const int32_t kernel = shader->FindKernel(text("Fill"));
+    Ref<Engine::ComputeBuffer> buffer = zorbel::New<Engine::ComputeBuffer>(ComputeElements, 16);
+    shader->SetVector(text("_Tint"), Engine::Vector4{0.25f, 0.5f, 0.75f, 1.0f});
+    shader->SetBuffer(kernel, text("Result"), buffer);
+    shader->Dispatch(kernel, ComputeElements / 4, 1, 1);
+    buffer->Release();
 }
 
 void ScriptRenderingProbe::Update() {

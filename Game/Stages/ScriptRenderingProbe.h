@@ -6,6 +6,8 @@
 // read in the next Update, outside the frame, shows the complaint such a read gets and the texel it still read.
 // Over the blitted frame it draws the 4 x 4 texture once more, tinted yellow through the sprite material, into the
 // bottom-left fifth of the screen by the immediate texture drawing (in unit coordinates, GUI rows top-down).
+// At start it also loads the stage's compute shader resource, sets its tint and output buffer and dispatches its
+// kernel once; where the device has no compute, the dispatch alone shows the engine's refusal.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +28,8 @@ class ScriptRenderingProbe final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr const char* CaughtPrefix = "ScriptRenderingProbe caught: ";
     static constexpr int32_t ReadbackSize = 64;
     static constexpr const char* ReadbackPrefix = "ScriptRenderingProbe read back ";
+    static constexpr const char* ComputePath = "compute/fill";
+    static constexpr int32_t ComputeElements = 8;
 
     Ref<Managed::OrvanEngine::Texture2D> source;
     Ref<Managed::OrvanEngine::RenderTexture> target;
@@ -45,6 +49,7 @@ private:
     void MakeSource();
     void MakeTarget();
     void TryImmediateRefusals();
+    void DispatchCompute();
     void DrawTintedCorner();
     // The centre block of the frame into `readback`.
     void ReadCentre();

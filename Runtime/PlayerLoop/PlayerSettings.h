@@ -106,6 +106,7 @@ public:
     bool GetIsWsaHolographicRemotingEnabled() const { return isWsaHolographicRemotingEnabled; }
     bool GetEnableFrameTimingStats() const { return enableFrameTimingStats; }
     const dynamic_array<int32_t>& GetColorGamuts() const { return colorGamuts; }
+    void SetColorGamuts(const dynamic_array<int32_t>& gamuts) { colorGamuts = gamuts; }
     int32_t GetTargetPixelDensity() const { return targetPixelDensity; }
     int32_t GetResolutionScalingMode() const { return resolutionScalingMode; }
     float GetAndroidMaxAspectRatio() const { return androidMaxAspectRatio; }

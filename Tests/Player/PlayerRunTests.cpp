@@ -3991,7 +3991,8 @@ TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesSh
 // log has the script's caught primitive-mode refusal and one refused matrix push. The texture drawn once more by the
 // immediate texture drawing shows, tinted, in the frame's bottom-left corner. The script's read-back of the frame's
 // centre block gives the colours the captured frame shows at the block's quadrant centres, and the read in the second
-// frame's Update, from the back buffer outside a frame, is complained about and still reads.
+// frame's Update, from the back buffer outside a frame, is complained about and still reads. The script's compute
+// dispatch is refused once.
 TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
 {
     const std::filesystem::path app = folder / "script-rendering";
@@ -4005,6 +4006,8 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
         << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ScriptRenderingProbe caught: Invalid mode for GL\.Begin: 3$)")).size(), 1u) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Matrix stack full depth reached$)")).size(), 1u) << run.output;
+    // The stage's compute kernel cannot run on OpenGL ES 3.0: its one dispatch is refused.
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Platform does not support compute shaders$)")).size(), 1u) << run.output;
     const char* readBack[] = {
         "ScriptRenderingProbe read back (0.25, 0.25): RGBA(1.000, 0.000, 0.000, 1.000)",
         "ScriptRenderingProbe read back (0.75, 0.25): RGBA(0.000, 1.000, 0.000, 1.000)",

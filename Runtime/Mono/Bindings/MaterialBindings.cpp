@@ -4,7 +4,6 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Mono/ShaderPropertyBindings.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPass.h"
@@ -205,45 +205,45 @@ void Material_SetBufferImpl(ScriptingObjectRef self, int32_t nameID, ScriptingOb
     material.SetBufferObject(PropertyFromID(nameID), native);
 }
 
-// The engine has no compute shaders yet (and the OpenGL ES 3.0 device could not run them): the calls check
-// their receiver and arguments and say once that nothing is dispatched.
-void ReportComputeShadersUnsupported()
+ComputeShader& ComputeShaderSelf(ScriptingObjectRef self)
 {
-    LogMessageOnce("Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.", kLog, 0);
+    return *RequireEngineObject<ComputeShader>(self);
 }
 
-int32_t ComputeShader_FindKernel(ScriptingObjectRef self, ScriptingStringPtr)
+int32_t ComputeShader_FindKernel(ScriptingObjectRef self, ScriptingStringPtr name)
 {
-    RequireEngineObject(self);
-    ReportComputeShadersUnsupported();
-    return -1;
+    ComputeShader& shader = ComputeShaderSelf(self);
+    return shader.FindKernel(PropertyFromID(Shader_PropertyToID(name)));
 }
 
-void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t, const void*)
+void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t nameID, const void* value)
 {
-    RequireEngineObject(self);
-    ReportComputeShadersUnsupported();
+    ComputeShaderSelf(self).SetValue(PropertyFromID(nameID), sizeof(Vector4f), value, false);
 }
 
-void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef texture, int32_t)
+// A memoryless texture has nothing a kernel could read: the call is ignored.
+void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t kernel, int32_t nameID, ScriptingObjectRef texture, int32_t mipLevel)
 {
-    RequireEngineObject(self);
-    RequireEngineObjectArgument(texture, "texture");
-    ReportComputeShadersUnsupported();
+    ComputeShader& shader = ComputeShaderSelf(self);
+    Texture* native = RequireEngineObjectArgument<Texture>(texture, "texture");
+    if (native->IsMemoryless())
+        return;
+    shader.SetTexture(kernel, PropertyFromID(nameID), native->GetTextureID(), static_cast<int32_t>(native->GetDimension()), mipLevel, false,
+        !native->IsRandomWriteEnabled());
 }
 
-void ComputeShader_SetBuffer(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef buffer)
+void ComputeShader_SetBuffer(ScriptingObjectRef self, int32_t kernel, int32_t nameID, ScriptingObjectRef buffer)
 {
-    RequireEngineObject(self);
-    if (ComputeBufferOrNull(buffer) == nullptr)
+    ComputeShader& shader = ComputeShaderSelf(self);
+    const ComputeBuffer* native = ComputeBufferOrNull(buffer);
+    if (native == nullptr)
         RaiseManagedException(CreateArgumentNullException("buffer"));
-    ReportComputeShadersUnsupported();
+    shader.SetBuffer(kernel, PropertyFromID(nameID), native->GetBufferID(), false);
 }
 
-void ComputeShader_Dispatch(ScriptingObjectRef self, int32_t, int32_t, int32_t, int32_t)
+void ComputeShader_Dispatch(ScriptingObjectRef self, int32_t kernel, int32_t groupsX, int32_t groupsY, int32_t groupsZ)
 {
-    RequireEngineObject(self);
-    ReportComputeShadersUnsupported();
+    ComputeShaderSelf(self).Dispatch(kernel, groupsX, groupsY, groupsZ, nullptr);
 }
 
 intptr_t ComputeBuffer_InitBuffer(int32_t count, int32_t stride, int32_t type)

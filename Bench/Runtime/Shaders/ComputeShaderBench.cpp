@@ -1,0 +1,129 @@
+// Compute shader dispatch: a dispatch of a kernel whose values did not change (subject) against the
+// device calls that dispatch makes, straight on the same device, which ignores them (baseline). Only
+// the shader layer's own work (globals fed, bindings checked, nothing to upload) separates the two.
+#include <benchmark/benchmark.h>
+
+#include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+// Accepts every program and does nothing with it.
+class IgnoringComputeDevice : public NullGfxDevice
+{
+public:
+    IgnoringComputeDevice() { m_Renderer = ApiKindMetal; }
+    ComputeProgram* BuildComputeProgram(const uint8_t*, size_t, const char*) override
+    {
+        return reinterpret_cast<ComputeProgram*>(static_cast<uintptr_t>(0x1000));
+    }
+    void DisposeComputeProgram(ComputeProgram** program) override { *program = nullptr; }
+};
+
+FastPropertyName BenchName(const char* text)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, text);
+    return name;
+}
+
+ComputeShaderResource BenchResource(const char* name, int32_t bindPoint)
+{
+    ComputeShaderResource resource;
+    resource.name = BenchName(name);
+    resource.generatedName = resource.name;
+    resource.bindPoint = bindPoint;
+    resource.texDimension = -1;
+    return resource;
+}
+
+// One kernel with a constant buffer of a tint and a scale, an input and an output buffer.
+ComputeShaderVariant BenchVariant()
+{
+    ComputeShaderVariant variant;
+    variant.targetRenderer = ApiKindMetal;
+    ComputeShaderCB cb;
+    cb.name = BenchName("Globals");
+    cb.byteSize = 32;
+    ComputeShaderParam tint;
+    tint.name = BenchName("_Tint");
+    tint.rowCount = 1;
+    tint.colCount = 4;
+    ComputeShaderParam scale;
+    scale.name = BenchName("_Scale");
+    scale.offset = 16;
+    scale.rowCount = 1;
+    scale.colCount = 1;
+    cb.params.push_back(tint);
+    cb.params.push_back(scale);
+    variant.constantBuffers.push_back(cb);
+    ComputeShaderKernel kernel;
+    kernel.name = BenchName("Run");
+    kernel.cbs.push_back(BenchResource("Globals", 0));
+    kernel.inBuffers.push_back(BenchResource("Source", 1));
+    kernel.outBuffers.push_back(BenchResource("Result", 2));
+    kernel.code.push_back(1);
+    variant.kernels.push_back(kernel);
+    return variant;
+}
+
+void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
+{
+    EnsureObjectSystemStarted();
+    IgnoringComputeDevice device;
+    SetGfxDeviceInstance(&device);
+    SetBackendDevice(&device);
+    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps |= 1u << 14;
+    ShaderPassContext globals;
+    globals.properties.SetFloat(BenchName("_Scale"), 2.0f);
+
+    ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
+    shader->GetVariants().push_back(BenchVariant());
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    const Vector4f tint(1, 2, 3, 4);
+    shader->SetValue(BenchName("_Tint"), sizeof(tint), &tint, false);
+    shader->SetBuffer(0, BenchName("Source"), 5, false);
+    shader->SetBuffer(0, BenchName("Result"), 6, false);
+    shader->Dispatch(0, 1, 1, 1, &globals);
+    const ComputeKernelBindings& bindings = *shader->GetKernelBindings(0);
+    ComputeProgram* program = bindings.program;
+    const ComputeBufferID handles[1] = {1};
+    const uint32_t sizes[1] = {32};
+    const uint32_t offsets[1] = {0};
+    ComputeResourceBindings resources;
+    resources.inputCount = bindings.inBufferCount;
+    resources.inputBuffers = bindings.inBuffers;
+    resources.inputBindPoints = bindings.inBindPoints;
+    resources.inputResolved = bindings.inResolved;
+    resources.outputCount = bindings.outBufferCount;
+    resources.outputBuffers = bindings.outBuffers;
+    resources.outputBindPoints = bindings.outBindPoints;
+    resources.outputResolved = bindings.outResolved;
+
+    GfxDevice& calls = device;
+    orvan::bench::RunAgainstBaseline(
+        state, 256, [&] { benchmark::DoNotOptimize(shader->Dispatch(0, 4, 1, 1, &globals)); },
+        [&] {
+            calls.PrepareComputeProgram(program);
+            calls.WriteComputeConstantBuffers(1, handles, shader->GetDirtyMask(), shader->GetConstantBlock(), sizes, offsets,
+                bindings.constantBufferBindPoints);
+            calls.BindComputeResources(resources);
+            calls.RunComputeKernel(&program, 4, 1, 1);
+            benchmark::ClobberMemory();
+        });
+    shader->CleanupBeforeDestroy();
+    DeleteObject(shader);
+    GetGraphicsCaps().shaderCaps = savedCaps;
+    SetBackendDevice(nullptr);
+    SetGfxDeviceInstance(nullptr);
+}
+BENCHMARK(BM_DispatchUnchangedAgainstTheDeviceCallsAlone);
+}

@@ -1,0 +1,85 @@
+#include "Runtime/Graphics/ColorGamut.h"
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+// sRGB, always shown, and the wide P3 gamut.
+constexpr int32_t kGamutSRGBValue = 0;
+constexpr int32_t kGamutDisplayP3Value = 3;
+
+struct ColorGamutCache
+{
+    dynamic_array<int32_t> gamuts{kMemDynamicArray};
+    int32_t gamut = kGamutSRGBValue;
+    int32_t frame = -1;
+    MainScreenP3Query mainScreenP3 = nullptr;
+};
+
+ColorGamutCache& Cache()
+{
+    static ColorGamutCache cache;
+    return cache;
+}
+}
+
+void SetMainScreenP3Query(MainScreenP3Query query)
+{
+    Cache().mainScreenP3 = query;
+}
+
+bool ColorGamutAvailable(int32_t gamut)
+{
+    if (gamut == kGamutSRGBValue)
+        return true;
+    if (gamut != kGamutDisplayP3Value)
+        return false;
+    const MainScreenP3Query query = Cache().mainScreenP3;
+    return GetGraphicsCaps().hasWideColorOutput && query != nullptr && query();
+}
+
+void RefreshColorGamutCache()
+{
+    ColorGamutCache& cache = Cache();
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr(); settings != nullptr && &settings->GetColorGamuts() != &cache.gamuts)
+        cache.gamuts.assign(settings->GetColorGamuts().begin(), settings->GetColorGamuts().end());
+    cache.gamut = cache.gamuts.empty() ? kGamutSRGBValue : cache.gamuts[0];
+}
+
+int32_t FirstSupportedColorGamut()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return kGamutSRGBValue;
+    for (int32_t gamut : settings->GetColorGamuts())
+    {
+        if (ColorGamutAvailable(gamut))
+            return gamut;
+    }
+    return kGamutSRGBValue;
+}
+
+int32_t SelectColorGamut()
+{
+    ColorGamutCache& cache = Cache();
+    if (cache.gamuts.empty())
+        RefreshColorGamutCache();
+    const TimeManager* time = GetTimeManagerPtr();
+    const int32_t frame = time != nullptr ? time->GetFrameCount() : -1;
+    if (frame == cache.frame)
+        return cache.gamut;
+    cache.gamut = FirstSupportedColorGamut();
+    cache.frame = frame;
+    return cache.gamut;
+}
+
+void ResetColorGamutCache()
+{
+    ColorGamutCache& cache = Cache();
+    cache.gamuts.clear();
+    cache.gamut = kGamutSRGBValue;
+    cache.frame = -1;
+}

@@ -1,0 +1,468 @@
+// A compute shader asset over a device that records its compute slots: the stored form, the
+// variant choice, loading with its caps, values and their dirty tracking, globals, validation and
+// dispatch.
+// The object system starts here when no earlier test started it; the file sorts after the material
+// tests, which need that start-up to follow the name-registry resets of the shader-build tests.
+#include "Runtime/Shaders/ComputeShader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/StoredObject.h"
+
+namespace
+{
+using orvan::test::LogCapture;
+
+constexpr uint32_t kComputeCap = 1u << 14;
+
+class ComputeTestDevice : public NullGfxDevice
+{
+public:
+    void SetRenderer(GraphicsApiKind renderer) { m_Renderer = renderer; }
+
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override
+    {
+        programNames.push_back(name);
+        // Empty code stands for a program the device could not build.
+        if (data == nullptr || size == 0)
+            return nullptr;
+        return reinterpret_cast<ComputeProgram*>(static_cast<uintptr_t>(0x1000 + 16 * programNames.size()));
+    }
+    void DisposeComputeProgram(ComputeProgram** program) override
+    {
+        if (*program != nullptr)
+            ++disposedPrograms;
+        *program = nullptr;
+    }
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* ids) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            constantBufferSizes.push_back(sizes[i]);
+            ids[i] = 100 + static_cast<ComputeBufferID>(i);
+        }
+    }
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID*) override { disposedConstantBuffers += count; }
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID*, uint32_t dirtyMask, const void*, const uint32_t*, const uint32_t*,
+        const int32_t* bindPoints) override
+    {
+        uint32_t uploaded = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if ((dirtyMask & (1u << i)) != 0 && bindPoints[i] >= 0)
+                uploaded |= 1u << i;
+        }
+        uploads.push_back(uploaded);
+    }
+    void SetComputeProgramUniform(ComputeProgram*, const ComputeParameterDesc& parameter, const void*, size_t size) override
+    {
+        uniforms.push_back({parameter.name, size});
+    }
+    void BindComputeResources(const ComputeResourceBindings& bindings) override
+    {
+        lastOutputs.assign(bindings.outputBuffers, bindings.outputBuffers + bindings.outputCount);
+        lastInputs.assign(bindings.inputBuffers, bindings.inputBuffers + bindings.inputCount);
+    }
+    void RunComputeKernel(ComputeProgram**, int x, int y, int z) override { dispatches.push_back({x, y, z}); }
+
+    std::vector<std::string> programNames;
+    int disposedPrograms = 0;
+    int disposedConstantBuffers = 0;
+    std::vector<uint32_t> constantBufferSizes;
+    std::vector<uint32_t> uploads;
+    std::vector<std::pair<int32_t, size_t>> uniforms;
+    std::vector<ComputeBufferID> lastOutputs;
+    std::vector<ComputeBufferID> lastInputs;
+    std::vector<std::vector<int>> dispatches;
+};
+
+FastPropertyName Name(const char* text)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, text);
+    return name;
+}
+
+ComputeShaderResource Resource(const char* name, int32_t bindPoint, int32_t texDimension = -1)
+{
+    ComputeShaderResource resource;
+    resource.name = Name(name);
+    resource.generatedName = Name(name);
+    resource.bindPoint = bindPoint;
+    resource.texDimension = texDimension;
+    return resource;
+}
+
+ComputeShaderParam Param(const char* name, int32_t type, int32_t offset, int32_t arraySize, int32_t rows, int32_t columns)
+{
+    ComputeShaderParam param;
+    param.name = Name(name);
+    param.type = type;
+    param.offset = offset;
+    param.arraySize = arraySize;
+    param.rowCount = rows;
+    param.colCount = columns;
+    return param;
+}
+
+// One kernel "Fill" with a constant buffer "Globals" (a vector, a float array of 4, an int), an
+// output buffer "Result" and an unbound counter buffer.
+ComputeShaderVariant FillVariant(int32_t renderer, int32_t level)
+{
+    ComputeShaderVariant variant;
+    variant.targetRenderer = renderer;
+    variant.targetLevel = level;
+    ComputeShaderCB cb;
+    cb.name = Name("Globals");
+    cb.byteSize = 96;
+    cb.params.push_back(Param("_Tint", 0, 0, 0, 1, 4));
+    cb.params.push_back(Param("_Weights", 0, 16, 4, 1, 1));
+    cb.params.push_back(Param("_Count", 1, 80, 0, 1, 1));
+    variant.constantBuffers.push_back(cb);
+    ComputeShaderKernel kernel;
+    kernel.name = Name("Fill");
+    kernel.cbs.push_back(Resource("Globals", 3));
+    kernel.outBuffers.push_back(Resource("Result", 1));
+    kernel.outBuffers.push_back(Resource("Result_counterBuf", 2));
+    const char code[] = "kernel";
+    kernel.code.assign(reinterpret_cast<const uint8_t*>(code), reinterpret_cast<const uint8_t*>(code) + sizeof(code));
+    kernel.threadGroupSize.values[0] = 64;
+    kernel.threadGroupSize.values[1] = 1;
+    kernel.threadGroupSize.values[2] = 1;
+    kernel.threadGroupSize.count = 3;
+    variant.kernels.push_back(kernel);
+    return variant;
+}
+
+class ComputeShaderTest : public testing::Test
+{
+protected:
+    ComputeShaderTest()
+    {
+        EnsureObjectSystemStarted();
+        ClearLogMessageOnceRecord();
+        m_SavedCaps = GetGraphicsCaps().shaderCaps;
+        m_SavedLevel = GetGraphicsCaps().gles.level;
+        GetGraphicsCaps().shaderCaps |= kComputeCap;
+        device.SetRenderer(ApiKindMetal);
+        SetGfxDeviceInstance(&device);
+        SetBackendDevice(&device);
+    }
+    ~ComputeShaderTest() override
+    {
+        for (ComputeShader* shader : m_Shaders)
+        {
+            shader->CleanupBeforeDestroy();
+            DeleteObject(shader);
+        }
+        SetBackendDevice(nullptr);
+        SetGfxDeviceInstance(nullptr);
+        GetGraphicsCaps().shaderCaps = m_SavedCaps;
+        GetGraphicsCaps().gles.level = m_SavedLevel;
+    }
+
+    ComputeShader* Make(std::vector<ComputeShaderVariant> variants, const char* name = "Effects")
+    {
+        ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
+        shader->SetName(name);
+        for (ComputeShaderVariant& variant : variants)
+            shader->GetVariants().push_back(std::move(variant));
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    ComputeShader* Loaded(std::vector<ComputeShaderVariant> variants)
+    {
+        ComputeShader* shader = Make(std::move(variants));
+        shader->AwakeAfterLoad(kDidLoadFromDisk);
+        return shader;
+    }
+    // The Fill kernel with its result bound.
+    ComputeShader* ReadyFill()
+    {
+        ComputeShader* shader = Loaded({FillVariant(ApiKindMetal, 0)});
+        EXPECT_TRUE(shader->SetBuffer(0, Name("Result"), 7, false));
+        return shader;
+    }
+
+    PropertyNameRegistryScope m_Names;
+    ComputeTestDevice device;
+    ShaderPassContext globals;
+    std::vector<ComputeShader*> m_Shaders;
+    uint32_t m_SavedCaps = 0;
+    int32_t m_SavedLevel = 0;
+};
+}
+
+TEST_F(ComputeShaderTest, TheStoredFormRoundTripsAndAStoredGroupSizeAboveThreeKeepsTheFirstThree)
+{
+    ComputeShader* source = Make({FillVariant(ApiKindMetal, 0), FillVariant(ApiKindGLES3, 3)});
+    source->GetVariants()[1].resourcesResolved = true;
+    orvan::test::MemoryWriteTransfer writer;
+    source->TransferWrite(writer);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    EXPECT_EQ(bytes.size() % 4, 0u);
+
+    ComputeShader* copy = Make({});
+    orvan::test::MemoryReadTransfer reader(bytes);
+    copy->TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(reader.Position(), bytes.size());
+    ASSERT_EQ(copy->GetVariants().size(), 2u);
+    const ComputeShaderVariant& read = copy->GetVariants()[1];
+    EXPECT_EQ(read.targetRenderer, ApiKindGLES3);
+    EXPECT_EQ(read.targetLevel, 3);
+    EXPECT_TRUE(read.resourcesResolved);
+    ASSERT_EQ(read.kernels.size(), 1u);
+    EXPECT_STREQ(GetFastPropertyNameString(read.kernels[0].name), "Fill");
+    EXPECT_EQ(read.kernels[0].outBuffers.size(), 2u);
+    EXPECT_EQ(read.kernels[0].outBuffers[1].resolved[0], -1);
+    EXPECT_EQ(read.kernels[0].code.size(), 7u);
+    EXPECT_EQ(read.kernels[0].threadGroupSize.values[0], 64u);
+    ASSERT_EQ(read.constantBuffers.size(), 1u);
+    EXPECT_EQ(read.constantBuffers[0].params[2].offset, 80);
+
+    // The group size is the kernel's last field: a stored count of 5 keeps 3 values and reads past all 5.
+    ComputeShaderKernel kernel;
+    kernel.name = Name("K");
+    orvan::test::MemoryWriteTransfer kernelWriter;
+    kernel.Transfer(kernelWriter);
+    std::vector<uint8_t> kernelBytes = kernelWriter.Bytes();
+    kernelBytes.resize(kernelBytes.size() - 16);
+    const uint32_t tail[] = {5, 8, 4, 2, 99, 98, 0xABCDu};
+    const size_t at = kernelBytes.size();
+    kernelBytes.resize(at + sizeof(tail));
+    std::memcpy(kernelBytes.data() + at, tail, sizeof(tail));
+    orvan::test::MemoryReadTransfer kernelReader(kernelBytes);
+    ComputeShaderKernel readKernel;
+    readKernel.Transfer(kernelReader);
+    uint32_t marker = 0;
+    kernelReader.Transfer(marker, "marker");
+    EXPECT_FALSE(kernelReader.HadError());
+    EXPECT_EQ(readKernel.threadGroupSize.count, 3);
+    EXPECT_EQ(readKernel.threadGroupSize.values[2], 2u);
+    EXPECT_EQ(marker, 0xABCDu);
+}
+
+TEST_F(ComputeShaderTest, TheConvertingReadFollowsTheTypeTreeAndKeepsDefaultsForAbsentFields)
+{
+    ComputeShader* source = Make({FillVariant(ApiKindMetal, 0)});
+    orvan::test::MemoryWriteTransfer writer;
+    source->TransferWrite(writer);
+    TypeTree tree = orvan::test::DescribedTypeTree("ComputeShader", [&](TypeTreeBuilderTransfer& builder) { source->TransferTypeTree(builder); });
+    orvan::test::StoredObject stored(std::move(tree), writer.Bytes());
+    ComputeShader* copy = Make({});
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { copy->TransferConvertingRead(transfer); }, "ComputeShader");
+    ASSERT_EQ(copy->GetVariants().size(), 1u);
+    ASSERT_EQ(copy->GetVariants()[0].kernels.size(), 1u);
+    const ComputeShaderKernel& kernel = copy->GetVariants()[0].kernels[0];
+    ASSERT_EQ(kernel.outBuffers.size(), 2u);
+    EXPECT_STREQ(GetFastPropertyNameString(kernel.outBuffers[1].name), "Result_counterBuf");
+    EXPECT_EQ(kernel.threadGroupSize.values[0], 64u);
+    ASSERT_EQ(copy->GetVariants()[0].constantBuffers.size(), 1u);
+    EXPECT_EQ(copy->GetVariants()[0].constantBuffers[0].byteSize, 96);
+    EXPECT_STREQ(copy->GetName(), "Effects");
+}
+
+TEST_F(ComputeShaderTest, TheVariantFollowsTheRunningDevice)
+{
+    const struct
+    {
+        int32_t renderer;
+        int32_t level;
+        std::vector<std::pair<int32_t, int32_t>> stored;
+        int expected;    // index into stored, -1: an empty variant was added
+    } cases[] = {
+        {ApiKindGLES3, 3, {{ApiKindGLES3, 2}, {ApiKindGLES3, 3}}, 1},
+        {ApiKindGLES3, 4, {{ApiKindGLES3, 2}, {ApiKindGLES3, 3}, {ApiKindGLES3, 3}}, 1},
+        {ApiKindGLES3, 3, {{ApiKindGLES3, 5}, {ApiKindGLES3, 4}}, -1},
+        {ApiKindGLES3, 6, {{ApiKindGLES3, 3}, {ApiKindGLES3, 5}}, 1},
+        {ApiKindMetal, 0, {{ApiKindGLES3, 3}, {ApiKindMetal, 7}, {ApiKindMetal, 0}}, 1},
+        {ApiKindMetal, 0, {{ApiKindGLES3, 3}}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ComputeShaderVariant> variants;
+        for (const auto& [renderer, level] : c.stored)
+        {
+            ComputeShaderVariant variant;
+            variant.targetRenderer = renderer;
+            variant.targetLevel = level;
+            variants.push_back(variant);
+        }
+        ComputeShader* shader = Make(variants);
+        ComputeShaderVariant& chosen = shader->GetVariant(c.renderer, c.level, true);
+        const int index = static_cast<int>(&chosen - shader->GetVariants().data());
+        if (c.expected < 0)
+        {
+            EXPECT_EQ(index, static_cast<int>(c.stored.size())) << c.renderer << "/" << c.level;
+            EXPECT_EQ(chosen.targetRenderer, c.renderer);
+            EXPECT_TRUE(chosen.kernels.empty());
+        }
+        else
+            EXPECT_EQ(index, c.expected) << c.renderer << "/" << c.level;
+    }
+}
+
+TEST_F(ComputeShaderTest, LoadingNamesTheProgramsLaysOutTheBlockAndCapsOverfullKernels)
+{
+    ComputeShaderVariant variant = FillVariant(ApiKindMetal, 0);
+    ComputeShaderKernel& kernel = variant.kernels[0];
+    for (int i = 0; i < 20; ++i)
+        kernel.cbs.push_back(Resource(("Extra" + std::to_string(i)).c_str(), i));
+    for (int i = 0; i < 9; ++i)
+        kernel.outBuffers.push_back(Resource(("Out" + std::to_string(i)).c_str(), 10 + i));
+    ComputeShaderKernel broken;
+    broken.name = Name("Broken");
+    variant.kernels.push_back(broken);
+    LogCapture log;
+    ComputeShader* shader = Loaded({variant});
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "There are more constant buffers (21) than the maximum supported (16) in ComputeShader 'Effects' kernel 'Fill'.",
+                                  "There are more uavs (11) than the maximum supported (8) in ComputeShader 'Effects' kernel 'Fill'.",
+                              }));
+    EXPECT_EQ(device.programNames, (std::vector<std::string>{"Effects.Fill", "Effects.Broken"}));
+    EXPECT_EQ(device.constantBufferSizes, (std::vector<uint32_t>{96}));
+    ASSERT_EQ(shader->GetKernelCount(), 2);
+    EXPECT_EQ(shader->GetKernelBindings(0)->constantBufferBindPoints[0], 3);
+    EXPECT_EQ(shader->GetKernelBindings(0)->outBufferCount, 8);
+    EXPECT_EQ(shader->GetDirtyMask(), 1u);
+
+    LogCapture dispatchLog;
+    EXPECT_FALSE(shader->Dispatch(1, 1, 1, 1, &globals));
+    EXPECT_FALSE(shader->Dispatch(2, 1, 1, 1, &globals));
+    EXPECT_EQ(dispatchLog.Messages(), (std::vector<std::string>{"Kernel at index (1) is invalid", "Kernel index (2) out of range"}));
+}
+
+TEST_F(ComputeShaderTest, KernelsAndBuffersAreFoundByNameAndBadIndicesAreRefused)
+{
+    ComputeShader* shader = Loaded({FillVariant(ApiKindMetal, 0)});
+    LogCapture log;
+    EXPECT_EQ(shader->FindKernel(Name("Fill")), 0);
+    EXPECT_EQ(shader->FindKernel(Name("Missing")), -1);
+    EXPECT_FALSE(shader->SetBuffer(1, Name("Result"), 7, false));
+    EXPECT_FALSE(shader->SetTexture(1, Name("Result"), 3, 2, 0, false, false));
+    EXPECT_FALSE(shader->SetTexture(0, Name("Result"), 3, 2, 0, false, true));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Kernel 'Missing' not found", "Kernel index (1) out of range",
+                                  "Attempting to bind Texture ID 3 as UAV, the texture wasn't created with the UAV usage flag set!"}));
+}
+
+TEST_F(ComputeShaderTest, OnlyChangedBytesDirtyABufferAndOnlyDirtyBuffersUpload)
+{
+    ComputeShader* shader = ReadyFill();
+    const Vector4f tint(1, 2, 3, 4);
+    ASSERT_TRUE(shader->SetValue(Name("_Tint"), sizeof(tint), &tint, false));
+    ASSERT_TRUE(shader->Dispatch(0, 4, 1, 1, &globals));
+    EXPECT_EQ(device.uploads, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(device.lastOutputs, (std::vector<ComputeBufferID>{7, 0}));
+    EXPECT_EQ(shader->GetDirtyMask(), 0u);
+
+    // The same value again: nothing to upload.
+    ASSERT_TRUE(shader->SetValue(Name("_Tint"), sizeof(tint), &tint, false));
+    EXPECT_EQ(shader->GetDirtyMask(), 0u);
+    ASSERT_TRUE(shader->Dispatch(0, 4, 1, 1, &globals));
+    EXPECT_EQ(device.uploads, (std::vector<uint32_t>{1, 0}));
+
+    // A zero group count fails after validation and leaves the buffer dirty.
+    const Vector4f other(5, 6, 7, 8);
+    shader->SetValue(Name("_Tint"), sizeof(other), &other, false);
+    LogCapture log;
+    EXPECT_FALSE(shader->Dispatch(0, 0, 1, 1, &globals));
+    EXPECT_FALSE(shader->Dispatch(0, 1, 70000, 1, &globals));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Thread group size must be above zero",
+                                  "Thread group count (1, 70000, 1) is above the device's maximum (65535)"}));
+    EXPECT_EQ(shader->GetDirtyMask(), 1u);
+    EXPECT_EQ(device.dispatches.size(), 2u);
+    float stored[4];
+    std::memcpy(stored, shader->GetConstantBlock(), sizeof(stored));
+    EXPECT_EQ(stored[2], 7.0f);
+}
+
+TEST_F(ComputeShaderTest, UnsetValuesFollowTheGlobalsAndExplicitOnesStay)
+{
+    ComputeShader* shader = ReadyFill();
+    const Vector4f explicitTint(1, 1, 1, 1);
+    shader->SetValue(Name("_Tint"), sizeof(explicitTint), &explicitTint, false);
+    globals.properties.SetVector(Name("_Tint"), Vector4f(9, 9, 9, 9));
+    const float weights[2] = {0.25f, 0.5f};
+    globals.properties.SetArray(Name("_Weights"), kShaderPropFloat, weights, 2);
+    globals.properties.SetFloat(Name("_Count"), 7.9f);
+    ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
+
+    float block[24];
+    std::memcpy(block, shader->GetConstantBlock(), sizeof(block));
+    EXPECT_EQ(block[0], 1.0f);
+    // Two of four array elements fed, each in the first component of its own slot.
+    const float expectedWeights[16] = {0.25f, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(block + 4, expectedWeights, sizeof(expectedWeights)), 0);
+    int32_t count = 0;
+    std::memcpy(&count, shader->GetConstantBlock() + 80, 4);
+    EXPECT_EQ(count, 7);
+
+    globals.properties.SetFloat(Name("_Count"), -3.5f);
+    ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
+    std::memcpy(&count, shader->GetConstantBlock() + 80, 4);
+    EXPECT_EQ(count, -3);
+}
+
+TEST_F(ComputeShaderTest, UnboundResourcesStopTheDispatchWithOneMessageAndCounterBuffersMayStayUnbound)
+{
+    ComputeShader* shader = Loaded({FillVariant(ApiKindMetal, 0)});
+    LogCapture log;
+    EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, &globals));
+    EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, &globals));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Compute shader (Effects): Property (Result) at kernel index (0) is not set"}));
+    // A global buffer of that name binds it.
+    globals.properties.SetBuffer(Name("Result"), 12);
+    EXPECT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
+    EXPECT_EQ(device.lastOutputs, (std::vector<ComputeBufferID>{12, 0}));
+}
+
+TEST_F(ComputeShaderTest, OnGlesTheStoredConstantBuffersGoAndValuesReachTheProgram)
+{
+    device.SetRenderer(ApiKindGLES3);
+    GetGraphicsCaps().gles.level = 3;
+    ComputeShader* shader = Loaded({FillVariant(ApiKindGLES3, 3)});
+    EXPECT_TRUE(device.constantBufferSizes.empty());
+    const Vector4f tint(1, 2, 3, 4);
+    // This device resolves nothing, so no program holds the value.
+    shader->SetValue(Name("_Tint"), sizeof(tint), &tint, false);
+    EXPECT_TRUE(device.uniforms.empty());
+    EXPECT_EQ(shader->GetKernelBindings(0)->constantBufferBindPoints[0], -1);
+}
+
+TEST_F(ComputeShaderTest, WithoutComputeSupportNothingIsDispatched)
+{
+    ComputeShader* shader = ReadyFill();
+    GetGraphicsCaps().shaderCaps &= ~kComputeCap;
+    LogCapture log;
+    EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, &globals));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Platform does not support compute shaders"}));
+    EXPECT_TRUE(device.dispatches.empty());
+}
+
+TEST_F(ComputeShaderTest, ReloadingAndDestroyingReleaseTheDeviceObjects)
+{
+    ComputeShader* shader = Loaded({FillVariant(ApiKindMetal, 0)});
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(device.disposedPrograms, 1);
+    EXPECT_EQ(device.disposedConstantBuffers, 1);
+    shader->CleanupBeforeDestroy();
+    EXPECT_EQ(device.disposedPrograms, 2);
+    EXPECT_EQ(device.disposedConstantBuffers, 2);
+    EXPECT_EQ(shader->GetKernelCount(), 0);
+}
