@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ComputeShaderRecords.h"
 
-#include "Runtime/Core/DynamicArrayTransfer.h"
+#include "Runtime/Serialize/CoreTypes/DynamicArrayTransfer.h"
 #include "Runtime/Core/StoredCountCheck.h"
 
 void TransferThreadGroupSize(StreamWriteTransfer& transfer, ComputeThreadGroupSize& size)

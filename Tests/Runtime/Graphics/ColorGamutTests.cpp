@@ -9,8 +9,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace
