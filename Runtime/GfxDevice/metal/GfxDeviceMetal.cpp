@@ -65,6 +65,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
+    InstallMetalProgramFactory();
 
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
     m_FrameTimingManager = new (timing) FrameTimingManager();
@@ -260,16 +261,6 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
 
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
 bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
-void GfxDeviceMetal::DisposeProgramParameters(ProgramParameterSet* params)
-{
-    if (params != nullptr)
-        ReportMetalUnsupported(kMetalSlotPrograms);
-}
-void GfxDeviceMetal::DisposeGpuProgram(GpuProgram* program)
-{
-    if (program != nullptr)
-        ReportMetalUnsupported(kMetalSlotPrograms);
-}
 
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
