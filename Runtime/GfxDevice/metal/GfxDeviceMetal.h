@@ -1,8 +1,8 @@
 #pragma once
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
-// GPU buffers, vertex declarations, GPU programs, texture uploads, sampler states and texture
-// bindings are Metal's own. Render passes and draws are not done on Metal yet: those slots log
+// GPU buffers, vertex declarations, GPU programs, texture uploads, sampler states, texture
+// bindings and the textures of render surfaces are Metal's own. Render passes and draws are not done on Metal yet: those slots log
 // once that Metal cannot do them and leave the device as it was.
 #include <memory>
 
@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
@@ -116,6 +117,7 @@ public:
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -160,6 +162,7 @@ public:
     MetalStateObjectCaches& GetStateObjectCaches() { return m_StateObjects; }
     const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
     TexturesMetal& GetTextures() { return *m_Textures; }
+    const MetalRenderSurfaces& GetSurfaces() const { return *m_Surfaces; }
     GpuProgramMetalContext MakeProgramContext() const;
     // Blocks until `commandBuffer` (then released) has completed, committing the open command
     // buffer first when it is the one, and again when the buffer was used after it.
@@ -184,6 +187,7 @@ private:
     MetalStateObjectCaches m_StateObjects;
     ComputeBufferRegistry m_ComputeBuffers;
     std::unique_ptr<TexturesMetal> m_Textures;
+    std::unique_ptr<MetalRenderSurfaces> m_Surfaces;
     RetiredScratchChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_Scratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
