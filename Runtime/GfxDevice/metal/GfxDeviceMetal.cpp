@@ -268,24 +268,24 @@ bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
 
+namespace
+{
+bool MarkedUnlessMade(RenderSurfaceBase& surface, bool made)
+{
+    if (!made)
+        MarkSurfaceStorageFailed(surface);
+    return made;
+}
+}
+
 bool GfxDeviceMetal::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
-    if (surface == nullptr)
-        return false;
-    if (m_Surfaces->CreateColorTextures(*surface, format))
-        return true;
-    MarkSurfaceStorageFailed(*surface);
-    return false;
+    return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateColorTextures(*surface, format));
 }
 
 bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
-    if (surface == nullptr)
-        return false;
-    if (m_Surfaces->CreateDepthTextures(*surface, format))
-        return true;
-    MarkSurfaceStorageFailed(*surface);
-    return false;
+    return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateDepthTextures(*surface, format));
 }
 
 void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase* surface)
