@@ -6,6 +6,7 @@
 #include "Host/Foundation/Log.h"
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Library.h"
 #include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
@@ -299,4 +300,50 @@ std::shared_ptr<SamplerState> Device::NewSamplerState(const SamplerDescriptor& d
            std::to_string(d.rAddressMode) + " \"" + d.label + "\"");
     return sampler;
 }
+
+namespace
+{
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out.push_back(c);
+    }
+    return out;
 }
+}
+
+std::shared_ptr<Library> Device::NewLibraryWithSource(const std::string& source, const CompileOptions& options, CompileError* error)
+{
+    CompileError report;
+    bool warned = false;
+    const uint32_t id = NextObjectId();
+    std::shared_ptr<Library> library = Library::Compile(id, source, options, &report, &warned);
+    std::string line = "library L" + std::to_string(id) + " fast-math " + std::to_string(options.fastMathEnabled ? 1 : 0);
+    if (library == nullptr)
+        line += " failed \"" + report.localizedFailureReason + "\"";
+    else
+        for (const std::string& name : library->FunctionNames())
+            line += " entry " + name;
+    Record(line + " source \"" + Escaped(source) + "\"");
+    if ((library == nullptr || warned) && error != nullptr)
+        *error = report;
+    return library;
+}
+
+std::shared_ptr<Function> Device::NewFunctionWithName(const Library& library, const std::string& name)
+{
+    std::shared_ptr<Function> function = library.NewFunction(name, NextObjectId());
+    Record((function != nullptr ? "function F" + std::to_string(function->Id()) : std::string("function nil")) + " " + name + " of L" +
+           std::to_string(library.Id()));
+    return function;
+}
+}
+

@@ -18,6 +18,10 @@ class CommandBuffer;
 class CommandQueue;
 class Fence;
 class Heap;
+class Library;
+class Function;
+struct CompileOptions;
+struct CompileError;
 class SamplerState;
 class Texture;
 struct SamplerDescriptor;
@@ -91,6 +95,12 @@ public:
     std::shared_ptr<Texture> NewTextureOverMemory(const TextureDescriptor& descriptor, std::shared_ptr<void> owner,
                                                   uint8_t* bytes, size_t bytesPerRow);
     std::shared_ptr<SamplerState> NewSamplerState(const SamplerDescriptor& descriptor);
+    // The library of `source` (see Library.h for what the layer understands of it). Null, with
+    // `error` filled, when the text does not compile; a compile with warnings fills `error` too.
+    // The log shows the exact text received, newlines written as "\\n".
+    std::shared_ptr<Library> NewLibraryWithSource(const std::string& source, const CompileOptions& options, CompileError* error);
+    // Null when the library has no entry point of that name.
+    std::shared_ptr<Function> NewFunctionWithName(const Library& library, const std::string& name);
     // A texture that is not written to the log (the layer's drawables).
     std::shared_ptr<Texture> NewUnloggedTexture(const TextureDescriptor& descriptor);
 

@@ -1010,7 +1010,7 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     const std::vector<std::string> directLog = play("direct", {"-force-gfx-direct"}, direct);
     ASSERT_EQ(direct.status, 0) << direct.output;
     EXPECT_NE(direct.output.find("Initializing Metal device caps: Host Metal Device\n"), std::string::npos) << direct.output;
-    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|texture uploads|sampler states|texture binding)|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
+    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|GPU programs|texture uploads|sampler states|texture binding)|Failed to get shader entry point|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
     const std::vector<std::string> frames = fiveFrames(directLog);
@@ -1051,8 +1051,27 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         }), directLog.end()) << line;
     }
     EXPECT_GT(uploads, 0);
-    // The sprite's geometry goes into the device's general scratch memory (one 4 MiB chunk for these frames).
-    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex(R"(^label B\d+ "ScratchBuffer0_\d+"$)")).size(), 1u);
+    // The stage's shader programs compile on Metal: each library is the exact source of a program, with its entry
+    // function found, the sprite shader's textured fragment among them.
+    int libraries = 0;
+    bool spriteFragment = false;
+    for (size_t i = 0; i < directLog.size(); ++i)
+    {
+        std::smatch match;
+        if (!std::regex_match(directLog[i], match, std::regex(R"re(^library (L\d+) fast-math 1 entry xlatMtlMain source "(.*)"$)re")))
+            continue;
+        ++libraries;
+        spriteFragment = spriteFragment || match[2].str().find("fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex") != std::string::npos;
+        ASSERT_LT(i + 1, directLog.size());
+        EXPECT_TRUE(std::regex_match(directLog[i + 1], std::regex(R"(^function F\d+ xlatMtlMain of )" + match[1].str()))) << directLog[i + 1];
+    }
+    EXPECT_GT(libraries, 0);
+    EXPECT_TRUE(spriteFragment);
+    // The sprite's geometry goes into the device's general scratch memory: each frame draws from a 4 MiB chunk of
+    // its own, and a chunk comes back once its frame has completed, so no more chunks than frames in flight.
+    const size_t chunks = LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex(R"(^label B\d+ "ScratchBuffer0_\d+"$)")).size();
+    EXPECT_GE(chunks, 1u);
+    EXPECT_LE(chunks, 4u);  // the Metal device keeps at most four frames in flight
 
     ProgramRun again;
     EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);

@@ -469,8 +469,10 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_arra
     request.programType = programType;
     request.source = &source;
     request.outParams = outParams;
-    m_Worker->EnqueueProgramRequest(&request);
+    // The request travels in the stream, so the program is made after every command written
+    // before it, as a direct device would make it.
     gfxstream::WriteId(*m_LiveQueue, kGfxCmd_BuildGpuProgram);
+    gfxstream::WritePointer(*m_LiveQueue, &request);
     gfxstream::Publish(*m_LiveQueue);
     m_LiveQueue->SignalConsumer();
     request.done.WaitForSignal();

@@ -377,7 +377,11 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             device.HandBackDeviceOwnership();
             m_ReplySignal.Signal();
             break;
-        case kGfxCmd_BuildGpuProgram: m_ProgramRequests.Drain(device); break;
+        case kGfxCmd_BuildGpuProgram:
+            if (GpuProgramCreateRequest* request = gfxstream::ReadPointer<GpuProgramCreateRequest>(stream))
+                AnswerProgramRequest(*request, device);
+            m_ProgramRequests.Drain(device);
+            break;
         case kGfxCmd_WaitAllJobFences: device.WaitAllJobFences(); break;
         case kGfxCmd_ExecuteAsyncCommands: ExecuteGraphicsJobBlock(stream, device); break;
         case kGfxCmd_NestedStream:

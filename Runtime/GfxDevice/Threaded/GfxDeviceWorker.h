@@ -66,7 +66,6 @@ public:
     bool IsCPUFenceReached(uint32_t fence) const;
     void AwaitCPUFence(uint32_t fence);
     void ReadFrameStatsSnapshot(GfxDeviceStats& out);
-    void EnqueueProgramRequest(GpuProgramCreateRequest* request) { m_ProgramRequests.Enqueue(request); }
     // From a thread that neither holds the device nor writes the command stream: queues the
     // request, wakes a sleeping worker (which answers queued requests whenever it waits for
     // commands) and blocks until the program is made.

@@ -2,6 +2,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+void AnswerProgramRequest(GpuProgramCreateRequest& request, GfxDevice& device)
+{
+    request.result = device.BuildGpuProgram(request.programType, *request.source, request.outParams);
+    request.done.Signal();
+}
+
 void ProgramRequestQueue::Enqueue(GpuProgramCreateRequest* request)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -22,7 +28,6 @@ void ProgramRequestQueue::Drain(GfxDevice& device)
             m_Requests.pop_front();
             m_Pending.fetch_sub(1, std::memory_order_relaxed);
         }
-        request->result = device.BuildGpuProgram(request->programType, *request->source, request->outParams);
-        request->done.Signal();
+        AnswerProgramRequest(*request, device);
     }
 }

@@ -21,6 +21,9 @@ struct GpuProgramCreateRequest
     PlatformSemaphore done;
 };
 
+// Makes the program with the device's BuildGpuProgram and signals the requester.
+void AnswerProgramRequest(GpuProgramCreateRequest& request, GfxDevice& device);
+
 class ProgramRequestQueue
 {
 public:

@@ -65,6 +65,9 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
+    m_Surfaces = std::make_unique<MetalRenderSurfaces>(m_Device, *m_Textures, GetGraphicsCaps().metal.hasMemorylessTextures,
+                                                       GetGraphicsCaps().metal.hasDepthResolve);
+    InstallMetalProgramFactory();
 
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
     m_FrameTimingManager = new (timing) FrameTimingManager();
@@ -83,6 +86,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();
     m_StateObjects.raster.Clear();
+    m_Surfaces.reset();
     m_Textures.reset();
     ORVAN_DELETE(m_VertexDeclarationCache, kMemGfxDevice);
     m_VertexDeclarationCache = nullptr;
@@ -260,37 +264,41 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
 
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
 bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
-void GfxDeviceMetal::DisposeProgramParameters(ProgramParameterSet* params)
-{
-    if (params != nullptr)
-        ReportMetalUnsupported(kMetalSlotPrograms);
-}
-void GfxDeviceMetal::DisposeGpuProgram(GpuProgram* program)
-{
-    if (program != nullptr)
-        ReportMetalUnsupported(kMetalSlotPrograms);
-}
 
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
 
-bool GfxDeviceMetal::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat)
+namespace
 {
-    ReportMetalUnsupported(kMetalSlotSurfaces);
-    if (surface != nullptr)
-        MarkSurfaceStorageFailed(*surface);
-    return false;
+bool MarkedUnlessMade(RenderSurfaceBase& surface, bool made)
+{
+    if (!made)
+        MarkSurfaceStorageFailed(surface);
+    return made;
+}
 }
 
-bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat)
+bool GfxDeviceMetal::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
-    ReportMetalUnsupported(kMetalSlotSurfaces);
-    if (surface != nullptr)
-        MarkSurfaceStorageFailed(*surface);
-    return false;
+    return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateColorTextures(*surface, format));
 }
 
-void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase*) {}
+bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateDepthTextures(*surface, format));
+}
+
+void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        m_Surfaces->DestroyTextures(*surface);
+}
+
+void GfxDeviceMetal::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale)
+{
+    if (surface != nullptr)
+        m_Surfaces->Rescale(*surface, widthScale, heightScale);
+}
 
 bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
 {

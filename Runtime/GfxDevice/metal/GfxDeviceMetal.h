@@ -1,14 +1,16 @@
 #pragma once
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
-// GPU buffers, vertex declarations, texture uploads, sampler states and texture bindings are
-// Metal's own. Programs, render passes and draws are not done on Metal yet: those slots log once
-// that Metal cannot do them and leave the device as it was.
+// GPU buffers, vertex declarations, GPU programs, texture uploads, sampler states, texture
+// bindings and the textures of render surfaces are Metal's own. Render passes and draws are not done on Metal yet: those slots log
+// once that Metal cannot do them and leave the device as it was.
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
@@ -87,6 +89,8 @@ public:
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     bool IsProgramStageBound(int stage) override;
     void DisposeProgramParameters(ProgramParameterSet* params) override;
+    GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
+    void LabelGpuProgram(GpuProgram* program, const char* name) override;
     void DisposeGpuProgram(GpuProgram* program) override;
     GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;
     // With `outScratch`: a buffer over dynamic memory, and the scratch object that gives it each
@@ -113,6 +117,7 @@ public:
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -157,6 +162,8 @@ public:
     MetalStateObjectCaches& GetStateObjectCaches() { return m_StateObjects; }
     const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
     TexturesMetal& GetTextures() { return *m_Textures; }
+    const MetalRenderSurfaces& GetSurfaces() const { return *m_Surfaces; }
+    GpuProgramMetalContext MakeProgramContext() const;
     // Blocks until `commandBuffer` (then released) has completed, committing the open command
     // buffer first when it is the one, and again when the buffer was used after it.
     void WaitForBufferCommandBuffer(BufferMetal& buffer, std::shared_ptr<host::metal::CommandBuffer>& commandBuffer);
@@ -180,6 +187,7 @@ private:
     MetalStateObjectCaches m_StateObjects;
     ComputeBufferRegistry m_ComputeBuffers;
     std::unique_ptr<TexturesMetal> m_Textures;
+    std::unique_ptr<MetalRenderSurfaces> m_Surfaces;
     RetiredScratchChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_Scratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
@@ -196,6 +204,8 @@ private:
 // The Metal device, or null when the platform offers no Metal device or the framework lacks a
 // descriptor class. Installs nothing; see InstallGfxDeviceMetalFactory.
 GfxDevice* CreateMetalDevice();
+// Makes the program factory build Metal programs on the Metal device.
+void InstallMetalProgramFactory();
 // Makes device creation use CreateMetalDevice for renderer type 16.
 void InstallGfxDeviceMetalFactory();
 // The one Metal device, null while none exists.

@@ -356,6 +356,12 @@ void TexturesMetal::SetTextureEntryTexture(TextureID id, std::shared_ptr<host::m
     entry->resolveTexture.reset();
 }
 
+void TexturesMetal::SetTextureEntryResolveTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture)
+{
+    if (TextureEntryMetal* entry = FindEntry(id))
+        entry->resolveTexture = std::move(texture);
+}
+
 void TexturesMetal::SetTextureParams(TextureID id, const GfxSamplerDesc& settings)
 {
     TextureEntryMetal* entry = FindEntry(id);

@@ -65,6 +65,8 @@ public:
                               uint32_t width, uint32_t height, int32_t textureFormat);
     void DeleteTexture(TextureID id);
     void SetTextureEntryTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture);
+    // The single-sample texture a multisampled surface behind the id resolves into.
+    void SetTextureEntryResolveTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture);
     static TextureEntryMetal* FindEntry(TextureID id);
 
     // The texture a plug-in may use from now on; later uploads of the same shape reach it after

@@ -276,6 +276,24 @@ TEST_F(GfxDeviceWorkerTest, WorkerRoutedCommandsStillQueueWhileTheDeviceIsLent)
     EXPECT_EQ(real->CountOf("LoadTexture2D"), 1u);
 }
 
+TEST_F(GfxDeviceWorkerTest, AProgramBuiltOnTheClientThreadIsMadeAfterEverythingWrittenBeforeIt)
+{
+    Make(DeviceRoute::ClientWorker);
+    Finish();
+    // More commands than the worker runs between its checks for requests from other threads.
+    for (int i = 0; i < 5 * GfxDeviceWorker::kPublishInterval; ++i)
+        client->SetFlipProjectionY(i % 2 == 0);
+    dynamic_array<uint8_t> source(kMemTempAlloc);
+    GpuProgram* program = client->BuildGpuProgram(9, source, nullptr);
+    ASSERT_NE(program, nullptr);
+    const std::vector<std::string> calls = real->Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "BuildGpuProgram(9,0)");
+    EXPECT_EQ(real->CountOf("SetFlipProjectionY"), static_cast<size_t>(5 * GfxDeviceWorker::kPublishInterval));
+    client->DisposeGpuProgram(program);
+    Finish();
+}
+
 TEST_F(GfxDeviceWorkerTest, ProgramRequestsFromAnotherThreadAreAnsweredInOrder)
 {
     Make(DeviceRoute::ClientWorker);

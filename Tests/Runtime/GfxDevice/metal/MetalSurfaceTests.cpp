@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "Host/Metal/Texture.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
+#include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
+
+namespace
+{
+using MetalSurfaceTest = orvan::test::MetalDeviceTest;
+namespace metal = host::metal;
+
+RenderSurfaceBase Surface(bool color, uint16_t width, uint16_t height, uint8_t samples, uint32_t flags = 0)
+{
+    RenderSurfaceBase surface{};
+    surface.colorSurface = color ? 1 : 0;
+    surface.width = surface.scaledWidth = width;
+    surface.height = surface.scaledHeight = height;
+    surface.samples = samples;
+    surface.dim = kTexDim2D;
+    surface.depth = 1;
+    surface.flags = flags;
+    return surface;
+}
+
+GraphicsFormat FirstDepthFormat(bool stencil)
+{
+    for (int32_t f = 1; f < 200; ++f)
+    {
+        const auto format = static_cast<GraphicsFormat>(f);
+        if (IsDepthFormat(format) && IsStencilFormat(format) == stencil)
+            return format;
+    }
+    return static_cast<GraphicsFormat>(0);
+}
+
+TEST_F(MetalSurfaceTest, MultisampledColourSurfacesGetAtMostFourSamplesAndASingleSampleResolveTexture)
+{
+    RenderSurfaceBase surface = Surface(true, 64, 32, 8);
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(7, false);
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&surface, format));
+    const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&surface);
+    ASSERT_NE(textures, nullptr);
+    ASSERT_TRUE(textures->texture && textures->second);
+    const metal::TextureDescriptor& main = textures->texture->Descriptor();
+    EXPECT_EQ(main.textureType, metal::kTextureType2DMultisample);
+    EXPECT_EQ(main.sampleCount, 4u);
+    EXPECT_EQ(main.pixelFormat, metal::kPixelFormatRGBA8Unorm);
+    EXPECT_EQ(main.usage, uint32_t(metal::kTextureUsageShaderRead | metal::kTextureUsageRenderTarget));
+    const metal::TextureDescriptor& resolve = textures->second->Descriptor();
+    EXPECT_EQ(resolve.textureType, metal::kTextureType2D);
+    EXPECT_EQ(resolve.sampleCount, 1u);
+    EXPECT_EQ(resolve.width, 64u);
+
+    // Made again (not dynamically scalable): the texture stays, the resolve texture is new and
+    // named after the texture.
+    const auto kept = textures->texture;
+    const auto oldResolve = textures->second;
+    kept->SetLabel("Glow");
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&surface, format));
+    textures = device->GetSurfaces().Find(&surface);
+    EXPECT_EQ(textures->texture, kept);
+    EXPECT_NE(textures->second, oldResolve);
+    EXPECT_EQ(textures->second->Label(), "Glow resolved");
+
+    device->DestroySurfaceStorage(&surface);
+    EXPECT_EQ(device->GetSurfaces().Find(&surface), nullptr);
+}
+
+TEST_F(MetalSurfaceTest, DepthAndStencilAreSeparateTexturesAndMemorylessResolvesArePrivate)
+{
+    RenderSurfaceBase depth = Surface(false, 16, 16, 1);
+    ASSERT_NE(FirstDepthFormat(true), 0);
+    ASSERT_TRUE(device->CreateDepthSurfaceStorage(&depth, FirstDepthFormat(true)));
+    const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&depth);
+    ASSERT_TRUE(textures && textures->texture && textures->second);
+    EXPECT_EQ(textures->texture->Descriptor().pixelFormat, metal::kPixelFormatDepth32Float);
+    EXPECT_EQ(textures->second->Descriptor().pixelFormat, metal::kPixelFormatStencil8);
+    EXPECT_EQ(textures->depthKind, 2);
+
+    RenderSurfaceBase depthOnly = Surface(false, 16, 16, 1);
+    ASSERT_TRUE(device->CreateDepthSurfaceStorage(&depthOnly, FirstDepthFormat(false)));
+    EXPECT_EQ(device->GetSurfaces().Find(&depthOnly)->second, nullptr);
+
+    RenderSurfaceBase memoryless = Surface(true, 16, 16, 4, kSurfaceCreateMemoryless);
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&memoryless, GetGraphicsFormatForRenderTextureFormat(0, false)));
+    textures = device->GetSurfaces().Find(&memoryless);
+    EXPECT_EQ(textures->texture->Descriptor().storageMode, metal::kStorageModeMemoryless);
+    EXPECT_EQ(textures->second->Descriptor().storageMode, metal::kStorageModePrivate);
+    for (RenderSurfaceBase* surface : {&depth, &depthOnly, &memoryless})
+        device->DestroySurfaceStorage(surface);
+}
+
+TEST_F(MetalSurfaceTest, RescalingMakesTheTexturesAtTheRoundedUpSizeOnce)
+{
+    RenderSurfaceBase surface = Surface(true, 1000, 500, 1, kSurfaceCreateDynamicScale);
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&surface, GetGraphicsFormatForRenderTextureFormat(0, true)));
+    EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture->Descriptor().pixelFormat, metal::kPixelFormatBGRA8Unorm_sRGB);
+    device->SetSurfaceResolutionScale(&surface, 0.75f, 0.75f);
+    EXPECT_EQ(surface.scaledWidth, 750);
+    EXPECT_EQ(surface.scaledHeight, 375);
+    const auto scaled = device->GetSurfaces().Find(&surface)->texture;
+    EXPECT_EQ(scaled->Descriptor().width, 750u);
+    EXPECT_EQ(scaled->Descriptor().height, 375u);
+    device->SetSurfaceResolutionScale(&surface, 0.75f, 0.75f);
+    EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture, scaled);
+    device->SetSurfaceResolutionScale(&surface, 0.5f, 0.25f);
+    EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture->Descriptor().width, 500u);
+    EXPECT_EQ(surface.scaledHeight, 125);
+    device->DestroySurfaceStorage(&surface);
+}
+
+TEST(MetalSurfaceFormatTest, RenderTextureFormatsMapToTheirPixelFormats)
+{
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(0, true), metal::kPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(2, true), metal::kPixelFormatRGBA16Float);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(3, false), metal::kPixelFormatInvalid);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(24, false), metal::kPixelFormatRGBA16Uint);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(27, true), metal::kPixelFormatBGR10_XR_sRGB);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(28, false), metal::kPixelFormatR16Unorm);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(29, false), metal::kPixelFormatInvalid);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(-1, false), metal::kPixelFormatInvalid);
+}
+}
