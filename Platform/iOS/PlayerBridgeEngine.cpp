@@ -62,6 +62,7 @@
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/Analytics/AnalyticsModule.h"
+#include "Services/Analytics/PerformanceReportingModule.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -144,6 +145,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAnalyticsBindings();
     // Analytics: the session service and the analytics object start and stop with the engine.
     RegisterAnalyticsModule();
+    // Performance reporting: start-up, scene-load and frame statistics through the analytics core.
+    RegisterPerformanceReportingModule();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
