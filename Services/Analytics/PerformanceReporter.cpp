@@ -217,6 +217,11 @@ void PerformanceReporter::StartReporting()
     events.ConfigureEvent(eventName, true, config);
     if (auto* event = dynamic_cast<ContinuousEvent::EventDataT<uint64_t>*>(events.FindEvent(eventName)))
         event->SetThresholds(static_cast<int32_t>(sizeof(kFrameTimeThresholds) / sizeof(kFrameTimeThresholds[0])), kFrameTimeThresholds);
+    if (startupPending)
+    {
+        startupPending = false;
+        SendStartupTime();
+    }
 }
 
 void PerformanceReporter::StopReporting()
@@ -340,6 +345,13 @@ void PerformanceReporter::OnSceneLoadedAfterAwake(int32_t scene, int32_t loadMod
 
 void PerformanceReporter::SendStartupTime()
 {
+    // The first scene's load is what starts the session, and its hook reaches this reporter first:
+    // the event waits for that start instead of being lost on every run.
+    if (!started)
+    {
+        startupPending = true;
+        return;
+    }
     AnalyticsCoreStats* core = Core();
     if (!IsActive() || core == nullptr)
         return;

@@ -83,6 +83,8 @@ private:
     PerformanceReporterSources sources;
     bool registered = false;
     bool startupSent = false;
+    // The start-up times were complete before the session started; sent by the next start.
+    bool startupPending = false;
     bool started = false;
     ConfigRegistry* configRegistry = nullptr;
     std::atomic<bool> performanceEnabled{true};

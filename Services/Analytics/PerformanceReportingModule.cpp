@@ -7,7 +7,7 @@
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Analytics/OrvanAnalytics.h"
 #include "Services/Analytics/PerformanceReporter.h"
@@ -15,6 +15,12 @@
 namespace
 {
 using namespace OrvanEngine::Analytics;
+
+// The platform's startup clock, as the analytics core reads it (virtual in headless host runs).
+double EngineStartupSeconds()
+{
+    return AnalyticsClock::System().StartupSeconds();
+}
 
 float EngineFrameDeltaTime()
 {
@@ -54,7 +60,7 @@ void StartPerformanceReporting()
     if (PerformanceReporter::GetInstance() != nullptr)
         return;
     PerformanceReporterSources sources;
-    sources.startupSeconds = &GetTimeSinceStartup;
+    sources.startupSeconds = &EngineStartupSeconds;
     sources.targetFrameRate = &GetTargetFrameRate;
     sources.frameDeltaTime = &EngineFrameDeltaTime;
     sources.frameDrawStats = &EngineFrameDrawStats;

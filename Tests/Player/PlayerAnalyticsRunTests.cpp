@@ -139,6 +139,12 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
                                        && event.find("\\\"level_name\\\":\\\"First\\\"") != std::string::npos);
     EXPECT_TRUE(levelReady);
     EXPECT_NE(events.back().find("analytics.dispatcherStats.v1"), std::string::npos) << events.back();
+    // Performance reporting rides on the same session: the start-up times once, the first scene's load and
+    // the frame statistics with its activation.
+    EXPECT_EQ(Count(events, "perf.startupTime.v1"), 1u);
+    EXPECT_EQ(Count(events, "perf.sceneLoadingTime.v1"), 1u);
+    EXPECT_GE(Count(events, "perf.renderingInfo.v3"), 1u);
+    EXPECT_GE(Count(events, "perf.frame_delta_time_ms.v1"), 1u);
 
     // The same installation again: no install event, the same user, the next session count.
     const std::vector<RecordedRequest> second = Play("second", "home");
@@ -179,8 +185,12 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     // events sent as the configuration cycle ends (start, install, device info, and what scripts send on hearing
     // the remote settings) carry that moment's stamp, and the cycle reads and downloads on the service's worker:
     // on a loaded machine it ends a frame or two later, so those events' stamps and elapsed times are left out.
+    // Scene-load times and the frame-time collector's own cost are measured on the machine's clock.
     auto withoutStatistics = [](std::vector<std::string> lines) {
         std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
+        const std::regex measured(R"(,?\\"(background_time|integrate_time|ts_integrate_time|total_time|collector_perf_ns)\\":[0-9]+)");
+        for (std::string& line : lines)
+            line = std::regex_replace(line, measured, "");
         std::string cycleEnd;
         std::smatch match;
         for (const std::string& line : lines)

@@ -305,4 +305,23 @@ TEST_F(PerformanceReporterTest, RegistersTheFrameTimeEventAndFollowsThePerforman
     ASSERT_TRUE(registry.ProcessConfigText(core::string("{\"performance\":{\"enabled\":true}}"), true, true, 200));
     EXPECT_TRUE(reporter->IsActive());
 }
+
+TEST_F(PerformanceReporterTest, StartupTimesCompleteBeforeTheSessionGoOutWhenItStartsOnce)
+{
+    s_Engine.seconds = 2.0;
+    GetGlobalCallbacks().firstSceneLoading.Invoke();
+    s_Engine.seconds = 3.0;
+    // The first scene's load: this reporter hears it before the session service starts the session.
+    reporter->OnSceneLoadedAfterAwake(7, 2);
+    EXPECT_TRUE(Sent().empty());
+    GetGlobalCallbacks().analyticsSessionStateChanged.Invoke(1, 1, 0);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_TRUE(Has(Sent()[0], "\"type\":\"perf.startupTime.v1\"")) << Sent()[0];
+    EXPECT_TRUE(Has(Sent()[0], "\"first_scene\":2000000,\"scene_done\":3000000}")) << Sent()[0];
+    GetGlobalCallbacks().analyticsSessionStateChanged.Invoke(0, 1, 0);
+    GetGlobalCallbacks().analyticsSessionStateChanged.Invoke(1, 2, 0);
+    reporter->OnSceneLoadedAfterAwake(7, 0);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_TRUE(Has(Sent()[1], "\"ctx_mode\":\"scene_load\",")) << Sent()[1];
+}
 }
