@@ -63,6 +63,7 @@
 #include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/Analytics/AnalyticsModule.h"
 #include "Services/Analytics/PerformanceReportingModule.h"
+#include "Services/CrashReporting/CrashReportingService.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -147,6 +148,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAnalyticsModule();
     // Performance reporting: start-up, scene-load and frame statistics through the analytics core.
     RegisterPerformanceReportingModule();
+    // Crash reporting: managed exceptions and the previous run's native crash go to the crash service.
+    RegisterCrashReportingService();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();

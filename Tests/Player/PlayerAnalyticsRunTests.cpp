@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Host/CrashReporter/CrashReporter.h"
+#include "Host/Foundation/SearchPaths.h"
 #include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebRequest/LoopbackHttpServer.h"
@@ -278,6 +280,42 @@ TEST_F(LevelServicesRunTest, ALoopbackCollectorReceivesTheConfigurationRequestAn
     }
     EXPECT_NE(uploads.find("\"type\":\"analytics.appStart.v1\""), std::string::npos);
     EXPECT_NE(uploads.find("\"name\":\"OnLevelReady\""), std::string::npos) << uploads;
+}
+
+TEST_F(LevelServicesRunTest, ThePreviousRunsNativeCrashIsReportedOnceAndNeverAgain)
+{
+    // What the shell's crash reporter left of a crash in the run before.
+    host::crashreporter::CrashReport crash;
+    crash.signal = {"SIGSEGV", "SEGV_MAPERR", 0x10};
+    crash.threads.push_back({0, true, {0x1000}});
+    crash.images.push_back({"orvan-player", "00112233445566778899aabbccddeeff", 0x1000, 0x100});
+    crash.logMessages.push_back({"Loading the level", 1767225600000, 12, 3});
+    const std::filesystem::path home = *s_Folder / "home-crashed";
+    const std::optional<std::filesystem::path> caches = host::foundation::SearchPathForDirectory(home, host::foundation::SearchPathDirectory::Caches);
+    ASSERT_TRUE(caches);
+    std::filesystem::create_directories(*caches / "CrashReports");
+    const std::vector<uint8_t> bytes = host::crashreporter::CrashReporter::EncodeReport(crash);
+    std::ofstream(*caches / "CrashReports" / "crash-pending.ocrash", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    const auto crashReports = [](const std::vector<RecordedRequest>& requests) {
+        std::vector<RecordedRequest> reports;
+        for (const RecordedRequest& request : requests)
+            if (request.url.find("/orvan/crash/") != std::string::npos)
+                reports.push_back(request);
+        return reports;
+    };
+    const std::vector<RecordedRequest> first = crashReports(Play("crashed", "home-crashed"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].method, "POST");
+    EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/crash/api/v2/projects//reports");
+    EXPECT_NE(first[0].body.find("\\\"native_crash\\\":{\\\"signal_name\\\":\\\"SIGSEGV\\\",\\\"signal_code\\\":\\\"SEGV_MAPERR\\\",\\\"signal_address\\\":16,"),
+        std::string::npos)
+        << first[0].body;
+    EXPECT_NE(first[0].body.find("\\\"log_messages\\\":[{\\\"message\\\":\\\"Loading the level\\\""), std::string::npos) << first[0].body;
+    EXPECT_NE(first[0].body.find("\\\"platform\\\":\\\"iPhonePlayer\\\""), std::string::npos) << first[0].body;
+    EXPECT_FALSE(std::filesystem::exists(*caches / "CrashReports" / "crash-pending.ocrash"));
+    EXPECT_TRUE(crashReports(Play("crashed-again", "home-crashed")).empty());
 }
 
 TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)
