@@ -149,11 +149,24 @@ void CrashReportingManager::OnLogMessage(const LogEntry& entry, LogType type)
     {
         const char* typeName = OrEmpty(entry.exceptionClassName);
         const char* stack = entry.stackTrace != nullptr ? entry.stackTrace : OrEmpty(entry.processedStackTrace);
-        // Other messages of the same exception count as the same report.
-        std::string hashed = typeName[0] != '\0' ? typeName : OrEmpty(entry.message);
-        hashed += stack;
+        // Other messages of the same exception count as the same report. A repeat costs the hash, so
+        // the usual sizes are joined on the stack.
+        const char* head = typeName[0] != '\0' ? typeName : OrEmpty(entry.message);
+        const size_t headLength = std::strlen(head);
+        const size_t stackLength = std::strlen(stack);
         ReportKey key = {0, 0};
-        ComputeHash128(hashed.data(), hashed.size(), &key[0], &key[1]);
+        char joined[4096];
+        if (headLength + stackLength <= sizeof(joined))
+        {
+            std::memcpy(joined, head, headLength);
+            std::memcpy(joined + headLength, stack, stackLength);
+            ComputeHash128(joined, headLength + stackLength, &key[0], &key[1]);
+        }
+        else
+        {
+            const std::string hashed = std::string(head, headLength) + std::string(stack, stackLength);
+            ComputeHash128(hashed.data(), hashed.size(), &key[0], &key[1]);
+        }
 
         std::lock_guard<std::recursive_mutex> guard(lock);
         auto found = reports.find(key);
