@@ -11,7 +11,7 @@ namespace OrvanEngine::Analytics
 {
 namespace
 {
-PerformanceReporter* s_Instance = nullptr;
+PerformanceReporter* s_Reporter = nullptr;
 
 const char* const kLoadModeTexts[] = {"scene_load", "scene_load_additive", "scene_load_first_scene", "scene_open_editor",
     "scene_open_editor_playmode", "scene_open_additive_editor"};
@@ -20,7 +20,7 @@ constexpr int32_t kLoadModeTextCount = static_cast<int32_t>(sizeof(kLoadModeText
 // The frame-time bucket limits in milliseconds: 1000 ms over 1, 4, 7, 15, 30, 45, 60, 90 and 120 frames per second.
 const uint64_t kFrameTimeThresholds[] = {1000, 250, 142, 66, 33, 22, 16, 11, 8};
 
-PerformanceReporter& Self(const void* reporter)
+PerformanceReporter& Reporter(const void* reporter)
 {
     return *static_cast<PerformanceReporter*>(const_cast<void*>(reporter));
 }
@@ -39,28 +39,28 @@ uint64_t FrameDeltaTimeMs()
 
 void OnGfxBeforeInit(const void* self)
 {
-    Self(self).MarkStartup(kStartupGfxBeforeInit);
-    Self(self).RefreshEnabled();
+    Reporter(self).MarkStartup(kStartupGfxBeforeInit);
+    Reporter(self).RefreshEnabled();
 }
-void OnGfxInitialized(const void* self) { Self(self).MarkStartup(kStartupGfxInitialized); }
-void OnGfxDone(const void* self) { Self(self).MarkStartup(kStartupGfxDone); }
-void OnAssembliesDone(const void* self) { Self(self).MarkStartup(kStartupAssembliesDone); }
-void OnFirstScene(const void* self) { Self(self).MarkStartup(kStartupFirstScene); }
-void OnSceneInit(const void* self, int, AwakeFromLoadQueue&, int) { Self(self).MarkStartup(kStartupSceneInit); }
+void OnGfxInitialized(const void* self) { Reporter(self).MarkStartup(kStartupGfxInitialized); }
+void OnGfxDone(const void* self) { Reporter(self).MarkStartup(kStartupGfxDone); }
+void OnAssembliesDone(const void* self) { Reporter(self).MarkStartup(kStartupAssembliesDone); }
+void OnFirstScene(const void* self) { Reporter(self).MarkStartup(kStartupFirstScene); }
+void OnSceneInit(const void* self, int, AwakeFromLoadQueue&, int) { Reporter(self).MarkStartup(kStartupSceneInit); }
 void OnSplashState(const void* self, int state)
 {
     if (state >= 1 && state <= 3)
-        Self(self).MarkStartup(static_cast<StartupMark>(kStartupSplashBegin + state - 1));
+        Reporter(self).MarkStartup(static_cast<StartupMark>(kStartupSplashBegin + state - 1));
 }
-void OnSessionState(const void* self, int state, uint64_t, uint64_t) { Self(self).OnSessionStateChanged(state); }
-void OnSceneUnloading(const void* self, int scene) { Self(self).OnSceneUnloaded(scene); }
-void OnActiveScene(const void* self, int previous, int next) { Self(self).OnActiveSceneChanged(previous, next); }
-void OnMerged(const void* self, int first, int second) { Self(self).OnScenesMerged(first, second); }
-void OnLoadedAfterAwake(const void* self, int scene, AwakeFromLoadQueue&, int mode) { Self(self).OnSceneLoadedAfterAwake(scene, mode); }
+void OnReporterSessionState(const void* self, int state, uint64_t, uint64_t) { Reporter(self).OnSessionStateChanged(state); }
+void OnSceneUnloading(const void* self, int scene) { Reporter(self).OnSceneUnloaded(scene); }
+void OnActiveScene(const void* self, int previous, int next) { Reporter(self).OnActiveSceneChanged(previous, next); }
+void OnMerged(const void* self, int first, int second) { Reporter(self).OnScenesMerged(first, second); }
+void OnLoadedAfterAwake(const void* self, int scene, AwakeFromLoadQueue&, int mode) { Reporter(self).OnSceneLoadedAfterAwake(scene, mode); }
 void OnLoadTiming(const void* self, const SceneLoadTimings* timings, const core::string* name)
 {
     if (timings != nullptr && name != nullptr)
-        Self(self).OnSceneLoadTime(*timings, *name);
+        Reporter(self).OnSceneLoadTime(*timings, *name);
 }
 void OnPerformanceFrame()
 {
@@ -78,18 +78,18 @@ PerformanceReporter::~PerformanceReporter()
 {
     Unregister();
     StopReporting();
-    if (s_Instance == this)
-        s_Instance = nullptr;
+    if (s_Reporter == this)
+        s_Reporter = nullptr;
 }
 
 PerformanceReporter* PerformanceReporter::GetInstance()
 {
-    return s_Instance;
+    return s_Reporter;
 }
 
 void PerformanceReporter::SetInstance(PerformanceReporter* reporter)
 {
-    s_Instance = reporter;
+    s_Reporter = reporter;
 }
 
 core::string PerformanceReporter::SceneName(int32_t handle) const
@@ -140,7 +140,7 @@ void PerformanceReporter::Register()
     callbacks.firstSceneLoading.Register(nullptr, &OnFirstScene, this);
     callbacks.sceneLoadedBeforeAwake.Register(nullptr, &OnSceneInit, this);
     callbacks.splashScreenStateChanged.Register(nullptr, &OnSplashState, this);
-    callbacks.analyticsSessionStateChanged.Register(nullptr, &OnSessionState, this);
+    callbacks.analyticsSessionStateChanged.Register(nullptr, &OnReporterSessionState, this);
     callbacks.sceneUnloading.Register(nullptr, &OnSceneUnloading, this);
     callbacks.activeSceneChanged.Register(nullptr, &OnActiveScene, this);
     callbacks.scenesMerged.Register(nullptr, &OnMerged, this);
@@ -161,7 +161,7 @@ void PerformanceReporter::Unregister()
     callbacks.firstSceneLoading.Unregister(&OnFirstScene, this);
     callbacks.sceneLoadedBeforeAwake.Unregister(&OnSceneInit, this);
     callbacks.splashScreenStateChanged.Unregister(&OnSplashState, this);
-    callbacks.analyticsSessionStateChanged.Unregister(&OnSessionState, this);
+    callbacks.analyticsSessionStateChanged.Unregister(&OnReporterSessionState, this);
     callbacks.sceneUnloading.Unregister(&OnSceneUnloading, this);
     callbacks.activeSceneChanged.Unregister(&OnActiveScene, this);
     callbacks.scenesMerged.Unregister(&OnMerged, this);
@@ -244,7 +244,7 @@ void PerformanceReporter::ApplyPerformanceConfig(const void* self, const core::s
     if (section == nullptr)
         return;
     if (const JsonValue* enabled = ConfigMember(*section, "enabled"))
-        Self(self).performanceEnabled.store(ConfigBool(*enabled), std::memory_order_release);
+        Reporter(self).performanceEnabled.store(ConfigBool(*enabled), std::memory_order_release);
 }
 
 void PerformanceReporter::OnFrame()

@@ -14,7 +14,13 @@
 
 namespace
 {
-using namespace OrvanEngine::Analytics;
+using OrvanEngine::Analytics::AnalyticsClock;
+using OrvanEngine::Analytics::AnalyticsCoreStats;
+using OrvanEngine::Analytics::AnalyticsEnvironment;
+using OrvanEngine::Analytics::OrvanAnalytics;
+using OrvanEngine::Analytics::PerformanceReporter;
+using OrvanEngine::Analytics::PerformanceReporterSources;
+using OrvanEngine::Analytics::ReadAnalyticsEnvironment;
 
 // The platform's startup clock, as the analytics core reads it (virtual in headless host runs).
 double EngineStartupSeconds()
