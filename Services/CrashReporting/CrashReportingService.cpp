@@ -1,6 +1,7 @@
 #include "Services/CrashReporting/CrashReportingService.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Services/Analytics/AnalyticsClock.h"
@@ -117,7 +118,7 @@ void DestroyManager()
     if (CrashReportingManager* manager = CrashReportingManager::GetInstance())
     {
         CrashReportingManager::SetInstance(nullptr);
-        delete manager;
+        ORVAN_DELETE(manager, kMemCrashReporter);
     }
     GetGlobalCallbacks().engineCleanupEnd.Unregister(&DestroyManager);
 }
@@ -140,6 +141,6 @@ void RegisterCrashReportingService()
     sources.frameCount = &EngineFrameCount;
     sources.nowMs = &EngineNowMs;
     sources.projectId = &EngineProjectId;
-    CrashReportingManager::SetInstance(new CrashReportingManager(sources));
+    CrashReportingManager::SetInstance(ORVAN_NEW(CrashReportingManager, kMemCrashReporter, sources));
     GetGlobalCallbacks().engineCleanupEnd.Register(&DestroyManager);
 }

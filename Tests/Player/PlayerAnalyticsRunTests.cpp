@@ -124,6 +124,9 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     ASSERT_EQ(userId.size(), 36u) << userId;    // 32 digits in escaped quotes
     for (size_t i = 1; i < first.size(); ++i)
     {
+        // The probe's exception goes to the crash service.
+        if (first[i].url.find("/orvan/crash/") != std::string::npos)
+            continue;
         EXPECT_EQ(first[i].url, "http://127.0.0.1/orvan/events");
         EXPECT_NE(first[i].body.find("\\\"platform\\\":\\\"iPhonePlayer\\\""), std::string::npos);
         EXPECT_EQ(Member(first[i].body, "sessionid"), sessionId);
@@ -239,6 +242,23 @@ TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLim
         }
     }
     EXPECT_EQ(probeEvents, 3u);
+
+    // The probe logs one exception twice: it is sent once, and its repeat is counted and sent when the session
+    // pauses or stops, as a report of the same id.
+    const std::vector<RecordedRequest> requests = ReadRecord(*s_Folder / "probe.jsonl");
+    std::vector<std::string> reports;
+    for (const RecordedRequest& request : requests)
+        if (request.url == "http://127.0.0.1/orvan/crash/api/v2/projects//reports")
+            reports.push_back(request.body);
+    ASSERT_EQ(reports.size(), 2u);
+    const std::string exception = "\\\"managed_exception\\\":{\\\"type\\\":\\\"InvalidOperationException\\\",\\\"message\\\":\\\"InvalidOperationException: AnalyticsProbe: the probe's exception\\\"";
+    for (const std::string& report : reports)
+    {
+        EXPECT_NE(report.find("\\\"counter\\\":1," + exception), std::string::npos) << report;
+    }
+    EXPECT_EQ(Member(reports[0], "client_report_id"), Member(reports[1], "client_report_id"));
+    EXPECT_FALSE(Member(reports[0], "client_report_id").empty());
+    EXPECT_NE(log.find("Uploading Crash Report"), std::string::npos);
 }
 
 TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
@@ -298,10 +318,11 @@ TEST_F(LevelServicesRunTest, ThePreviousRunsNativeCrashIsReportedOnceAndNeverAga
     std::ofstream(*caches / "CrashReports" / "crash-pending.ocrash", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
+    // The native crash reports (the probe's exception is reported too).
     const auto crashReports = [](const std::vector<RecordedRequest>& requests) {
         std::vector<RecordedRequest> reports;
         for (const RecordedRequest& request : requests)
-            if (request.url.find("/orvan/crash/") != std::string::npos)
+            if (request.url.find("/orvan/crash/") != std::string::npos && request.body.find("native_crash") != std::string::npos)
                 reports.push_back(request);
         return reports;
     };
