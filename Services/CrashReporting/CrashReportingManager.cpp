@@ -6,6 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Services/Analytics/ServiceEndpoints.h"
 #include "Services/Connect/OrvanConnectSettings.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
 #include "Services/WebRequest/OrvanWebRequestTransport.h"
@@ -109,7 +110,9 @@ void CrashReportingManager::Start(const CrashReportingSettings& settings)
         return;
     const std::string project = sources.projectId != nullptr ? sources.projectId() : std::string();
     char text[2048];
-    std::snprintf(text, sizeof(text), "%s/api/v2/projects/%s/reports", settings.m_EventUrl.c_str(), project.c_str());
+    // The endpoint setting moves the crash service's URL as it moves the others.
+    const core::string eventUrl = Analytics::ApplyServiceEndpoint(Analytics::kServiceEndpointCrash, settings.m_EventUrl);
+    std::snprintf(text, sizeof(text), "%s/api/v2/projects/%s/reports", eventUrl.c_str(), project.c_str());
     url = text;
     SetLogBufferSize(settings.m_LogBufferSize);
     if (!started.load(std::memory_order_acquire))

@@ -71,6 +71,14 @@ std::string Member(const std::string& escapedJson, const std::string& name)
     return std::regex_search(escapedJson, match, pattern) ? match[1].str() : std::string();
 }
 
+// The probe's exception goes to the crash service; a run that applies the stored configuration first may report it
+// before the configuration request goes out.
+std::vector<RecordedRequest> WithoutCrashReports(std::vector<RecordedRequest> requests)
+{
+    std::erase_if(requests, [](const RecordedRequest& request) { return request.url.find("/orvan/crash/") != std::string::npos; });
+    return requests;
+}
+
 size_t Count(const std::vector<std::string>& events, const std::string& type)
 {
     return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& event) {
@@ -113,7 +121,7 @@ protected:
 
 TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfigurationRequest)
 {
-    const std::vector<RecordedRequest> first = Play("first", "home");
+    const std::vector<RecordedRequest> first = WithoutCrashReports(Play("first", "home"));
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[0].method, "POST");
     EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/config");
@@ -124,9 +132,6 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     ASSERT_EQ(userId.size(), 36u) << userId;    // 32 digits in escaped quotes
     for (size_t i = 1; i < first.size(); ++i)
     {
-        // The probe's exception goes to the crash service.
-        if (first[i].url.find("/orvan/crash/") != std::string::npos)
-            continue;
         EXPECT_EQ(first[i].url, "http://127.0.0.1/orvan/events");
         EXPECT_NE(first[i].body.find("\\\"platform\\\":\\\"iPhonePlayer\\\""), std::string::npos);
         EXPECT_EQ(Member(first[i].body, "sessionid"), sessionId);
@@ -152,7 +157,7 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     EXPECT_GE(Count(events, "perf.frame_delta_time_ms.v1"), 1u);
 
     // The same installation again: no install event, the same user, the next session count.
-    const std::vector<RecordedRequest> second = Play("second", "home");
+    const std::vector<RecordedRequest> second = WithoutCrashReports(Play("second", "home"));
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ(Member(second[0].body, "userid"), userId);
     EXPECT_EQ(Member(first[0].body, "session_count"), "1");
@@ -207,7 +212,7 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
                 line = std::regex_replace(line, stamps, "");
         return lines;
     };
-    const std::vector<RecordedRequest> again = Play("again", "home-again");
+    const std::vector<RecordedRequest> again = WithoutCrashReports(Play("again", "home-again"));
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].body, first[0].body);
     EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
@@ -268,11 +273,19 @@ TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
     canned = std::regex_replace(canned, std::regex("http://127\\.0\\.0\\.1/"), "http://127.0.0.1:8123/");
     const std::filesystem::path moved = *s_Folder / "moved.json";
     std::ofstream(moved) << canned;
-    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"}, "120");
+    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"});
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
+    size_t crashReports = 0;
     for (size_t i = 1; i < requests.size(); ++i)
-        EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+    {
+        if (requests[i].url == "http://127.0.0.1:8123/orvan/crash/api/v2/projects//reports")
+            ++crashReports;
+        else
+            EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+    }
+    // The probe's exception and its counted repeat.
+    EXPECT_EQ(crashReports, 2u);
 }
 
 // Over the live network to a collector of our own on 127.0.0.1, pointed at by the endpoint setting.
