@@ -1,5 +1,6 @@
 #include "Player/PlayerWiring.h"
 #include "Player/PlayerAnalyticsFacts.h"
+#include "Classes/CrashReporting.h"
 
 #include <cstdio>
 
@@ -63,6 +64,8 @@
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
+#include "Services/CrashReporting/CrashReport.h"
+#include "Services/CrashReporting/CrashReportingService.h"
 
 namespace
 {
@@ -226,6 +229,35 @@ core::string HomeSearchPath(host::foundation::SearchPathDirectory directory)
     return folder ? core::string(folder->string().c_str()) : core::string();
 }
 
+// The shell's converted record of the previous run's native crash, as the crash service's report.
+bool ForwardPendingCrashReport(OrvanEngine::CrashReporting::CrashReport& report)
+{
+    using namespace OrvanEngine::CrashReporting;
+    const std::unique_ptr<CrashReportRecord> record = ConvertPendingCrashReport();
+    if (record == nullptr)
+        return false;
+    if (record->nativeCrash)
+        report.SetNativeCrash(record->signal_name, record->signal_code, record->signal_address, record->signal_pc);
+    for (const CrashReportThread& each : record->threads)
+    {
+        CrashThread thread;
+        thread.number = static_cast<uint32_t>(each.number);
+        thread.name = each.name;
+        thread.crashed = each.crashed;
+        for (const CrashReportFrame& frame : each.frames)
+            report.AddFrame(thread, CrashFrame{frame.image_uuid, frame.image_name, frame.image_base_address.value_or(0), frame.pdb_name,
+                                        frame.is_user_image, frame.absolute_pc, frame.relative_pc, frame.managed, frame.managed_frame_desc});
+        if (!report.AddThread(thread))
+            break;
+    }
+    if (record->hasManagedException)
+        report.SetManagedException(record->managedExceptionType, record->managedExceptionMessage, record->managedExceptionStackTrace);
+    for (const CrashReportLogEntry& log : record->logs)
+        report.logMessages.push_back(LogRecord{CutToBytes(log.message, kMaxMessageBytes), log.timestamp, log.frameCount, static_cast<int16_t>(log.type)});
+    report.userMetadata = record->userMetadata;
+    return true;
+}
+
 void InstallAnalyticsPlatform()
 {
     SetPlatformFolderQueries([] { return HomeSearchPath(host::foundation::SearchPathDirectory::Documents); },
@@ -255,6 +287,7 @@ void InstallAnalyticsPlatform()
         return true;
     };
     OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
+    OrvanEngine::CrashReporting::SetPendingNativeReportSource(&ForwardPendingCrashReport);
 }
 
 void DrainGpuWork()

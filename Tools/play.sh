@@ -40,7 +40,7 @@ stage options (for the sample-data tool):
   --jobs        stages physics and level step their worlds in jobs
   --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stages postfx and level-postfx keep every effect off
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
-  --services    stage level turns analytics on at loopback endpoints and writes their canned answers to out/app/services.json
+  --services    stage level turns analytics and crash reporting on at loopback endpoints and writes their canned answers to out/app/services.json
   --headless    no window, even with a display
 
 the player's options:

@@ -30,6 +30,9 @@ void AnalyticsProbe::OnRemoteSettingsUpdated() {
     int32_t answer = 0;
     for (int32_t i = 0; i < BurstCount; ++i) answer = Managed::OrvanEngine::Analytics::Analytics::CustomEvent(name);
     WriteAnalyticsProbeLine("burst of " + std::to_string(BurstCount) + " answered " + std::to_string(answer));
+    for (int32_t i = 0; i < 2; ++i)
+        Managed::OrvanEngine::Debug::LogException(
+            zorbel::New<Managed::System::InvalidOperationException>(Managed::System::String::FromUtf8(ExceptionMessage)));
 }
 
 void AnalyticsProbe::Awake() {

@@ -1,6 +1,6 @@
 // The services stage's analytics probe: logs each analytics session change and each remote-settings update as
 // they come, and after the first update sends one custom event more than the hourly limit the configuration gives
-// its name, logging the last answer.
+// its name, logging the last answer; then it logs one exception twice, for crash reporting to send once and count.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,7 @@ class AnalyticsProbe final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr const char* BurstName = "ProbeBurst";
     // One more than the services configuration's hourly limit for BurstName.
     static constexpr int32_t BurstCount = 4;
+    static constexpr const char* ExceptionMessage = "AnalyticsProbe: the probe's exception";
 
     void Awake();
     void OnDestroy();

@@ -67,6 +67,10 @@
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/Analytics/AnalyticsModule.h"
+#include "Services/Analytics/PerformanceReportingModule.h"
+#include "Services/CrashReporting/CrashReportingService.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Services/NetworkTransport/NetworkTransport.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
@@ -149,6 +153,13 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAnalyticsBindings();
     // Analytics: the session service and the analytics object start and stop with the engine.
     RegisterAnalyticsModule();
+    // Performance reporting: start-up, scene-load and frame statistics through the analytics core.
+    RegisterPerformanceReportingModule();
+    // Crash reporting: managed exceptions and the previous run's native crash go to the crash service.
+    RegisterCrashReportingService();
+    // The network transport remnant joined the runtime clean-up when the layer was loaded; nothing makes its manager.
+    if (!OrvanEngine::NetworkTransport::IsNetworkTransportShutdownRegistered())
+        ErrorString("The network transport's shutdown is not registered.");
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();

@@ -45,6 +45,8 @@ struct PlayerLoopFrameHooks
     void (*framePostPresentXR)();
     void (*beforeRender)();
     void (*cleanupCachedData)();
+    // Once a frame, for the performance statistics.
+    void (*performanceFrame)();
 };
 
 struct PlayerLoopCallbacks

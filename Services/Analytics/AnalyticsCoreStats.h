@@ -40,10 +40,12 @@ public:
     // The "prefs" section's listener, attached while the core is registered.
     RemoteConfigSettings& GetPrefsSettings() { return *prefsSettings; }
 
-protected:
-    void RefreshDeviceStats();
     // Adds or removes a service's name from the set of those that may produce data.
     void SetCoreStatEnabled(const char* name, bool enabled);
+    bool HasCoreStat(const char* name) const { return enabledCoreStats.count(core::string(name)) != 0; }
+
+protected:
+    void RefreshDeviceStats();
 
     PersistentValues ownValues;
     bool registered = false;

@@ -87,6 +87,7 @@ void ReadEngineAnalyticsEnvironment(AnalyticsEnvironment& environment)
         environment.eventUrl = ApplyServiceEndpoint(kServiceEndpointEvent, settings->GetEventUrl());
         environment.eventOldUrl = ApplyServiceEndpoint(kServiceEndpointEventOld, settings->GetEventOldUrl());
         environment.analyticsEnabled = settings->GetAnalyticsSettings().m_Enabled;
+        environment.performanceReportingEnabled = settings->GetPerformanceReportingSettings().m_Enabled;
         environment.analyticsInitializeOnStartup = settings->GetAnalyticsSettings().m_InitializeOnStartup;
         environment.adsEnabled = settings->GetAdsSettings().m_Enabled;
     }

@@ -21,6 +21,7 @@ struct AnalyticsEnvironment
     core::string eventUrl;
     core::string eventOldUrl;
     bool analyticsEnabled = false;
+    bool performanceReportingEnabled = false;
     bool analyticsInitializeOnStartup = true;
     bool adsEnabled = false;
 

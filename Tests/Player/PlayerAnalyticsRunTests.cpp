@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Host/CrashReporter/CrashReporter.h"
+#include "Host/Foundation/SearchPaths.h"
 #include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebRequest/LoopbackHttpServer.h"
@@ -69,6 +71,14 @@ std::string Member(const std::string& escapedJson, const std::string& name)
     return std::regex_search(escapedJson, match, pattern) ? match[1].str() : std::string();
 }
 
+// The probe's exception goes to the crash service; a run that applies the stored configuration first may report it
+// before the configuration request goes out.
+std::vector<RecordedRequest> WithoutCrashReports(std::vector<RecordedRequest> requests)
+{
+    std::erase_if(requests, [](const RecordedRequest& request) { return request.url.find("/orvan/crash/") != std::string::npos; });
+    return requests;
+}
+
 size_t Count(const std::vector<std::string>& events, const std::string& type)
 {
     return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& event) {
@@ -111,7 +121,7 @@ protected:
 
 TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfigurationRequest)
 {
-    const std::vector<RecordedRequest> first = Play("first", "home");
+    const std::vector<RecordedRequest> first = WithoutCrashReports(Play("first", "home"));
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[0].method, "POST");
     EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/config");
@@ -139,9 +149,15 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
                                        && event.find("\\\"level_name\\\":\\\"First\\\"") != std::string::npos);
     EXPECT_TRUE(levelReady);
     EXPECT_NE(events.back().find("analytics.dispatcherStats.v1"), std::string::npos) << events.back();
+    // Performance reporting rides on the same session: the start-up times once, the first scene's load and
+    // the frame statistics with its activation.
+    EXPECT_EQ(Count(events, "perf.startupTime.v1"), 1u);
+    EXPECT_EQ(Count(events, "perf.sceneLoadingTime.v1"), 1u);
+    EXPECT_GE(Count(events, "perf.renderingInfo.v3"), 1u);
+    EXPECT_GE(Count(events, "perf.frame_delta_time_ms.v1"), 1u);
 
     // The same installation again: no install event, the same user, the next session count.
-    const std::vector<RecordedRequest> second = Play("second", "home");
+    const std::vector<RecordedRequest> second = WithoutCrashReports(Play("second", "home"));
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ(Member(second[0].body, "userid"), userId);
     EXPECT_EQ(Member(first[0].body, "session_count"), "1");
@@ -179,8 +195,12 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     // events sent as the configuration cycle ends (start, install, device info, and what scripts send on hearing
     // the remote settings) carry that moment's stamp, and the cycle reads and downloads on the service's worker:
     // on a loaded machine it ends a frame or two later, so those events' stamps and elapsed times are left out.
+    // Scene-load times and the frame-time collector's own cost are measured on the machine's clock.
     auto withoutStatistics = [](std::vector<std::string> lines) {
         std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
+        const std::regex measured(R"(,?\\"(background_time|integrate_time|ts_integrate_time|total_time|collector_perf_ns)\\":[0-9]+)");
+        for (std::string& line : lines)
+            line = std::regex_replace(line, measured, "");
         std::string cycleEnd;
         std::smatch match;
         for (const std::string& line : lines)
@@ -192,7 +212,7 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
                 line = std::regex_replace(line, stamps, "");
         return lines;
     };
-    const std::vector<RecordedRequest> again = Play("again", "home-again");
+    const std::vector<RecordedRequest> again = WithoutCrashReports(Play("again", "home-again"));
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].body, first[0].body);
     EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
@@ -227,6 +247,23 @@ TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLim
         }
     }
     EXPECT_EQ(probeEvents, 3u);
+
+    // The probe logs one exception twice: it is sent once, and its repeat is counted and sent when the session
+    // pauses or stops, as a report of the same id.
+    const std::vector<RecordedRequest> requests = ReadRecord(*s_Folder / "probe.jsonl");
+    std::vector<std::string> reports;
+    for (const RecordedRequest& request : requests)
+        if (request.url == "http://127.0.0.1/orvan/crash/api/v2/projects//reports")
+            reports.push_back(request.body);
+    ASSERT_EQ(reports.size(), 2u);
+    const std::string exception = "\\\"managed_exception\\\":{\\\"type\\\":\\\"InvalidOperationException\\\",\\\"message\\\":\\\"InvalidOperationException: AnalyticsProbe: the probe's exception\\\"";
+    for (const std::string& report : reports)
+    {
+        EXPECT_NE(report.find("\\\"counter\\\":1," + exception), std::string::npos) << report;
+    }
+    EXPECT_EQ(Member(reports[0], "client_report_id"), Member(reports[1], "client_report_id"));
+    EXPECT_FALSE(Member(reports[0], "client_report_id").empty());
+    EXPECT_NE(log.find("Uploading Crash Report"), std::string::npos);
 }
 
 TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
@@ -236,11 +273,19 @@ TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
     canned = std::regex_replace(canned, std::regex("http://127\\.0\\.0\\.1/"), "http://127.0.0.1:8123/");
     const std::filesystem::path moved = *s_Folder / "moved.json";
     std::ofstream(moved) << canned;
-    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"}, "120");
+    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"});
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
+    size_t crashReports = 0;
     for (size_t i = 1; i < requests.size(); ++i)
-        EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+    {
+        if (requests[i].url == "http://127.0.0.1:8123/orvan/crash/api/v2/projects//reports")
+            ++crashReports;
+        else
+            EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+    }
+    // The probe's exception and its counted repeat.
+    EXPECT_EQ(crashReports, 2u);
 }
 
 // Over the live network to a collector of our own on 127.0.0.1, pointed at by the endpoint setting.
@@ -268,6 +313,43 @@ TEST_F(LevelServicesRunTest, ALoopbackCollectorReceivesTheConfigurationRequestAn
     }
     EXPECT_NE(uploads.find("\"type\":\"analytics.appStart.v1\""), std::string::npos);
     EXPECT_NE(uploads.find("\"name\":\"OnLevelReady\""), std::string::npos) << uploads;
+}
+
+TEST_F(LevelServicesRunTest, ThePreviousRunsNativeCrashIsReportedOnceAndNeverAgain)
+{
+    // What the shell's crash reporter left of a crash in the run before.
+    host::crashreporter::CrashReport crash;
+    crash.signal = {"SIGSEGV", "SEGV_MAPERR", 0x10};
+    crash.threads.push_back({0, true, {0x1000}});
+    crash.images.push_back({"orvan-player", "00112233445566778899aabbccddeeff", 0x1000, 0x100});
+    crash.logMessages.push_back({"Loading the level", 1767225600000, 12, 3});
+    const std::filesystem::path home = *s_Folder / "home-crashed";
+    const std::optional<std::filesystem::path> caches = host::foundation::SearchPathForDirectory(home, host::foundation::SearchPathDirectory::Caches);
+    ASSERT_TRUE(caches);
+    std::filesystem::create_directories(*caches / "CrashReports");
+    const std::vector<uint8_t> bytes = host::crashreporter::CrashReporter::EncodeReport(crash);
+    std::ofstream(*caches / "CrashReports" / "crash-pending.ocrash", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    // The native crash reports (the probe's exception is reported too).
+    const auto crashReports = [](const std::vector<RecordedRequest>& requests) {
+        std::vector<RecordedRequest> reports;
+        for (const RecordedRequest& request : requests)
+            if (request.url.find("/orvan/crash/") != std::string::npos && request.body.find("native_crash") != std::string::npos)
+                reports.push_back(request);
+        return reports;
+    };
+    const std::vector<RecordedRequest> first = crashReports(Play("crashed", "home-crashed"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].method, "POST");
+    EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/crash/api/v2/projects//reports");
+    EXPECT_NE(first[0].body.find("\\\"native_crash\\\":{\\\"signal_name\\\":\\\"SIGSEGV\\\",\\\"signal_code\\\":\\\"SEGV_MAPERR\\\",\\\"signal_address\\\":16,"),
+        std::string::npos)
+        << first[0].body;
+    EXPECT_NE(first[0].body.find("\\\"log_messages\\\":[{\\\"message\\\":\\\"Loading the level\\\""), std::string::npos) << first[0].body;
+    EXPECT_NE(first[0].body.find("\\\"platform\\\":\\\"iPhonePlayer\\\""), std::string::npos) << first[0].body;
+    EXPECT_FALSE(std::filesystem::exists(*caches / "CrashReports" / "crash-pending.ocrash"));
+    EXPECT_TRUE(crashReports(Play("crashed-again", "home-crashed")).empty());
 }
 
 TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)

@@ -267,6 +267,7 @@ namespace
 {
 constexpr const char* kLevelConfigUrl = "http://127.0.0.1/orvan/config";
 constexpr const char* kLevelEventsUrl = "http://127.0.0.1/orvan/events";
+constexpr const char* kLevelCrashUrl = "http://127.0.0.1/orvan/crash";
 
 void AddLevelServiceSettings(SampleFileBuilder& managers)
 {
@@ -276,6 +277,8 @@ void AddLevelServiceSettings(SampleFileBuilder& managers)
     settings->SetStoredServices(true, true, 1);
     settings->SetStoredEndpoints(core::string(kLevelConfigUrl), core::string(kLevelEventsUrl), core::string());
     settings->GetAnalyticsSettings().StoreEnabled(true);
+    settings->GetCrashReportingSettings().StoreEnabled(true);
+    settings->GetCrashReportingSettings().m_EventUrl = kLevelCrashUrl;
 }
 }
 
@@ -283,7 +286,8 @@ std::string LevelServicesCannedResponses()
 {
     return std::string("{\n  \"") + kLevelConfigUrl + R"(": {"status": 200, "headers": {"Content-Type": "application/json", "ETag": "\"level-1\""},
     "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true,\"events\":{\"custom_limits\":{\"ProbeBurst\":{\"max_event_per_hour\":3}}}},\"prefs\":{\"probe_speed\":3}}"]},
-  ")" + kLevelEventsUrl + R"(": {"status": 200}
+  ")" + kLevelEventsUrl + R"(": {"status": 200},
+  ")" + kLevelCrashUrl + R"(/api/v2/projects//reports": {"status": 200}
 }
 )";
 }

@@ -72,12 +72,14 @@ private:
 
 // With physicsJobs the 2D world steps in jobs (multithreading and consistency sorting on).
 // audioFixtures: with the looping tones and the filter's constant the audio player tests read.
-// services: with cloud-service settings that turn analytics on in test mode, at the endpoints kLevelServiceUrls names.
+// services: with cloud-service settings that turn analytics on in test mode, at the endpoints kLevelServiceUrls names,
+// and crash reporting at a loopback crash endpoint.
 // postProcessing: stage level-postfx, the level through its camera's post-processing stack (FillLevelScene), with
 // the stack's shaders; postProcessingEffects: its profile turns on vignette, grain, grading and bloom.
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bool audioFixtures = false, bool services = false,
     bool postProcessing = false, bool postProcessingEffects = false);
-// The canned answers of the services' endpoints: a configuration for the configuration URL, 200 for the events URL.
+// The canned answers of the services' endpoints: a configuration for the configuration URL, 200 for the events and
+// the crash reports' URLs.
 std::string LevelServicesCannedResponses();
 inline constexpr const char* kLevelServicesCannedName = "services.json";
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from

@@ -342,6 +342,7 @@ void PlayerSendFramePostPresent()
 {
     if (GetRenderThisFrame())
         RunHook(Hooks().framePostPresentXR);
+    RunHook(Hooks().performanceFrame);
 }
 
 void UpdateResolution()
