@@ -27,7 +27,7 @@ public:
     void DisposeComputeProgram(ComputeProgram** program) override { *program = nullptr; }
 };
 
-FastPropertyName BenchName(const char* text)
+FastPropertyName ComputeBenchName(const char* text)
 {
     FastPropertyName name;
     InitFastPropertyName(name, text);
@@ -37,7 +37,7 @@ FastPropertyName BenchName(const char* text)
 ComputeShaderResource BenchResource(const char* name, int32_t bindPoint)
 {
     ComputeShaderResource resource;
-    resource.name = BenchName(name);
+    resource.name = ComputeBenchName(name);
     resource.generatedName = resource.name;
     resource.bindPoint = bindPoint;
     resource.texDimension = -1;
@@ -50,14 +50,14 @@ ComputeShaderVariant BenchVariant()
     ComputeShaderVariant variant;
     variant.targetRenderer = ApiKindMetal;
     ComputeShaderCB cb;
-    cb.name = BenchName("Globals");
+    cb.name = ComputeBenchName("Globals");
     cb.byteSize = 32;
     ComputeShaderParam tint;
-    tint.name = BenchName("_Tint");
+    tint.name = ComputeBenchName("_Tint");
     tint.rowCount = 1;
     tint.colCount = 4;
     ComputeShaderParam scale;
-    scale.name = BenchName("_Scale");
+    scale.name = ComputeBenchName("_Scale");
     scale.offset = 16;
     scale.rowCount = 1;
     scale.colCount = 1;
@@ -65,7 +65,7 @@ ComputeShaderVariant BenchVariant()
     cb.params.push_back(scale);
     variant.constantBuffers.push_back(cb);
     ComputeShaderKernel kernel;
-    kernel.name = BenchName("Run");
+    kernel.name = ComputeBenchName("Run");
     kernel.cbs.push_back(BenchResource("Globals", 0));
     kernel.inBuffers.push_back(BenchResource("Source", 1));
     kernel.outBuffers.push_back(BenchResource("Result", 2));
@@ -83,15 +83,15 @@ void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
     const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
     GetGraphicsCaps().shaderCaps |= 1u << 14;
     ShaderPassContext globals;
-    globals.properties.SetFloat(BenchName("_Scale"), 2.0f);
+    globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
 
     ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
     shader->GetVariants().push_back(BenchVariant());
     shader->AwakeAfterLoad(kDidLoadFromDisk);
     const Vector4f tint(1, 2, 3, 4);
-    shader->SetValue(BenchName("_Tint"), sizeof(tint), &tint, false);
-    shader->SetBuffer(0, BenchName("Source"), 5, false);
-    shader->SetBuffer(0, BenchName("Result"), 6, false);
+    shader->SetValue(ComputeBenchName("_Tint"), sizeof(tint), &tint, false);
+    shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
+    shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
     shader->Dispatch(0, 1, 1, 1, &globals);
     const ComputeKernelBindings& bindings = *shader->GetKernelBindings(0);
     ComputeProgram* program = bindings.program;
