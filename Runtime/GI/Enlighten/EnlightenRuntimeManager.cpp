@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -161,10 +163,24 @@ void EnlightenRuntimeManager::QueueLights(Light* const*, size_t count)
         ReportUnsupported(g_UnsupportedReported, 8u, "QueueLights");
 }
 
-bool EnlightenRuntimeManager::PreloadSceneData(int32_t, int32_t, const LightmapSettings*)
+bool EnlightenRuntimeManager::PreloadSceneData(int32_t budgetMilliseconds, int32_t sceneHandle, const LightmapSettings* settings)
 {
-    ReportUnsupported(g_UnsupportedReported, 16u, "PreloadSceneData");
-    return false;
+    const core::string folder = GetSceneGIDataFolder(sceneHandle);
+    HashSet systems;
+    HashSet probeSets;
+    if (settings != nullptr)
+    {
+        for (const EnlightenSystemInformation& system : settings->m_EnlightenSceneMapping.m_Systems)
+            systems.Append(system.radiositySystemHash);
+        for (const Hash128& probeSet : settings->m_EnlightenSceneMapping.m_Probesets)
+            probeSets.Append(probeSet);
+    }
+    // What loaded stays in the store, so a call that runs out of time is continued by the next.
+    const int32_t left = LoadSystemsData(dataStore, folder, systems, budgetMilliseconds);
+    if (left <= 0 || LoadProbeSetsData(dataStore, folder, probeSets, left) <= 0)
+        return false;
+    suspended = false;
+    return true;
 }
 
 void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
