@@ -186,8 +186,7 @@ bool EnlightenRuntimeManager::PreloadSceneData(int32_t budgetMilliseconds, int32
 void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
 {
     const bool additive = loadMode == 1 || loadMode == 5 || loadMode == 6;
-    // The scene's GI data folder is found by the scene-data loading, which brings its own.
-    UpdateSceneSystems(sceneHandle, additive, core::string());
+    UpdateSceneSystems(sceneHandle, additive, GetSceneGIDataFolder(sceneHandle));
 }
 
 void EnlightenRuntimeManager::UpdateSceneSystems(int32_t, bool, const core::string&)
