@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -65,6 +66,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         updateManager->Release();
         updateManager = nullptr;
     }
+    // The kit's systems are gone with the update manager, so no set has a user any more.
+    FreeAllAtlasTextureRecords(*this);
     if (environmentBuffer != nullptr)
         ORVAN_FREE(kMemGI, environmentBuffer);
     environmentBuffer = nullptr;

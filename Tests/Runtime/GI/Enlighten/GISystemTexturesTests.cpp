@@ -5,11 +5,10 @@
 #include "Runtime/GI/Enlighten/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/RealtimeGIModule.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/GI/Enlighten/GIFormatScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -24,35 +23,12 @@ protected:
         EnsureObjectSystemStarted();
         previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        savedFormat = GetIrradianceTextureFormat();
-        savedUsage = caps.formatUsage[kFormatRGB9E5_UFloat];
-        halfFormat = GetGraphicsFormatForTextureFormat(17, false);
-        savedHalfUsage = caps.formatUsage[halfFormat];
-        caps.formatUsage[halfFormat] |= 1u;
-        SetRGB9e5Sampling(true);
     }
-    void TearDown() override
-    {
-        // The process-wide choice goes back to what it was, then the capabilities.
-        SetRGB9e5Sampling(savedFormat == kIrradianceFormatRGB9e5);
-        GetGraphicsCaps().formatUsage[kFormatRGB9E5_UFloat] = savedUsage;
-        GetGraphicsCaps().formatUsage[halfFormat] = savedHalfUsage;
-        SetGfxDeviceInstance(previous);
-    }
-    void SetRGB9e5Sampling(bool on)
-    {
-        uint32_t& usage = GetGraphicsCaps().formatUsage[kFormatRGB9E5_UFloat];
-        usage = on ? usage | 1u : usage & ~1u;
-        SelectIrradianceTextureFormat();
-    }
+    void TearDown() override { SetGfxDeviceInstance(previous); }
 
+    orvan::test::GIFormatScope formats;
     orvan::test::RecordingGfxDevice device;
     GfxDevice* previous = nullptr;
-    uint32_t savedUsage = 0;
-    int32_t savedFormat = 0;
-    GraphicsFormat halfFormat = GraphicsFormat(0);
-    uint32_t savedHalfUsage = 0;
 };
 
 TEST_F(GISystemTexturesTest, EveryKindHasItsNameFormatLightmapFormatColourFlagAndFilter)
@@ -107,7 +83,7 @@ TEST_F(GISystemTexturesTest, EveryKindHasItsNameFormatLightmapFormatColourFlagAn
 
 TEST_F(GISystemTexturesTest, IrradianceFallsBackToRGBMWithoutRGB9e5Sampling)
 {
-    SetRGB9e5Sampling(false);
+    orvan::test::GIFormatScope::SetRGB9e5Sampling(false);
     Texture2D* texture = BuildSystemTexture(64, 64, kGITextureIrradiance);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::string(texture->GetName()), "Orvan GI (64x64) Irradiance RGBM");
