@@ -5,6 +5,7 @@
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
+#include "Runtime/GI/Enlighten/SceneSystems.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -192,16 +193,53 @@ void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMod
     UpdateSceneSystems(sceneHandle, additive, GetSceneGIDataFolder(sceneHandle));
 }
 
-void EnlightenRuntimeManager::UpdateSceneSystems(int32_t, bool, const core::string&)
+void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool additive, const core::string& dataFolder)
 {
     if (updateManager != nullptr)
         updateManager->FlushCommands();
-    // Loading a scene's GI systems and probe sets, and registering them, belongs to the scene
-    // systems; what every scene gets here is an update manager for them.
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    HashSet systems;
+    HashSet probeSets;
+    if (settings != nullptr)
+    {
+        const EnlightenSceneMapping& mapping = settings->m_EnlightenSceneMapping;
+        // The mapping keeps no per-scene system ranges, so an additive load finds no entry of its
+        // own and adds no systems; its probe sets are synchronised all the same.
+        (void)sceneHandle;
+        if (!additive)
+            for (const EnlightenSystemInformation& system : mapping.m_Systems)
+                systems.Append(system.radiositySystemHash);
+        for (const Hash128& probeSet : mapping.m_Probesets)
+            probeSets.Append(probeSet);
+    }
+    LoadSystemsData(dataStore, dataFolder, systems, 2147483647);
+    LoadProbeSetsData(dataStore, dataFolder, probeSets, 2147483647);
+    ProbeIndexMap probeIndexes;
+    SyncProbeOutput(*this, probeIndexes);
     if (updateManager == nullptr)
         CreateUpdateManager(*this);
+    static const EnlightenSceneMapping kNoMapping;
+    const EnlightenSceneMapping& mapping = settings != nullptr ? settings->m_EnlightenSceneMapping : kNoMapping;
+    if (!additive)
+        SyncSystems(*this, systems, true, mapping);
+    else
+    {
+        SystemDifference difference;
+        ComputeDifference(registeredSystems, systems, difference);
+        if (!difference.empty())
+            AddRemoveSystems(*this, difference, mapping, true);
+    }
+    SyncProbeSets(*this, probeSets, !additive, probeIndexes);
+    dataStore.CommitPendingLoads();
+    if (!additive)
+    {
+        dataStore.UnloadSystemsNotIn(systems);
+        dataStore.UnloadProbeSetsNotIn(probeSets);
+    }
     if (g_Services.registerLoadedContent != nullptr)
         g_Services.registerLoadedContent(*this);
+    // No light-probe object exists in this engine to take the probe output.
+    PublishOutputTextures(*this);
 }
 
 bool EnlightenRuntimeManager::AreOutputsReady()

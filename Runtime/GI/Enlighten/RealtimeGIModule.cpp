@@ -6,6 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/SceneSystems.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
@@ -43,6 +44,7 @@ void InitializeRealtimeGIModule(void*)
     g_KitAllocator = new (allocator) Geo::AnsiAllocator();
     Geo::SetMemoryHook(g_KitAllocator);
 
+    InstallSceneSystemServices();
     g_Manager = ORVAN_NEW(EnlightenRuntimeManager, kMemGI);
     SetIEnlighten(g_Manager);
 
