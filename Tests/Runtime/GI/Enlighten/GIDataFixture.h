@@ -1,6 +1,7 @@
 #pragma once
 // A GI data folder in a temporary file system, with writers for every stream of a system or probe
 // set and a check that no kit block outlives the test.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -48,9 +49,12 @@ protected:
         Write("GI/Level/" + std::string(BuildGIDataRelativePath(hash, tag).c_str()), AsText(bytes));
     }
 
-    KitBlockContents Block(int sections, int32_t width = 0, int32_t height = 0)
+    // The block's GUID is the hash's bytes, as the scene mapping expects of a system's data.
+    KitBlockContents Block(int sections, int32_t width = 0, int32_t height = 0, const Hash128* guid = nullptr)
     {
         KitBlockContents contents;
+        if (guid != nullptr)
+            std::memcpy(contents.guid.bytes, guid->u64, 16);
         contents.outputWidth = width;
         contents.outputHeight = height;
         contents.probeCount = 2;
@@ -62,16 +66,16 @@ protected:
     // Every stream of a system with a 4 x 2 output, or of a probe set of two probes.
     void WriteSystem(const Hash128& hash)
     {
-        WriteStream(hash, kGIInputWorkspaceTag, WriteKitBlock(kBlockInputWorkspace, Block(4)));
+        WriteStream(hash, kGIInputWorkspaceTag, WriteKitBlock(kBlockInputWorkspace, Block(4, 0, 0, &hash)));
         WriteStream(hash, kGIVisibilityTag, WriteVisibilityData(ByteBuffer(5000, 7)));   // past one page
-        WriteStream(hash, kGISystemCoreTag, WriteKitBlock(kBlockRadSystemCore, Block(4, 4, 2)));
+        WriteStream(hash, kGISystemCoreTag, WriteKitBlock(kBlockRadSystemCore, Block(4, 4, 2, &hash)));
         WriteStream(hash, kGIMaterialDataTag, WriteKitBlock(kBlockClusterAlbedoWorkspaceMaterialData, Block(2)));
         WriteStream(hash, kGIRGBXTextureTag, WriteTexelImage(2, 1, {1, 2}));
         WriteStream(hash, kGIChartMapTag, WriteTexelImage(1, 1, {9}));
     }
     void WriteProbeSet(const Hash128& hash, uint32_t storedCount)
     {
-        WriteStream(hash, kGIProbeSetCoreTag, WriteKitBlock(kBlockRadProbeSetCore, Block(5)));
+        WriteStream(hash, kGIProbeSetCoreTag, WriteKitBlock(kBlockRadProbeSetCore, Block(5, 0, 0, &hash)));
         ByteBuffer positions;
         AppendU32(positions, storedCount);
         positions.resize(positions.size() + 2 * 16, 0);
