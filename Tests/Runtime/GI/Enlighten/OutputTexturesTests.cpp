@@ -5,31 +5,16 @@
 #include <vector>
 
 #include "Kits/GIKit/GeoMemory.h"
-#include "Runtime/GI/Enlighten/AtlasTextures.h"
-#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/OrvanGPUTexture.h"
-#include "Runtime/GI/Enlighten/RealtimeGIModule.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Runtime/GI/Enlighten/GIDataFixture.h"
-#include "Tests/Runtime/GI/Enlighten/GIFormatScope.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Runtime/GI/Enlighten/GISceneFixture.h"
 
 namespace
 {
+using orvan::test::GuidOf;
 using orvan::test::H;
-
-SystemGuid GuidOf(const Hash128& hash)
-{
-    SystemGuid guid;
-    std::memcpy(guid.bytes, hash.u64, 16);
-    return guid;
-}
 
 TEST(OutputUpdaterTest, TheUpdaterPointsTheKitAtItsPixelsAndAcceptsOnlyItsFormat)
 {
@@ -70,55 +55,7 @@ TEST(OutputUpdaterTest, TheUpdaterPointsTheKitAtItsPixelsAndAcceptsOnlyItsFormat
     EXPECT_EQ(Geo::GetLiveBlockCount(), liveBefore);
 }
 
-// A manager with a lighting-settings mapping of one 8 x 8 atlas holding two 4 x 2 systems, the
-// first at (0, 0), the second at (4, 6); textures go to a recording device.
-class AtlasTexturesTest : public orvan::test::GIDataFixture
-{
-protected:
-    void SetUp() override
-    {
-        GIDataFixture::SetUp();
-        EnsureObjectSystemStarted();
-        previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        EnlightenSystemAtlasInformation atlas;
-        atlas.atlasSize = 8;
-        atlas.atlasHash = H(0x40);
-        mapping.m_SystemAtlases.push_back(atlas);
-        AddSystem(H(1), 0, 0);
-        AddSystem(H(2), 4, 6);
-        manager = new EnlightenRuntimeManager();
-    }
-    void TearDown() override
-    {
-        {
-            orvan::test::LogCapture quiet;
-            delete manager;
-            quiet.ConsoleText();
-        }
-        SetGfxDeviceInstance(previous);
-        GIDataFixture::TearDown();
-    }
-    void AddSystem(const Hash128& hash, int32_t x, int32_t y)
-    {
-        EnlightenSystemInformation system;
-        system.inputSystemHash = hash;
-        system.radiositySystemHash = hash;
-        system.atlasOffsetX = x;
-        system.atlasOffsetY = y;
-        mapping.m_Systems.push_back(system);
-    }
-    AtlasTextureSet* OnlySet()
-    {
-        return manager->atlasTexturesByHash.size() == 1 ? manager->atlasTexturesByHash.begin()->second : nullptr;
-    }
-
-    orvan::test::GIFormatScope formats;
-    orvan::test::RecordingGfxDevice device;
-    GfxDevice* previous = nullptr;
-    EnlightenSceneMapping mapping;
-    EnlightenRuntimeManager* manager = nullptr;
-};
+using AtlasTexturesTest = orvan::test::GISceneFixture;
 
 TEST_F(AtlasTexturesTest, SystemsOfOneAtlasShareASetAndWriteTheirOwnRectangle)
 {
@@ -129,10 +66,10 @@ TEST_F(AtlasTexturesTest, SystemsOfOneAtlasShareASetAndWriteTheirOwnRectangle)
 
     AtlasTextureSet* first = nullptr;
     AtlasTextureSet* second = nullptr;
-    uint8_t* a0 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(1)), first, 0, mapping));
-    uint8_t* a1 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(1)), first, 1, mapping));
-    uint8_t* b0 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(2)), second, 0, mapping));
-    uint8_t* b1 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(2)), second, 1, mapping));
+    uint8_t* a0 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(1)), first, 0, Mapping()));
+    uint8_t* a1 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(1)), first, 1, Mapping()));
+    uint8_t* b0 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(2)), second, 0, Mapping()));
+    uint8_t* b1 = static_cast<uint8_t*>(GetSystemOutputPixels(*manager, GuidOf(H(2)), second, 1, Mapping()));
     AtlasTextureSet* set = OnlySet();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(first, set);
@@ -161,12 +98,12 @@ TEST_F(AtlasTexturesTest, SystemsOfOneAtlasShareASetAndWriteTheirOwnRectangle)
     std::memcpy(&texel, rgbx->GetTexData()->pixels.data(), 4);
     EXPECT_EQ(texel, 0u);
 
-    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(1)), 1, mapping), 8 * 4);
-    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(1)), 0, mapping), 8 * bpp0);
-    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(9)), 0, mapping), 0);
-    EXPECT_TRUE(SystemFitsAtlas(GuidOf(H(2)), 4, 2, mapping));
-    EXPECT_FALSE(SystemFitsAtlas(GuidOf(H(2)), 4, 3, mapping));
-    EXPECT_FALSE(SystemFitsAtlas(GuidOf(H(2)), 5, 2, mapping));
+    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(1)), 1, Mapping()), 8 * 4);
+    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(1)), 0, Mapping()), 8 * bpp0);
+    EXPECT_EQ(GetOutputRowPitch(GuidOf(H(9)), 0, Mapping()), 0);
+    EXPECT_TRUE(SystemFitsAtlas(GuidOf(H(2)), 4, 2, Mapping()));
+    EXPECT_FALSE(SystemFitsAtlas(GuidOf(H(2)), 4, 3, Mapping()));
+    EXPECT_FALSE(SystemFitsAtlas(GuidOf(H(2)), 5, 2, Mapping()));
 
     // Uploads clear the dirty flags once.
     EXPECT_TRUE(UploadDirtyAtlasTextures(*manager));
@@ -196,14 +133,14 @@ TEST_F(AtlasTexturesTest, SystemsOfOneAtlasShareASetAndWriteTheirOwnRectangle)
 TEST_F(AtlasTexturesTest, ADeletedTextureIsRemadeAndASystemWithoutAnAtlasGetsNone)
 {
     AtlasTextureSet* atlas = nullptr;
-    ASSERT_NE(GetSystemOutputPixels(*manager, GuidOf(H(1)), atlas, 0, mapping), nullptr);
+    ASSERT_NE(GetSystemOutputPixels(*manager, GuidOf(H(1)), atlas, 0, Mapping()), nullptr);
     AtlasTextureSet* set = OnlySet();
     ASSERT_NE(set, nullptr);
     UploadDirtyAtlasTextures(*manager);
     set->valid[0] = true;
     const int32_t old = set->textures[0];
     DeleteObject(set->GetTexture(0));
-    ASSERT_NE(GetSystemOutputPixels(*manager, GuidOf(H(1)), atlas, 0, mapping), nullptr);
+    ASSERT_NE(GetSystemOutputPixels(*manager, GuidOf(H(1)), atlas, 0, Mapping()), nullptr);
     EXPECT_NE(set->textures[0], old);
     EXPECT_NE(set->GetTexture(0), nullptr);
     EXPECT_TRUE(set->dirty[0]);
@@ -211,11 +148,11 @@ TEST_F(AtlasTexturesTest, ADeletedTextureIsRemadeAndASystemWithoutAnAtlasGetsNon
     EXPECT_EQ(set->userCount.load(), 2);
 
     // Not in the mapping, or pointing at an atlas it does not have.
-    EXPECT_EQ(GetSystemOutputPixels(*manager, GuidOf(H(9)), atlas, 0, mapping), nullptr);
+    EXPECT_EQ(GetSystemOutputPixels(*manager, GuidOf(H(9)), atlas, 0, Mapping()), nullptr);
     EXPECT_EQ(atlas, nullptr);
-    mapping.m_Systems[1].atlasIndex = 3;
+    Mapping().m_Systems[1].atlasIndex = 3;
     atlas = set;
-    EXPECT_EQ(GetSystemOutputPixels(*manager, GuidOf(H(2)), atlas, 1, mapping), nullptr);
+    EXPECT_EQ(GetSystemOutputPixels(*manager, GuidOf(H(2)), atlas, 1, Mapping()), nullptr);
     EXPECT_EQ(atlas, nullptr);
     EXPECT_EQ(set->userCount.load(), 2);
     set->userCount.store(0);

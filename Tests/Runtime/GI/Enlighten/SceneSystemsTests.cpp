@@ -6,102 +6,29 @@
 #include <vector>
 
 #include "Kits/GIKit/GeoMemory.h"
-#include "Kits/GIKit/KitUpdateManager.h"
-#include "Runtime/GI/Enlighten/AtlasTextures.h"
+#include "Runtime/Core/HexText.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
-#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
-#include "Runtime/GI/Enlighten/SceneSystems.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/Graphics/GlobalIlluminationQueries.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
-#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Runtime/GI/Enlighten/GIDataFixture.h"
-#include "Tests/Runtime/GI/Enlighten/GIFormatScope.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/ObjectTestEnvironment.h"
-#include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Tests/Runtime/GI/Enlighten/GISceneFixture.h"
 
 namespace
 {
+using orvan::test::GuidOf;
 using orvan::test::H;
-
-SystemGuid GuidOf(const Hash128& hash)
-{
-    SystemGuid guid;
-    std::memcpy(guid.bytes, hash.u64, 16);
-    return guid;
-}
 
 std::string Hex(const Hash128& hash)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 16; ++i)
-    {
-        text += digits[hash.Bytes()[i] >> 4];
-        text += digits[hash.Bytes()[i] & 15];
-    }
-    return text;
+    uint8_t bytes[16];
+    std::memcpy(bytes, hash.u64, 16);
+    return Hash128ToString(bytes).c_str();
 }
 
-// Lighting settings whose mapping places systems 1 and 2 (4 x 2 outputs) in one 8 x 8 atlas, the
-// second at (4, 6); the kit in lockstep with no worker threads of its own.
-class SceneSystemsTest : public orvan::test::GIDataFixture
+class SceneSystemsTest : public orvan::test::GISceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        GIDataFixture::SetUp();
-        EnsureObjectSystemStarted();
-        previousDevice = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        previousSettings = GetGlobalManager(kLightmapSettingsIndex);
-        settings = objects.Create();
-        settings->Reset();
-        settings->m_LightmapsMode = 0;
-        SetGlobalManager(kLightmapSettingsIndex, settings);
-        SetRealtimeGISupportQuery([] { return true; });
-        Enlighten::UpdateManager::SetLockstep(true);
-        GetRealtimeGIServices() = RealtimeGIServices();
-        InstallSceneSystemServices();
-        EnlightenSystemAtlasInformation atlas;
-        atlas.atlasSize = 8;
-        atlas.atlasHash = H(0x40);
-        Mapping().m_SystemAtlases.push_back(atlas);
-        AddToMapping(H(1), 0, 0);
-        AddToMapping(H(2), 4, 6);
-        manager = new EnlightenRuntimeManager();
-    }
-    void TearDown() override
-    {
-        {
-            orvan::test::LogCapture quiet;
-            delete manager;
-            quiet.ConsoleText();
-        }
-        GetRealtimeGIServices() = RealtimeGIServices();
-        Enlighten::UpdateManager::SetLockstep(false);
-        SetRealtimeGISupportQuery(nullptr);
-        SetGlobalManager(kLightmapSettingsIndex, previousSettings);
-        SetGfxDeviceInstance(previousDevice);
-        GIDataFixture::TearDown();
-    }
-
-    EnlightenSceneMapping& Mapping() { return settings->m_EnlightenSceneMapping; }
-    void AddToMapping(const Hash128& hash, int32_t x, int32_t y)
-    {
-        EnlightenSystemInformation system;
-        system.inputSystemHash = hash;
-        system.radiositySystemHash = hash;
-        system.atlasOffsetX = x;
-        system.atlasOffsetY = y;
-        Mapping().m_Systems.push_back(system);
-    }
     void LoadScene(bool additive = false)
     {
         orvan::test::LogCapture quiet;
@@ -114,18 +41,6 @@ protected:
         manager->UpdateRealtimeGI();
         quiet.ConsoleText();
     }
-    AtlasTextureSet* OnlySet()
-    {
-        return manager->atlasTexturesByHash.size() == 1 ? manager->atlasTexturesByHash.begin()->second : nullptr;
-    }
-
-    orvan::test::GIFormatScope formats;
-    orvan::test::RecordingGfxDevice device;
-    GfxDevice* previousDevice = nullptr;
-    orvan::test::CreatedObjects<LightmapSettings> objects;
-    GameManager* previousSettings = nullptr;
-    LightmapSettings* settings = nullptr;
-    EnlightenRuntimeManager* manager = nullptr;
 };
 
 TEST_F(SceneSystemsTest, ASceneLoadRegistersItsSystemsAndTheSolveReachesTheAtlas)
