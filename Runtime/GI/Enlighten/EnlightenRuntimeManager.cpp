@@ -191,6 +191,9 @@ void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMod
 {
     const bool additive = loadMode == 1 || loadMode == 5 || loadMode == 6;
     UpdateSceneSystems(sceneHandle, additive, GetSceneGIDataFolder(sceneHandle));
+    // The scene's data was just loaded whole, so this finds it all in the store and lifts the
+    // suspension the load set.
+    PreloadSceneData(2147483647, sceneHandle, GetLightmapSettingsPtr());
 }
 
 void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool additive, const core::string& dataFolder)

@@ -161,6 +161,18 @@ TEST_F(SceneSystemsTest, FailedAdditionsAreReportedAndLeaveNothingBehind)
     ASSERT_EQ(settings->GetRealtimeLightmaps().size(), 1u);
 }
 
+TEST_F(SceneSystemsTest, TheSceneLoadedStepLiftsTheSuspensionOfTheLoad)
+{
+    manager->SuspendUpdates();
+    {
+        orvan::test::LogCapture quiet;
+        manager->OnSceneLoaded(12345, 0);
+        quiet.ConsoleText();
+    }
+    EXPECT_FALSE(manager->suspended);
+    EXPECT_NE(manager->PeekUpdateManager(), nullptr);
+}
+
 TEST_F(SceneSystemsTest, AnAdditiveLoadWithoutItsOwnSystemsAddsAndRemovesNone)
 {
     WriteSystem(H(1));
