@@ -54,11 +54,13 @@ void InitializeRealtimeGIModule(void*)
     GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_EnlightenRuntimeUpdate] = &RunRealtimeGIUpdate;
     callbacks.graphicsCapabilitiesUpdated.Register(&SelectIrradianceTextureFormat);
     SetRealtimeGISupportQuery(&RenderingFeaturesSupportRealtimeGI);
+    SetIrradianceFormatHDRQuery(&IsIrradianceFormatHDR);
 }
 
 void CleanupRealtimeGIModule()
 {
     SetRealtimeGISupportQuery(nullptr);
+    SetIrradianceFormatHDRQuery(nullptr);
     SetIEnlighten(nullptr);
     ORVAN_DELETE(g_Manager, kMemGI);
     g_Manager = nullptr;
