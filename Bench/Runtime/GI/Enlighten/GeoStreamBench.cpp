@@ -2,13 +2,8 @@
 // paged kit stream against the same reads straight from the file accessor.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <string>
-#include <vector>
-
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ScratchFile.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/GI/Enlighten/OrvanGeoStream.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
@@ -18,24 +13,6 @@
 namespace
 {
 constexpr uint64_t kFileSize = 1 << 20;
-
-struct DataFile
-{
-    DataFile()
-    {
-        char pattern[] = "/tmp/orvan-gi-stream-XXXXXX";
-        const int fd = mkstemp(pattern);
-        path = pattern;
-        std::vector<char> block(1 << 16, 'g');
-        for (uint64_t written = 0; written < kFileSize; written += block.size())
-            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
-                break;
-        close(fd);
-    }
-    ~DataFile() { unlink(path.c_str()); }
-
-    std::string path;
-};
 
 void StartFiles(const benchmark::State&)
 {
@@ -55,7 +32,7 @@ void StopFiles(const benchmark::State&)
 
 void BM_FourByteReadsPagedVsAccessor(benchmark::State& state)
 {
-    static DataFile data;
+    static orvan::bench::ScratchFile data("orvan-gi-stream", kFileSize, 'g');
     File file;
     if (!file.Open(core::string(data.path.c_str()), kFileOpenRead))
     {
