@@ -58,9 +58,17 @@ public:
     void Execute(UpdateManager& manager) override
     {
         if (m_Kind == kInputsChanged)
+        {
             manager.m_InputsChanged = true;
-        else
-            manager.m_FullUpdateRequest = m_Value;
+            return;
+        }
+        manager.m_FullUpdateRequest = m_Value;
+        std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
+        // A negative count asks for one full solve of everything.
+        for (auto& [guid, system] : manager.m_Systems)
+            m_Value < 0 ? system->MarkInputsChanged() : system->SetForcedUpdateCount(m_Value);
+        for (auto& [guid, probeSet] : manager.m_ProbeSets)
+            m_Value < 0 ? probeSet->MarkInputsChanged() : probeSet->SetForcedUpdateCount(m_Value);
     }
 
 private:
@@ -83,6 +91,95 @@ private:
     std::mutex& m_Mutex;
     std::condition_variable& m_Done;
     bool& m_Flag;
+};
+
+
+// Adds, removes or links one system or probe set, or releases one solution space.
+class UpdateManager::ObjectCommand final : public Command
+{
+public:
+    enum Kind
+    {
+        kAddSystem,
+        kRemoveSystem,
+        kReleaseSolutionSpace,
+        kAddProbeSet,
+        kRemoveProbeSet,
+        kSetEnvironment,
+    };
+    ObjectCommand(Kind kind, const Geo::GeoGuid& guid) : m_Kind(kind), m_Guid(guid) {}
+    ObjectCommand(BaseSystem* system) : m_Kind(kAddSystem), m_System(system) {}
+    ObjectCommand(BaseProbeSet* probeSet) : m_Kind(kAddProbeSet), m_ProbeSet(probeSet) {}
+    ObjectCommand(SystemSolutionSpace* space) : m_Kind(kReleaseSolutionSpace), m_Space(space) {}
+    ObjectCommand(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment) : m_Kind(kSetEnvironment), m_Guid(guid), m_Environment(environment) {}
+    // A command dropped before it ran still owns what it carries.
+    ~ObjectCommand() override
+    {
+        if (m_System != nullptr)
+            m_System->Release();
+        if (m_ProbeSet != nullptr)
+            m_ProbeSet->Release();
+        FreeSpace(m_Space);
+    }
+    void Execute(UpdateManager& manager) override
+    {
+        std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
+        switch (m_Kind)
+        {
+            case kAddSystem:
+                manager.m_Systems[m_System->GetGuid()] = m_System;
+                m_System = nullptr;
+                break;
+            case kRemoveSystem:
+                if (auto it = manager.m_Systems.find(m_Guid); it != manager.m_Systems.end())
+                {
+                    it->second->Release();
+                    manager.m_Systems.erase(it);
+                }
+                manager.m_ObjectEnvironments.erase(m_Guid);
+                break;
+            case kReleaseSolutionSpace:
+                for (auto& [guid, system] : manager.m_Systems)
+                    if (system->GetSolutionSpace() == m_Space)
+                    {
+                        system->ReleaseSolutionSpace(m_Space);
+                        m_Space = nullptr;
+                        break;
+                    }
+                break;
+            case kAddProbeSet:
+                manager.m_ProbeSets[m_ProbeSet->GetGuid()] = m_ProbeSet;
+                m_ProbeSet = nullptr;
+                break;
+            case kRemoveProbeSet:
+                if (auto it = manager.m_ProbeSets.find(m_Guid); it != manager.m_ProbeSets.end())
+                {
+                    it->second->Release();
+                    manager.m_ProbeSets.erase(it);
+                }
+                manager.m_ObjectEnvironments.erase(m_Guid);
+                break;
+            case kSetEnvironment:
+                if (manager.m_Systems.count(m_Guid) != 0 || manager.m_ProbeSets.count(m_Guid) != 0)
+                    manager.m_ObjectEnvironments[m_Guid] = m_Environment;
+                break;
+        }
+    }
+    static void FreeSpace(SystemSolutionSpace* space)
+    {
+        if (space == nullptr)
+            return;
+        space->~SystemSolutionSpace();
+        Geo::GeoFree(space, "SystemSolutionSpace");
+    }
+
+private:
+    Kind m_Kind;
+    Geo::GeoGuid m_Guid;
+    Geo::GeoGuid m_Environment;
+    BaseSystem* m_System = nullptr;
+    BaseProbeSet* m_ProbeSet = nullptr;
+    SystemSolutionSpace* m_Space = nullptr;
 };
 
 UpdateManager::UpdateManager(const UpdateManagerProperties& properties) : m_Properties(properties)
@@ -109,6 +206,7 @@ UpdateManager::~UpdateManager()
 {
     StopUpdateThread();
     DropQueuedCommands();
+    DestroyAllObjects();
     for (auto& entry : m_Environments)
         Geo::GeoFree(entry.second.faces, kEnvironmentDescription);
     m_Environments.clear();
@@ -262,6 +360,7 @@ void UpdateManager::StopUpdateThread()
 
 void UpdateManager::RunUpdate()
 {
+    CommitOutputs();
     std::unique_lock<std::mutex> lock(m_Mutex);
     if (!m_ThreadRunning)
     {
@@ -307,15 +406,144 @@ void UpdateManager::SetUpdateGate(bool open)
     m_Wake.notify_all();
 }
 
-bool UpdateManager::HasSystem(const Geo::GeoGuid&) const
+bool UpdateManager::HasSystem(const Geo::GeoGuid& guid) const
 {
-    // Systems are added by the scene-system registration, which this kit build does not hold yet.
-    return false;
+    return m_KnownSystems.count(guid) != 0;
 }
 
-bool UpdateManager::HasProbeSet(const Geo::GeoGuid&) const
+bool UpdateManager::HasProbeSet(const Geo::GeoGuid& guid) const
 {
-    return false;
+    return m_KnownProbeSets.count(guid) != 0;
+}
+
+BaseSystem* UpdateManager::FindSystem(const Geo::GeoGuid& guid) const
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    auto it = m_Systems.find(guid);
+    return it != m_Systems.end() ? it->second : nullptr;
+}
+
+BaseProbeSet* UpdateManager::FindProbeSet(const Geo::GeoGuid& guid) const
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    auto it = m_ProbeSets.find(guid);
+    return it != m_ProbeSets.end() ? it->second : nullptr;
+}
+
+BaseSystem* UpdateManager::CreateSystem(void* block, const InputWorkspace& inputWorkspace, const VisibilityData* visibility)
+{
+    return new (block) BaseSystem(inputWorkspace, visibility);
+}
+
+BaseSystem* UpdateManager::AllocateSystem(const InputWorkspace* inputWorkspace, const VisibilityData* visibility, int32_t)
+{
+    if (inputWorkspace == nullptr)
+        return nullptr;
+    void* block = Geo::GeoAlloc(GetSystemSize(), 16, "System");
+    return block != nullptr ? CreateSystem(block, *inputWorkspace, visibility) : nullptr;
+}
+
+bool UpdateManager::AddSystem(BaseSystem* system)
+{
+    if (system == nullptr || m_KnownSystems.count(system->GetGuid()) != 0)
+        return false;
+    const Geo::GeoGuid guid = system->GetGuid();
+    if (!Issue<ObjectCommand>(system))
+        return false;
+    m_KnownSystems[guid] = true;
+    return true;
+}
+
+void UpdateManager::RemoveSystem(const Geo::GeoGuid& guid, bool)
+{
+    m_KnownSystems.erase(guid);
+    Issue<ObjectCommand>(ObjectCommand::kRemoveSystem, guid);
+}
+
+SystemSolutionSpace* UpdateManager::AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const* outputs, int32_t irradianceOutput)
+{
+    if (core == nullptr || outputs == nullptr)
+        return nullptr;
+    const int32_t formats[2] = {irradianceOutput == kIrradianceOutputRGB9e5 ? kGpuTextureFormatRGB9e5 : kGpuTextureFormatRGBM, kGpuTextureFormatRGBM};
+    for (int i = 0; i < 2; ++i)
+    {
+        IGpuTextureUpdater* updater = outputs[i] != nullptr ? outputs[i]->GetUpdater() : nullptr;
+        if (updater != nullptr && !updater->IsFormatSupported(formats[i]))
+            return nullptr;
+    }
+    void* block = Geo::GeoAlloc(sizeof(SystemSolutionSpace), alignof(SystemSolutionSpace), "SystemSolutionSpace");
+    if (block == nullptr)
+        return nullptr;
+    SystemSolutionSpace* space = new (block) SystemSolutionSpace(*core, outputs, irradianceOutput);
+    if (!space->IsAllocated())
+    {
+        ObjectCommand::FreeSpace(space);
+        return nullptr;
+    }
+    return space;
+}
+
+void UpdateManager::ReleaseSystemSolutionSpaces(SystemSolutionSpace* const* spaces, size_t count, int32_t)
+{
+    for (size_t i = 0; spaces != nullptr && i < count; ++i)
+        if (spaces[i] != nullptr)
+            Issue<ObjectCommand>(spaces[i]);
+}
+
+BaseProbeSet* UpdateManager::AllocateProbeSet(const RadProbeSetCore* core, int32_t, const void* positions, int32_t, void* output, size_t outputBytes)
+{
+    if (core == nullptr || output == nullptr || outputBytes < size_t(core->probeCount) * 27u * sizeof(float))
+        return nullptr;
+    void* block = Geo::GeoAlloc(sizeof(BaseProbeSet), alignof(BaseProbeSet), "ProbeSet");
+    return block != nullptr ? new (block) BaseProbeSet(*core, positions, static_cast<float*>(output), outputBytes) : nullptr;
+}
+
+bool UpdateManager::AddProbeSet(BaseProbeSet* probeSet)
+{
+    if (probeSet == nullptr || m_KnownProbeSets.count(probeSet->GetGuid()) != 0)
+        return false;
+    const Geo::GeoGuid guid = probeSet->GetGuid();
+    if (!Issue<ObjectCommand>(probeSet))
+        return false;
+    m_KnownProbeSets[guid] = true;
+    return true;
+}
+
+void UpdateManager::RemoveProbeSet(const Geo::GeoGuid& guid, bool)
+{
+    m_KnownProbeSets.erase(guid);
+    Issue<ObjectCommand>(ObjectCommand::kRemoveProbeSet, guid);
+}
+
+void UpdateManager::SetSystemEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment)
+{
+    Issue<ObjectCommand>(guid, environment);
+}
+
+void UpdateManager::SetProbeSetEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment)
+{
+    Issue<ObjectCommand>(guid, environment);
+}
+
+void UpdateManager::CommitOutputs()
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    for (auto& [guid, system] : m_Systems)
+        system->CommitOutput();
+    for (auto& [guid, probeSet] : m_ProbeSets)
+        probeSet->CommitOutput();
+}
+
+void UpdateManager::DestroyAllObjects()
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    for (auto& [guid, system] : m_Systems)
+        system->Release();
+    for (auto& [guid, probeSet] : m_ProbeSets)
+        probeSet->Release();
+    m_Systems.clear();
+    m_ProbeSets.clear();
+    m_ObjectEnvironments.clear();
 }
 
 void UpdateManager::SetLockstep(bool on)
@@ -376,16 +604,80 @@ void UpdateManager::UpdateThreadMain()
 
 void UpdateManager::RunOneUpdate()
 {
-    RunPhase("Enlighten Input Lighting");
-    RunPhase("Enlighten Solvers");
+    RunPhase("Enlighten Input Lighting", 0, nullptr);
+    Solve();
     m_InputsChanged = false;
 }
 
-void UpdateManager::RunPhase(const char* label)
+void UpdateManager::Solve()
 {
-    // No system or probe set is registered in this kit build, so the phases carry no tasks; the
-    // hand-off to every thread of the group still happens.
-    m_TaskWorker.BeginPhase(0, nullptr, nullptr);
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    const bool changed = m_InputsChanged.load();
+    size_t count = 0;
+    for (auto& [guid, system] : m_Systems)
+    {
+        if (changed)
+            system->MarkInputsChanged();
+        count += system->NeedsSolve() ? 1 : 0;
+    }
+    for (auto& [guid, probeSet] : m_ProbeSets)
+    {
+        if (changed)
+            probeSet->MarkInputsChanged();
+        count += probeSet->NeedsSolve() ? 1 : 0;
+    }
+    SolveEntry* entries = count != 0 ? static_cast<SolveEntry*>(Geo::GeoAlloc(sizeof(SolveEntry) * count, alignof(SolveEntry), "SolveEntries")) : nullptr;
+    if (entries == nullptr)
+        count = 0;
+    size_t next = 0;
+    auto environmentMean = [&](const Geo::GeoGuid& guid, float* radiance) {
+        auto link = m_ObjectEnvironments.find(guid);
+        auto environment = link != m_ObjectEnvironments.end() ? m_Environments.find(link->second) : m_Environments.end();
+        if (environment == m_Environments.end())
+            return;
+        // Summed face by face in stored order, so every run gives the same bits.
+        const size_t texels = size_t(environment->second.resolution) * size_t(environment->second.resolution) * 6u;
+        double sum[3] = {0.0, 0.0, 0.0};
+        for (size_t i = 0; i < texels; ++i)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += double(environment->second.faces[i * 4 + size_t(c)]);
+        for (int c = 0; c < 3; ++c)
+            radiance[c] = float(sum[c] / double(texels));
+    };
+    for (auto& [guid, system] : m_Systems)
+        if (next < count && system->NeedsSolve())
+        {
+            new (&entries[next]) SolveEntry();
+            entries[next].system = system;
+            environmentMean(guid, entries[next].radiance);
+            ++next;
+        }
+    for (auto& [guid, probeSet] : m_ProbeSets)
+        if (next < count && probeSet->NeedsSolve())
+        {
+            new (&entries[next]) SolveEntry();
+            entries[next].probeSet = probeSet;
+            environmentMean(guid, entries[next].radiance);
+            ++next;
+        }
+    m_SolveEntries = entries;
+    RunPhase("Enlighten Solvers", next, [](void* manager, size_t index, int32_t) { static_cast<UpdateManager*>(manager)->SolveTask(index); });
+    m_SolveEntries = nullptr;
+    Geo::GeoFree(entries, "SolveEntries");
+}
+
+void UpdateManager::SolveTask(size_t index)
+{
+    SolveEntry& entry = m_SolveEntries[index];
+    if (entry.system != nullptr)
+        entry.system->Solve(entry.radiance[0], entry.radiance[1], entry.radiance[2]);
+    else if (entry.probeSet != nullptr)
+        entry.probeSet->Solve(entry.radiance[0], entry.radiance[1], entry.radiance[2]);
+}
+
+void UpdateManager::RunPhase(const char* label, size_t taskCount, TaskWorker::Task task)
+{
+    m_TaskWorker.BeginPhase(taskCount, task, this);
     if (m_Properties.m_ThreadGroup != nullptr && m_Processors != nullptr)
         m_Properties.m_ThreadGroup->RunOnAllThreads(m_Processors, label);
     else

@@ -15,6 +15,7 @@
 
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/GeoMemory.h"
+#include "Kits/GIKit/KitSystems.h"
 #include "Kits/GIKit/KitThreadGroup.h"
 #include "Kits/GIKit/KitUpdateProperties.h"
 
@@ -79,8 +80,30 @@ public:
     bool IsUpdateQueueFull() const;
     bool IsUpdateThreadRunning() const;
 
+    // Systems and probe sets. Allocation happens on the caller; adding, removing and releasing are
+    // commands. A removed object is destroyed when its command runs.
+    BaseSystem* AllocateSystem(const InputWorkspace* inputWorkspace, const VisibilityData* visibility, int32_t flags);
+    // False for null or a GUID already added (and not removed since).
+    bool AddSystem(BaseSystem* system);
+    void RemoveSystem(const Geo::GeoGuid& guid, bool keepData);
+    // Null when an output texture refuses the texel format the output needs (irradiance: RGB9e5 for
+    // code 5, RGBM otherwise; directionality RGBM) or the memory is refused.
+    SystemSolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const* outputs, int32_t irradianceOutput);
+    void ReleaseSystemSolutionSpaces(SystemSolutionSpace* const* spaces, size_t count, int32_t flags);
+    // Null when the output cannot hold the core's probes (27 floats each).
+    BaseProbeSet* AllocateProbeSet(const RadProbeSetCore* core, int32_t flags, const void* positions, int32_t coefficients, void* output,
+                                   size_t outputBytes);
+    bool AddProbeSet(BaseProbeSet* probeSet);
+    void RemoveProbeSet(const Geo::GeoGuid& guid, bool keepData);
+    // Links a system or probe set to an environment; dropped silently when the GUID is unknown.
+    void SetSystemEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment);
+    void SetProbeSetEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment);
+
     bool HasSystem(const Geo::GeoGuid& guid) const;
     bool HasProbeSet(const Geo::GeoGuid& guid) const;
+    // Read after FlushCommands; null when absent.
+    BaseSystem* FindSystem(const Geo::GeoGuid& guid) const;
+    BaseProbeSet* FindProbeSet(const Geo::GeoGuid& guid) const;
 
     // What the commands left behind; read after FlushCommands.
     const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
@@ -104,6 +127,9 @@ public:
 
 protected:
     virtual ~UpdateManager();
+    // The system factory; a derived manager makes its own kind of system in the block.
+    virtual BaseSystem* CreateSystem(void* block, const InputWorkspace& inputWorkspace, const VisibilityData* visibility);
+    virtual size_t GetSystemSize() const { return sizeof(BaseSystem); }
 
 private:
     struct Environment
@@ -119,15 +145,22 @@ private:
     class EnvironmentCommand;
     class ValueCommand;
     class FlushCommand;
+    class ObjectCommand;
+    friend class ObjectCommand;
 
     void UpdateThreadMain();
     void RunOneUpdate();
-    void RunPhase(const char* label);
+    void RunPhase(const char* label, size_t taskCount, TaskWorker::Task task);
     // Runs and destroys a detached list of commands in order.
     void RunCommands(Command* commands);
     void DropQueuedCommands();
     static void DestroyCommand(Command* command);
     void StoreEnvironment(const Geo::GeoGuid& guid, int32_t resolution, float* faces);
+    // The solve of one update, on the worker threads: each object is solved by one task.
+    void Solve();
+    void SolveTask(size_t index);
+    void CommitOutputs();
+    void DestroyAllObjects();
 
     UpdateManagerProperties m_Properties;
     TaskWorker m_TaskWorker;
@@ -153,5 +186,22 @@ private:
     int64_t m_UpdatesRequested = 0;
     int64_t m_UpdatesCompleted = 0;
     int32_t m_PendingLimit = 1;
+
+    // Main thread: what was added and not removed.
+    std::map<Geo::GeoGuid, bool, GuidOrder> m_KnownSystems;
+    std::map<Geo::GeoGuid, bool, GuidOrder> m_KnownProbeSets;
+    // Changed by commands, read by the solve and the commit.
+    mutable std::mutex m_ObjectsMutex;
+    std::map<Geo::GeoGuid, BaseSystem*, GuidOrder> m_Systems;
+    std::map<Geo::GeoGuid, BaseProbeSet*, GuidOrder> m_ProbeSets;
+    std::map<Geo::GeoGuid, Geo::GeoGuid, GuidOrder> m_ObjectEnvironments;
+    // The objects of the running solve phase.
+    struct SolveEntry
+    {
+        BaseSystem* system = nullptr;
+        BaseProbeSet* probeSet = nullptr;
+        float radiance[3] = {0.0f, 0.0f, 0.0f};
+    };
+    SolveEntry* m_SolveEntries = nullptr;
 };
 }

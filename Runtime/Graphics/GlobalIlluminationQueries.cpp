@@ -37,3 +37,18 @@ void SetRealtimeGISupportQuery(RealtimeGISupportQuery query)
 {
     gRealtimeGISupported = query;
 }
+
+namespace
+{
+IrradianceFormatHDRQuery gIrradianceFormatHDR = nullptr;
+}
+
+void SetIrradianceFormatHDRQuery(IrradianceFormatHDRQuery query)
+{
+    gIrradianceFormatHDR = query;
+}
+
+bool IsRealtimeIrradianceHDR()
+{
+    return gIrradianceFormatHDR != nullptr && gIrradianceFormatHDR();
+}

@@ -17,3 +17,9 @@ bool IsRealtimeGIInUse();
 // The rendering features' answer to "is the realtime bake type (4) supported"; null: not supported.
 using RealtimeGISupportQuery = bool (*)();
 void SetRealtimeGISupportQuery(RealtimeGISupportQuery query);
+
+// Whether realtime GI writes its irradiance as shared-exponent floats (else 8-bit RGBM); asked of
+// the realtime GI module, which installs the question when it starts. Null: RGBM.
+using IrradianceFormatHDRQuery = bool (*)();
+void SetIrradianceFormatHDRQuery(IrradianceFormatHDRQuery query);
+bool IsRealtimeIrradianceHDR();

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/HDRDecodeValues.h"
@@ -234,9 +235,9 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    // No realtime GI module writes shared-exponent output here: realtime lightmaps are 8-bit RGBA.
+    // Shared-exponent output needs no scale; RGBM output scales by its range.
     constexpr float kRGBA8Range = 5.0f;
-    return Vector4f(kRGBA8Range, GetActiveColorSpace() == kGammaColorSpace ? 0.45454547f : 1.0f, 0, 0);
+    return Vector4f(IsRealtimeIrradianceHDR() ? 1.0f : kRGBA8Range, GetActiveColorSpace() == kGammaColorSpace ? 0.45454547f : 1.0f, 0, 0);
 }
 
 LightmapSettings* GetLightmapSettingsPtr()

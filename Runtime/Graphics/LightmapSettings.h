@@ -106,6 +106,13 @@ struct EnlightenSceneMapping
     void Transfer(TTransfer& transfer);
 };
 
+// The three textures realtime GI publishes for one atlas: irradiance, directionality and the
+// systems' RGBX data, as instance IDs.
+struct RealtimeLightmapTextures
+{
+    int32_t instanceIDs[3] = {0, 0, 0};
+};
+
 class LightmapSettings : public LevelGameManager
 {
     ORVAN_DECLARE_OBJECT_CLASS(LightmapSettings)
@@ -128,6 +135,10 @@ public:
     // a gamma-space project, else 1.
     Vector4f GetRealtimeLightmapDecodeValues() const;
 
+    // Made at run time by realtime GI, one entry per atlas; never stored.
+    void SetRealtimeLightmaps(const dynamic_array<RealtimeLightmapTextures>& lightmaps) { m_RealtimeLightmaps = lightmaps; }
+    const dynamic_array<RealtimeLightmapTextures>& GetRealtimeLightmaps() const { return m_RealtimeLightmaps; }
+
     EnlightenSceneMapping m_EnlightenSceneMapping;
     int32_t m_LightProbes = 0;
     dynamic_array<LightmapData> m_Lightmaps{kMemDynamicArray};
@@ -138,6 +149,8 @@ public:
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+
+    dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmaps{kMemDynamicArray};
     void UpgradeStoredData(ConvertingReadTransfer& transfer);
 };
 

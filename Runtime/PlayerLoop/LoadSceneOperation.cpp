@@ -233,6 +233,9 @@ void LoadSceneOperation::IntegrateMainThread()
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    // GI waits until the scene's GI data is in (its scene-loaded step lifts this).
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->SuspendUpdates();
     scenes.BeginSceneIntegration(*m_Scene);
     FreeIntegrationQueues();
     callbacks.sceneLoadingStep.Invoke(true);

@@ -262,10 +262,11 @@ TextureID TextureIdOf(int32_t instanceID)
     return texture != nullptr ? texture->GetTextureID() : TextureID(0);
 }
 
-// No realtime GI module makes dynamic lightmaps here: only the baked entries are listed.
+// The baked lightmaps and the realtime ones realtime GI published, one entry per atlas.
 void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
 {
     loop.bakedLightmaps.clear();
+    loop.dynamicLightmaps.clear();
     loop.lightmaps = LightmapTextureData();
     const LightmapSettings* settings = GetLightmapSettingsPtr();
     if (settings == nullptr)
@@ -275,6 +276,10 @@ void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
     loop.lightmaps.lightmapsMode = settings->m_LightmapsMode;
     loop.lightmaps.baked = loop.bakedLightmaps.data();
     loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
+    for (const RealtimeLightmapTextures& published : settings->GetRealtimeLightmaps())
+        loop.dynamicLightmaps.push_back(LightmapTextureEntry{TextureIdOf(published.instanceIDs[0]), TextureIdOf(published.instanceIDs[1]), 0});
+    loop.lightmaps.dynamic = loop.dynamicLightmaps.data();
+    loop.lightmaps.dynamicCount = uint32_t(loop.dynamicLightmaps.size());
 }
 
 // The node's probes among the camera's visible ones, and their blend.

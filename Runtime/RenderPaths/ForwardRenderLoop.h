@@ -62,6 +62,7 @@ struct ForwardShaderRenderLoop
     uint8_t loopFlags = 0;
     // The scene's lightmaps as the loop starts, for the nodes' lightmap keywords and textures.
     dynamic_array<LightmapTextureEntry> bakedLightmaps{kMemTempJobAlloc};
+    dynamic_array<LightmapTextureEntry> dynamicLightmaps{kMemTempJobAlloc};
     LightmapTextureData lightmaps;
     // The reflection probes as the loop starts, when the probe registry exists.
     ReflectionProbeSnapshot probes;

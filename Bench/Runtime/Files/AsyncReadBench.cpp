@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ScratchFile.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
@@ -24,29 +24,9 @@ constexpr uint64_t kReadSize = 4096;
 constexpr uint64_t kFileSize = 4 << 20;
 constexpr int kQueuedReads = 64;
 
-struct ResourceFile
+orvan::bench::ScratchFile& File()
 {
-    ResourceFile()
-    {
-        char pattern[] = "/tmp/orvan-async-read-XXXXXX";
-        const int fd = mkstemp(pattern);
-        path = pattern;
-        std::vector<char> block(1 << 16, 'r');
-        for (uint64_t written = 0; written < kFileSize; written += block.size())
-        {
-            if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
-                break;
-        }
-        close(fd);
-    }
-    ~ResourceFile() { unlink(path.c_str()); }
-
-    std::string path;
-};
-
-ResourceFile& File()
-{
-    static ResourceFile file;
+    static orvan::bench::ScratchFile file("orvan-async-read", kFileSize, 'r');
     return file;
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
+#include "Runtime/GI/Enlighten/SceneSystems.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -63,6 +67,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         updateManager->Release();
         updateManager = nullptr;
     }
+    // The kit's systems are gone with the update manager, so no set has a user any more.
+    FreeAllAtlasTextureRecords(*this);
     if (environmentBuffer != nullptr)
         ORVAN_FREE(kMemGI, environmentBuffer);
     environmentBuffer = nullptr;
@@ -161,29 +167,82 @@ void EnlightenRuntimeManager::QueueLights(Light* const*, size_t count)
         ReportUnsupported(g_UnsupportedReported, 8u, "QueueLights");
 }
 
-bool EnlightenRuntimeManager::PreloadSceneData(int32_t, int32_t, const LightmapSettings*)
+bool EnlightenRuntimeManager::PreloadSceneData(int32_t budgetMilliseconds, int32_t sceneHandle, const LightmapSettings* settings)
 {
-    ReportUnsupported(g_UnsupportedReported, 16u, "PreloadSceneData");
-    return false;
+    const core::string folder = GetSceneGIDataFolder(sceneHandle);
+    HashSet systems;
+    HashSet probeSets;
+    if (settings != nullptr)
+    {
+        for (const EnlightenSystemInformation& system : settings->m_EnlightenSceneMapping.m_Systems)
+            systems.Append(system.radiositySystemHash);
+        for (const Hash128& probeSet : settings->m_EnlightenSceneMapping.m_Probesets)
+            probeSets.Append(probeSet);
+    }
+    // What loaded stays in the store, so a call that runs out of time is continued by the next.
+    const int32_t left = LoadSystemsData(dataStore, folder, systems, budgetMilliseconds);
+    if (left <= 0 || LoadProbeSetsData(dataStore, folder, probeSets, left) <= 0)
+        return false;
+    suspended = false;
+    return true;
 }
 
 void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
 {
     const bool additive = loadMode == 1 || loadMode == 5 || loadMode == 6;
-    // The scene's GI data folder is found by the scene-data loading, which brings its own.
-    UpdateSceneSystems(sceneHandle, additive, core::string());
+    UpdateSceneSystems(sceneHandle, additive, GetSceneGIDataFolder(sceneHandle));
+    // The scene's data was just loaded whole, so this finds it all in the store and lifts the
+    // suspension the load set.
+    PreloadSceneData(2147483647, sceneHandle, GetLightmapSettingsPtr());
 }
 
-void EnlightenRuntimeManager::UpdateSceneSystems(int32_t, bool, const core::string&)
+void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool additive, const core::string& dataFolder)
 {
     if (updateManager != nullptr)
         updateManager->FlushCommands();
-    // Loading a scene's GI systems and probe sets, and registering them, belongs to the scene
-    // systems; what every scene gets here is an update manager for them.
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    HashSet systems;
+    HashSet probeSets;
+    if (settings != nullptr)
+    {
+        const EnlightenSceneMapping& mapping = settings->m_EnlightenSceneMapping;
+        // The mapping keeps no per-scene system ranges, so an additive load finds no entry of its
+        // own and adds no systems; its probe sets are synchronised all the same.
+        (void)sceneHandle;
+        if (!additive)
+            for (const EnlightenSystemInformation& system : mapping.m_Systems)
+                systems.Append(system.radiositySystemHash);
+        for (const Hash128& probeSet : mapping.m_Probesets)
+            probeSets.Append(probeSet);
+    }
+    LoadSystemsData(dataStore, dataFolder, systems, 2147483647);
+    LoadProbeSetsData(dataStore, dataFolder, probeSets, 2147483647);
+    ProbeIndexMap probeIndexes;
+    SyncProbeOutput(*this, probeIndexes);
     if (updateManager == nullptr)
         CreateUpdateManager(*this);
+    static const EnlightenSceneMapping kNoMapping;
+    const EnlightenSceneMapping& mapping = settings != nullptr ? settings->m_EnlightenSceneMapping : kNoMapping;
+    if (!additive)
+        SyncSystems(*this, systems, true, mapping);
+    else
+    {
+        SystemDifference difference;
+        ComputeDifference(registeredSystems, systems, difference);
+        if (!difference.empty())
+            AddRemoveSystems(*this, difference, mapping, true);
+    }
+    SyncProbeSets(*this, probeSets, !additive, probeIndexes);
+    dataStore.CommitPendingLoads();
+    if (!additive)
+    {
+        dataStore.UnloadSystemsNotIn(systems);
+        dataStore.UnloadProbeSetsNotIn(probeSets);
+    }
     if (g_Services.registerLoadedContent != nullptr)
         g_Services.registerLoadedContent(*this);
+    // No light-probe object exists in this engine to take the probe output.
+    PublishOutputTextures(*this);
 }
 
 bool EnlightenRuntimeManager::AreOutputsReady()

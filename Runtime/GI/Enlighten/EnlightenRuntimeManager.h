@@ -33,6 +33,10 @@ struct RealtimeProbeSet
     int32_t lastUpdateCounter = 0;
 };
 
+bool UploadDirtyAtlasTextures(EnlightenRuntimeManager& manager);
+void ReleaseUnusedAtlasTextures(EnlightenRuntimeManager& manager);
+void ReleaseAllAtlasTextures(EnlightenRuntimeManager& manager);
+
 // The work of the frame update that the scene-system, output, albedo, light and environment code
 // does. Each slot is filled by the code that owns that work; while a slot is empty the manager
 // does what that step amounts to with nothing of its kind registered.
@@ -46,9 +50,9 @@ struct RealtimeGIServices
     Hash128 (*hashEnvironment)() = nullptr;
     bool (*processSkybox)(float* faces, uint32_t resolution) = nullptr;
     // True when at least one atlas texture was dirty.
-    bool (*uploadDirtyAtlasTextures)(EnlightenRuntimeManager& manager) = nullptr;
-    void (*releaseUnusedAtlasTextures)(EnlightenRuntimeManager& manager) = nullptr;
-    void (*releaseAllAtlasTextures)(EnlightenRuntimeManager& manager) = nullptr;
+    bool (*uploadDirtyAtlasTextures)(EnlightenRuntimeManager& manager) = &UploadDirtyAtlasTextures;
+    void (*releaseUnusedAtlasTextures)(EnlightenRuntimeManager& manager) = &ReleaseUnusedAtlasTextures;
+    void (*releaseAllAtlasTextures)(EnlightenRuntimeManager& manager) = &ReleaseAllAtlasTextures;
     void (*removeAllSystemsAndProbeSets)(EnlightenRuntimeManager& manager, bool unloadData) = nullptr;
     // Hands every loaded system and probe set to the update manager.
     void (*registerLoadedContent)(EnlightenRuntimeManager& manager) = nullptr;

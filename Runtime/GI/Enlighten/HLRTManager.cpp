@@ -3,11 +3,23 @@
 #include <new>
 
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/RealtimeGIModule.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+
+Enlighten::BaseSystem* HLRTManager::CreateSystem(void* block, const Enlighten::InputWorkspace& inputWorkspace,
+                                                const Enlighten::VisibilityData* visibility)
+{
+    return new (block) AtlasedSystem(inputWorkspace, visibility);
+}
+
+size_t HLRTManager::GetSystemSize() const
+{
+    return sizeof(AtlasedSystem);
+}
 
 void HLRTManager::Release()
 {

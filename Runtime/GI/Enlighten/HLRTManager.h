@@ -16,6 +16,12 @@ public:
     // Runs the destructor, then gives the memory back through the kit's free hook.
     void Release() override;
 
+protected:
+    // Every system the engine registers is an AtlasedSystem.
+    Enlighten::BaseSystem* CreateSystem(void* block, const Enlighten::InputWorkspace& inputWorkspace,
+                                        const Enlighten::VisibilityData* visibility) override;
+    size_t GetSystemSize() const override;
+
 private:
     ~HLRTManager() override = default;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/SceneSystems.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
@@ -43,6 +44,7 @@ void InitializeRealtimeGIModule(void*)
     g_KitAllocator = new (allocator) Geo::AnsiAllocator();
     Geo::SetMemoryHook(g_KitAllocator);
 
+    InstallSceneSystemServices();
     g_Manager = ORVAN_NEW(EnlightenRuntimeManager, kMemGI);
     SetIEnlighten(g_Manager);
 
@@ -52,11 +54,13 @@ void InitializeRealtimeGIModule(void*)
     GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_EnlightenRuntimeUpdate] = &RunRealtimeGIUpdate;
     callbacks.graphicsCapabilitiesUpdated.Register(&SelectIrradianceTextureFormat);
     SetRealtimeGISupportQuery(&RenderingFeaturesSupportRealtimeGI);
+    SetIrradianceFormatHDRQuery(&IsIrradianceFormatHDR);
 }
 
 void CleanupRealtimeGIModule()
 {
     SetRealtimeGISupportQuery(nullptr);
+    SetIrradianceFormatHDRQuery(nullptr);
     SetIEnlighten(nullptr);
     ORVAN_DELETE(g_Manager, kMemGI);
     g_Manager = nullptr;

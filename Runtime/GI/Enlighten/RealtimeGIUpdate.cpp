@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIElapsedTime.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -14,11 +14,6 @@ namespace
 // The rebuild queue length seen by the previous frame, and how many frames deferred the rest.
 int32_t g_PreviousRebuildQueueLength = 0;
 int32_t g_DeferralCount = 0;
-
-int64_t ElapsedMilliseconds(uint64_t startTicks)
-{
-    return int64_t(TicksToNanoseconds(GetMonotonicTicks() - startTicks) / 1000000u);
-}
 
 size_t EnvironmentBytes(uint32_t resolution)
 {
@@ -75,7 +70,7 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
                 albedoApplyQueue.Erase(guid);
             else
                 ErrorString("Failed to issue albedo update.");
-            if (ElapsedMilliseconds(start) >= budget)
+            if (GIElapsedMilliseconds(start) >= budget)
             {
                 if (albedoApplyQueue.size() == 0)
                     updateManager->NotifyInputsChanged();

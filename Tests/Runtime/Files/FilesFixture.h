@@ -3,6 +3,7 @@
 // that serves it from the local disk and records the opens and directory creations it sees.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +38,7 @@ public:
     {
         if (maxReadChunk != 0 && size > maxReadChunk)
             size = maxReadChunk;
+        ++reads;
         return LocalFileSystemPosix::ReadAt(entry, position, size, buffer, bytesRead);
     }
     bool CreateAsDirectory(FileSystemEntry& entry) override
@@ -60,6 +62,8 @@ public:
     }
 
     uint64_t maxReadChunk = 0;
+    // Reads served so far.
+    std::atomic<uint64_t> reads{0};
 
 private:
     std::string m_Prefix;

@@ -253,6 +253,10 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapsEncodingAndThePr
         EXPECT_EQ(settings->GetLightmapDecodeValues(), c.baked) << c.project;
         EXPECT_EQ(settings->GetRealtimeLightmapDecodeValues(), c.realtime) << c.project;
     }
+    // Realtime GI writing shared-exponent irradiance: no scale.
+    SetIrradianceFormatHDRQuery([] { return true; });
+    EXPECT_EQ(settings->GetRealtimeLightmapDecodeValues(), Vector4f(1, 1, 0, 0));
+    SetIrradianceFormatHDRQuery(nullptr);
     // A lightmap stored without sRGB decodes as in gamma space, even in a linear project.
     texture->SetStoredColorSpaceNoApply(0);
     EXPECT_EQ(settings->GetLightmapDecodeValues(), GetTextureHDRDecodeValues(2, false));

@@ -339,6 +339,39 @@ TEST_F(ForwardLoopTest, ALightmappedObjectDrawsWithTheScenesLightmapWhoseDecodeV
     DeleteObject(settings);
 }
 
+TEST_F(ForwardLoopTest, ARealtimeLightmappedObjectDrawsWithThePublishedRealtimeLightmap)
+{
+    LightmapSettings* settings = CreateObject<LightmapSettings>();
+    Texture2D* irradiance = CreateObject<Texture2D>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(irradiance, nullptr);
+    settings->Reset();
+    dynamic_array<RealtimeLightmapTextures> published(kMemDynamicArray);
+    RealtimeLightmapTextures triple;
+    triple.instanceIDs[0] = irradiance->GetInstanceID();
+    published.push_back(triple);
+    settings->SetRealtimeLightmaps(published);
+    GameManager* previous = GetGlobalManager(kLightmapSettingsIndex);
+    SetGlobalManager(kLightmapSettingsIndex, settings);
+    const bool ownContext = GetSharedPassContext() == nullptr;
+    if (ownContext)
+        CreateSharedPassContext();
+
+    AddObject(0, 2.0f);
+    // Realtime lightmap 0, no baked one.
+    scene->nodeQueue.GetNode(0).sortKeys.lightmapIndices = 0x0000FFFEu;
+    BuiltinShaderParams& builtins = Device().GetBuiltinParams();
+    builtins.texEnvs[GetLightingBuiltins().dynamicLightmap][0] = 0;
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(builtins.texEnvs[GetLightingBuiltins().dynamicLightmap][0], uint32_t(irradiance->GetTextureID()));
+
+    if (ownContext)
+        DestroySharedPassContext();
+    SetGlobalManager(kLightmapSettingsIndex, previous);
+    DeleteObject(irradiance);
+    DeleteObject(settings);
+}
+
 TEST_F(ForwardLoopTest, AnObjectNoProbeCoversDrawsWithTheDefaultReflection)
 {
     const bool ownRegistry = GetReflectionProbeRegistry() == nullptr;

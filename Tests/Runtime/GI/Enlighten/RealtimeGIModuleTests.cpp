@@ -5,6 +5,8 @@
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/RealtimeGIModule.h"
+#include "Runtime/GI/Enlighten/SceneSystems.h"
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 
@@ -29,6 +31,7 @@ TEST(RealtimeGIModuleTest, StartUpFillsTheSlotsOnceAndCleanUpEmptiesThem)
     EXPECT_EQ(GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_EnlightenRuntimeUpdate], &RunRealtimeGIUpdate);
 
     CleanupRealtimeGIModule();
+    EXPECT_FALSE(IsRealtimeIrradianceHDR());
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetIEnlighten(), nullptr);
     EXPECT_FALSE(callbacks.graphicsCapabilitiesUpdated.Contains(&SelectIrradianceTextureFormat));
@@ -42,5 +45,23 @@ TEST(RealtimeGIModuleTest, StartUpFillsTheSlotsOnceAndCleanUpEmptiesThem)
     EXPECT_EQ(callbacks.engineCleanupBegin.GetCount(), cleanups);
     CleanupRealtimeGIModule();
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
+}
+
+TEST(RealtimeGIModuleTest, StartUpInstallsTheSceneSystemsAndTheIrradianceQuestion)
+{
+    // Leaves the module as it found it: the runtime initialisers run only once per process.
+    const bool wasRunning = GetEnlightenRuntimeManager() != nullptr;
+    if (wasRunning)
+        CleanupRealtimeGIModule();
+    GetRealtimeGIServices() = RealtimeGIServices();
+    InitializeRealtimeGIModule(nullptr);
+    EXPECT_EQ(GetRealtimeGIServices().registerLoadedContent, &RegisterLoadedContent);
+    EXPECT_NE(GetRealtimeGIServices().removeAllSystemsAndProbeSets, nullptr);
+    EXPECT_EQ(IsRealtimeIrradianceHDR(), IsIrradianceFormatHDR());
+    CleanupRealtimeGIModule();
+    EXPECT_FALSE(IsRealtimeIrradianceHDR());
+    GetRealtimeGIServices() = RealtimeGIServices();
+    if (wasRunning)
+        InitializeRealtimeGIModule(nullptr);
 }
 }
