@@ -640,6 +640,13 @@ void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mips
     m_Uploaded = true;
 }
 
+bool Texture2D::RequestAsyncUploadWithSkip(int32_t mipsToSkip)
+{
+    if (GetStreamData().size == 0)
+        return false;
+    return RequestAsyncUpload(std::clamp(mipsToSkip, 0, std::max(0, GetMipCount() - 1)), false);
+}
+
 bool Texture2D::TryAsyncStreamUpload()
 {
     if (m_StreamData.path.empty())
