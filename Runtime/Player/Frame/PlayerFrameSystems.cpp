@@ -25,6 +25,7 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 #include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameRenderers.h"
+#include "Runtime/Player/Frame/PlayerFrameTextureStreaming.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
@@ -451,6 +452,7 @@ void InstallPlayerLoopCallbacks()
     callbacks.hooks.beforeRender = &BeforeRender;
     InstallCameraFrameServices();
     InstallRendererFrameServices();
+    InstallTextureStreamingFrameServices();
     InstallCustomRenderTextureFrameServices();
     InstallPipelineDefaultMaterials();
 }
