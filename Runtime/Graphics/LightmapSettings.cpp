@@ -133,12 +133,19 @@ void EnlightenSceneMapping::Transfer(TTransfer& transfer)
 
 LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
+    , m_Data(ORVAN_NEW(LightmapSettingsData, kMemDefault, kMemDefault))
 {
+}
+
+LightmapSettings::~LightmapSettings()
+{
+    ReleaseLightingData(m_Data);
 }
 
 void LightmapSettings::Reset()
 {
     LevelGameManager::Reset();
+    UnshareLightingData();
     m_UseShadowmask = true;
     m_GISettings = GISettings();
 }
@@ -165,6 +172,7 @@ void LightmapSettings::TransferWrite(StreamWriteTransfer& transfer)
 
 void LightmapSettings::TransferRead(StreamReadTransfer& transfer)
 {
+    UnshareLightingData();
     LevelGameManager::TransferRead(transfer);
     TransferFields(transfer);
 }
@@ -177,6 +185,7 @@ void LightmapSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 
 void LightmapSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
+    UnshareLightingData();
     LevelGameManager::TransferConvertingRead(transfer);
     TransferFields(transfer);
     UpgradeStoredData(transfer);
@@ -213,6 +222,7 @@ void LightmapSettings::UpgradeStoredData(ConvertingReadTransfer& transfer)
 void LightmapSettings::TransferRemap(ReferenceRemapTransfer& transfer)
 {
     LevelGameManager::TransferRemap(transfer);
+    UnshareLightingData();
     for (EnlightenRendererInformation& renderer : m_EnlightenSceneMapping.m_Renderers)
         transfer.TransferReference(renderer.renderer, 0, nullptr);
     transfer.TransferReference(m_LightProbes, 0, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/Hash128.h"
@@ -106,15 +107,59 @@ struct EnlightenSceneMapping
     void Transfer(TTransfer& transfer);
 };
 
+// Which lightmaps (and, for the GI mapping, which second range) a loaded scene contributed.
+struct SceneRange
+{
+    uint8_t reserved[16] = {};
+    int32_t sceneHandle = 0;
+    int32_t firstIndex = 0;
+    int32_t count = 0;
+    int32_t secondFirstIndex = 0;
+    int32_t secondCount = 0;
+};
+
+// Device texture IDs of a lightmap's colour, directional and shadow-mask textures.
+struct LightmapTextureIDs
+{
+    uint32_t lightmap = 0;
+    uint32_t directional = 0;
+    uint32_t shadowMask = 0;
+};
+
+// How renderer lightmap indices move when a scene's lightmaps leave: indices at or above the
+// threshold add the delta. No shift: delta 0, threshold the largest value.
+struct LightmapIndexShift
+{
+    uint32_t threshold = UINT32_MAX;
+    int32_t delta = 0;
+};
+
+// The snapshot render jobs read: they keep a reference while the main thread works on a copy.
+class LightmapSettingsData : public ThreadSharedObject<LightmapSettingsData>
+{
+public:
+    explicit LightmapSettingsData(MemLabelId label);
+    LightmapSettingsData* Clone() const;
+
+    bool m_HasShadowMasks = false;
+    dynamic_array<LightmapTextureIDs> m_BakedTextures;
+    dynamic_array<LightmapTextureIDs> m_RealtimeTextures;
+};
+
 class LightmapSettings : public LevelGameManager
 {
     ORVAN_DECLARE_OBJECT_CLASS(LightmapSettings)
 public:
     static constexpr int kVersion = 11;
 
+    // One below 0xFFFE, which marks a renderer without a lightmap.
+    static constexpr int32_t kMaxLightmaps = 0xFFFD;
+
     LightmapSettings(MemLabelId label, ObjectCreationMode mode);
+    ~LightmapSettings() override;
 
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
@@ -128,6 +173,21 @@ public:
     // a gamma-space project, else 1.
     Vector4f GetRealtimeLightmapDecodeValues() const;
 
+    // A counted reference for a reader; drop it with ReleaseLightingData.
+    LightmapSettingsData* AcquireLightingData() const;
+    static void ReleaseLightingData(LightmapSettingsData* data);
+    // Every writer calls this first, so a snapshot someone holds is never changed.
+    void UnshareLightingData();
+    const LightmapSettingsData& GetLightingData() const { return *m_Data; }
+
+    void RebuildTextureTable();
+    void SetRealtimeTextureTable(const LightmapTextureIDs* entries, size_t count);
+    // False (and an error) when the lightmaps would exceed the limit.
+    bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);
+    LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    void CopyFrom(const LightmapSettings& other);
+    const dynamic_array<SceneRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
+
     EnlightenSceneMapping m_EnlightenSceneMapping;
     int32_t m_LightProbes = 0;
     dynamic_array<LightmapData> m_Lightmaps{kMemDynamicArray};
@@ -138,6 +198,8 @@ public:
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    LightmapSettingsData* m_Data = nullptr;
+    dynamic_array<SceneRange> m_SceneLightmapRanges{kMemDynamicArray};
     void UpgradeStoredData(ConvertingReadTransfer& transfer);
 };
 
