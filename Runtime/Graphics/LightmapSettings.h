@@ -187,6 +187,8 @@ public:
     LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
     void CopyFrom(const LightmapSettings& other);
     const dynamic_array<SceneRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
+    // After a single load: the scene owns every lightmap (left alone without lightmaps).
+    void ResetSceneLightmapRanges(int32_t sceneHandle);
 
     EnlightenSceneMapping m_EnlightenSceneMapping;
     int32_t m_LightProbes = 0;

@@ -142,6 +142,17 @@ LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
     return LightmapIndexShift{static_cast<uint32_t>(first + removedCount), -static_cast<int32_t>(removedCount)};
 }
 
+void LightmapSettings::ResetSceneLightmapRanges(int32_t sceneHandle)
+{
+    if (m_Lightmaps.empty())
+        return;
+    SceneRange range;
+    range.sceneHandle = sceneHandle;
+    range.count = static_cast<int32_t>(m_Lightmaps.size());
+    m_SceneLightmapRanges.clear();
+    m_SceneLightmapRanges.push_back(range);
+}
+
 void LightmapSettings::CopyFrom(const LightmapSettings& other)
 {
     if (&other == this)

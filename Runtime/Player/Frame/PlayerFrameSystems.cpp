@@ -3,6 +3,7 @@
 // looked up each frame and skipped when absent.
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 
+#include "Runtime/Cameras/SceneLightingTracker.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -453,6 +454,7 @@ void InstallPlayerLoopCallbacks()
     InstallCameraFrameServices();
     InstallRendererFrameServices();
     InstallTextureStreamingFrameServices();
+    InstallSceneLightingTracker();
     InstallCustomRenderTextureFrameServices();
     InstallPipelineDefaultMaterials();
 }
