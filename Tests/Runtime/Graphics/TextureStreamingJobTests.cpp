@@ -73,6 +73,21 @@ struct JobFixture
     }
 };
 
+// Two textures on one renderer at the origin; when seen, a camera inside its bounds wants both whole.
+void RunTwoTextures(JobFixture& fixture, int8_t priorityA, int8_t priorityB, int8_t loaded, bool seen)
+{
+    fixture.AddTexture(MakeRecord(256.0f, priorityA, loaded));
+    fixture.AddTexture(MakeRecord(256.0f, priorityB, loaded));
+    if (seen)
+        fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {0, 1});
+    else
+        fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {});
+    fixture.Prepare(4);
+    if (seen)
+        fixture.AddCamera(0.0f);
+    ComputeMipJob(&fixture.job);
+}
+
 TEST(TextureStreamingJob, TheWorkedExampleGivesLevelSixLimitedToTheMaximum)
 {
     StreamingCamera camera;
@@ -134,24 +149,14 @@ TEST(TextureStreamingJob, OverBudgetTheLowPriorityTextureIsReducedFirst)
     // Both want level 0 (camera inside); the budget holds the high-priority one at full size and
     // the other at level 2.
     JobFixture fixture(4, 256000 + 64000);
-    fixture.AddTexture(MakeRecord(256.0f, 5, 0));
-    fixture.AddTexture(MakeRecord(256.0f, 0, 0));
-    fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {0, 1});
-    fixture.Prepare(4);
-    fixture.AddCamera(0.0f);
-    ComputeMipJob(&fixture.job);
+    RunTwoTextures(fixture, 5, 0, 0, true);
     EXPECT_EQ(fixture.results->m_Combined[0].budgetedLevel, 0);
     EXPECT_EQ(fixture.results->m_Combined[1].budgetedLevel, 2);
     EXPECT_EQ(fixture.job.totalFitted, 256000 + 64000);
 
     // A budget below what the priority-0 texture can give up reaches the priority-5 one.
     JobFixture tight(4, 64000);
-    tight.AddTexture(MakeRecord(256.0f, 5, 0));
-    tight.AddTexture(MakeRecord(256.0f, 0, 0));
-    tight.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {0, 1});
-    tight.Prepare(4);
-    tight.AddCamera(0.0f);
-    ComputeMipJob(&tight.job);
+    RunTwoTextures(tight, 5, 0, 0, true);
     EXPECT_EQ(tight.results->m_Combined[1].budgetedLevel, 4);
     EXPECT_GT(tight.results->m_Combined[0].budgetedLevel, 0);
 }
@@ -160,22 +165,12 @@ TEST(TextureStreamingJob, ASpareBudgetKeepsFinerRequestedLevels)
 {
     // Seen by no camera: the merged level is the maximum, but the loaded level 1 stays while it fits.
     JobFixture fixture(3, 1000000);
-    fixture.AddTexture(MakeRecord(256.0f, 0, 1));
-    fixture.AddTexture(MakeRecord(256.0f, 0, 1));
-    fixture.Prepare(4);
-    fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {});
-    fixture.results->Resize(2, 1, 3);
-    ComputeMipJob(&fixture.job);
+    RunTwoTextures(fixture, 0, 0, 1, false);
     EXPECT_EQ(fixture.results->m_Combined[0].budgetedLevel, 1);
     EXPECT_EQ(fixture.results->m_Combined[1].budgetedLevel, 1);
 
     JobFixture small(3, 32000 + 128000 + 1);
-    small.AddTexture(MakeRecord(256.0f, 0, 1));
-    small.AddTexture(MakeRecord(256.0f, 0, 1));
-    small.Prepare(4);
-    small.AddRenderer(Vector3f{0.0f, 0.0f, 0.0f}, {});
-    small.results->Resize(2, 1, 3);
-    ComputeMipJob(&small.job);
+    RunTwoTextures(small, 0, 0, 1, false);
     EXPECT_EQ(small.results->m_Combined[0].budgetedLevel, 1) << "first in record order";
     EXPECT_EQ(small.results->m_Combined[1].budgetedLevel, 3) << "does not fit";
     EXPECT_EQ(small.Requests(), (std::vector<int32_t>{1}));
