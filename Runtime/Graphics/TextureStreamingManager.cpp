@@ -13,7 +13,7 @@
 
 namespace
 {
-TextureStreamingManager* s_Manager = nullptr;
+TextureStreamingManager* s_StreamingManager = nullptr;
 
 constexpr float kAddRendererCompaction = 0.2f;
 constexpr float kUpdateCompaction = 0.1f;
@@ -55,19 +55,19 @@ bool RealUploadDone(Texture2D& texture)
 
 TextureStreamingManager* GetTextureStreamingManagerPtr()
 {
-    return s_Manager;
+    return s_StreamingManager;
 }
 
 void CreateTextureStreamingManager()
 {
-    if (s_Manager == nullptr)
-        s_Manager = ORVAN_NEW(TextureStreamingManager, kMemTextureStreaming);
+    if (s_StreamingManager == nullptr)
+        s_StreamingManager = ORVAN_NEW(TextureStreamingManager, kMemTextureStreaming);
 }
 
 void DestroyTextureStreamingManager()
 {
-    ORVAN_DELETE(s_Manager, kMemTextureStreaming);
-    s_Manager = nullptr;
+    ORVAN_DELETE(s_StreamingManager, kMemTextureStreaming);
+    s_StreamingManager = nullptr;
 }
 
 int32_t GetStreamingMaxLevelReduction()
