@@ -269,6 +269,22 @@ void TextureStreamingManager::BuildRendererTextureRefs(Renderer& renderer, Strea
     record.countAndFlags = (record.countAndFlags & ~kStreamingRendererCountMask) | static_cast<uint32_t>(count);
 }
 
+void TextureStreamingManager::MaterialTexturesChanged(int32_t ownerRendererID)
+{
+    if (!m_Active || ownerRendererID == 0 || m_Scene.findRenderer == nullptr || m_Scene.getRendererSlot == nullptr)
+        return;
+    Renderer* renderer = m_Scene.findRenderer(ownerRendererID);
+    if (renderer == nullptr)
+        return;
+    const int32_t slot = m_Scene.getRendererSlot(*renderer);
+    if (slot < 0 || static_cast<size_t>(slot) >= m_Renderers.size() || m_Renderers[static_cast<size_t>(slot)] != renderer)
+        return;
+    MakeDataUnique();
+    StreamingRendererRecord& record = m_Data->m_Renderers[static_cast<size_t>(slot)];
+    BuildRendererTextureRefs(*renderer, record);
+    record.countAndFlags &= ~kStreamingRendererRebuildBit;
+}
+
 void TextureStreamingManager::UpdateRendererSlice(int32_t slice)
 {
     MakeDataUnique();

@@ -22,6 +22,8 @@ struct TextureStreamingSceneServices
     void (*getRendererBounds)(Renderer& renderer, Vector3f& center, Vector3f& extents) = nullptr;
     // Appends the renderer's texture references through TextureStreamingManager::AddTextureRef.
     void (*collectTextureRefs)(Renderer& renderer, dynamic_array<StreamingTextureRef>& refs) = nullptr;
+    // The live renderer of an instance ID, else null.
+    Renderer* (*findRenderer)(int32_t instanceID) = nullptr;
     int32_t (*getRendererSlot)(Renderer& renderer) = nullptr;
     void (*setRendererSlot)(Renderer& renderer, int32_t slot) = nullptr;
     // Every live renderer that is in the scene.
@@ -60,6 +62,9 @@ public:
     int32_t GetLoadedMipLevel(const Texture2D& texture) const;
 
     void Update();
+    // A material's textures changed: while streaming is active, its renderer's references are
+    // rebuilt from the renderer's current materials.
+    void MaterialTexturesChanged(int32_t ownerRendererID);
 
     // A reference for `instanceID` when it is a loaded, streamed texture with a record.
     void AddTextureRef(int32_t instanceID, float uvDensity, dynamic_array<StreamingTextureRef>& refs) const;

@@ -129,6 +129,10 @@ void InstallTextureStreamingFrameServices()
     scene.isRendererActive = &IsRendererActive;
     scene.getRendererBounds = &GetRendererBounds;
     scene.collectTextureRefs = &CollectTextureRefs;
+    scene.findRenderer = [](int32_t instanceID) -> Renderer* {
+        Object* object = FindLiveObject(instanceID);
+        return object != nullptr && object->Is<Renderer>() ? static_cast<Renderer*>(object) : nullptr;
+    };
     scene.getRendererSlot = [](Renderer& renderer) { return renderer.GetTextureStreamingSlot(); };
     scene.setRendererSlot = [](Renderer& renderer, int32_t slot) { renderer.SetTextureStreamingSlot(slot); };
     scene.collectSceneRenderers = &CollectSceneRenderers;

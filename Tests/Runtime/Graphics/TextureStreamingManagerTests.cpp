@@ -36,6 +36,7 @@ Renderer& AsRenderer(FakeRenderer& fake)
 TextureStreamingManager* gManager = nullptr;
 std::vector<std::pair<Texture2D*, int32_t>> gUploads;
 bool gUploadsDone = false;
+Renderer* gFound = nullptr;
 
 class TextureStreamingManagerTest : public ::testing::Test
 {
@@ -75,6 +76,7 @@ protected:
                 gManager->AddTextureRef(id, 1.0f, refs);
         };
         scene.getRendererSlot = [](Renderer& r) { return Fake(r).slot; };
+        scene.findRenderer = [](int32_t) { return gFound; };
         scene.setRendererSlot = [](Renderer& r, int32_t slot) { Fake(r).slot = slot; };
         scene.collectCameras = [](dynamic_array<StreamingCamera>& cameras) {
             StreamingCamera camera;
@@ -254,5 +256,25 @@ TEST_F(TextureStreamingManagerTest, SwitchingOffRestoresAtMostTheRequestLimitPlu
     EXPECT_EQ(gUploads.size(), 6u);
     manager.Update();
     EXPECT_FALSE(manager.NeedsReset());
+}
+
+TEST_F(TextureStreamingManagerTest, AMaterialChangeRebuildsItsRenderersReferences)
+{
+    Texture2D* texture = MakeTexture(true, 7);
+    SwitchOn(64 * 1024 * 1024);
+    FakeRenderer renderer;
+    manager.AddRenderer(AsRenderer(renderer));
+    gFound = &AsRenderer(renderer);
+    renderer.textures = {texture->GetInstanceID()};
+    manager.MaterialTexturesChanged(1234);
+    const StreamingRendererRecord& record = manager.GetData().m_Renderers[0];
+    EXPECT_EQ(record.ReferenceCount(), 1);
+    EXPECT_EQ(manager.GetData().m_References[static_cast<size_t>(record.firstReference)].textureIndex, 0);
+
+    manager.SetActive(false);
+    renderer.textures.clear();
+    manager.MaterialTexturesChanged(1234);
+    EXPECT_EQ(manager.GetData().m_Renderers[0].ReferenceCount(), 1) << "nothing is rebuilt while streaming is off";
+    gFound = nullptr;
 }
 }
