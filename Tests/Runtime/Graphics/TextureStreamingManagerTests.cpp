@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,13 @@ protected:
         textures.push_back(texture);
         return texture;
     }
+    std::vector<FakeRenderer*> NewRenderers(size_t count)
+    {
+        std::vector<FakeRenderer*> made;
+        for (size_t i = 0; i < count; ++i)
+            made.push_back(&fakes.emplace_back());
+        return made;
+    }
     // Budget first, so textures registered at the switch-on start at the maximum reduction.
     void SwitchOn(uint64_t budget)
     {
@@ -114,6 +122,8 @@ protected:
         manager.SetActive(true);
     }
 
+    // Before the manager: it outlives them and clears their slots when it goes.
+    std::deque<FakeRenderer> fakes;
     TextureStreamingManager manager;
     QualitySettings* quality = nullptr;
     GameManager* previousQuality = nullptr;
@@ -168,27 +178,26 @@ TEST_F(TextureStreamingManagerTest, StreamingNeedsTheCapabilityTheFlagAndABudget
 TEST_F(TextureStreamingManagerTest, RemovingARendererMovesTheLastIntoItsSlot)
 {
     SwitchOn(64 * 1024 * 1024);
-    std::vector<FakeRenderer> renderers(5);
-    for (FakeRenderer& r : renderers)
-        manager.AddRenderer(AsRenderer(r));
-    EXPECT_EQ(renderers[4].slot, 4);
-    manager.RemoveRenderer(renderers[4].slot);
-    EXPECT_EQ(renderers[4].slot, -1);
-    EXPECT_EQ(renderers[3].slot, 3);
-    manager.RemoveRenderer(renderers[1].slot);
-    EXPECT_EQ(renderers[1].slot, -1);
-    EXPECT_EQ(renderers[3].slot, 1);
+    std::vector<FakeRenderer*> renderers = NewRenderers(5);
+    for (FakeRenderer* r : renderers)
+        manager.AddRenderer(AsRenderer(*r));
+    EXPECT_EQ(renderers[4]->slot, 4);
+    manager.RemoveRenderer(renderers[4]->slot);
+    EXPECT_EQ(renderers[4]->slot, -1);
+    EXPECT_EQ(renderers[3]->slot, 3);
+    manager.RemoveRenderer(renderers[1]->slot);
+    EXPECT_EQ(renderers[1]->slot, -1);
+    EXPECT_EQ(renderers[3]->slot, 1);
     EXPECT_EQ(manager.GetData().m_Renderers.size(), 3u);
-    EXPECT_EQ(manager.AddRenderer(AsRenderer(renderers[3])), 1) << "a registered renderer keeps its slot";
+    EXPECT_EQ(manager.AddRenderer(AsRenderer(*renderers[3])), 1) << "a registered renderer keeps its slot";
 }
 
 TEST_F(TextureStreamingManagerTest, TwelveHundredRenderersRunInThreeSlicesInTurn)
 {
     MakeTexture(true, 7);
     SwitchOn(64 * 1024 * 1024);
-    std::vector<FakeRenderer> renderers(1200);
-    for (FakeRenderer& r : renderers)
-        manager.AddRenderer(AsRenderer(r));
+    for (FakeRenderer* r : NewRenderers(1200))
+        manager.AddRenderer(AsRenderer(*r));
     std::vector<int32_t> slices;
     for (int frame = 0; frame < 4; ++frame)
     {
@@ -205,7 +214,7 @@ TEST_F(TextureStreamingManagerTest, AFarTextureDropsLevelsAndSwitchingOffBringsI
 {
     Texture2D* far = MakeTexture(true, 7);
     SwitchOn(64 * 1024 * 1024);
-    FakeRenderer renderer;
+    FakeRenderer& renderer = *NewRenderers(1)[0];
     renderer.center = Vector3f{0.0f, 0.0f, 5000.0f};
     renderer.textures = {far->GetInstanceID()};
     manager.AddRenderer(AsRenderer(renderer));
@@ -262,7 +271,7 @@ TEST_F(TextureStreamingManagerTest, AMaterialChangeRebuildsItsRenderersReference
 {
     Texture2D* texture = MakeTexture(true, 7);
     SwitchOn(64 * 1024 * 1024);
-    FakeRenderer renderer;
+    FakeRenderer& renderer = *NewRenderers(1)[0];
     manager.AddRenderer(AsRenderer(renderer));
     gFound = &AsRenderer(renderer);
     renderer.textures = {texture->GetInstanceID()};
