@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace
@@ -285,5 +286,37 @@ TEST_F(TextureStreamingManagerTest, AMaterialChangeRebuildsItsRenderersReference
     manager.MaterialTexturesChanged(1234);
     EXPECT_EQ(manager.GetData().m_Renderers[0].ReferenceCount(), 1) << "nothing is rebuilt while streaming is off";
     gFound = nullptr;
+}
+
+TEST_F(TextureStreamingManagerTest, OnWorkerThreadsTheJobKeepsItsSnapshotWhileTexturesRegister)
+{
+    orvan::test::JobWorkersScope workers(2);
+    Texture2D* far = MakeTexture(true, 7);
+    manager.SetMemoryBudget(4000);
+    manager.SetActive(true);
+    FakeRenderer& renderer = *NewRenderers(1)[0];
+    renderer.center = Vector3f{0.0f, 0.0f, 5000.0f};
+    renderer.textures = {far->GetInstanceID()};
+    manager.AddRenderer(AsRenderer(renderer));
+    // Loaded at full size, so the small budget makes the job ask for a drop.
+    manager.SetActive(false);
+    gUploadsDone = true;
+    manager.Update();
+    manager.Update();
+    ASSERT_EQ(manager.GetData().m_Textures[0].loadedLevel, 0);
+    gUploads.clear();
+
+    manager.SetActive(true);
+    manager.Update();  // schedules the job on a worker
+    Texture2D* late = MakeTexture(true, 7);
+    manager.AddTexture(*late);  // changes a copy while the job may still read the snapshot
+    EXPECT_EQ(late->GetStreamingIndex(), 1);
+    manager.Update();
+    ASSERT_EQ(gUploads.size(), 1u);
+    EXPECT_EQ(gUploads[0].first, far);
+    EXPECT_EQ(gUploads[0].second, 2);
+    EXPECT_EQ(manager.GetData().m_Textures.size(), 2u);
+    // The queue goes with the scope: nothing may still be scheduled on it.
+    manager.SetActive(false);
 }
 }
