@@ -115,25 +115,26 @@ TEST(TextureStreamingJob, TheWorkedExampleGivesLevelSixLimitedToTheMaximum)
 
 TEST(TextureStreamingJob, UnseenTexturesStayAtTheMaximumAndACameraInsideTheBoundsWantsLevelZero)
 {
-    JobFixture fixture(3, UINT64_MAX / 2);
-    fixture.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
-    fixture.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
-    fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.5f}, {0});
-    fixture.Prepare(4);
-    ComputeMipJob(&fixture.job);
-    EXPECT_EQ(fixture.results->m_Combined[0].mergedLevel, 3) << "no camera at all";
-
-    JobFixture seen(3, UINT64_MAX / 2);
-    seen.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
-    seen.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
-    seen.AddRenderer(Vector3f{0.0f, 0.0f, 0.5f}, {0});
-    seen.Prepare(4);
-    seen.AddCamera(0.0f);
-    ComputeMipJob(&seen.job);
-    EXPECT_EQ(seen.results->m_Combined[0].mergedLevel, 0);
-    EXPECT_FLOAT_EQ(seen.results->m_Combined[0].distance, 0.0f);
-    EXPECT_EQ(seen.results->m_Combined[1].mergedLevel, 3) << "referenced by no renderer";
-    EXPECT_EQ(seen.Requests(), (std::vector<int32_t>{0})) << "the seen texture loads its top levels";
+    for (bool withCamera : {false, true})
+    {
+        JobFixture fixture(3, UINT64_MAX / 2);
+        fixture.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
+        fixture.AddTexture(MakeRecord(1024.0f * 1024.0f, 0, 3));
+        fixture.AddRenderer(Vector3f{0.0f, 0.0f, 0.5f}, {0});
+        fixture.Prepare(4);
+        if (withCamera)
+            fixture.AddCamera(0.0f);
+        ComputeMipJob(&fixture.job);
+        EXPECT_EQ(fixture.results->m_Combined[1].mergedLevel, 3) << "referenced by no renderer";
+        if (!withCamera)
+        {
+            EXPECT_EQ(fixture.results->m_Combined[0].mergedLevel, 3) << "no camera at all";
+            continue;
+        }
+        EXPECT_EQ(fixture.results->m_Combined[0].mergedLevel, 0);
+        EXPECT_FLOAT_EQ(fixture.results->m_Combined[0].distance, 0.0f);
+        EXPECT_EQ(fixture.Requests(), (std::vector<int32_t>{0})) << "the seen texture loads its top levels";
+    }
 }
 
 TEST(TextureStreamingJob, SortKeyPacksPriorityAboveTheLimitedDistance)
