@@ -92,6 +92,13 @@ void SceneLightingTracker::MergeAdditiveScene(LightmapSettings& active, Lightmap
         const LightmapIndexShift realtime{0, static_cast<int32_t>(active.m_EnlightenSceneMapping.m_SystemAtlases.size())};
         ShiftRendererLightmapIndices(renderers.data(), renderers.size(), baked, realtime);
         active.AppendLightmaps(sceneHandle, loaded.m_Lightmaps);
+        if (!mapping.m_Systems.empty() || !mapping.m_Probesets.empty())
+        {
+            EnlightenSceneMapping incoming = mapping;
+            if (incoming.m_SceneRanges.empty())
+                incoming.ResetSceneRanges(sceneHandle);
+            active.m_EnlightenSceneMapping.Merge(sceneHandle, incoming);
+        }
     }
     if (loaded.m_LightProbes != 0 && FindLiveObject(loaded.m_LightProbes) != nullptr)
         active.m_LightProbes = loaded.m_LightProbes;
@@ -109,6 +116,7 @@ void SceneLightingTracker::SceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& 
         return;
     if (loadMode == kLoadModeSingle || loadMode == kLoadModeFirstScene)
     {
+        active->m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
         active->ResetSceneLightmapRanges(sceneHandle);
         return;
     }
@@ -127,10 +135,11 @@ void SceneLightingTracker::SceneUnloading(int32_t sceneHandle)
     LightmapSettings* active = GetLightmapSettingsPtr();
     if (active == nullptr)
         return;
+    const int32_t range = FindSceneRange(active->m_EnlightenSceneMapping.m_SceneRanges, sceneHandle);
+    const LightmapIndexShift realtime =
+        range >= 0 ? active->m_EnlightenSceneMapping.RemoveSceneRange(static_cast<size_t>(range)) : LightmapIndexShift{};
     const LightmapIndexShift baked = active->RemoveSceneLightmaps(sceneHandle);
-    // The realtime ranges live in the GI scene mapping, which this player does not merge.
-    const LightmapIndexShift realtime{};
-    if (IsLightmapIndexShiftNone(baked))
+    if (IsLightmapIndexShiftNone(baked) && IsLightmapIndexShiftNone(realtime))
         return;
     dynamic_array<Object*> objects(kMemTempAlloc);
     CollectLiveObjectsOfType(Renderer::GetClassTypeStatic(), objects, true);

@@ -175,6 +175,8 @@ void LightmapSettings::TransferRead(StreamReadTransfer& transfer)
     UnshareLightingData();
     LevelGameManager::TransferRead(transfer);
     TransferFields(transfer);
+    m_EnlightenSceneMapping.RebuildRendererIndex();
+    m_EnlightenSceneMapping.ValidateOrClear();
 }
 
 void LightmapSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -189,6 +191,8 @@ void LightmapSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
     LevelGameManager::TransferConvertingRead(transfer);
     TransferFields(transfer);
     UpgradeStoredData(transfer);
+    m_EnlightenSceneMapping.RebuildRendererIndex();
+    m_EnlightenSceneMapping.ValidateOrClear();
 }
 
 void LightmapSettings::UpgradeStoredData(ConvertingReadTransfer& transfer)

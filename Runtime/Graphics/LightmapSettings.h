@@ -3,6 +3,7 @@
 // companions, the light probes, the lightmaps mode, the global-illumination settings and the
 // mapping of renderers to realtime GI systems. Global manager 22 holds the active scene's.
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/ThreadSharedObject.h"
@@ -94,19 +95,6 @@ struct EnlightenTerrainChunksInformation
     void Transfer(TTransfer& transfer);
 };
 
-struct EnlightenSceneMapping
-{
-    dynamic_array<EnlightenRendererInformation> m_Renderers{kMemDynamicArray};
-    dynamic_array<EnlightenSystemInformation> m_Systems{kMemDynamicArray};
-    dynamic_array<Hash128> m_Probesets{kMemDynamicArray};
-    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{kMemDynamicArray};
-    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{kMemDynamicArray};
-
-    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer);
-};
-
 // Which lightmaps (and, for the GI mapping, which second range) a loaded scene contributed.
 struct SceneRange
 {
@@ -118,20 +106,50 @@ struct SceneRange
     int32_t secondCount = 0;
 };
 
-// Device texture IDs of a lightmap's colour, directional and shadow-mask textures.
-struct LightmapTextureIDs
-{
-    uint32_t lightmap = 0;
-    uint32_t directional = 0;
-    uint32_t shadowMask = 0;
-};
-
 // How renderer lightmap indices move when a scene's lightmaps leave: indices at or above the
 // threshold add the delta. No shift: delta 0, threshold the largest value.
 struct LightmapIndexShift
 {
     uint32_t threshold = UINT32_MAX;
     int32_t delta = 0;
+};
+
+struct EnlightenSceneMapping
+{
+    dynamic_array<EnlightenRendererInformation> m_Renderers{kMemDynamicArray};
+    dynamic_array<EnlightenSystemInformation> m_Systems{kMemDynamicArray};
+    dynamic_array<Hash128> m_Probesets{kMemDynamicArray};
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{kMemDynamicArray};
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{kMemDynamicArray};
+    // Not stored: which systems and probe sets each loaded scene brought, and the renderers by
+    // instance ID (lowest array index per ID).
+    dynamic_array<SceneRange> m_SceneRanges{kMemDynamicArray};
+    dynamic_array<std::pair<int32_t, int32_t>> m_RendererIndex{kMemDynamicArray};
+
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+
+    const EnlightenRendererInformation* FindRenderer(int32_t instanceID) const;
+    void ResetSceneRanges(int32_t sceneHandle);
+    void Merge(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // The shift of realtime lightmap (atlas) indices the removal causes.
+    LightmapIndexShift RemoveSceneRange(size_t rangeIndex);
+    void RebuildRendererIndex();
+    // Every index that leads into another table points inside it; a broken mapping is emptied
+    // with an error.
+    bool ValidateOrClear();
+};
+
+// Index of the first range of the scene, -1 for none.
+int32_t FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle);
+
+// Device texture IDs of a lightmap's colour, directional and shadow-mask textures.
+struct LightmapTextureIDs
+{
+    uint32_t lightmap = 0;
+    uint32_t directional = 0;
+    uint32_t shadowMask = 0;
 };
 
 // The snapshot render jobs read: they keep a reference while the main thread works on a copy.
