@@ -18,7 +18,7 @@ void EraseRange(dynamic_array<T>& array, size_t first, size_t count)
 }
 
 template<class T>
-void Append(dynamic_array<T>& to, const dynamic_array<T>& from)
+void AppendEntries(dynamic_array<T>& to, const dynamic_array<T>& from)
 {
     for (const T& entry : from)
         to.push_back(entry);
@@ -101,7 +101,7 @@ void EnlightenSceneMapping::Merge(int32_t sceneHandle, const EnlightenSceneMappi
         terrain.firstSystemId += systems;
         m_TerrainChunks.push_back(terrain);
     }
-    Append(m_Probesets, other.m_Probesets);
+    AppendEntries(m_Probesets, other.m_Probesets);
     RebuildRendererIndex();
     ValidateOrClear();
 }
