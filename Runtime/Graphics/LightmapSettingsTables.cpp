@@ -50,11 +50,7 @@ void LightmapSettings::ReleaseLightingData(LightmapSettingsData* data)
 
 void LightmapSettings::UnshareLightingData()
 {
-    if (m_Data->GetRefCount() == 1)
-        return;
-    LightmapSettingsData* copy = m_Data->Clone();
-    m_Data->Release();
-    m_Data = copy;
+    m_Data = MakeSharedObjectUnique(m_Data);
 }
 
 void LightmapSettings::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -134,14 +134,3 @@ public:
 };
 
 int32_t ComputeStreamingSliceCount(int32_t rendererCount, int32_t renderersPerSlice);
-
-// Drops one reference to a shared snapshot and returns a copy the caller owns alone.
-template<class T>
-T* MakeStreamingSnapshotUnique(T* shared)
-{
-    if (shared->GetRefCount() == 1)
-        return shared;
-    T* copy = shared->Clone();
-    shared->Release();
-    return copy;
-}

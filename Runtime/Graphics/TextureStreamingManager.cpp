@@ -109,12 +109,12 @@ bool TextureStreamingManager::TextureStreams(const Texture2D& texture)
 
 void TextureStreamingManager::MakeDataUnique()
 {
-    m_Data = MakeStreamingSnapshotUnique(m_Data);
+    m_Data = MakeSharedObjectUnique(m_Data);
 }
 
 void TextureStreamingManager::MakeResultsUnique()
 {
-    m_Results = MakeStreamingSnapshotUnique(m_Results);
+    m_Results = MakeSharedObjectUnique(m_Results);
 }
 
 int32_t TextureStreamingManager::MaxFileIORequests() const

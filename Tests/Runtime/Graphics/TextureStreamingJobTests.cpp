@@ -273,7 +273,7 @@ TEST(TextureStreamingData, RecordsAndReferenceBlocksReuseTheirFreeLists)
     compact->Release();
 
     data->Retain();
-    TextureStreamingData* unique = MakeStreamingSnapshotUnique(data);
+    TextureStreamingData* unique = MakeSharedObjectUnique(data);
     EXPECT_NE(unique, data) << "a shared snapshot is copied before a change";
     EXPECT_EQ(data->GetRefCount(), 1);
     unique->Release();
