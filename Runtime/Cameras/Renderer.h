@@ -72,6 +72,9 @@ public:
     // calls it for renderers whose registration it deferred.
     void UpdateAfterChange();
     bool IsRegistered() const { return m_SceneHandle != -1; }
+    // The texture streaming manager moves renderers between slots when one leaves.
+    int32_t GetTextureStreamingSlot() const { return m_TextureStreamingSlot; }
+    void SetTextureStreamingSlot(int32_t slot) { m_TextureStreamingSlot = slot; }
     bool IsVisible() const { return (m_RendererData.flags & kRendererVisibleBit) != 0 && IsRegistered(); }
     // While registered: the transform changed for the type's change system.
     void MarkTransformInfoDirty();

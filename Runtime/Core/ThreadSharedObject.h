@@ -48,6 +48,18 @@ private:
     std::conditional_t<ThreadSafe, std::atomic<int>, int> m_RefCount;
 };
 
+// Copy on write: a shared object's owner drops its reference and keeps a copy of its own (T::Clone,
+// count 1); an object held by no one else comes back as it is.
+template<typename T>
+T* MakeSharedObjectUnique(T* shared)
+{
+    if (shared->GetRefCount() == 1)
+        return shared;
+    T* copy = shared->Clone();
+    shared->Release();
+    return copy;
+}
+
 template<typename T, typename ReleaseOp = SharedObjectDeleteReleaseOp<T>>
 class ThreadSharedObject : public SharedObject<T, true, ReleaseOp>
 {

@@ -27,6 +27,11 @@ bool IsRealtimeGIActive()
     return settings != nullptr && RealtimeGISupported() && settings->m_EnableRealtimeLightmaps;
 }
 
+bool IsRealtimeGIActiveFor(const GISettings& settings)
+{
+    return RealtimeGISupported() && settings.m_EnableRealtimeLightmaps;
+}
+
 bool IsRealtimeGIInUse()
 {
     const GISettings* settings = GetGISettings();

@@ -11,6 +11,8 @@ GISettings* GetGISettings();
 
 // Realtime GI is supported and the settings enable realtime lightmaps.
 bool IsRealtimeGIActive();
+// The same for one scene's settings.
+bool IsRealtimeGIActiveFor(const GISettings& settings);
 // Active, and the environment lighting is realtime (mode 0) or baked lightmaps are off.
 bool IsRealtimeGIInUse();
 

@@ -134,12 +134,19 @@ void EnlightenSceneMapping::Transfer(TTransfer& transfer)
 
 LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
+    , m_Data(ORVAN_NEW(LightmapSettingsData, kMemDefault, kMemDefault))
 {
+}
+
+LightmapSettings::~LightmapSettings()
+{
+    ReleaseLightingData(m_Data);
 }
 
 void LightmapSettings::Reset()
 {
     LevelGameManager::Reset();
+    UnshareLightingData();
     m_UseShadowmask = true;
     m_GISettings = GISettings();
 }
@@ -166,8 +173,11 @@ void LightmapSettings::TransferWrite(StreamWriteTransfer& transfer)
 
 void LightmapSettings::TransferRead(StreamReadTransfer& transfer)
 {
+    UnshareLightingData();
     LevelGameManager::TransferRead(transfer);
     TransferFields(transfer);
+    m_EnlightenSceneMapping.RebuildRendererIndex();
+    m_EnlightenSceneMapping.ValidateOrClear();
 }
 
 void LightmapSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -178,9 +188,12 @@ void LightmapSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 
 void LightmapSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
+    UnshareLightingData();
     LevelGameManager::TransferConvertingRead(transfer);
     TransferFields(transfer);
     UpgradeStoredData(transfer);
+    m_EnlightenSceneMapping.RebuildRendererIndex();
+    m_EnlightenSceneMapping.ValidateOrClear();
 }
 
 void LightmapSettings::UpgradeStoredData(ConvertingReadTransfer& transfer)
@@ -214,6 +227,7 @@ void LightmapSettings::UpgradeStoredData(ConvertingReadTransfer& transfer)
 void LightmapSettings::TransferRemap(ReferenceRemapTransfer& transfer)
 {
     LevelGameManager::TransferRemap(transfer);
+    UnshareLightingData();
     for (EnlightenRendererInformation& renderer : m_EnlightenSceneMapping.m_Renderers)
         transfer.TransferReference(renderer.renderer, 0, nullptr);
     transfer.TransferReference(m_LightProbes, 0, nullptr);

@@ -3,8 +3,10 @@
 // companions, the light probes, the lightmaps mode, the global-illumination settings and the
 // mapping of renderers to realtime GI systems. Global manager 22 holds the active scene's.
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/Hash128.h"
@@ -93,6 +95,25 @@ struct EnlightenTerrainChunksInformation
     void Transfer(TTransfer& transfer);
 };
 
+// Which lightmaps (and, for the GI mapping, which second range) a loaded scene contributed.
+struct SceneRange
+{
+    uint8_t reserved[16] = {};
+    int32_t sceneHandle = 0;
+    int32_t firstIndex = 0;
+    int32_t count = 0;
+    int32_t secondFirstIndex = 0;
+    int32_t secondCount = 0;
+};
+
+// How renderer lightmap indices move when a scene's lightmaps leave: indices at or above the
+// threshold add the delta. No shift: delta 0, threshold the largest value.
+struct LightmapIndexShift
+{
+    uint32_t threshold = UINT32_MAX;
+    int32_t delta = 0;
+};
+
 struct EnlightenSceneMapping
 {
     dynamic_array<EnlightenRendererInformation> m_Renderers{kMemDynamicArray};
@@ -100,10 +121,47 @@ struct EnlightenSceneMapping
     dynamic_array<Hash128> m_Probesets{kMemDynamicArray};
     dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{kMemDynamicArray};
     dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{kMemDynamicArray};
+    // Not stored: which systems and probe sets each loaded scene brought, and the renderers by
+    // instance ID (lowest array index per ID).
+    dynamic_array<SceneRange> m_SceneRanges{kMemDynamicArray};
+    dynamic_array<std::pair<int32_t, int32_t>> m_RendererIndex{kMemDynamicArray};
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
+
+    const EnlightenRendererInformation* FindRenderer(int32_t instanceID) const;
+    void ResetSceneRanges(int32_t sceneHandle);
+    void Merge(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // The shift of realtime lightmap (atlas) indices the removal causes.
+    LightmapIndexShift RemoveSceneRange(size_t rangeIndex);
+    void RebuildRendererIndex();
+    // Every index that leads into another table points inside it; a broken mapping is emptied
+    // with an error.
+    bool ValidateOrClear();
+};
+
+// Index of the first range of the scene, -1 for none.
+int32_t FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle);
+
+// Device texture IDs of a lightmap's colour, directional and shadow-mask textures.
+struct LightmapTextureIDs
+{
+    uint32_t lightmap = 0;
+    uint32_t directional = 0;
+    uint32_t shadowMask = 0;
+};
+
+// The snapshot render jobs read: they keep a reference while the main thread works on a copy.
+class LightmapSettingsData : public ThreadSharedObject<LightmapSettingsData>
+{
+public:
+    explicit LightmapSettingsData(MemLabelId label);
+    LightmapSettingsData* Clone() const;
+
+    bool m_HasShadowMasks = false;
+    dynamic_array<LightmapTextureIDs> m_BakedTextures;
+    dynamic_array<LightmapTextureIDs> m_RealtimeTextures;
 };
 
 // The three textures realtime GI publishes for one atlas: irradiance, directionality and the
@@ -119,9 +177,14 @@ class LightmapSettings : public LevelGameManager
 public:
     static constexpr int kVersion = 11;
 
+    // One below 0xFFFE, which marks a renderer without a lightmap.
+    static constexpr int32_t kMaxLightmaps = 0xFFFD;
+
     LightmapSettings(MemLabelId label, ObjectCreationMode mode);
+    ~LightmapSettings() override;
 
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
@@ -138,6 +201,22 @@ public:
     // Made at run time by realtime GI, one entry per atlas; never stored.
     void SetRealtimeLightmaps(const dynamic_array<RealtimeLightmapTextures>& lightmaps) { m_RealtimeLightmaps = lightmaps; }
     const dynamic_array<RealtimeLightmapTextures>& GetRealtimeLightmaps() const { return m_RealtimeLightmaps; }
+    // A counted reference for a reader; drop it with ReleaseLightingData.
+    LightmapSettingsData* AcquireLightingData() const;
+    static void ReleaseLightingData(LightmapSettingsData* data);
+    // Every writer calls this first, so a snapshot someone holds is never changed.
+    void UnshareLightingData();
+    const LightmapSettingsData& GetLightingData() const { return *m_Data; }
+
+    void RebuildTextureTable();
+    void SetRealtimeTextureTable(const LightmapTextureIDs* entries, size_t count);
+    // False (and an error) when the lightmaps would exceed the limit.
+    bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);
+    LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    void CopyFrom(const LightmapSettings& other);
+    const dynamic_array<SceneRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
+    // After a single load: the scene owns every lightmap (left alone without lightmaps).
+    void ResetSceneLightmapRanges(int32_t sceneHandle);
 
     EnlightenSceneMapping m_EnlightenSceneMapping;
     int32_t m_LightProbes = 0;
@@ -151,6 +230,8 @@ private:
     void TransferFields(TTransfer& transfer);
 
     dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmaps{kMemDynamicArray};
+    LightmapSettingsData* m_Data = nullptr;
+    dynamic_array<SceneRange> m_SceneLightmapRanges{kMemDynamicArray};
     void UpgradeStoredData(ConvertingReadTransfer& transfer);
 };
 

@@ -2,6 +2,7 @@
 // written into a material's property sheet.
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -68,10 +69,15 @@ int SetSheetTextureAndScaleOffset(ShaderPropertySheet& sheet, const TexturePrope
     return sheet.SetTextureAndScaleOffset(names, &view, scale, offset, kSetTextureUseQueries);
 }
 
-// No texture mip streaming is built: while a quality level asks for it, say that the material's
-// renderer keeps its streaming data.
+// Without a streaming manager (no Texture2D class in this process) say, while a quality level
+// asks for streaming, that the material's renderer keeps its streaming data.
 void NotifyTextureStreamingOfMaterial(const Material& material)
 {
+    if (TextureStreamingManager* streaming = GetTextureStreamingManagerPtr())
+    {
+        streaming->MaterialTexturesChanged(material.GetOwnerRendererID());
+        return;
+    }
     QualitySettings* quality = GetQualitySettingsPtr();
     const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
     if (level == nullptr || !level->streamingMipmapsActive)

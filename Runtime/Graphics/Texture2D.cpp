@@ -16,13 +16,14 @@
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
+#include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Graphics/TextureImageExtraction.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/TextureUploadRequest.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
-ORVAN_IMPLEMENT_CLASS(Texture2D, nullptr, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Texture2D, &CreateTextureStreamingManager, nullptr, &DestroyTextureStreamingManager)
 
 namespace
 {
@@ -63,6 +64,8 @@ Texture2D::~Texture2D()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    if (TextureStreamingManager* streaming = GetTextureStreamingManagerPtr())
+        streaming->RemoveTexture(*this);
     DeleteDeviceTextures();
     if (m_UnscaledTextureID != 0 && GetTextureIdRegistry().Find(m_UnscaledTextureID) == this)
         GetTextureIdRegistry().Erase(m_UnscaledTextureID);
@@ -76,6 +79,8 @@ void Texture2D::CleanupBeforeDestroy()
 void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Texture::AwakeAfterLoad(mode);
+    if (TextureStreamingManager* streaming = GetTextureStreamingManagerPtr())
+        streaming->AddTexture(*this);
     if ((mode & 0x20) != 0)
         return;
     if (!TryAsyncStreamUpload() && m_TexData != nullptr)
@@ -84,11 +89,18 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Texture2D::PrepareLoadedAsset()
 {
-    RequestAsyncUpload(0, true);
+    // A streamed texture loaded while streaming is on starts without its top levels.
+    int32_t skip = 0;
+    const TextureStreamingManager* streaming = GetTextureStreamingManagerPtr();
+    if (streaming != nullptr && streaming->IsStreamingEnabled() && TextureStreamingManager::TextureStreams(*this))
+        skip = std::clamp(GetStreamingMaxLevelReduction(), 0, GetMipCount() - 1);
+    RequestAsyncUpload(skip, true);
 }
 
 void Texture2D::Reset()
 {
+    if (TextureStreamingManager* streaming = GetTextureStreamingManagerPtr())
+        streaming->RemoveTexture(*this);
     Texture::Reset();
     m_TextureSettings = GLTextureSettings();
     m_StreamingMipmaps = false;
@@ -638,6 +650,13 @@ void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mips
     if (m_UsageMode == 6)
         m_TexelSize = Vector2f(1.0f / float(std::max(m_PaddedWidth, 1)), 1.0f / float(std::max(m_PaddedHeight, 1)));
     m_Uploaded = true;
+}
+
+bool Texture2D::RequestAsyncUploadWithSkip(int32_t mipsToSkip)
+{
+    if (GetStreamData().size == 0)
+        return false;
+    return RequestAsyncUpload(std::clamp(mipsToSkip, 0, std::max(0, GetMipCount() - 1)), false);
 }
 
 bool Texture2D::TryAsyncStreamUpload()

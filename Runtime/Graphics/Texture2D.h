@@ -121,6 +121,16 @@ public:
         m_DataDiscarded = true;
     }
 
+    bool GetStreamingMipmaps() const { return m_StreamingMipmaps; }
+    void SetStreamingMipmaps(bool streaming) { m_StreamingMipmaps = streaming; }
+    int32_t GetStreamingMipmapsPriority() const { return m_StreamingMipmapsPriority; }
+    // The slot the texture streaming manager gave the texture, -1 for none.
+    int32_t GetStreamingIndex() const { return m_StreamingIndex; }
+    void SetStreamingIndex(int32_t index) { m_StreamingIndex = index; }
+    // Uploads again from the stream data with the top `mipsToSkip` levels left out (limited to the
+    // mip count); false without stream data or when the upload could not be queued.
+    bool RequestAsyncUploadWithSkip(int32_t mipsToSkip);
+
     // The device texture size for one side.
     static int32_t GetPaddedSize(int32_t size, bool mips, int32_t format);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Transform/Transform.h"
@@ -55,9 +56,16 @@ public:
         if (RendererUpdateManager* manager = GetRendererUpdateManager())
             manager->UpdateRenderer(view, GetCullingScene());
     }
-    // No texture streaming in this player.
-    int32_t AddStreamingRenderer(Renderer&) override { return -1; }
-    void RemoveStreamingRenderer(int32_t) override {}
+    int32_t AddStreamingRenderer(Renderer& renderer) override
+    {
+        TextureStreamingManager* manager = GetTextureStreamingManagerPtr();
+        return manager != nullptr ? manager->AddRenderer(renderer) : -1;
+    }
+    void RemoveStreamingRenderer(int32_t slot) override
+    {
+        if (TextureStreamingManager* manager = GetTextureStreamingManagerPtr())
+            manager->RemoveRenderer(slot);
+    }
 };
 
 UpdateManagerRegistration s_Registration;

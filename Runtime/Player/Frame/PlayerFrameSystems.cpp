@@ -3,6 +3,7 @@
 // looked up each frame and skipped when absent.
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 
+#include "Runtime/Cameras/SceneLightingTracker.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 #include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameRenderers.h"
+#include "Runtime/Player/Frame/PlayerFrameTextureStreaming.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/PlayerLoop/PlayerFrameState.h"
@@ -452,6 +454,8 @@ void InstallPlayerLoopCallbacks()
     callbacks.hooks.beforeRender = &BeforeRender;
     InstallCameraFrameServices();
     InstallRendererFrameServices();
+    InstallTextureStreamingFrameServices();
+    InstallSceneLightingTracker();
     InstallCustomRenderTextureFrameServices();
     InstallPipelineDefaultMaterials();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -106,6 +107,9 @@ TEST_F(MaterialTextures, ADestroyedTextureLeavesTheGlobalSheetAndOthersStay)
 
 TEST_F(MaterialTextures, SettingATextureWhileStreamingIsOnSaysStreamingIsNotSupported)
 {
+    // Only a process without the streaming manager says so; tests that started the classes have one.
+    const bool hadStreamingManager = GetTextureStreamingManagerPtr() != nullptr;
+    DestroyTextureStreamingManager();
     Material* material = CreateMaterialForShader(m_Shader, 0);
     QualitySettings* quality = CreateObject<QualitySettings>();
     quality->Reset();
@@ -130,6 +134,8 @@ TEST_F(MaterialTextures, SettingATextureWhileStreamingIsOnSaysStreamingIsNotSupp
     SetGlobalManager(kQualitySettingsIndex, previous);
     DeleteObject(quality);
     DeleteObject(material);
+    if (hadStreamingManager)
+        CreateTextureStreamingManager();
 }
 }
 }
