@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/GfxDevice/RenderTextureCapsScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
@@ -55,16 +54,6 @@ protected:
         CameraTest::SetUp();
         previousDevice = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(caps.formatUsage), std::end(caps.formatUsage), savedUsage);
-        savedNpot = caps.npotRenderTextureSupport;
-        savedMaxSize = caps.maxRenderTextureSize;
-        savedCubeRendering = caps.hasRenderToCubemap;
-        for (uint32_t& usage : caps.formatUsage)
-            usage = 0xFFFFFFFFu;
-        caps.npotRenderTextureSupport = 1;
-        caps.maxRenderTextureSize = 4096;
-        caps.hasRenderToCubemap = true;
         savedPool = GetRenderBufferManagerPointer();
         SetRenderBufferManager(&pool);
         if (GetSharedPassContext() == nullptr)
@@ -98,11 +87,6 @@ protected:
             DestroySharedPassContext();
         pool.Cleanup();
         SetRenderBufferManager(savedPool);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(savedUsage), std::end(savedUsage), caps.formatUsage);
-        caps.npotRenderTextureSupport = savedNpot;
-        caps.maxRenderTextureSize = savedMaxSize;
-        caps.hasRenderToCubemap = savedCubeRendering;
         SetGfxDeviceInstance(previousDevice);
         CameraTest::TearDown();
     }
@@ -129,10 +113,7 @@ protected:
     GfxDevice* previousDevice = nullptr;
     RenderBufferManager pool;
     RenderBufferManager* savedPool = nullptr;
-    uint32_t savedUsage[kGraphicsFormatCount] = {};
-    int32_t savedNpot = 0;
-    int32_t savedMaxSize = 0;
-    bool savedCubeRendering = false;
+    orvan::test::RenderTextureCapsScope caps;
     bool madeContext = false;
     Camera* camera = nullptr;
     std::vector<Object*> textures;

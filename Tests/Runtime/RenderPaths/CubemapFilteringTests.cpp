@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -22,6 +19,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/GfxDevice/RenderTextureCapsScope.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace
@@ -169,14 +167,6 @@ protected:
         ForgetCubemapFilterMaterials();
         previousDevice = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(caps.formatUsage), std::end(caps.formatUsage), savedUsage);
-        savedNpot = caps.npotRenderTextureSupport;
-        savedMaxSize = caps.maxRenderTextureSize;
-        for (uint32_t& usage : caps.formatUsage)
-            usage = 0xFFFFFFFFu;
-        caps.npotRenderTextureSupport = 1;
-        caps.maxRenderTextureSize = 4096;
         previousMapper = GetGlobalManager(kScriptMapperIndex);
         mapper = CreateObject<ScriptMapper>();
         SetGlobalManager(kScriptMapperIndex, mapper);
@@ -190,10 +180,6 @@ protected:
         DeleteObject(cubeB);
         SetGlobalManager(kScriptMapperIndex, previousMapper);
         DeleteObject(mapper);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(savedUsage), std::end(savedUsage), caps.formatUsage);
-        caps.npotRenderTextureSupport = savedNpot;
-        caps.maxRenderTextureSize = savedMaxSize;
         SetGfxDeviceInstance(previousDevice);
     }
     static RenderTexture* MakeCube(int32_t size)
@@ -221,9 +207,7 @@ protected:
     orvan::test::MaterialShaderScope shaders;
     CubeFaceDevice device;
     GfxDevice* previousDevice = nullptr;
-    uint32_t savedUsage[kGraphicsFormatCount] = {};
-    int32_t savedNpot = 0;
-    int32_t savedMaxSize = 0;
+    orvan::test::RenderTextureCapsScope caps;
     GameManager* previousMapper = nullptr;
     ScriptMapper* mapper = nullptr;
     RenderTexture* cubeA = nullptr;
