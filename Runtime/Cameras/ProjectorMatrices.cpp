@@ -4,21 +4,21 @@
 
 namespace
 {
-Matrix4x4f Scale(float x, float y, float z)
+Matrix4x4f ProjectorScale(float x, float y, float z)
 {
     Matrix4x4f m;
     m.SetScale(Vector3f(x, y, z));
     return m;
 }
 
-Matrix4x4f Translation(float x, float y, float z)
+Matrix4x4f ProjectorTranslation(float x, float y, float z)
 {
     Matrix4x4f m;
     m.SetTranslate(Vector3f(x, y, z));
     return m;
 }
 
-Matrix4x4f Product(std::initializer_list<Matrix4x4f> factors)
+Matrix4x4f ProjectorProduct(std::initializer_list<Matrix4x4f> factors)
 {
     Matrix4x4f result;
     result.SetIdentity();
@@ -28,7 +28,7 @@ Matrix4x4f Product(std::initializer_list<Matrix4x4f> factors)
 }
 
 // The identity with its first row (0, 0, 1, 0): x receives the local z.
-Matrix4x4f DepthToX()
+Matrix4x4f ProjectorDepthToX()
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -50,14 +50,14 @@ ProjectorMatrices ComputeProjectorMatrices(const ProjectorLens& lens, const Matr
     {
         projection.SetPerspective(lens.fieldOfView, lens.aspect, lens.nearClip, lens.farClip);
     }
-    const Matrix4x4f flipZ = Scale(1.0f, 1.0f, -1.0f);
+    const Matrix4x4f flipZ = ProjectorScale(1.0f, 1.0f, -1.0f);
     const float inverseFar = 1.0f / lens.farClip;
     const float clipScale = 1.0f / (lens.farClip - lens.nearClip);
 
     ProjectorMatrices out;
-    out.texture = Product({Translation(0.5f, 0.5f, 0.0f), projection, flipZ, Scale(0.5f, 0.5f, 1.0f), worldToProjector});
-    out.distance = Product({DepthToX(), Scale(inverseFar, inverseFar, inverseFar), worldToProjector});
-    out.clip = Product({DepthToX(), Scale(clipScale, clipScale, clipScale), Translation(-lens.nearClip, -lens.nearClip, -lens.nearClip), worldToProjector});
-    out.viewProjection = Product({projection, flipZ, worldToProjector});
+    out.texture = ProjectorProduct({ProjectorTranslation(0.5f, 0.5f, 0.0f), projection, flipZ, ProjectorScale(0.5f, 0.5f, 1.0f), worldToProjector});
+    out.distance = ProjectorProduct({ProjectorDepthToX(), ProjectorScale(inverseFar, inverseFar, inverseFar), worldToProjector});
+    out.clip = ProjectorProduct({ProjectorDepthToX(), ProjectorScale(clipScale, clipScale, clipScale), ProjectorTranslation(-lens.nearClip, -lens.nearClip, -lens.nearClip), worldToProjector});
+    out.viewProjection = ProjectorProduct({projection, flipZ, worldToProjector});
     return out;
 }

@@ -31,7 +31,7 @@
 
 namespace
 {
-constexpr int32_t kCubeDimension = 4;
+constexpr int32_t kCaptureCubeDimension = 4;
 constexpr int32_t kDepthCode = 2;
 // Every face draw: even when disabled, from outside the frame loop.
 constexpr int kFaceRenderFlags = kCameraRenderEvenIfDisabled | kCameraRenderFromFrameLoop;
@@ -82,7 +82,7 @@ bool ClassifyTarget(const Camera& camera, Texture* target, const GfxDevice& devi
     }
     if (RenderTexture* texture = dynamic_cast<RenderTexture*>(target))
     {
-        if (texture->GetDimension() != kCubeDimension)
+        if (texture->GetDimension() != kCaptureCubeDimension)
         {
             CubemapError(camera, "Render texture must be a cubemap for camera with name '%s'");
             return false;

@@ -28,9 +28,9 @@ enum CubeMaterial
 };
 constexpr const char* kCubeShaderNames[kCubeMaterialCount] = {"Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur"};
 constexpr uint32_t kCubeMaterialHideFlags = 61;
-constexpr int32_t kFilterPoint = 0;
-constexpr int32_t kFilterTrilinear = 2;
-constexpr int32_t kCubeDimension = 4;
+constexpr int32_t kCubeFilterPoint = 0;
+constexpr int32_t kCubeFilterTrilinear = 2;
+constexpr int32_t kFilterCubeDimension = 4;
 
 // Corner directions A, B, C, D of each face's quad.
 constexpr float kCubeFaceCorners[6][4][3] = {
@@ -161,8 +161,8 @@ int32_t ConvolveCubemap(RenderTexture* cubeA, RenderTexture* cubeB, uint32_t fla
         return -1;
     GfxDevice& device = GetGfxDeviceInstance();
     const CubeFilterNames names = MakeCubeFilterNames();
-    cubeA->SetFilterMode(kFilterPoint);
-    cubeB->SetFilterMode(kFilterPoint);
+    cubeA->SetFilterMode(kCubeFilterPoint);
+    cubeB->SetFilterMode(kCubeFilterPoint);
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.StartFrame();
@@ -178,12 +178,12 @@ int32_t ConvolveCubemap(RenderTexture* cubeA, RenderTexture* cubeB, uint32_t fla
     {
         if (draw.kind == CubeFaceDrawKind::kSecondCubeTrilinear)
         {
-            cubeB->SetFilterMode(kFilterTrilinear);
+            cubeB->SetFilterMode(kCubeFilterTrilinear);
             continue;
         }
         const bool blurs = draw.kind == CubeFaceDrawKind::kBlur;
         const RenderTexture* source = cubes[draw.source];
-        properties.SetTextureId(names.mainTex, source->GetTextureID(), kCubeDimension, 0);
+        properties.SetTextureId(names.mainTex, source->GetTextureID(), kFilterCubeDimension, 0);
         properties.SetFloat(names.level, draw.level);
         if (blurs)
         {
@@ -201,7 +201,7 @@ int32_t ConvolveCubemap(RenderTexture* cubeA, RenderTexture* cubeB, uint32_t fla
     if (beganFrame)
         device.FinishFrame();
     if (plan.result == 1)
-        cubeA->SetFilterMode(kFilterTrilinear);
+        cubeA->SetFilterMode(kCubeFilterTrilinear);
     return plan.result;
 }
 
