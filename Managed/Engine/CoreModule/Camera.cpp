@@ -102,6 +102,10 @@ Ref<System::Object> Camera::RaycastTry2D(Ray ray, float distance, int32_t layerM
         this, &ray, distance, layerMask));
 }
 
+bool Camera::RenderToCubemapImpl(Ref<Texture> texture, int32_t faceMask) {
+    return ZORBEL_ICALL(bool(Obj, Obj, int32_t), "OrvanEngine.Camera::RenderToCubemapImpl(OrvanEngine.Texture,System.Int32)")(this, Raw(texture), faceMask);
+}
+
 int32_t Camera::get_allCamerasCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Camera::GetAllCamerasCount()")(); }
 
 int32_t Camera::GetAllCameras(Ref<System::Array<Ref<Camera>>> cameras) {
@@ -162,6 +166,10 @@ ZORBEL_CLASS_BEGIN(Camera, "OrvanEngine", "Camera", CoreModuleImage)
     ZORBEL_METHOD_SIG(ScreenToWorldPoint, Vector3 (Self::*)(Vector3), zorbel::kPublic)
     ZORBEL_METHOD_SIG(WorldToScreenPoint, Vector3 (Self::*)(Vector3), zorbel::kPublic)
     ZORBEL_METHOD_SIG(ScreenPointToRay, Ray (Self::*)(Vector3), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(RenderToCubemap, bool (Self::*)(Ref<Cubemap>, int32_t), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(RenderToCubemap, bool (Self::*)(Ref<Cubemap>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(RenderToCubemap, bool (Self::*)(Ref<RenderTexture>, int32_t), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(RenderToCubemap, bool (Self::*)(Ref<RenderTexture>), zorbel::kPublic)
     ZORBEL_METHOD(get_allCamerasCount, zorbel::kPublic)
     ZORBEL_METHOD(GetAllCameras, zorbel::kPublic)
     ZORBEL_METHOD(AddCommandBuffer, zorbel::kPublic)

@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Zorbel/Corlib/Delegate.h"
 
 namespace Managed::OrvanEngine {
@@ -61,6 +62,14 @@ class Camera final : public Behaviour {
     Ref<System::Object> RaycastTry(Ray ray, float distance, int32_t layerMask);
     Ref<System::Object> RaycastTry2D(Ray ray, float distance, int32_t layerMask);
 
+    // Renders the camera into the faces of a readable cubemap or a cube render texture that faceMask
+    // selects (bit i, face i; all six by default); false, with an error, when it cannot.
+    bool RenderToCubemap(Ref<Cubemap> cubemap, int32_t faceMask) { return RenderToCubemapImpl(cubemap, faceMask); }
+    bool RenderToCubemap(Ref<Cubemap> cubemap) { return RenderToCubemapImpl(cubemap, kAllCubeFaces); }
+    bool RenderToCubemap(Ref<RenderTexture> cubemap, int32_t faceMask) { return RenderToCubemapImpl(cubemap, faceMask); }
+    bool RenderToCubemap(Ref<RenderTexture> cubemap) { return RenderToCubemapImpl(cubemap, kAllCubeFaces); }
+    bool RenderToCubemapImpl(Ref<Texture> texture, int32_t faceMask);
+
     static int32_t get_allCamerasCount();
     // Fills the array, which must hold every camera; answers how many were written.
     static int32_t GetAllCameras(Ref<System::Array<Ref<Camera>>> cameras);
@@ -82,6 +91,7 @@ class Camera final : public Behaviour {
     static inline Ref<CameraCallback> onPostRender;
 
     static constexpr uint32_t kCameraEventCount = 25;
+    static constexpr int32_t kAllCubeFaces = 63;
     static constexpr const char* kArrayTooSmallMessage = "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.";
     static constexpr const char* kInvalidEventFormat = "Invalid CameraEvent value \"%d\".";
     static constexpr const char* kEventParameterName = "evt";

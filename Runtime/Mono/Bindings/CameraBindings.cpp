@@ -4,11 +4,13 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/CameraCubemapCapture.h"
 
 namespace
 {
@@ -43,6 +45,13 @@ void Camera_set_depthTextureMode(ScriptingObjectRef self, int32_t mode) { Camera
 void Camera_set_allowHDR(ScriptingObjectRef self, bool value) { CameraSelf(self).SetAllowHDR(value); }
 void Camera_set_useJittered(ScriptingObjectRef self, bool value) { CameraSelf(self).SetUseJitteredProjectionForTransparent(value); }
 int32_t Camera_get_actualRenderingPath(ScriptingObjectRef self) { return CameraSelf(self).CalculateRenderingPath(); }
+
+// A script's capture: the mono eye (no UI hooks after the faces), no supersampling.
+bool Camera_RenderToCubemapImpl(ScriptingObjectRef self, ScriptingObjectRef texture, int32_t faceMask)
+{
+    constexpr int32_t kMonoEye = 2;
+    return RenderCameraToCubemap(CameraSelf(self), dynamic_cast<Texture*>(GetCachedPtr(texture)), uint32_t(faceMask), nullptr, nullptr, 1, kMonoEye);
+}
 
 void Camera_get_rect(ScriptingObjectRef self, void* result) { WriteValueResult(result, CameraSelf(self).GetNormalizedViewportRect()); }
 void Camera_get_worldToCameraMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, CameraSelf(self).GetWorldToCameraMatrix()); }
@@ -191,6 +200,7 @@ void RegisterCameraBindings()
     RegisterInternalCall("OrvanEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", &Camera_set_useJittered);
     RegisterInternalCall("OrvanEngine.Camera::set_renderingPath", &CameraSet<int32_t, &Camera::SetRenderingPath>);
     RegisterInternalCall("OrvanEngine.Camera::get_actualRenderingPath", &Camera_get_actualRenderingPath);
+    RegisterInternalCall("OrvanEngine.Camera::RenderToCubemapImpl", &Camera_RenderToCubemapImpl);
     RegisterInternalCall("OrvanEngine.Camera::get_cullingMask", &Camera_get_cullingMask);
     RegisterInternalCall("OrvanEngine.Camera::get_eventMask", &Camera_get_eventMask);
     RegisterInternalCall("OrvanEngine.Camera::get_clearFlags", &Camera_get_clearFlags);

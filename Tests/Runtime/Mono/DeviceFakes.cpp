@@ -152,6 +152,7 @@ void Register()
         RegisterInternalCall(name, &Nothing<int32_t, ScriptingObjectRef>);
     for (const char* name : {"OrvanEngine.Camera::set_renderingPath", "OrvanEngine.Camera::set_depthTextureMode"})
         RegisterInternalCall(name, &Nothing<void, ScriptingObjectRef, int32_t>);
+    RegisterInternalCall("OrvanEngine.Camera::RenderToCubemapImpl", &Nothing<bool, ScriptingObjectRef, ScriptingObjectRef, int32_t>);
     for (const char* name : {"OrvanEngine.Camera::get_rect_Injected", "OrvanEngine.Camera::get_pixelRect_Injected", "OrvanEngine.Camera::get_worldToCameraMatrix_Injected", "OrvanEngine.Camera::get_projectionMatrix_Injected"})
         RegisterInternalCall(name, &Nothing<void, ScriptingObjectRef, void*>);
     for (const char* name : {"OrvanEngine.Camera::set_projectionMatrix_Injected", "OrvanEngine.Camera::set_nonJitteredProjectionMatrix_Injected"})
