@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshIDGenerator.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -180,20 +181,27 @@ TEST_F(MeshTest, UsersHearBoundsAndDeletionBeforeTheDataGoes)
 
 TEST_F(MeshTest, MeshIDsStartAtOneAndAreReused)
 {
+    HandleAllocator fresh;
+    EXPECT_EQ(fresh.Allocate(), 1u);
+    EXPECT_EQ(fresh.Allocate(), 2u);
+
+    // The engine's generator has served earlier tests, so only what follows from its state is checked.
     Mesh* first = meshes.Create();
     Mesh* second = meshes.Create();
     first->AwakeAfterLoad(kDefaultAwakeFromLoad);
     second->AwakeAfterLoad(kDefaultAwakeFromLoad);
     const uint32_t firstID = first->GetMeshID();
+    const uint32_t secondID = second->GetMeshID();
     EXPECT_NE(firstID, 0u);
-    EXPECT_EQ(second->GetMeshID(), firstID + 1);
+    EXPECT_NE(secondID, 0u);
+    EXPECT_NE(secondID, firstID);
     first->AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(first->GetMeshID(), firstID);
     second->CleanupBeforeDestroy();
     EXPECT_EQ(second->GetMeshID(), 0u);
     Mesh* third = meshes.Create();
     third->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    EXPECT_EQ(third->GetMeshID(), firstID + 1);
+    EXPECT_EQ(third->GetMeshID(), secondID);
 }
 
 TEST_F(MeshTest, MeshMetricsAndTheirError)

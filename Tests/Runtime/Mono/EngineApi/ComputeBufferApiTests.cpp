@@ -1,6 +1,6 @@
 // The managed compute buffer: sizes checked before anything native, data checks in order, one release, and a
-// buffer the collector reclaims first reported and released; compute shaders check their arguments and say once
-// that nothing runs.
+// buffer the collector reclaims first reported and released; compute shader calls check their arguments and reach
+// the native asset.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "Managed/Engine/CoreModule/ComputeShader.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -80,14 +80,14 @@ TEST_F(ComputeBufferApiTest, ABufferIsReleasedOnceAndAForgottenOneIsReportedAndR
     EXPECT_EQ(log.Count(), 1u);
 }
 
-TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndSayOnceThatNothingRuns)
+TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndReachTheNativeAsset)
 {
     ClearLogMessageOnceRecord();
     zorbel::Ref<Managed::OrvanEngine::ComputeShader> shader = zorbel::New<Managed::OrvanEngine::ComputeShader>();
     EXPECT_EQ(Raised([&] { shader->Dispatch(0, 1, 1, 1); }), "NullReferenceException: ");
-    // No compute shader asset exists in this engine; any live native object stands in for one here.
-    GameObject* standIn = CreateObject<GameObject>();
-    SetCachedPtr(shader.Object(), standIn);
+    // An asset with no kernels, on a device without compute: the asset names what is missing.
+    ::ComputeShader* native = CreateObject<::ComputeShader>();
+    SetCachedPtr(shader.Object(), native);
     orvan::test::LogCapture log;
     EXPECT_EQ(Raised([&] { shader->SetBuffer(0, 3, nullptr); }), "ArgumentNullException: Value cannot be null.(buffer)");
     zorbel::Ref<ComputeBuffer> released = zorbel::New<ComputeBuffer>(1, 4);
@@ -96,8 +96,12 @@ TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndSayOnceThat
     EXPECT_EQ(shader->FindKernel(Managed::System::String::FromUtf8("CSMain")), -1);
     shader->Dispatch(0, 8, 8, 1);
     shader->SetVector(3, Managed::OrvanEngine::Vector4{1, 2, 3, 4});
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched."});
+    // The kernel's name comes back through the process-wide name table, which earlier suites may have reset.
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[0].rfind("Kernel '", 0), 0u) << log.Messages()[0];
+    EXPECT_NE(log.Messages()[0].find("' not found"), std::string::npos) << log.Messages()[0];
+    EXPECT_EQ(log.Messages()[1], "Platform does not support compute shaders");
     SetCachedPtr(shader.Object(), nullptr);
-    DeleteObject(standIn);
+    DeleteObject(native);
 }
 }
