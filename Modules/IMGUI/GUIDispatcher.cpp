@@ -15,7 +15,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Core/TimeSinceStartup.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
 
 namespace
 {
@@ -390,7 +390,8 @@ void SendQueuedGUIEvents()
             continue;
         if ((copy.type == kGUIEventMouseDown || copy.type == kGUIEventMouseUp || copy.type == kGUIEventKeyDown) &&
             IsValidGUIDisplayIndex(copy.displayIndex))
-            dispatcher->lastInputTime[copy.displayIndex] = static_cast<float>(GetTimeSinceStartup());
+            // The caret's flash measures from here against Time.realtimeSinceStartup, so both read one clock.
+            dispatcher->lastInputTime[copy.displayIndex] = static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetRealtimeSinceStartup));
         DispatchGUIEvent(*dispatcher, copy, true);
         if (copy.type == kGUIEventUsed)
             removals.push_back(static_cast<int32_t>(j));

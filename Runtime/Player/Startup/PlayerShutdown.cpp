@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Cameras/SceneLightingTracker.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -172,6 +173,8 @@ void CleanupEngine()
     if (IsGfxDeviceCreated())
         GetGfxDeviceInstance().DrainGpuWork();
     CleanupAllObjects();
+    // The frame systems installed it with the engine; its scenes are gone now.
+    UninstallSceneLightingTracker();
     // Managed wrappers the destroyed scripts held give back their native records while the modules that own
     // those records are still up.
     RunManagedFinalizers(true);

@@ -266,9 +266,15 @@ TEST_F(CrashReportingManagerTest, TheHundredAndFirstDistinctExceptionStopsReport
     manager->OnLogMessage(Exception("E0", "", "s"), LogType_Exception);
     for (int i = 1; i <= 100; ++i)
         manager->OnLogMessage(Exception(("E" + std::to_string(i)).c_str(), "", "s"), LogType_Exception);
-    // 101 first uploads, then the flush sends E0's repeat.
+    // 101 first uploads, then the flush sends E0's repeat under E0's report id. The uploads run on jobs, so the
+    // order they reach the transport in is not fixed.
     const std::vector<std::string> bodies = Uploads(102);
-    EXPECT_TRUE(Has(bodies.back(), "\"counter\":1,\"managed_exception\":{\"type\":\"E0\"")) << bodies.back();
+    std::vector<std::string> e0;
+    for (const std::string& body : bodies)
+        if (Has(body, "\"counter\":1,\"managed_exception\":{\"type\":\"E0\""))
+            e0.push_back(body);
+    ASSERT_EQ(e0.size(), 2u);
+    EXPECT_EQ(ReportId(e0[0]), ReportId(e0[1]));
     EXPECT_FALSE(manager->IsStarted());
     EXPECT_EQ(manager->ReportCount(), 0u);
     manager->OnLogMessage(Exception("Later", "", "s"), LogType_Exception);
