@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -15,44 +16,32 @@ namespace
 {
 using Json = rapidjson::Value;
 
-std::string Read(const Json& value, std::string& out)
+// The value when it has the member's type, else what is wrong with it.
+template <typename T, typename Get>
+std::string ReadIf(bool matches, Get get, T& out, const char* problem)
 {
-    if (!value.IsString())
-        return "is not a text";
-    out = value.GetString();
+    if (!matches)
+        return problem;
+    out = get();
     return {};
 }
 
-std::string Read(const Json& value, bool& out)
+template <typename T>
+std::string Read(const Json& v, T& out)
 {
-    if (!value.IsBool())
-        return "is not true or false";
-    out = value.GetBool();
-    return {};
-}
-
-std::string Read(const Json& value, int64_t& out)
-{
-    if (!value.IsInt64())
-        return "is not a whole number";
-    out = value.GetInt64();
-    return {};
-}
-
-std::string Read(const Json& value, int32_t& out)
-{
-    if (!value.IsInt())
-        return "is not a 32-bit whole number";
-    out = value.GetInt();
-    return {};
-}
-
-std::string Read(const Json& value, double& out)
-{
-    if (!value.IsNumber())
-        return "is not a number";
-    out = value.GetDouble();
-    return {};
+    if constexpr (std::is_same_v<T, std::string>)
+        return ReadIf(v.IsString(), [&] { return std::string(v.GetString()); }, out, "is not a text");
+    else if constexpr (std::is_same_v<T, bool>)
+        return ReadIf(v.IsBool(), [&] { return v.GetBool(); }, out, "is not true or false");
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return ReadIf(v.IsInt64(), [&] { return v.GetInt64(); }, out, "is not a whole number");
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return ReadIf(v.IsInt(), [&] { return v.GetInt(); }, out, "is not a 32-bit whole number");
+    else
+    {
+        static_assert(std::is_same_v<T, double>, "no reader for this member type");
+        return ReadIf(v.IsNumber(), [&] { return v.GetDouble(); }, out, "is not a number");
+    }
 }
 
 // The members of one kind of object, each with the way to read it into that object.
