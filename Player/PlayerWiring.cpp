@@ -13,6 +13,7 @@
 #include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurface.h"
+#include "Classes/GameCenter.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
 #include "Classes/MetalHelper.h"
 #include "Classes/ShellBlockingAlert.h"
@@ -51,6 +52,7 @@
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -342,6 +344,8 @@ int PlayerEntry(int argc, char** argv)
     // On the virtual clock each GI update finishes within the frame that asked for it, so runs repeat.
     Enlighten::UpdateManager::SetLockstep(host::player::LaunchedHostOptions().clock == host::darwin::ClockMode::Virtual);
     InstallAnalyticsPlatform();
+    // GameKit's answers for the scripts run one a frame, after the frame's scripts.
+    GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_ExecuteGameCenterCallbacks] = &ExecuteGameCenterCallbacks;
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {

@@ -16,6 +16,7 @@
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
 #include "Host/GameController/Controller.h"
+#include "Host/GameKit/GameKitFile.h"
 #include "Host/OpenGLES/ProcWrappers.h"
 #include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
@@ -175,9 +176,17 @@ std::string CheckFiles(const HostOptions& options)
             !error.empty())
             return "can't use canned network responses " + error;
     }
+    // Read now too; without the option the run has no Game Center at all.
+    gamekit::ResetFakeGameKit();
     if (options.gamekit)
+    {
         if (std::string error = CheckReadableFile(*options.gamekit, "Game Center file"); !error.empty())
             return error;
+        if (std::string error = gamekit::LoadGameKitFile(*options.gamekit, gamekit::FakeGameKit()); !error.empty())
+            return "can't use Game Center file " + error;
+    }
+    else
+        gamekit::FakeGameKit().frameworkPresent = false;
     if (options.home)
         if (std::string error = PrepareHomeFolder(*options.home); !error.empty())
             return error;

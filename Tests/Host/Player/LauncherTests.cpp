@@ -12,6 +12,7 @@
 #include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
+#include "Host/GameKit/GameKit.h"
 #include "Host/Network/UrlConnection.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Metal/MetalFramework.h"
@@ -308,6 +309,16 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     ASSERT_TRUE(host::network::CannedServer::Shared().Find("https://a.example/"));
     EXPECT_EQ(host::network::CannedServer::Shared().Find("https://a.example/")->statusCode, 204);
     host::network::CannedServer::Shared().Reset();
+    // The Game Center too; a run without the file has none.
+    EXPECT_FALSE(host::gamekit::LoadGameKit());
+    folder.WriteFile("gc.json", R"({"authenticated": true, "alias": "Ada"})");
+    ASSERT_EQ(Launch({"orvan-player", "--host-gamekit", (folder / "gc.json").string()}), 7);
+    EXPECT_TRUE(host::gamekit::LoadGameKit());
+    EXPECT_TRUE(host::gamekit::FakeGameKit().authenticated);
+    EXPECT_EQ(host::gamekit::FakeGameKit().alias, "Ada");
+    ASSERT_EQ(Launch({"orvan-player"}), 7);
+    EXPECT_FALSE(host::gamekit::LoadGameKit());
+    EXPECT_EQ(host::gamekit::FakeGameKit().alias, "");
     host::foundation::LogCaptureScope capture;
     EXPECT_NE(host::foundation::MainBundle()->BundlePath(), folder.Path());
     EXPECT_NE(host::foundation::HomeFolder(), folder / "home");
@@ -357,6 +368,7 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
     std::ofstream(folder / "phase.jsonl") << touchLine(1, "began") << touchLine(2, "lifted");
     std::ofstream(folder / "past.jsonl") << touchLine(9, "began") << touchLine(3, "ended");
     std::ofstream(folder / "net.json") << "{\"https://a.example/\": {\"status\": \"ok\"}}";
+    std::ofstream(folder / "gc.json") << "{\"alias\": 3}";
     struct Case
     {
         std::vector<std::string> arguments;
@@ -389,6 +401,8 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
              ": \"https://a.example/\" \"status\" is not a whole number\n"},
         {{"--host-frames", "1", "--host-gamekit", (folder / "none.json").string()},
          "orvan-player: can't read Game Center file " + (folder / "none.json").string() + "\n"},
+        {{"--host-frames", "1", "--host-gamekit", (folder / "gc.json").string()},
+         "orvan-player: can't use Game Center file " + (folder / "gc.json").string() + ": the file \"alias\" is not a text\n"},
         {{"--host-frames", "1", "--host-record-input", (folder / "file" / "rec.jsonl").string()},
          "orvan-player: can't record input to " + (folder / "file" / "rec.jsonl").string() + ": Not a directory\n"},
         {{"--host-frames", "1", "--host-record-input", (folder / "rec.jsonl").string(), "--host-input",
