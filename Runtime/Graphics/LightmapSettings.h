@@ -144,7 +144,8 @@ struct EnlightenSceneMapping
 // Index of the first range of the scene, -1 for none.
 int32_t FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle);
 
-// Device texture IDs of a lightmap's colour, directional and shadow-mask textures.
+// Device texture IDs of a lightmap's colour, directional and shadow-mask textures. A realtime GI
+// atlas uses the same three slots for its irradiance, directionality and RGBX textures.
 struct LightmapTextureIDs
 {
     uint32_t lightmap = 0;
@@ -162,13 +163,6 @@ public:
     bool m_HasShadowMasks = false;
     dynamic_array<LightmapTextureIDs> m_BakedTextures;
     dynamic_array<LightmapTextureIDs> m_RealtimeTextures;
-};
-
-// The three textures realtime GI publishes for one atlas: irradiance, directionality and the
-// systems' RGBX data, as instance IDs.
-struct RealtimeLightmapTextures
-{
-    int32_t instanceIDs[3] = {0, 0, 0};
 };
 
 class LightmapSettings : public LevelGameManager
@@ -198,9 +192,6 @@ public:
     // a gamma-space project, else 1.
     Vector4f GetRealtimeLightmapDecodeValues() const;
 
-    // Made at run time by realtime GI, one entry per atlas; never stored.
-    void SetRealtimeLightmaps(const dynamic_array<RealtimeLightmapTextures>& lightmaps) { m_RealtimeLightmaps = lightmaps; }
-    const dynamic_array<RealtimeLightmapTextures>& GetRealtimeLightmaps() const { return m_RealtimeLightmaps; }
     // A counted reference for a reader; drop it with ReleaseLightingData.
     LightmapSettingsData* AcquireLightingData() const;
     static void ReleaseLightingData(LightmapSettingsData* data);
@@ -209,6 +200,7 @@ public:
     const LightmapSettingsData& GetLightingData() const { return *m_Data; }
 
     void RebuildTextureTable();
+    // Realtime GI's output textures, one entry per system atlas; made at run time, never stored.
     void SetRealtimeTextureTable(const LightmapTextureIDs* entries, size_t count);
     // False (and an error) when the lightmaps would exceed the limit.
     bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);
@@ -229,7 +221,6 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
 
-    dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmaps{kMemDynamicArray};
     LightmapSettingsData* m_Data = nullptr;
     dynamic_array<SceneRange> m_SceneLightmapRanges{kMemDynamicArray};
     void UpgradeStoredData(ConvertingReadTransfer& transfer);

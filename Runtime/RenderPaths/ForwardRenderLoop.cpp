@@ -276,8 +276,8 @@ void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
     loop.lightmaps.lightmapsMode = settings->m_LightmapsMode;
     loop.lightmaps.baked = loop.bakedLightmaps.data();
     loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
-    for (const RealtimeLightmapTextures& published : settings->GetRealtimeLightmaps())
-        loop.dynamicLightmaps.push_back(LightmapTextureEntry{TextureIdOf(published.instanceIDs[0]), TextureIdOf(published.instanceIDs[1]), 0});
+    for (const LightmapTextureIDs& published : settings->GetLightingData().m_RealtimeTextures)
+        loop.dynamicLightmaps.push_back(LightmapTextureEntry{TextureID(published.lightmap), TextureID(published.directional), 0});
     loop.lightmaps.dynamic = loop.dynamicLightmaps.data();
     loop.lightmaps.dynamicCount = uint32_t(loop.dynamicLightmaps.size());
 }

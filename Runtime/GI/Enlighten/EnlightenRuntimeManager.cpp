@@ -60,7 +60,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
-    // No light-probe object exists in this engine yet, so there is no probe output to detach.
+    DetachProbeOutput(*this);
     RemoveAllContent();
     if (updateManager != nullptr)
     {
@@ -217,8 +217,9 @@ void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool addit
     }
     LoadSystemsData(dataStore, dataFolder, systems, 2147483647);
     LoadProbeSetsData(dataStore, dataFolder, probeSets, 2147483647);
+    LightProbes* lightProbes = GetRealtimeLightProbes();
     ProbeIndexMap probeIndexes;
-    SyncProbeOutput(*this, probeIndexes);
+    SyncProbeOutput(*this, lightProbes, probeIndexes);
     if (updateManager == nullptr)
         CreateUpdateManager(*this);
     static const EnlightenSceneMapping kNoMapping;
@@ -241,7 +242,8 @@ void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool addit
     }
     if (g_Services.registerLoadedContent != nullptr)
         g_Services.registerLoadedContent(*this);
-    // No light-probe object exists in this engine to take the probe output.
+    if (lightProbes != nullptr)
+        HandProbeOutputToLightProbes(*this, *lightProbes);
     PublishOutputTextures(*this);
 }
 

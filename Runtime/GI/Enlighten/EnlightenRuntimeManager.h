@@ -12,6 +12,7 @@
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/GILights.h"
 #include "Runtime/GI/Enlighten/ReferenceTable.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GI/Enlighten/SortedGuidVector.h"
 #include "Runtime/Objects/IEnlighten.h"
 
@@ -20,11 +21,9 @@ class AtlasedSystem;
 class AtlasTextureSet;
 class EnlightenRuntimeManager;
 
-// One light probe's output: nine coefficients for each of three colour channels.
-struct ProbeOutputRecord
-{
-    float coefficients[27];
-};
+// One light probe's output: nine coefficients for each of three colour channels, channel-major,
+// the layout the light probes read as their realtime coefficients.
+using ProbeOutputRecord = SphericalHarmonicsL2;
 static_assert(sizeof(ProbeOutputRecord) == 108);
 
 struct RealtimeProbeSet
@@ -127,6 +126,9 @@ public:
     GILightSet queuedLights;
     std::map<SystemGuid, RealtimeProbeSet, bool (*)(const SystemGuid&, const SystemGuid&)> probeSetsByGuid{&Geo::GeoGuidLess};
     dynamic_array<ProbeOutputRecord> probeOutput{kMemDynamicArray};
+    // The light probes (instance ID) that read probeOutput as their realtime coefficients; they are
+    // detached before the buffer moves or goes.
+    int32_t probeOutputReader = 0;
     GuidTable registeredSystems;
     GuidTable registeredProbeSets;
     Hash128 environmentHash;

@@ -5,6 +5,7 @@
 #include "Kits/GIKit/KitBlocks.h"
 #include "Runtime/Core/HexText.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 
 namespace
 {
@@ -327,20 +329,61 @@ void SyncProbeSets(EnlightenRuntimeManager& manager, HashSet& wanted, bool unloa
     }
 }
 
+LightProbes* GetRealtimeLightProbes()
+{
+    LightProbes* lightProbes = GetCurrentLightProbes();
+    // An inconsistent asset counts as having no probes; its probe-set offsets are not to be trusted.
+    return lightProbes != nullptr && lightProbes->IsDataUsable() ? lightProbes : nullptr;
+}
+
+void DetachProbeOutput(EnlightenRuntimeManager& manager)
+{
+    const int32_t reader = manager.probeOutputReader;
+    manager.probeOutputReader = 0;
+    if (reader == 0 || !IsObjectRegistryInitialized())
+        return;
+    LightProbes* lightProbes = dynamic_object_cast<LightProbes>(FindLiveObject(reader));
+    if (lightProbes != nullptr && lightProbes->GetRealtimeCoefficients() == &manager.probeOutput)
+        lightProbes->SetRealtimeCoefficients(nullptr);
+}
+
+void HandProbeOutputToLightProbes(EnlightenRuntimeManager& manager, LightProbes& lightProbes)
+{
+    if (manager.probeOutputReader != 0 && manager.probeOutputReader != lightProbes.GetInstanceID())
+        DetachProbeOutput(manager);
+    if (lightProbes.SetRealtimeCoefficients(&manager.probeOutput))
+        manager.probeOutputReader = lightProbes.GetInstanceID();
+}
+
 void ResizeProbeOutput(EnlightenRuntimeManager& manager, size_t count)
 {
+    DetachProbeOutput(manager);
     if (HLRTManager* kit = manager.PeekUpdateManager())
         kit->FlushCommands();
     manager.probeOutput.resize_initialized(count);
     if (count != 0)
-        std::memset(manager.probeOutput.data(), 0, count * sizeof(ProbeOutputRecord));
+        std::memset(static_cast<void*>(manager.probeOutput.data()), 0, count * sizeof(ProbeOutputRecord));
 }
 
-void SyncProbeOutput(EnlightenRuntimeManager& manager, ProbeIndexMap& probeIndexes)
+namespace
+{
+void FillProbeIndexMap(const LightProbes* lightProbes, ProbeIndexMap& probeIndexes)
 {
     probeIndexes.clear();
+    if (lightProbes == nullptr)
+        return;
+    for (const ProbeSetIndex& set : lightProbes->m_Data.m_ProbeSets)
+        probeIndexes.emplace(set.m_Hash, set.m_Offset);
+}
+}
+
+void SyncProbeOutput(EnlightenRuntimeManager& manager, const LightProbes* lightProbes, ProbeIndexMap& probeIndexes)
+{
+    FillProbeIndexMap(lightProbes, probeIndexes);
     HashSet wanted;
-    const size_t count = 0;
+    for (const auto& [hash, first] : probeIndexes)
+        wanted.Append(hash);
+    const size_t count = lightProbes != nullptr ? LightProbeDataGetCount(lightProbes->m_Data) : 0;
     ProbeSetDifference difference;
     ComputeDifference(manager.registeredProbeSets, wanted, difference);
     if (difference.empty())
@@ -366,7 +409,9 @@ void RegisterLoadedContent(EnlightenRuntimeManager& manager)
     if (manager.PeekUpdateManager() == nullptr)
         CreateUpdateManager(manager);
     SyncSystems(manager, manager.dataStore.LoadedSystems(), true, MappingOrEmpty());
-    SyncProbeSets(manager, manager.dataStore.LoadedProbeSets(), true, ProbeIndexMap());
+    ProbeIndexMap probeIndexes;
+    FillProbeIndexMap(GetRealtimeLightProbes(), probeIndexes);
+    SyncProbeSets(manager, manager.dataStore.LoadedProbeSets(), true, probeIndexes);
 }
 
 Texture2D* GetSystemOutputTexture(EnlightenRuntimeManager& manager, const Hash128& hash, int32_t index)
@@ -386,9 +431,8 @@ void PublishOutputTextures(EnlightenRuntimeManager& manager)
     if (settings == nullptr)
         return;
     const EnlightenSceneMapping& mapping = settings->m_EnlightenSceneMapping;
-    dynamic_array<RealtimeLightmapTextures> published(kMemGI);
-    Texture2D* black = GetBlackTexture();
-    const int32_t blackID = black != nullptr ? black->GetInstanceID() : 0;
+    dynamic_array<LightmapTextureIDs> published(kMemGI);
+    const uint32_t blackID = uint32_t(GetBlackTextureID());
     for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
     {
         if (atlas.firstSystemId < 0 || size_t(atlas.firstSystemId) >= mapping.m_Systems.size())
@@ -401,12 +445,13 @@ void PublishOutputTextures(EnlightenRuntimeManager& manager)
             WarningString(FormatString("GI output for inputsystem: %s (%s) is missing.", HexOf(system.inputSystemHash.u64).c_str(),
                                        HexOf(system.radiositySystemHash.u64).c_str())
                               .c_str());
-        RealtimeLightmapTextures triple;
+        // The render jobs read device IDs from the shared lighting snapshot, like the baked table.
+        uint32_t ids[3];
         for (int32_t k = 0; k < 3; ++k)
-            triple.instanceIDs[k] = textures[k] != nullptr ? textures[k]->GetInstanceID() : blackID;
-        published.push_back(triple);
+            ids[k] = textures[k] != nullptr ? uint32_t(textures[k]->GetTextureID()) : blackID;
+        published.push_back(LightmapTextureIDs{ids[0], ids[1], ids[2]});
     }
-    settings->SetRealtimeLightmaps(published);
+    settings->SetRealtimeTextureTable(published.data(), published.size());
 }
 
 void InstallSceneSystemServices()

@@ -10,6 +10,7 @@
 #include "Runtime/GI/Enlighten/GILights.h"
 
 class EnlightenRuntimeManager;
+class LightProbes;
 struct EnlightenSceneMapping;
 
 struct SystemDifference
@@ -31,10 +32,17 @@ void SyncProbeSets(EnlightenRuntimeManager& manager, HashSet& wanted, bool unloa
 void AddRemoveSystems(EnlightenRuntimeManager& manager, const SystemDifference& difference, const EnlightenSceneMapping& mapping, bool addOnly);
 void AddRemoveProbeSets(EnlightenRuntimeManager& manager, const ProbeSetDifference& difference, const ProbeIndexMap& probeIndexes);
 bool RegisterProbeSet(EnlightenRuntimeManager& manager, const Hash128& hash, ProbeSetData& data, const ProbeIndexMap& probeIndexes);
-// The engine has no light-probe object, so the wanted probe-set list is always empty here and the
-// probe output holds no records.
-void SyncProbeOutput(EnlightenRuntimeManager& manager, ProbeIndexMap& probeIndexes);
+// The active light probes when their data is usable, else null.
+LightProbes* GetRealtimeLightProbes();
+// Fills the index map from the light probes (none: empty) and sizes the probe output to their probe
+// count, taking every probe set out of the kit first when one of them has to go.
+void SyncProbeOutput(EnlightenRuntimeManager& manager, const LightProbes* lightProbes, ProbeIndexMap& probeIndexes);
+// Detaches the probe output from its reader first: the buffer may move.
 void ResizeProbeOutput(EnlightenRuntimeManager& manager, size_t count);
+// The light probes read the probe output as their realtime coefficients when it holds one record
+// per probe.
+void HandProbeOutputToLightProbes(EnlightenRuntimeManager& manager, LightProbes& lightProbes);
+void DetachProbeOutput(EnlightenRuntimeManager& manager);
 void RegisterLoadedContent(EnlightenRuntimeManager& manager);
 // One irradiance / directionality / RGBX triple of instance IDs per atlas, for the lighting settings.
 void PublishOutputTextures(EnlightenRuntimeManager& manager);

@@ -346,11 +346,8 @@ TEST_F(ForwardLoopTest, ARealtimeLightmappedObjectDrawsWithThePublishedRealtimeL
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(irradiance, nullptr);
     settings->Reset();
-    dynamic_array<RealtimeLightmapTextures> published(kMemDynamicArray);
-    RealtimeLightmapTextures triple;
-    triple.instanceIDs[0] = irradiance->GetInstanceID();
-    published.push_back(triple);
-    settings->SetRealtimeLightmaps(published);
+    const LightmapTextureIDs published{uint32_t(irradiance->GetTextureID()), 0, 0};
+    settings->SetRealtimeTextureTable(&published, 1);
     GameManager* previous = GetGlobalManager(kLightmapSettingsIndex);
     SetGlobalManager(kLightmapSettingsIndex, settings);
     const bool ownContext = GetSharedPassContext() == nullptr;

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "Kits/GIKit/GeoMemory.h"
+#include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Core/HexText.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -59,10 +62,18 @@ TEST_F(SceneSystemsTest, ASceneLoadRegistersItsSystemsAndTheSolveReachesTheAtlas
     EXPECT_EQ(manager->systemsByGuid[GuidOf(H(1))]->atlasTextures, set);
     EXPECT_TRUE(manager->dataStore.LoadedSystems().Contains(H(1)));
 
-    // The atlas's triple is published to the lighting settings.
-    ASSERT_EQ(settings->GetRealtimeLightmaps().size(), 1u);
-    EXPECT_EQ(settings->GetRealtimeLightmaps()[0].instanceIDs[0], set->textures[0]);
-    EXPECT_EQ(settings->GetRealtimeLightmaps()[0].instanceIDs[2], set->textures[2]);
+    // The atlas's triple is published to the lighting settings' shared texture table, which a
+    // snapshot taken before keeps without it.
+    const dynamic_array<LightmapTextureIDs>& published = settings->GetLightingData().m_RealtimeTextures;
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].lightmap, uint32_t(set->GetTexture(0)->GetTextureID()));
+    EXPECT_EQ(published[0].directional, uint32_t(set->GetTexture(1)->GetTextureID()));
+    EXPECT_EQ(published[0].shadowMask, uint32_t(set->GetTexture(2)->GetTextureID()));
+    LightmapSettingsData* snapshot = settings->AcquireLightingData();
+    PublishOutputTextures(*manager);
+    EXPECT_NE(&settings->GetLightingData(), snapshot);
+    EXPECT_EQ(snapshot->m_RealtimeTextures.size(), 1u);
+    LightmapSettings::ReleaseLightingData(snapshot);
     EXPECT_EQ(GetSystemOutputTexture(*manager, H(2), 0), set->GetTexture(0));
     EXPECT_EQ(GetSystemOutputTexture(*manager, H(9), 0), nullptr);
 
@@ -158,7 +169,11 @@ TEST_F(SceneSystemsTest, FailedAdditionsAreReportedAndLeaveNothingBehind)
     orvan::test::LogCapture log;
     PublishOutputTextures(*manager);
     EXPECT_TRUE(log.HasMessage("GI output for inputsystem: " + Hex(H(1)) + " (" + Hex(H(1)) + ") is missing.")) << log.ConsoleText();
-    ASSERT_EQ(settings->GetRealtimeLightmaps().size(), 1u);
+    // The missing textures stand in as black.
+    const dynamic_array<LightmapTextureIDs>& published = settings->GetLightingData().m_RealtimeTextures;
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].lightmap, uint32_t(GetBlackTextureID()));
+    EXPECT_EQ(published[0].shadowMask, uint32_t(GetBlackTextureID()));
 }
 
 TEST_F(SceneSystemsTest, TheSceneLoadedStepLiftsTheSuspensionOfTheLoad)
@@ -204,5 +219,104 @@ TEST_F(SceneSystemsTest, WithoutLightProbesProbeSetsAreLoadedButNotRegistered)
     indexes.clear();
     EXPECT_FALSE(RegisterProbeSet(*manager, H(7), *manager->dataStore.FindProbeSetData(H(7)), indexes));
     EXPECT_EQ(log.Count(), 1u);
+}
+}
+
+namespace
+{
+// Light probes of five probes whose sets 7 and 8 start at probes 1 and 3.
+class SceneProbeSetsTest : public SceneSystemsTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneSystemsTest::SetUp();
+        lightProbes = probeObjects.Create();
+        SetProbeCount(5);
+        lightProbes->m_Data.m_ProbeSets.push_back(ProbeSetIndex{H(7), 1, 2});
+        lightProbes->m_Data.m_ProbeSets.push_back(ProbeSetIndex{H(8), 3, 2});
+        ASSERT_TRUE(lightProbes->ValidateData());
+        settings->m_LightProbes = lightProbes->GetInstanceID();
+        for (const Hash128& hash : {H(7), H(8)})
+        {
+            WriteProbeSet(hash, 2);
+            Mapping().m_Probesets.push_back(hash);
+        }
+    }
+    void TearDown() override
+    {
+        settings->m_LightProbes = 0;
+        SceneSystemsTest::TearDown();
+    }
+    void SetProbeCount(size_t count)
+    {
+        lightProbes->m_Data.m_Positions.resize_initialized(count);
+        lightProbes->m_BakedCoefficients.resize_initialized(count);
+        lightProbes->m_BakedLightOcclusion.resize_initialized(count);
+    }
+
+    orvan::test::CreatedObjects<LightProbes> probeObjects;
+    LightProbes* lightProbes = nullptr;
+};
+
+TEST_F(SceneProbeSetsTest, ProbeSetsRegisterAtTheirLightProbesPlaceAndTheProbesReadTheSolvedOutput)
+{
+    LoadScene();
+    ASSERT_EQ(manager->registeredProbeSets.size(), 2u);
+    EXPECT_EQ(manager->probeSetsByGuid.size(), 2u);
+    ASSERT_EQ(manager->probeOutput.size(), 5u);
+    EXPECT_EQ(lightProbes->GetRealtimeCoefficients(), &manager->probeOutput);
+
+    // The solve writes the probes of both sets and nothing else.
+    std::vector<float> faces(8 * 8 * 24, 0.5f);
+    ASSERT_TRUE(manager->SetEnvironmentData(faces.data(), faces.size()));
+    Frame();
+    Frame();
+    const dynamic_array<SphericalHarmonicsL2>& realtime = *lightProbes->GetRealtimeCoefficients();
+    for (size_t probe = 0; probe < 5; ++probe)
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(realtime[probe].Get(channel, 0), probe == 0 ? 0.0f : 0.5f) << probe << " " << channel;
+    EXPECT_EQ(realtime[2].Get(1, 4), 0.0f);
+
+    // Probe set 7 leaves the light probes and set 8 moves to the front: the output is made again
+    // for four probes and set 8 registers at its new place.
+    SetProbeCount(4);
+    lightProbes->m_Data.m_ProbeSets.clear();
+    lightProbes->m_Data.m_ProbeSets.push_back(ProbeSetIndex{H(8), 0, 2});
+    LoadScene();
+    ASSERT_EQ(manager->registeredProbeSets.size(), 1u);
+    EXPECT_NE(manager->registeredProbeSets.Find(H(8)), nullptr);
+    EXPECT_EQ(manager->probeOutput.size(), 4u);
+    EXPECT_EQ(lightProbes->GetRealtimeCoefficients(), &manager->probeOutput);
+    Frame();
+    Frame();
+    EXPECT_EQ((*lightProbes->GetRealtimeCoefficients())[1].Get(0, 0), 0.5f);
+    EXPECT_EQ((*lightProbes->GetRealtimeCoefficients())[2].Get(0, 0), 0.0f);
+
+    // The probes never keep reading a buffer that is gone.
+    {
+        orvan::test::LogCapture quiet;
+        delete manager;
+        manager = nullptr;
+        quiet.ConsoleText();
+    }
+    EXPECT_EQ(lightProbes->GetRealtimeCoefficients(), nullptr);
+}
+
+TEST_F(SceneProbeSetsTest, AnUnusableLightProbesAssetOrNoneRegistersNoProbeSet)
+{
+    settings->m_LightProbes = 0;
+    LoadScene();
+    EXPECT_TRUE(manager->registeredProbeSets.empty());
+    EXPECT_TRUE(manager->probeOutput.empty());
+    EXPECT_EQ(lightProbes->GetRealtimeCoefficients(), nullptr);
+
+    // A set whose place lies outside the probes makes the asset unusable.
+    settings->m_LightProbes = lightProbes->GetInstanceID();
+    lightProbes->m_Data.m_ProbeSets[1].m_Offset = 4;
+    EXPECT_FALSE(lightProbes->ValidateData());
+    LoadScene();
+    EXPECT_TRUE(manager->registeredProbeSets.empty());
+    EXPECT_EQ(lightProbes->GetRealtimeCoefficients(), nullptr);
 }
 }
