@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Classes/DisplaySurface.h"
+#include "Runtime/Graphics/ColorGamut.h"
 
 struct EngineSurfaceSettings
 {
@@ -17,9 +18,6 @@ struct EngineSurfaceSettings
     bool memorylessRenderTexturesSupported = false;
     bool wideColorSupportedByDevice = false;
 };
-
-inline constexpr int kColorGamutSRGB = 0;
-inline constexpr int kColorGamutDisplayP3 = 3;
 
 // The quality level's anti-aliasing (or `fallback` without quality settings), clamped to 1..4.
 int SurfaceAntiAliasingSetting(const EngineSurfaceSettings& settings, int fallback);

@@ -7,14 +7,10 @@
 
 namespace
 {
-// sRGB, always shown, and the wide P3 gamut.
-constexpr int32_t kGamutSRGBValue = 0;
-constexpr int32_t kGamutDisplayP3Value = 3;
-
 struct ColorGamutCache
 {
     dynamic_array<int32_t> gamuts{kMemDynamicArray};
-    int32_t gamut = kGamutSRGBValue;
+    int32_t gamut = kColorGamutSRGB;
     int32_t frame = -1;
     MainScreenP3Query mainScreenP3 = nullptr;
 };
@@ -33,9 +29,9 @@ void SetMainScreenP3Query(MainScreenP3Query query)
 
 bool ColorGamutAvailable(int32_t gamut)
 {
-    if (gamut == kGamutSRGBValue)
+    if (gamut == kColorGamutSRGB)
         return true;
-    if (gamut != kGamutDisplayP3Value)
+    if (gamut != kColorGamutDisplayP3)
         return false;
     const MainScreenP3Query query = Cache().mainScreenP3;
     return GetGraphicsCaps().hasWideColorOutput && query != nullptr && query();
@@ -46,20 +42,20 @@ void RefreshColorGamutCache()
     ColorGamutCache& cache = Cache();
     if (const PlayerSettings* settings = GetPlayerSettingsPtr(); settings != nullptr && &settings->GetColorGamuts() != &cache.gamuts)
         cache.gamuts.assign(settings->GetColorGamuts().begin(), settings->GetColorGamuts().end());
-    cache.gamut = cache.gamuts.empty() ? kGamutSRGBValue : cache.gamuts[0];
+    cache.gamut = cache.gamuts.empty() ? kColorGamutSRGB : cache.gamuts[0];
 }
 
 int32_t FirstSupportedColorGamut()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings == nullptr)
-        return kGamutSRGBValue;
+        return kColorGamutSRGB;
     for (int32_t gamut : settings->GetColorGamuts())
     {
         if (ColorGamutAvailable(gamut))
             return gamut;
     }
-    return kGamutSRGBValue;
+    return kColorGamutSRGB;
 }
 
 int32_t SelectColorGamut()
@@ -80,6 +76,6 @@ void ResetColorGamutCache()
 {
     ColorGamutCache& cache = Cache();
     cache.gamuts.clear();
-    cache.gamut = kGamutSRGBValue;
+    cache.gamut = kColorGamutSRGB;
     cache.frame = -1;
 }

@@ -3,6 +3,10 @@
 // preference) that the device can show, worked out at most once a frame.
 #include <cstdint>
 
+// The gamuts the settings name: sRGB, always shown, and the wide P3 gamut.
+inline constexpr int32_t kColorGamutSRGB = 0;
+inline constexpr int32_t kColorGamutDisplayP3 = 3;
+
 // Whether the main screen shows the P3 gamut, as the platform layer answers it; without an answer it does not.
 using MainScreenP3Query = bool (*)();
 void SetMainScreenP3Query(MainScreenP3Query query);
