@@ -319,6 +319,13 @@ void GfxDeviceMetal::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceB
 
 void GfxDeviceMetal::PrepareDraw() { ReportMetalUnsupported(kMetalSlotDraws); }
 
+// No program, so every kernel of the asset stays invalid and nothing is dispatched.
+ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)
+{
+    ReportMetalUnsupported(kMetalSlotCompute);
+    return nullptr;
+}
+
 // --- Creation ---
 
 GfxDevice* CreateMetalDevice()

@@ -108,6 +108,7 @@ public:
     void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
     void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
     void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* QueryActiveColorSurface(int index) override;

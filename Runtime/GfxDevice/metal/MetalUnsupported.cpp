@@ -15,6 +15,7 @@ constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do read-backs yet",
     "Metal cannot do draws yet",
     "Metal cannot do cube-array textures yet",
+    "Metal cannot do compute shaders yet",
 };
 
 std::atomic<bool> gReported[kMetalSlotAreaCount];

@@ -11,6 +11,7 @@ enum MetalSlotArea
     kMetalSlotReadback,
     kMetalSlotDraws,
     kMetalSlotCubeArrays,
+    kMetalSlotCompute,
     kMetalSlotAreaCount,
 };
 
