@@ -170,10 +170,10 @@ void MakeVolumeAndArrayDefaults()
         cubes->SetHideFlags(kOwnHideFlags);
         cubes->SetName(kNames[kDefaultCubeArray]);
         cubes->SetStoredColorSpaceNoApply(1);
-        if (cubes->SetupStorage(1, 1, 1, kTexFormatRGBA32, false))
+        if (cubes->CreateStorage(1, 1, 1, kTexFormatRGBA32, false))
         {
             std::memset(cubes->GetImageData(), 128, size_t(cubes->GetDataSize()));
-            cubes->ApplyImageData(false);
+            cubes->Apply(false);
             state.textures[kDefaultCubeArray] = cubes;
         }
         else

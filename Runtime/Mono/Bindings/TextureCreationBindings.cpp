@@ -79,7 +79,7 @@ bool Texture2DArray_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t widt
 bool CubemapArray_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t width, int32_t cubemapCount, int32_t format, int32_t flags)
 {
     return CreateBoundTexture<CubemapArray>(wrapper, format, [&](CubemapArray& texture, int32_t textureFormat) {
-        return texture.SetupStorage(width, width, cubemapCount, textureFormat, (flags & Texture2D::kMipChain) != 0);
+        return texture.CreateStorage(width, width, cubemapCount, textureFormat, (flags & Texture2D::kMipChain) != 0);
     });
 }
 

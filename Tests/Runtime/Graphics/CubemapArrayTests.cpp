@@ -83,7 +83,7 @@ TEST_F(CubemapArrayTest, StorageRulesAndTexts)
     for (const Case& c : cases)
     {
         orvan::test::LogCapture log;
-        EXPECT_EQ(array->SetupStorage(c.width, c.height, c.count, c.format, false), c.message == nullptr) << c.width;
+        EXPECT_EQ(array->CreateStorage(c.width, c.height, c.count, c.format, false), c.message == nullptr) << c.width;
         if (c.message != nullptr)
         {
             EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{c.message}));
@@ -91,7 +91,7 @@ TEST_F(CubemapArrayTest, StorageRulesAndTexts)
     }
     GetGraphicsCaps().shaderCaps &= ~(1u << 13);
     orvan::test::LogCapture log;
-    EXPECT_FALSE(array->SetupStorage(4, 4, 1, kTexFormatAlpha8, false));
+    EXPECT_FALSE(array->CreateStorage(4, 4, 1, kTexFormatAlpha8, false));
     EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"TextureCubeArray is not supported on this platform/GPU"}));
     // The failures left the last good storage in place.
     EXPECT_EQ(array->GetCubemapCount(), 2);
@@ -100,7 +100,7 @@ TEST_F(CubemapArrayTest, StorageRulesAndTexts)
 TEST_F(CubemapArrayTest, AMipChainedArrayIsSizedAndFilled)
 {
     GetGraphicsCaps().maxTextureSize = 256;
-    ASSERT_TRUE(array->SetupStorage(256, 256, 2, kTexFormatRGBA32, true));
+    ASSERT_TRUE(array->CreateStorage(256, 256, 2, kTexFormatRGBA32, true));
     EXPECT_EQ(array->GetMipCount(), 9);
     EXPECT_EQ(array->GetDataSize(), 6u * 2u * ComputeMipChainSize(256, 256, kTexFormatRGBA32, 9));
     for (uint32_t i = 0; i < array->GetDataSize(); i += 4099)
@@ -110,25 +110,25 @@ TEST_F(CubemapArrayTest, AMipChainedArrayIsSizedAndFilled)
 
 TEST_F(CubemapArrayTest, MipRebuilds)
 {
-    ASSERT_TRUE(array->SetupStorage(4, 4, 1, kTexFormatETC2_RGBA8, true));
+    ASSERT_TRUE(array->CreateStorage(4, 4, 1, kTexFormatETC2_RGBA8, true));
     orvan::test::LogCapture log;
-    array->RegenerateMips();
+    array->RebuildMips();
     EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"Rebuilding mipmaps of compressed CubemapArray textures is not supported"}));
 
-    ASSERT_TRUE(array->SetupStorage(2, 2, 1, kTexFormatAlpha8, true));
+    ASSERT_TRUE(array->CreateStorage(2, 2, 1, kTexFormatAlpha8, true));
     uint8_t* face3 = array->GetImageData() + 3 * array->GetFaceSize();
     face3[0] = 0;
     face3[1] = 100;
     face3[2] = 100;
     face3[3] = 200;
-    array->RegenerateMips();
+    array->RebuildMips();
     EXPECT_EQ(face3[4], 100);
 }
 
 TEST_F(CubemapArrayTest, UploadAndANonReadableArrayLosesItsPixels)
 {
-    ASSERT_TRUE(array->SetupStorage(4, 4, 2, kTexFormatRGBA32, false));
-    array->ApplyImageData(false);
+    ASSERT_TRUE(array->CreateStorage(4, 4, 2, kTexFormatRGBA32, false));
+    array->Apply(false);
     ASSERT_EQ(device.uploads.size(), 1u);
     const TextureUploadDesc& desc = device.uploads[0].desc;
     EXPECT_EQ(desc.dimension, kTexDimCubeArray);
@@ -139,18 +139,18 @@ TEST_F(CubemapArrayTest, UploadAndANonReadableArrayLosesItsPixels)
     EXPECT_EQ(FindTextureByID(array->GetTextureID()), array);
 
     array->SetReadable(false);
-    array->SendToDevice();
+    array->UploadToDevice();
     EXPECT_FALSE(array->HasImageData());
     ImageReference image;
-    EXPECT_FALSE(array->CopyTopImage(image, 0));
+    EXPECT_FALSE(array->CopyToImage(image, 0));
     // Without pixels nothing more is uploaded.
-    array->SendToDevice();
+    array->UploadToDevice();
     EXPECT_EQ(device.uploads.size(), 2u);
 }
 
 TEST_F(CubemapArrayTest, StoredArraysRoundTripAndDamagedSizesAreRefused)
 {
-    ASSERT_TRUE(array->SetupStorage(2, 2, 1, kTexFormatAlpha8, false));
+    ASSERT_TRUE(array->CreateStorage(2, 2, 1, kTexFormatAlpha8, false));
     array->GetImageData()[5] = 42;
     array->SetStoredColorSpace(3);
     orvan::test::MemoryWriteTransfer write;
