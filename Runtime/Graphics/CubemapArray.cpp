@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/CubemapArray.h"
 
 #include "Runtime/Core/StringFormat.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/MipChainLayout.h"
@@ -14,11 +13,6 @@ ORVAN_IMPLEMENT_CLASS(CubemapArray, nullptr, nullptr, nullptr)
 namespace
 {
 constexpr uint32_t kCubeArrayShaderCapBit = 1u << 13;
-
-bool HasCubeArrays()
-{
-    return (GetGraphicsCaps().shaderCaps & kCubeArrayShaderCapBit) != 0;
-}
 }
 
 CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode)
@@ -28,25 +22,19 @@ CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode)
 
 const LayeredTexture::StoredLayout& CubemapArray::GetStoredLayout() const
 {
-    static const StoredLayout layout{0, "m_CubemapCount", false, false, true};
+    static const StoredLayout layout{0, "m_CubemapCount", false, false, true, 6, kCubeArrayShaderCapBit, "CubemapArray"};
     return layout;
 }
 
 bool CubemapArray::CreateStorage(int32_t width, int32_t height, int32_t cubemapCount, int32_t format, bool mipChain)
 {
+    if (!CheckNewArrayLayers("TextureCubeArray", width, height, format))
+        return false;
     const GraphicsCaps& caps = GetGraphicsCaps();
     auto fail = [this](const core::string& message) {
-        ErrorStringObject(message.c_str(), GetInstanceID());
+        LogObjectError(message);
         return false;
     };
-    if (!HasCubeArrays())
-        return fail("TextureCubeArray is not supported on this platform/GPU");
-    if (!IsValidTextureFormat(format))
-        return fail(FormatString("Invalid texture format (%i) for TextureCubeArray", format));
-    if (width < 1 || width > caps.maxTextureSize)
-        return fail(FormatString("TextureCubeArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize));
-    if (height < 1 || height > caps.maxTextureSize)
-        return fail(FormatString("TextureCubeArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize));
     if (cubemapCount < 1 || int64_t(cubemapCount) * 6 > caps.maxTextureArraySlices)
         return fail(FormatString("TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
                                  caps.maxTextureArraySlices / 6));
@@ -63,47 +51,6 @@ bool CubemapArray::CreateStorage(int32_t width, int32_t height, int32_t cubemapC
     return true;
 }
 
-void CubemapArray::RebuildMips()
-{
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
-    if (IsCompressedTextureFormat(m_Format) || IsCrunchTextureFormat(m_Format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed CubemapArray textures is not supported", GetInstanceID());
-        return;
-    }
-    const uint64_t faces = uint64_t(m_Depth) * 6;
-    if (m_SliceSize == 0 || m_SliceSize * faces > m_DataSize)
-        return;
-    for (uint64_t face = 0; face < faces; ++face)
-        BuildMipChainInPlace(m_Data + face * m_SliceSize, m_Width, m_Width, 1, m_Format);
-}
-
-bool CubemapArray::DescribeUpload(TextureUploadDesc& desc) const
-{
-    // The faces must all be there: a short buffer is never handed to the device.
-    const uint64_t needed = m_SliceSize * uint64_t(std::max(m_Depth, 0)) * 6;
-    if (!HasCubeArrays() || m_Data == nullptr || m_SliceSize == 0 || needed > m_DataSize)
-        return false;
-    GraphicsFormat format = GetGraphicsFormatForTextureFormat(m_Format, GetActiveTextureColorSpace() == 1);
-    if (format == kFormatNone)
-        format = GetGraphicsFormatForTextureFormat(m_Format, false);
-    desc.dimension = kTexDimCubeArray;
-    desc.data = m_Data;
-    desc.dataSize = needed;
-    desc.sliceSize = m_SliceSize;
-    desc.width = desc.height = static_cast<uint32_t>(m_Width);
-    desc.depth = static_cast<uint32_t>(m_Depth);
-    desc.format = format;
-    desc.mipCount = static_cast<uint32_t>(std::max(m_MipCount, 1));
-    return true;
-}
-
-void CubemapArray::LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const
-{
-    device.LoadTextureCubeArray(m_TextureID, desc);
-}
-
 void CubemapArray::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t)
 {
     DescribeStreamSource(record);
@@ -116,12 +63,6 @@ void CubemapArray::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t)
     record.dataSize = IsCrunchTextureFormat(m_Format) ? uint64_t(m_StreamData.size)
                                                       : ComputeMipChainSize(m_Width, m_Width, m_Format, mips) * uint64_t(record.elementCount);
     FinishAsyncRecord(record);
-}
-
-uint64_t CubemapArray::StoredSliceSize(const StoredFields& fields) const
-{
-    const uint64_t faces = uint64_t(std::max(fields.depth, 0)) * 6;
-    return faces != 0 && fields.dataSize != 0 ? fields.dataSize / faces : 0;
 }
 
 // A damaged file must not describe faces its bytes do not hold.

@@ -18,7 +18,6 @@ public:
     void DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mipsToSkip) override;
 
     bool CreateStorage(int32_t width, int32_t height, int32_t cubemapCount, int32_t format, bool mipChain);
-    void RebuildMips() override;
 
     uint64_t GetFaceSize() const { return m_SliceSize; }
     int32_t GetCubemapCount() const { return m_Depth; }
@@ -26,7 +25,4 @@ public:
 private:
     const StoredLayout& GetStoredLayout() const override;
     bool CheckStoredFields(const StoredFields& fields) const override;
-    uint64_t StoredSliceSize(const StoredFields& fields) const override;
-    bool DescribeUpload(TextureUploadDesc& desc) const override;
-    void LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const override;
 };

@@ -2,12 +2,18 @@
 
 #include <cstring>
 
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/MipChain.h"
+#include "Runtime/GfxDevice/MipChainLayout.h"
 #include "Runtime/GfxDevice/ImageBlit.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
@@ -91,13 +97,93 @@ void LayeredTexture::UploadToDevice()
     TextureUploadDesc desc;
     if (!DescribeUpload(desc))
         return;
-    LoadOnDevice(*device, desc);
+    switch (GetDimension())
+    {
+        case kTexDim3D: device->LoadTexture3D(m_TextureID, desc); break;
+        case kTexDimCubeArray: device->LoadTextureCubeArray(m_TextureID, desc); break;
+        default: device->LoadTexture2DArray(m_TextureID, desc); break;
+    }
     GetTextureIdRegistry().Insert(m_TextureID, this);
     ApplySamplerSettings();
     device->LabelTexture(m_TextureID, GetName());
     m_Uploaded = true;
     if (!m_IsReadable)
         FreeData();
+}
+
+bool LayeredTexture::DeviceSupportsKind() const
+{
+    const uint32_t bit = GetStoredLayout().shaderCapBit;
+    return bit == 0 || (GetGraphicsCaps().shaderCaps & bit) != 0;
+}
+
+void LayeredTexture::LogObjectError(const core::string& message) const
+{
+    ErrorStringObject(message.c_str(), GetInstanceID());
+}
+
+bool LayeredTexture::CheckNewArrayLayers(const char* kindName, int32_t width, int32_t height, int32_t format) const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    core::string problem;
+    if (!DeviceSupportsKind())
+        problem = FormatString("%s is not supported on this platform/GPU", kindName);
+    else if (!IsValidTextureFormat(format))
+        problem = FormatString("Invalid texture format (%i) for %s", format, kindName);
+    else if (width < 1 || width > caps.maxTextureSize)
+        problem = FormatString("%s has out of range width (got %i max supported %i)", kindName, width, caps.maxTextureSize);
+    else if (height < 1 || height > caps.maxTextureSize)
+        problem = FormatString("%s has out of range height (got %i max supported %i)", kindName, height, caps.maxTextureSize);
+    if (problem.empty())
+        return true;
+    LogObjectError(problem);
+    return false;
+}
+
+uint64_t LayeredTexture::StoredSliceSize(const StoredFields& fields) const
+{
+    const uint64_t slices = uint64_t(std::max(fields.depth, 0)) * uint64_t(GetStoredLayout().slicesPerLayer);
+    return slices != 0 && fields.dataSize != 0 ? fields.dataSize / slices : 0;
+}
+
+void LayeredTexture::RebuildMips()
+{
+    if (m_MipCount == 1 || m_Data == nullptr)
+        return;
+    if (IsCompressedTextureFormat(m_Format) || IsCrunchTextureFormat(m_Format))
+    {
+        ErrorStringObject(FormatString("Rebuilding mipmaps of compressed %s textures is not supported", GetStoredLayout().mipRebuildName).c_str(),
+                          GetInstanceID());
+        return;
+    }
+    const uint64_t slices = uint64_t(std::max(m_Depth, 0)) * uint64_t(GetStoredLayout().slicesPerLayer);
+    if (m_SliceSize == 0 || m_SliceSize * slices > m_DataSize)
+        return;
+    for (uint64_t slice = 0; slice < slices; ++slice)
+        BuildMipChainInPlace(m_Data + slice * m_SliceSize, m_Width, m_Height, 1, m_Format);
+}
+
+bool LayeredTexture::DescribeUpload(TextureUploadDesc& desc) const
+{
+    const uint64_t slices = uint64_t(std::max(m_Depth, 0)) * uint64_t(GetStoredLayout().slicesPerLayer);
+    const uint64_t needed = m_SliceSize * slices;
+    // Every slice must be there: a short buffer is never handed to the device.
+    if (!DeviceSupportsKind() || m_Data == nullptr || m_SliceSize == 0 || needed > m_DataSize
+        || m_SliceSize < ComputeMipChainSize(m_Width, m_Height, m_Format, m_MipCount))
+        return false;
+    GraphicsFormat format = GetGraphicsFormatForTextureFormat(m_Format, GetActiveTextureColorSpace() == 1);
+    if (format == kFormatNone)
+        format = GetGraphicsFormatForTextureFormat(m_Format, false);
+    desc.dimension = GetDimension();
+    desc.data = m_Data;
+    desc.dataSize = needed;
+    desc.sliceSize = m_SliceSize;
+    desc.width = uint32_t(m_Width);
+    desc.height = uint32_t(m_Height);
+    desc.depth = uint32_t(m_Depth);
+    desc.format = format;
+    desc.mipCount = uint32_t(std::max(m_MipCount, 1));
+    return true;
 }
 
 void LayeredTexture::ReleaseDeviceTexture()
@@ -188,6 +274,20 @@ bool LayeredTexture::TakeStoredData(const StoredFields& fields, bool mayStream, 
     return true;
 }
 
+template<class TTransfer>
+void LayeredTexture::ReadStoredPixels(TTransfer& transfer, StoredFields& fields)
+{
+    if (!GetStoredLayout().storesHeight)
+        fields.height = fields.width;
+    const bool mayStream = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
+    if (!TakeStoredData(fields, mayStream, [&](uint8_t* destination) { TransferTypelessData(transfer, fields.storedBytes, destination); }))
+    {
+        transfer.MarkFailed();
+        return;
+    }
+    transfer.Transfer(m_StreamData, "m_StreamData");
+}
+
 void LayeredTexture::TransferWrite(StreamWriteTransfer& transfer)
 {
     const StoredLayout& layout = GetStoredLayout();
@@ -244,15 +344,7 @@ void LayeredTexture::TransferRead(StreamReadTransfer& transfer)
     TransferTypeless(transfer, "image data", fields.storedBytes);
     if (transfer.HadError())
         return;
-    if (!layout.storesHeight)
-        fields.height = fields.width;
-    const bool mayStream = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
-    if (!TakeStoredData(fields, mayStream, [&](uint8_t* destination) { TransferTypelessData(transfer, fields.storedBytes, destination); }))
-    {
-        transfer.MarkFailed();
-        return;
-    }
-    transfer.Transfer(m_StreamData, "m_StreamData");
+    ReadStoredPixels(transfer, fields);
 }
 
 void LayeredTexture::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -311,13 +403,5 @@ void LayeredTexture::TransferConvertingRead(ConvertingReadTransfer& transfer)
     ReadStoredValue(transfer, "m_IsReadable", "bool", readable);
     m_IsReadable = readable != 0;
     TransferTypeless(transfer, "image data", fields.storedBytes);
-    if (!layout.storesHeight)
-        fields.height = fields.width;
-    const bool mayStream = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
-    if (!TakeStoredData(fields, mayStream, [&](uint8_t* destination) { TransferTypelessData(transfer, fields.storedBytes, destination); }))
-    {
-        transfer.MarkFailed();
-        return;
-    }
-    transfer.Transfer(m_StreamData, "m_StreamData");
+    ReadStoredPixels(transfer, fields);
 }

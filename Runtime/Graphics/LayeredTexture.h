@@ -4,11 +4,11 @@
 // Each kind keeps what differs: its dimension, its size rules, the fields it stores and their order.
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Graphics/Texture.h"
 
 struct TextureUploadDesc;
-class GfxDevice;
 
 class LayeredTexture : public Texture
 {
@@ -34,7 +34,8 @@ public:
     void ReloadToDevice() override { UploadToDevice(); }
 
     void Apply(bool rebuildMips);
-    virtual void RebuildMips() = 0;
+    // Each slice's chain from its level 0; compressed formats are refused.
+    virtual void RebuildMips();
     void UploadToDevice();
     void ReleaseDeviceTexture();
     // Layer 0, mip 0 into the image; false without pixels.
@@ -58,6 +59,12 @@ protected:
         bool storesHeight = true;       // false: square layers, height is the width
         bool alignsAfterMipCount = false;
         bool storesColorSpace = true;
+        // Slices of one layer in the buffer (6 for cubes); 0 where the levels are not kept by slice.
+        int32_t slicesPerLayer = 1;
+        // The shader capability the device needs for the kind; 0: none.
+        uint32_t shaderCapBit = 0;
+        // How the kind is named when its compressed mips cannot be rebuilt.
+        const char* mipRebuildName = "";
     };
     struct StoredFields
     {
@@ -73,15 +80,18 @@ protected:
     virtual const StoredLayout& GetStoredLayout() const = 0;
     // Logs and answers false when a stored file describes more than its bytes hold.
     virtual bool CheckStoredFields(const StoredFields& fields) const = 0;
-    // Bytes of one layer's mip chain as the fields describe it; 0 where layers are not kept apart.
-    virtual uint64_t StoredSliceSize(const StoredFields& fields) const = 0;
     // Bytes allocated past the texels (a guard for filtering reads at the very end).
     virtual uint64_t GuardBytes(int32_t) const { return 0; }
     // Fields older files stored instead of the mip count.
     virtual void ReadOlderMipFields(ConvertingReadTransfer&, StoredFields&) {}
     // Fills the upload from the buffer; false when the device must not be called.
-    virtual bool DescribeUpload(TextureUploadDesc& desc) const = 0;
-    virtual void LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const = 0;
+    virtual bool DescribeUpload(TextureUploadDesc& desc) const;
+    bool DeviceSupportsKind() const;
+    // The checks a new array's layers pass before its layer count is looked at; false after logging why.
+    bool CheckNewArrayLayers(const char* kindName, int32_t width, int32_t height, int32_t format) const;
+    void LogObjectError(const core::string& message) const;
+    // Bytes of one slice's mip chain as the fields describe it; 0 where slices are not kept apart.
+    uint64_t StoredSliceSize(const StoredFields& fields) const;
 
     // The part of an async upload record every kind fills the same way.
     void DescribeStreamSource(AsyncTextureLoadRecord& record) const;
@@ -105,4 +115,6 @@ protected:
 private:
     template<class TRead>
     bool TakeStoredData(const StoredFields& fields, bool mayStream, TRead&& readBytes);
+    template<class TTransfer>
+    void ReadStoredPixels(TTransfer& transfer, StoredFields& fields);
 };

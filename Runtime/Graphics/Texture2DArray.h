@@ -17,14 +17,10 @@ public:
 
     // Checks support, format and sizes, then a buffer of exactly all slices filled with 0xFF.
     bool CreateStorage(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmaps);
-    void RebuildMips() override;
 
     uint64_t GetSliceSize() const { return m_SliceSize; }
 
 private:
     const StoredLayout& GetStoredLayout() const override;
     bool CheckStoredFields(const StoredFields& fields) const override;
-    uint64_t StoredSliceSize(const StoredFields& fields) const override;
-    bool DescribeUpload(TextureUploadDesc& desc) const override;
-    void LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const override;
 };

@@ -51,7 +51,7 @@ Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode)
 
 const LayeredTexture::StoredLayout& Texture3D::GetStoredLayout() const
 {
-    static const StoredLayout layout{2, "m_Depth", true, true, false};
+    static const StoredLayout layout{2, "m_Depth", true, true, false, 0, 0, ""};
     return layout;
 }
 
@@ -113,11 +113,6 @@ bool Texture3D::DescribeUpload(TextureUploadDesc& desc) const
     desc.format = GetGraphicsFormatForTextureFormat(m_Format, false);
     desc.mipCount = uint32_t(std::max(m_MipCount, 1));
     return true;
-}
-
-void Texture3D::LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const
-{
-    device.LoadTexture3D(m_TextureID, desc);
 }
 
 bool Texture3D::GetPixels(ColorRGBAf* colors, int32_t mip) const

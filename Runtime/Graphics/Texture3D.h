@@ -31,10 +31,8 @@ public:
 private:
     const StoredLayout& GetStoredLayout() const override;
     bool CheckStoredFields(const StoredFields& fields) const override;
-    uint64_t StoredSliceSize(const StoredFields&) const override { return 0; }
     // The extra texel guards filtering reads at the very end; the data size is the levels'.
     uint64_t GuardBytes(int32_t format) const override;
     void ReadOlderMipFields(ConvertingReadTransfer& transfer, StoredFields& fields) override;
     bool DescribeUpload(TextureUploadDesc& desc) const override;
-    void LoadOnDevice(GfxDevice& device, const TextureUploadDesc& desc) const override;
 };
