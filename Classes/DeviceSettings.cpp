@@ -39,9 +39,9 @@ const char* DeviceSettings::SystemName()
     return CachedString(m_SystemName, &DeviceFactsSource::SystemName);
 }
 
-const char* DeviceSettings::SystemVersion()
+const char* DeviceSettings::SystemVersionText()
 {
-    return CachedString(m_SystemVersion, &DeviceFactsSource::SystemVersion);
+    return CachedString(m_SystemVersion, &DeviceFactsSource::SystemVersionText);
 }
 
 const char* DeviceSettings::HardwareModel()
@@ -141,7 +141,7 @@ const char* DeviceVendorIdentifier() { return GetDeviceSettings().VendorIdentifi
 const char* DeviceUniqueIdentifier() { return GetDeviceSettings().UniqueIdentifier(); }
 const char* DeviceName() { return GetDeviceSettings().Name(); }
 const char* DeviceSystemName() { return GetDeviceSettings().SystemName(); }
-const char* DeviceSystemVersion() { return GetDeviceSettings().SystemVersion(); }
+const char* DeviceSystemVersion() { return GetDeviceSettings().SystemVersionText(); }
 const char* DeviceHardwareModel() { return GetDeviceSettings().HardwareModel(); }
 int DeviceProcessorCount() { return GetDeviceSettings().ProcessorCount(); }
 const char* DevicePreferredLanguage() { return GetDeviceSettings().PreferredLanguage(); }

@@ -21,7 +21,7 @@ public:
     // Empty when the device does not answer the selector.
     virtual std::optional<std::string> DeviceName() = 0;
     virtual std::optional<std::string> SystemName() = 0;
-    virtual std::optional<std::string> SystemVersion() = 0;
+    virtual std::optional<std::string> SystemVersionText() = 0;
     virtual std::optional<std::string> HardwareModel() = 0;
     virtual int ProcessorCount() = 0;
     // The user's "AppleLanguages" preference, most preferred first.
@@ -42,7 +42,7 @@ public:
     const char* UniqueIdentifier() { return VendorIdentifier(); }
     const char* Name();
     const char* SystemName();
-    const char* SystemVersion();
+    const char* SystemVersionText();
     const char* HardwareModel();
     int ProcessorCount();
     const char* PreferredLanguage();

@@ -50,7 +50,7 @@ bool HostDeviceFacts::AdvertisingTrackingEnabled()
 std::optional<std::string> HostDeviceFacts::VendorIdentifier() { return NonEmpty(CurrentProfile().vendorIdentifier); }
 std::optional<std::string> HostDeviceFacts::DeviceName() { return NonEmpty(CurrentProfile().deviceName); }
 std::optional<std::string> HostDeviceFacts::SystemName() { return NonEmpty(CurrentProfile().systemName); }
-std::optional<std::string> HostDeviceFacts::SystemVersion() { return NonEmpty(CurrentProfile().systemVersion); }
+std::optional<std::string> HostDeviceFacts::SystemVersionText() { return NonEmpty(CurrentProfile().systemVersion); }
 std::optional<std::string> HostDeviceFacts::HardwareModel() { return NonEmpty(CurrentProfile().model); }
 
 int HostDeviceFacts::ProcessorCount()

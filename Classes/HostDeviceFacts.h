@@ -11,7 +11,7 @@ public:
     std::optional<std::string> VendorIdentifier() override;
     std::optional<std::string> DeviceName() override;
     std::optional<std::string> SystemName() override;
-    std::optional<std::string> SystemVersion() override;
+    std::optional<std::string> SystemVersionText() override;
     std::optional<std::string> HardwareModel() override;
     int ProcessorCount() override;
     std::vector<std::string> PreferredLanguages() override;

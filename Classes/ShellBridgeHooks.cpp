@@ -33,7 +33,7 @@ void SetIdleTimerDisabled(bool disabled)
         application->SetIdleTimerDisabled(disabled);
 }
 
-const char* BundlePath()
+const char* ShellHookBundlePath()
 {
     static std::string path;
     const ShellSeams& seams = GetShellSeams();
@@ -59,7 +59,7 @@ void InstallShellBridgeHooks()
 {
     BridgeShellHooks hooks = GetBridgeShellHooks();
     if (!hooks.bundlePath)
-        hooks.bundlePath = BundlePath;
+        hooks.bundlePath = ShellHookBundlePath;
     if (!hooks.selectedRenderingAPI)
         hooks.selectedRenderingAPI = ShellSelectedRenderingAPI;
     if (!hooks.displayRenderingSize)
@@ -92,10 +92,10 @@ void InstallShellBridgeHooks()
         hooks.idleTimerDisabled = IdleTimerDisabled;
     if (!hooks.setIdleTimerDisabled)
         hooks.setIdleTimerDisabled = SetIdleTimerDisabled;
-    if (!hooks.notifyHideHomeButtonChange)
-        hooks.notifyHideHomeButtonChange = ShellNotifyHideHomeButtonChange;
-    if (!hooks.notifyDeferSystemGesturesChange)
-        hooks.notifyDeferSystemGesturesChange = ShellNotifyDeferSystemGesturesChange;
+    if (!hooks.homeIndicatorHidingChanged)
+        hooks.homeIndicatorHidingChanged = ShellNotifyHideHomeButtonChange;
+    if (!hooks.systemGestureDeferralChanged)
+        hooks.systemGestureDeferralChanged = ShellNotifyDeferSystemGesturesChange;
     if (!hooks.advertisingIdentifier)
         hooks.advertisingIdentifier = [](std::string& identifier) {
             const std::optional<std::string> value = DeviceAdvertisingIdentifier();

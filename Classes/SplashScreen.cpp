@@ -59,7 +59,7 @@ std::shared_ptr<host::uikit::Screen> MainScreen()
     return application ? application->MainScreen() : nullptr;
 }
 
-const std::string& LaunchStoryboardName()
+const std::string& InfoLaunchStoryboardName()
 {
     SplashState& state = State();
     if (!state.launchStoryboardName)
@@ -255,7 +255,7 @@ void SplashScreenController::create(const std::shared_ptr<host::uikit::Window>& 
 
     state.splashAutorotates =
         bounds.Width() == 736 || bounds.Height() == 736 || !phone || IsSystemVersionAtLeast11_0();
-    state.useLaunchNib = LaunchStoryboardName() == (phone ? kPhoneLaunchNib : kPadLaunchNib);
+    state.useLaunchNib = InfoLaunchStoryboardName() == (phone ? kPhoneLaunchNib : kPadLaunchNib);
     state.splashOrientation =
         state.useLaunchNib && !_supportedOrientations.portrait && !_supportedOrientations.portraitUpsideDown ? 3 : 1;
 

@@ -130,7 +130,7 @@ struct TouchTables
     return tables;
 }
 
-bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
+bool ListsView(const std::vector<std::shared_ptr<View>>& views, const View* view)
 {
     for (const std::shared_ptr<View>& v : views)
         if (v.get() == view)
@@ -308,7 +308,7 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width,
     const uint32_t frame = tables.frameNumber;
     const View* ownView = touch->GetView();
     const bool registered = tables.anyViewRegistered && ownView;
-    if (registered && Contains(tables.ignored, ownView))
+    if (registered && ListsView(tables.ignored, ownView))
         return;
     int index = FindRecord(tables, touch.get(), frame);
     if (index < 0)
@@ -351,7 +351,7 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width,
     // here, within the event.
     std::shared_ptr<View> renderingView;
     const View* locatedIn = ownView;
-    if (registered && Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView)
+    if (registered && ListsView(tables.trackedInMainView, ownView) && tables.environment.renderingView)
     {
         renderingView = tables.environment.renderingView();
         locatedIn = renderingView.get();

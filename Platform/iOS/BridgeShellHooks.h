@@ -31,8 +31,8 @@ struct BridgeShellHooks
     int (*deviceOrientationMask)() = nullptr;
     bool (*idleTimerDisabled)() = nullptr;
     void (*setIdleTimerDisabled)(bool disabled) = nullptr;
-    void (*notifyHideHomeButtonChange)() = nullptr;
-    void (*notifyDeferSystemGesturesChange)() = nullptr;
+    void (*homeIndicatorHidingChanged)() = nullptr;
+    void (*systemGestureDeferralChanged)() = nullptr;
     void (*keyboardShow)() = nullptr;
     // The on-screen keyboard of the shell: parameters (the show itself is a deferred request), focus,
     // text (UTF-8), state, the input field's visibility, the character limit and the selection.

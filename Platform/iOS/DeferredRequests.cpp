@@ -51,10 +51,10 @@ void ProcessDeferredUIRequests()
     const BridgeShellHooks& hooks = GetBridgeShellHooks();
     if (Take(gPending.keyboardShow) && hooks.keyboardShow)
         hooks.keyboardShow();
-    if (Take(gPending.homeButtonChanged) && hooks.notifyHideHomeButtonChange)
-        hooks.notifyHideHomeButtonChange();
-    if (Take(gPending.systemGesturesChanged) && hooks.notifyDeferSystemGesturesChange)
-        hooks.notifyDeferSystemGesturesChange();
+    if (Take(gPending.homeButtonChanged) && hooks.homeIndicatorHidingChanged)
+        hooks.homeIndicatorHidingChanged();
+    if (Take(gPending.systemGesturesChanged) && hooks.systemGestureDeferralChanged)
+        hooks.systemGestureDeferralChanged();
 }
 
 void ResetDeferredRequests()

@@ -360,8 +360,8 @@ void OrvanWWWConnectionDelegate::DidFail(UrlConnection&, int64_t code)
     const WebTransportCallbacks callbacks = Callbacks();
     if (!_udata)
         return;
-    if (callbacks.reportError)
-        callbacks.reportError(_udata, code);
+    if (callbacks.failed)
+        callbacks.failed(_udata, code);
     if (callbacks.reportFinished)
         callbacks.reportFinished(_udata);
 }

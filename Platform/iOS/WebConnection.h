@@ -33,7 +33,7 @@ struct WebTransportCallbacks
     size_t (*getUploadChunk)(void* udata, uint8_t* buffer, size_t capacity) = nullptr;
     void (*consumeUpload)(void* udata, size_t count) = nullptr;
     int (*validateCertificate)(void* udata, const uint8_t* der, size_t length) = nullptr;
-    void (*reportError)(void* udata, int64_t code) = nullptr;
+    void (*failed)(void* udata, int64_t code) = nullptr;
     void (*reportFinished)(void* udata) = nullptr;
 };
 void SetWebTransportCallbacks(const WebTransportCallbacks& callbacks);

@@ -48,7 +48,7 @@ WebTransportCallbacks ClientCallbacks()
     callbacks.validateCertificate = [](void* u, const uint8_t* der, size_t length) {
         return TransportClient(u).ValidateServerCertificate(der, length);
     };
-    callbacks.reportError = [](void* u, int64_t code) { TransportClient(u).OnFailed(code); };
+    callbacks.failed = [](void* u, int64_t code) { TransportClient(u).OnFailed(code); };
     callbacks.reportFinished = [](void* u) { TransportClient(u).OnFinished(); };
     return callbacks;
 }

@@ -85,7 +85,7 @@ public:
         return name;
     }
     std::optional<std::string> SystemName() override { return std::nullopt; }
-    std::optional<std::string> SystemVersion() override { return std::nullopt; }
+    std::optional<std::string> SystemVersionText() override { return std::nullopt; }
     std::optional<std::string> HardwareModel() override
     {
         ++modelQueries;
@@ -164,7 +164,7 @@ TEST(HostDeviceFactsTest, TheHostAnswersFromTheProfileAndTheAdvertisingFramework
     HostDeviceFacts facts;
     const host::uikit::DeviceProfile& profile = *host::uikit::FindDeviceProfile(host::uikit::kDefaultDeviceProfile);
     EXPECT_EQ(facts.HardwareModel(), profile.model);
-    EXPECT_EQ(facts.SystemVersion(), profile.systemVersion);
+    EXPECT_EQ(facts.SystemVersionText(), profile.systemVersion);
     EXPECT_EQ(facts.PreferredLanguages(), profile.languages);
     EXPECT_GT(facts.ProcessorCount(), 0);
     EXPECT_EQ(facts.VendorIdentifier(), profile.vendorIdentifier);

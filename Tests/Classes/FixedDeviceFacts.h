@@ -20,7 +20,7 @@ public:
     std::optional<std::string> VendorIdentifier() override { return std::nullopt; }
     std::optional<std::string> DeviceName() override { return std::nullopt; }
     std::optional<std::string> SystemName() override { return std::nullopt; }
-    std::optional<std::string> SystemVersion() override { return std::nullopt; }
+    std::optional<std::string> SystemVersionText() override { return std::nullopt; }
     std::optional<std::string> HardwareModel() override { return std::nullopt; }
     int ProcessorCount() override { return m_Processors; }
     std::vector<std::string> PreferredLanguages() override { return {}; }

@@ -80,8 +80,8 @@ protected:
         hooks.setIdleTimerDisabled = [](bool disabled) { s_IdleTimerDisabled = disabled; };
         hooks.screenDpi = [] { return 326.0f; };
         hooks.keyboardShow = [] { s_Engine->Note("hook.keyboardShow"); };
-        hooks.notifyHideHomeButtonChange = [] { s_Engine->Note("hook.notifyHideHomeButtonChange"); };
-        hooks.notifyDeferSystemGesturesChange = [] { s_Engine->Note("hook.notifyDeferSystemGesturesChange"); };
+        hooks.homeIndicatorHidingChanged = [] { s_Engine->Note("hook.notifyHideHomeButtonChange"); };
+        hooks.systemGestureDeferralChanged = [] { s_Engine->Note("hook.notifyDeferSystemGesturesChange"); };
         SetBridgeShellHooks(hooks);
         ResetDeferredRequests();
     }

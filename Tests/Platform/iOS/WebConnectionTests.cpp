@@ -88,7 +88,7 @@ WebTransportCallbacks RecordingCallbacks()
         Of(u).certificate.assign(der, der + length);
         return Of(u).certificateVerdict;
     };
-    callbacks.reportError = [](void* u, int64_t code) { Of(u).Note("error " + std::to_string(code)); };
+    callbacks.failed = [](void* u, int64_t code) { Of(u).Note("error " + std::to_string(code)); };
     callbacks.reportFinished = [](void* u) { Of(u).Note("finished"); };
     return callbacks;
 }
