@@ -11,6 +11,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingCompute.h"
 #include "Tools/SampleData/PostProcessingNoise.h"
 #include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -33,7 +34,8 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
 
 bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
-    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload);
+    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload)
+        && AddPostProcessingCompute(assets, preload);
 }
 
 void MapPostProcessingStageShaders(SampleFileBuilder& managers)
@@ -41,6 +43,7 @@ void MapPostProcessingStageShaders(SampleFileBuilder& managers)
     MapSampleImageEffectShaders(managers);
     MapPostProcessingShaders(managers);
     MapPostProcessingNoise(managers);
+    MapPostProcessingCompute(managers);
 }
 
 namespace
