@@ -121,6 +121,19 @@ void PostProcessingStageDirector::Update() {
         bloom.core.threshold = BloomThreshold;
         live->bloomConfig->set_values(bloom);
         live->bloomConfig->enabled = true;
+    } else if (frame == InputViewFrame) {
+        live->bloomConfig->enabled = false;
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.saturation = 0.0f;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::GradingInputView);
+        live->debugViewsConfig->set_values(views);
+    } else if (frame == GreyGradingFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::Off);
+        live->debugViewsConfig->set_values(views);
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {

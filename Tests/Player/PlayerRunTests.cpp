@@ -4313,42 +4313,55 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
 // pixel's linear value, baking its lookup once until its settings are assigned again (a hundred frames later,
 // the same values: one more bake, the same frame); the grading lookup view draws the baked identity cube over the
 // top left corner; bloom then only adds light, most next to the brightest squares, and leaves the far background
-// evenly lit.
+// evenly lit; grading without saturation bakes once more, its input view shows the exposed colours and the
+// graded image only greys.
 TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,240,241,247"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "258", "--host-capture-frames", "110,139,240,241,247,252,256"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 2u) << run.output;
+    // Once for a hundred unchanged frames, once for the same values assigned again, once for the saturation.
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 3u) << run.output;
     const auto frame = [this](int number) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / "graded-frames" / name);
     };
     const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
+    const RgbaImage inputView = frame(252), grey = frame(256);
     ASSERT_FALSE(tilted.pixels.empty());
-    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed})
+    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed, &inputView, &grey})
         ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
     EXPECT_TRUE(regraded.pixels == graded.pixels) << "the same settings baked again";
 
     const auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     const auto toGamma = [](double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; };
-    int far = 0, checked = 0;
+    // Grading by one stop, and later its input view with a lookup that takes every colour to grey: both show the
+    // doubled linear values in colour. With the input view off the same lookup leaves only greys.
+    int far = 0, inputFar = 0, checked = 0, coloured = 0, notGrey = 0;
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
         {
-            const std::vector<int> want = tilted.At(x, y), got = graded.At(x, y);
+            const std::vector<int> want = tilted.At(x, y);
             ++checked;
-            for (size_t c = 0; c < 3; ++c)
-                if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
-                {
-                    ++far;
-                    break;
-                }
+            const auto farFromDoubled = [&](const std::vector<int>& got) {
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
+                        return true;
+                return false;
+            };
+            far += farFromDoubled(graded.At(x, y));
+            inputFar += farFromDoubled(inputView.At(x, y));
+            const auto spread = [](const std::vector<int>& p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}); };
+            coloured += spread(want) > 30;
+            notGrey += spread(grey.At(x, y)) > 2;
         }
     EXPECT_EQ(far, 0) << "of " << checked;
+    EXPECT_EQ(inputFar, 0) << "of " << checked;
+    EXPECT_GT(coloured, checked / 20);
+    EXPECT_EQ(notGrey, 0) << "of " << checked;
 
     // The lookup view draws the baked strip at (8, 8), upright at its own size: with neutral settings it is the
     // identity cube, slice s of blue s / 31, red across each slice, green up.
