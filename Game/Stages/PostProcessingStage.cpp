@@ -46,6 +46,11 @@ void PostProcessingStageDirector::Awake() {
         live->bloomConfig->set_values(bloom);
         live->bloomConfig->enabled = true;
     }
+    if (startView != 0) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = startView;
+        live->debugViewsConfig->set_values(views);
+    }
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
     if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
         hazards->startPreset = preset;
@@ -190,6 +195,7 @@ ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_FIELD(runPhases, zorbel::kPublic)
     ZORBEL_FIELD(levelEffects, zorbel::kPublic)
+    ZORBEL_FIELD(startView, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
     ZORBEL_FIELD(squareMaterial, zorbel::kPrivate)

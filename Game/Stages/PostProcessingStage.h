@@ -70,6 +70,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The level's profile: vignette, grain, grading by one more stop (no tone curve) and bloom above half
     // brightness, from the start.
     bool levelEffects;
+    // The debug view the profile shows from the start (0: none).
+    int32_t startView;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
     Ref<Managed::OrvanEngine::Material> squareMaterial;

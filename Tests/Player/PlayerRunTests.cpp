@@ -69,6 +69,7 @@
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelSpawnerPit.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/LightingData.h"
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
 #include "Tools/SampleData/RenderersData.h"
@@ -4485,6 +4486,63 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         EXPECT_LT(high, previous) << "at " << d << ": the glow falls off";
         previous = high;
     }
+}
+
+// Stage lighting with its camera's post-processing stack showing the depth view: every floor pixel is the grey of
+// its linear depth from 0 at the camera to 1 at the far plane (the view depth over the far distance, the depth
+// scale 1), where the camera's projection puts the floor; the view replaces the lit image; above the floor's far
+// edge nothing was drawn and the view is white.
+TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
+{
+    const std::filesystem::path app = folder / "lighting-depth";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"lighting", app.string(), "--depth-view"}, folder / "lighting-depth-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "3", "--host-capture",
+        (folder / "depth-frames").string(), "--host-capture-frames", "3"}, folder / "lighting-depth-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader)")),
+        std::vector<std::string>{}) << run.output;
+    const RgbaImage frame = ReadPng(folder / "depth-frames" / "frame-000003.png");
+    ASSERT_FALSE(frame.pixels.empty());
+
+    using namespace orvan::sample;
+    const double pitch = kLightingCameraPitch * std::numbers::pi / 180.0;
+    const double halfHeight = std::tan(kLightingCameraFieldOfView * std::numbers::pi / 360.0);
+    const double aspect = double(frame.width) / double(frame.height);
+    int floorPixels = 0, floorFar = 0, skyPixels = 0, skyFar = 0;
+    for (uint32_t y = 0; y < frame.height; y += 4)
+        for (uint32_t x = 0; x < frame.width; x += 4)
+        {
+            // The pixel's ray in view space (depth 1 along it), then in the world, down to the floor at y 0.
+            const double right = (2.0 * (x + 0.5) / frame.width - 1.0) * halfHeight * aspect;
+            const double up = (1.0 - 2.0 * (y + 0.5) / frame.height) * halfHeight;
+            const double fall = std::sin(pitch) - up * std::cos(pitch);
+            const double depth = fall > 0.0 ? kLightingCameraPosition[1] / fall : 1e9;
+            const double worldX = kLightingCameraPosition[0] + depth * right;
+            const double worldZ = kLightingCameraPosition[2] + depth * (up * std::sin(pitch) + std::cos(pitch));
+            const std::vector<int> got = frame.At(x, y);
+            // Right of the cubes and the moving sphere (whose shadows and outlines it must not meet), inside the floor.
+            if (worldX > 2.0 && worldX < kLightingFloorMax[0] - 0.3 && worldZ > kLightingFloorMin[1] + 0.3 && worldZ < 5.0)
+            {
+                ++floorPixels;
+                const double want = 255.0 * std::min(1.0, depth / kLightingCameraFar);
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::fabs(got[c] - want) > 2.0)
+                    {
+                        ++floorFar;
+                        break;
+                    }
+            }
+            else if (fall <= 0.0 || worldZ > kLightingFloorMax[1] + 1.0)
+            {
+                ++skyPixels;
+                skyFar += got[0] != 255 || got[1] != 255 || got[2] != 255;
+            }
+        }
+    EXPECT_GT(floorPixels, 200);
+    EXPECT_EQ(floorFar, 0) << "of " << floorPixels;
+    EXPECT_GT(skyPixels, 200);
+    EXPECT_EQ(skyFar, 0) << "of " << skyPixels;
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame

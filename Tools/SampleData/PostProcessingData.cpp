@@ -18,7 +18,7 @@
 
 namespace orvan::sample
 {
-bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects)
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects, int32_t startView)
 {
     if (scripts.Add(camera, localID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
         scripts.Add(camera, localID + 1, Game::MovingHazardManager::StaticClass()) == nullptr)
@@ -29,6 +29,7 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
         return false;
     director->runPhases = !plain;
     director->levelEffects = levelEffects;
+    director->startView = startView;
     return true;
 }
 
