@@ -1,6 +1,5 @@
 #include "Tools/SampleData/PostProcessingCompute.h"
 
-#include <cstring>
 #include <string>
 
 #include "Game/PostProcessing/PostProcessingNames.h"
@@ -11,6 +10,8 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
+#include "Tools/SampleData/EffectTextures.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -49,21 +50,6 @@ std::string HistogramKernelSource()
         "    if (local < 64u && groupBins[local] != 0u) atomicAdd(bins[local], groupBins[local]);\n"
         "}\n";
 }
-
-FastPropertyName HistogramName(const char* text)
-{
-    FastPropertyName name;
-    InitFastPropertyName(name, text);
-    return name;
-}
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
 }
 
 void FillPostHistogramCompute(ComputeShader& shader)
@@ -71,7 +57,7 @@ void FillPostHistogramCompute(ComputeShader& shader)
     shader.SetName("ExposureHistogram");
     const std::string code = HistogramKernelSource();
     ComputeShaderKernel kernel;
-    kernel.name = HistogramName(Game::PostNames::HistogramKernel);
+    kernel.name = MakePropertyName(Game::PostNames::HistogramKernel);
     kernel.code.assign(reinterpret_cast<const uint8_t*>(code.data()), reinterpret_cast<const uint8_t*>(code.data()) + code.size());
     kernel.threadGroupSize.values[0] = kPostHistogramGroupSize;
     kernel.threadGroupSize.values[1] = kPostHistogramGroupSize;
@@ -106,8 +92,7 @@ void MapPostProcessingCompute(SampleFileBuilder& managers)
         ErrorString("The exposure histogram needs the resource manager of the global managers.");
         return;
     }
-    // Resource paths are kept in lower case.
-    resources->AddResource(core::string(LowerCase(Game::PostNames::HistogramComputePath).c_str()),
+    resources->AddResource(core::string(EffectResourceKey(Game::PostNames::HistogramComputePath).c_str()),
         managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kPostHistogramComputeLocalID));
 }
 }
