@@ -41,6 +41,7 @@ stage options (for the sample-data tool):
   --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stages postfx and level-postfx keep every effect off
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
   --services    stage level turns analytics and crash reporting on at loopback endpoints and writes their canned answers to out/app/services.json
+  --depth-view  stage lighting's camera carries the post-processing stack showing its depth view
   --headless    no window, even with a display
 
 the player's options:
@@ -63,7 +64,7 @@ window=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
-    --moving|--jobs|--plain|--audio-fixtures|--services|--count=*) stage_options+=("$1") ;;
+    --moving|--jobs|--plain|--audio-fixtures|--services|--depth-view|--count=*) stage_options+=("$1") ;;
     --count) stage_options+=("$1" "${2:?--count needs a number}"); shift ;;
     *) options+=("$1") ;;
   esac

@@ -1,8 +1,8 @@
 // The frame of stage postfx with every effect off (its camera's post-processing stack binding its profile, asking
 // for nothing and copying the image once) against the plain camera-sprite frame, both in the player on Mesa. Each
 // run captures two frames; the time between the two captured files, over the frames between them, is the frame's
-// time. Goal: a ratio of at most 1.3. Then the level's frame with its profile's effects against the same level
-// with them off.
+// time. Goal: a ratio of at most 1.3. Then the same for the level's frame, and the level's frame with its profile's
+// effects against the same level with them off.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -82,6 +82,14 @@ void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
     CompareStageFrames(state, "postfx --plain", "camera-sprite", "postfx_frame_ms", "plain_frame_ms");
 }
 BENCHMARK(BM_PostProcessingOffFrameVsPlainCamera)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The level's frame through its camera's stack with every effect off against the level without the stack. Goal: a
+// ratio of at most 1.3.
+void BM_LevelStackOffFrameVsLevel(benchmark::State& state)
+{
+    CompareStageFrames(state, "level-postfx --plain", "level", "stack_off_frame_ms", "level_frame_ms");
+}
+BENCHMARK(BM_LevelStackOffFrameVsLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The level's frame with its profile's vignette, grain, grading and bloom against the same level with every effect
 // off. Goal: a ratio of at most 1.5.

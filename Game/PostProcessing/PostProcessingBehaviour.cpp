@@ -173,14 +173,16 @@ void PostProcessingBehaviour::OnRenderImage(Ref<RenderTexture> source, Ref<Rende
         Engine::Graphics::Blit(source, destination);
         return;
     }
-    // The frame is guaranteed: when the chain did not complete, the camera image goes out unchanged and the
-    // error still reaches the engine.
+    // The frame is guaranteed: when the chain did not complete, the camera image goes out unchanged, what the
+    // chain took from the pool goes back (a chain failing every frame would otherwise take one more each frame)
+    // and the error still reaches the engine.
     try {
         RenderChain(source, destination);
     } catch (...) {
         if (!reportedUnfinished) Engine::Debug::LogWarning(Lit(PostNames::UnfinishedChainText));
         reportedUnfinished = true;
         Engine::Graphics::Blit(source, destination);
+        renderTextureFactory->ReleaseAll();
         throw;
     }
     renderTextureFactory->ReleaseAll();

@@ -46,6 +46,11 @@ void PostProcessingStageDirector::Awake() {
         live->bloomConfig->set_values(bloom);
         live->bloomConfig->enabled = true;
     }
+    if (startView != 0) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = startView;
+        live->debugViewsConfig->set_values(views);
+    }
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
     if (Ref<MovingHazardManager> hazards = GetComponent<MovingHazardManager>()) {
         hazards->startPreset = preset;
@@ -121,6 +126,19 @@ void PostProcessingStageDirector::Update() {
         bloom.core.threshold = BloomThreshold;
         live->bloomConfig->set_values(bloom);
         live->bloomConfig->enabled = true;
+    } else if (frame == InputViewFrame) {
+        live->bloomConfig->enabled = false;
+        ColorGradingValues grading = live->colorGradingConfig->get_values();
+        grading.basic.saturation = 0.0f;
+        live->colorGradingConfig->set_values(grading);
+        live->colorGradingConfig->enabled = true;
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::GradingInputView);
+        live->debugViewsConfig->set_values(views);
+    } else if (frame == GreyGradingFrame) {
+        DebugViewsValues views = live->debugViewsConfig->get_values();
+        views.mode = static_cast<int32_t>(DebugViewMode::Off);
+        live->debugViewsConfig->set_values(views);
     }
     const float strength = live->vignetteConfig->values.strength;
     if (!reached && std::fabs(strength - PresetStrength) <= MovingHazardManager::blendThreshold) {
@@ -177,6 +195,7 @@ ZORBEL_CLASS_BEGIN(PostProcessingStageDirector, "", "PostProcessingStageDirector
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_FIELD(runPhases, zorbel::kPublic)
     ZORBEL_FIELD(levelEffects, zorbel::kPublic)
+    ZORBEL_FIELD(startView, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_FIELD(preset, zorbel::kPrivate)
     ZORBEL_FIELD(squareMaterial, zorbel::kPrivate)

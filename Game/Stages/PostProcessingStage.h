@@ -45,6 +45,10 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The baked lookup drawn over the frame's top left corner (the grading lookup view).
     static constexpr int32_t LookupViewFrame = 242;
     static constexpr int32_t BloomFrame = 244;
+    // Grading again in the bloom's place, without any saturation (one more bake), seen through its input view
+    // (the exposed colours the lookup would be read at), then the graded image itself.
+    static constexpr int32_t InputViewFrame = 250;
+    static constexpr int32_t GreyGradingFrame = 254;
     static constexpr float GradingStops = 1.0f;
     static constexpr float BloomThreshold = 0.9f;
     static constexpr float LevelBloomThreshold = 0.5f;
@@ -66,6 +70,8 @@ class PostProcessingStageDirector final : public Managed::OrvanEngine::MonoBehav
     // The level's profile: vignette, grain, grading by one more stop (no tone curve) and bloom above half
     // brightness, from the start.
     bool levelEffects;
+    // The debug view the profile shows from the start (0: none).
+    int32_t startView;
     Ref<PostProcessingProfile> live;
     Ref<PostProcessingProfile> preset;
     Ref<Managed::OrvanEngine::Material> squareMaterial;

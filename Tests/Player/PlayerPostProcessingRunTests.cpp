@@ -341,42 +341,55 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
 // pixel's linear value, baking its lookup once until its settings are assigned again (a hundred frames later,
 // the same values: one more bake, the same frame); the grading lookup view draws the baked identity cube over the
 // top left corner; bloom then only adds light, most next to the brightest squares, and leaves the far background
-// evenly lit.
+// evenly lit; grading without saturation bakes once more, its input view shows the exposed colours and the
+// graded image only greys.
 TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "248", "--host-capture-frames", "110,139,240,241,247"});
+    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "258", "--host-capture-frames", "110,139,240,241,247,252,256"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 2u) << run.output;
+    // Once for a hundred unchanged frames, once for the same values assigned again, once for the saturation.
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 3u) << run.output;
     const auto frame = [this](int number) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / "graded-frames" / name);
     };
     const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
+    const RgbaImage inputView = frame(252), grey = frame(256);
     ASSERT_FALSE(tilted.pixels.empty());
-    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed})
+    for (const RgbaImage* image : {&graded, &regraded, &lookupView, &bloomed, &inputView, &grey})
         ASSERT_TRUE(image->width == tilted.width && image->height == tilted.height && !image->pixels.empty());
     EXPECT_TRUE(regraded.pixels == graded.pixels) << "the same settings baked again";
 
     const auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     const auto toGamma = [](double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; };
-    int far = 0, checked = 0;
+    // Grading by one stop, and later its input view with a lookup that takes every colour to grey: both show the
+    // doubled linear values in colour. With the input view off the same lookup leaves only greys.
+    int far = 0, inputFar = 0, checked = 0, coloured = 0, notGrey = 0;
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
         {
-            const std::vector<int> want = tilted.At(x, y), got = graded.At(x, y);
+            const std::vector<int> want = tilted.At(x, y);
             ++checked;
-            for (size_t c = 0; c < 3; ++c)
-                if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
-                {
-                    ++far;
-                    break;
-                }
+            const auto farFromDoubled = [&](const std::vector<int>& got) {
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::fabs(got[c] - 255.0 * toGamma(std::min(1.0, 2.0 * toLinear(want[c] / 255.0)))) > 2.0)
+                        return true;
+                return false;
+            };
+            far += farFromDoubled(graded.At(x, y));
+            inputFar += farFromDoubled(inputView.At(x, y));
+            const auto spread = [](const std::vector<int>& p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}); };
+            coloured += spread(want) > 30;
+            notGrey += spread(grey.At(x, y)) > 2;
         }
     EXPECT_EQ(far, 0) << "of " << checked;
+    EXPECT_EQ(inputFar, 0) << "of " << checked;
+    EXPECT_GT(coloured, checked / 20);
+    EXPECT_EQ(notGrey, 0) << "of " << checked;
 
     // The lookup view draws the baked strip at (8, 8), upright at its own size: with neutral settings it is the
     // identity cube, slice s of blue s / 31, red across each slice, green up.
@@ -500,6 +513,63 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         EXPECT_LT(high, previous) << "at " << d << ": the glow falls off";
         previous = high;
     }
+}
+
+// Stage lighting with its camera's post-processing stack showing the depth view: every floor pixel is the grey of
+// its linear depth from 0 at the camera to 1 at the far plane (the view depth over the far distance, the depth
+// scale 1), where the camera's projection puts the floor; the view replaces the lit image; above the floor's far
+// edge nothing was drawn and the view is white.
+TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
+{
+    const std::filesystem::path app = folder / "lighting-depth";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"lighting", app.string(), "--depth-view"}, folder / "lighting-depth-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "3", "--host-capture",
+        (folder / "depth-frames").string(), "--host-capture-frames", "3"}, folder / "lighting-depth-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader)")),
+        std::vector<std::string>{}) << run.output;
+    const RgbaImage frame = ReadPng(folder / "depth-frames" / "frame-000003.png");
+    ASSERT_FALSE(frame.pixels.empty());
+
+    using namespace orvan::sample;
+    const double pitch = kLightingCameraPitch * std::numbers::pi / 180.0;
+    const double halfHeight = std::tan(kLightingCameraFieldOfView * std::numbers::pi / 360.0);
+    const double aspect = double(frame.width) / double(frame.height);
+    int floorPixels = 0, floorFar = 0, skyPixels = 0, skyFar = 0;
+    for (uint32_t y = 0; y < frame.height; y += 4)
+        for (uint32_t x = 0; x < frame.width; x += 4)
+        {
+            // The pixel's ray in view space (depth 1 along it), then in the world, down to the floor at y 0.
+            const double right = (2.0 * (x + 0.5) / frame.width - 1.0) * halfHeight * aspect;
+            const double up = (1.0 - 2.0 * (y + 0.5) / frame.height) * halfHeight;
+            const double fall = std::sin(pitch) - up * std::cos(pitch);
+            const double depth = fall > 0.0 ? kLightingCameraPosition[1] / fall : 1e9;
+            const double worldX = kLightingCameraPosition[0] + depth * right;
+            const double worldZ = kLightingCameraPosition[2] + depth * (up * std::sin(pitch) + std::cos(pitch));
+            const std::vector<int> got = frame.At(x, y);
+            // Right of the cubes and the moving sphere (whose shadows and outlines it must not meet), inside the floor.
+            if (worldX > 2.0 && worldX < kLightingFloorMax[0] - 0.3 && worldZ > kLightingFloorMin[1] + 0.3 && worldZ < 5.0)
+            {
+                ++floorPixels;
+                const double want = 255.0 * std::min(1.0, depth / kLightingCameraFar);
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::fabs(got[c] - want) > 2.0)
+                    {
+                        ++floorFar;
+                        break;
+                    }
+            }
+            else if (fall <= 0.0 || worldZ > kLightingFloorMax[1] + 1.0)
+            {
+                ++skyPixels;
+                skyFar += got[0] != 255 || got[1] != 255 || got[2] != 255;
+            }
+        }
+    EXPECT_GT(floorPixels, 200);
+    EXPECT_EQ(floorFar, 0) << "of " << floorPixels;
+    EXPECT_GT(skyPixels, 200);
+    EXPECT_EQ(skyFar, 0) << "of " << skyPixels;
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame

@@ -68,6 +68,7 @@
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelSpawnerPit.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/LightingData.h"
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
 #include "Tools/SampleData/RenderersData.h"

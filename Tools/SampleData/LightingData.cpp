@@ -22,11 +22,13 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
+#include "Game/PostProcessing/PostEffectConfigs.h"
 #include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/TrailMover.h"
 #include "Tests/Support/Cameras/LightProbeGrid.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleHaloShader.h"
@@ -388,13 +390,19 @@ void FillLightingManagers(SampleFileBuilder& managers, bool plain)
 }
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, bool plain)
+DataFiles MakeLightingData(SampleDataSession& session, bool plain, bool depthView)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [plain](SampleFileBuilder& managers) { FillLightingManagers(managers, plain); };
-    variation.addAssets = AddLightingAssets;
+    variation.fillManagers = [plain, depthView](SampleFileBuilder& managers) {
+        FillLightingManagers(managers, plain);
+        if (depthView)
+            MapPostProcessingStageShaders(managers);
+    };
+    variation.addAssets = [depthView](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLightingAssets(assets, preload) && (!depthView || AddPostProcessingStageShaders(assets, preload));
+    };
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};
@@ -410,7 +418,9 @@ DataFiles MakeLightingData(SampleDataSession& session, bool plain)
     // The scripts are stored with their fields, which only the managed runtime knows.
     LevelScripting scripting;
     LevelScripts scripts(scene, kScriptAssetLocalID);
-    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts))
+    auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
+        (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};

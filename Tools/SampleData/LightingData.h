@@ -67,6 +67,10 @@ inline constexpr float kBeaconRange = 2.0f;
 inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
 inline constexpr float kBeaconIntensity = 0.5f;
 
+// depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
+// depth view from the start, and the data the stack's shaders.
+inline constexpr int64_t kLightingPostProcessingLocalID = 1200;
+
 // plain: quality "shadows" 0.
-DataFiles MakeLightingData(SampleDataSession& session, bool plain);
+DataFiles MakeLightingData(SampleDataSession& session, bool plain, bool depthView = false);
 }

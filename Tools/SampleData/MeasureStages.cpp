@@ -243,6 +243,8 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
             options.services = true;
         else if (argument == "--plain")
             options.plain = true;
+        else if (argument == "--depth-view")
+            options.depthView = true;
         else if (argument.rfind("--count=", 0) == 0)
         {
             if (!ReadCount(argument.substr(8), options.count, error))
@@ -260,7 +262,7 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
         else
         {
-            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain, --audio-fixtures and --services).",
+            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain, --audio-fixtures, --services and --depth-view).",
                 argument.c_str()).c_str();
             return false;
         }

@@ -34,9 +34,11 @@ struct StageOptions
     // Stage level turns its cloud services on (analytics in test mode, loopback endpoints) and writes the canned
     // answers of those endpoints beside its data.
     bool services = false;
+    // Stage lighting's camera carries the post-processing stack, showing its depth view.
+    bool depthView = false;
 };
 
-// Reads "--count N" (or "--count=N"), "--moving", "--jobs" and "--plain"; false, with the reason in error, for an unknown option, a
+// Reads "--count N" (or "--count=N"), "--moving", "--jobs", "--plain", "--audio-fixtures", "--services" and "--depth-view"; false, with the reason in error, for an unknown option, a
 // missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
 bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
 

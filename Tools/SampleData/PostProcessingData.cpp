@@ -11,13 +11,14 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/PostProcessingCompute.h"
 #include "Tools/SampleData/PostProcessingNoise.h"
 #include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
 {
-bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects)
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects, int32_t startView)
 {
     if (scripts.Add(camera, localID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
         scripts.Add(camera, localID + 1, Game::MovingHazardManager::StaticClass()) == nullptr)
@@ -28,12 +29,14 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
         return false;
     director->runPhases = !plain;
     director->levelEffects = levelEffects;
+    director->startView = startView;
     return true;
 }
 
 bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
-    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload);
+    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload)
+        && AddPostProcessingCompute(assets, preload);
 }
 
 void MapPostProcessingStageShaders(SampleFileBuilder& managers)
@@ -41,6 +44,7 @@ void MapPostProcessingStageShaders(SampleFileBuilder& managers)
     MapSampleImageEffectShaders(managers);
     MapPostProcessingShaders(managers);
     MapPostProcessingNoise(managers);
+    MapPostProcessingCompute(managers);
 }
 
 namespace

@@ -20,8 +20,10 @@ class LevelScripts;
 
 // The stack, the hazard manager that blends its profile and the director, in that component order, at localID
 // and the two after it; plain: the director keeps every effect off (and the sprite upright); levelEffects: the
-// director's profile turns on vignette, grain, grading and bloom from the start.
-bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects = false);
+// director's profile turns on vignette, grain, grading and bloom from the start; startView: the debug view the
+// profile shows from the start (0: none).
+bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects = false,
+    int32_t startView = 0);
 // The stack's shaders and the image-effect shaders (whose motion-vector shader the camera's motion vectors
 // need), and their names.
 bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload);

@@ -40,7 +40,7 @@ std::string Fragment(const std::string& body)
 //  - bloom: the pyramid's result, four bilinear taps spread by the sample scale, times the intensity, added (and again
 //    through the lens-dirt image);
 //  - colour grading: the exposure and the baked cube on the linear colour (converted from and back to gamma
-//    when the pass works in gamma space);
+//    when the pass works in gamma space); its input view shows the exposed colour the cube would be read at;
 //  - chromatic aberration: three samples from the pixel toward the centre, farther at the edges, each weighted by
 //    its colour of the spectrum strip; a uniform area keeps its colour;
 //  - user lookup: the strip's slices are the blue axis, each slice red across and green up, blended by the factor;
@@ -106,6 +106,13 @@ const char* const kCombinedBody =
     "  c = strip(_PostGradingLookup, _PostGradingLookupParams.xyz, c * _PostExposure);\n"
     "#endif\n"
     "#endif\n"
+    "#ifdef POST_GRADING_INPUT_VIEW\n"
+    "#ifdef POST_GAMMA_SPACE\n"
+    "  c = toGamma(clamp(toLinear(clamp(c, 0.0, 1.0)) * _PostExposure, 0.0, 1.0));\n"
+    "#else\n"
+    "  c = clamp(c * _PostExposure, 0.0, 1.0);\n"
+    "#endif\n"
+    "#endif\n"
     "#ifdef POST_USER_LOOKUP\n"
     "  c = mix(c, lookup(c), _PostUserLookupParams.w);\n"
     "#endif\n"
@@ -153,10 +160,10 @@ std::vector<PassVariantText> CombinedPassVariants()
     std::vector<const char*> optional = {Game::PostNames::AberrationKeyword, Game::PostNames::UserLookupKeyword};
     optional.insert(optional.end(), kFinishingKeywords.begin(), kFinishingKeywords.end());
     // The two vignette styles exclude each other, so do the two ways of adding the bloom; grading has a variant
-    // of its own for a pass in gamma space. The grading input view has none: that frame shows the image as it
-    // enters the grading.
+    // of its own for a pass in gamma space, and so has its input view.
     const std::vector<std::vector<const char*>> gradings = {{}, {Game::PostNames::GradingKeyword},
-        {Game::PostNames::GradingKeyword, Game::PostNames::GammaKeyword}};
+        {Game::PostNames::GradingKeyword, Game::PostNames::GammaKeyword}, {Game::PostNames::GradingInputViewKeyword},
+        {Game::PostNames::GradingInputViewKeyword, Game::PostNames::GammaKeyword}};
     for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
         for (const char* bloom : {"", Game::PostNames::BloomKeyword, Game::PostNames::BloomLensDirtKeyword})
             for (const std::vector<const char*>& grading : gradings)

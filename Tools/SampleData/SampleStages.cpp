@@ -196,7 +196,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
-        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain));
+        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain, options.depthView));
     if (stage == "imgui")
     {
         const std::string script = ImguiInputScript();

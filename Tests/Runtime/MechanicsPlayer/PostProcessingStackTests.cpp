@@ -12,6 +12,8 @@
 #include "Game/PostProcessing/StackProfileModels.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -69,7 +71,8 @@ protected:
     }
     // A camera with the stack, its materials for the debug and temporal shaders standing in from the sprite
     // shader (the level's data carries no post-processing shaders).
-    Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true, bool withEdgeSmoothing = true)
+    // withCombinedPass: the combined pass's material stands in from it too.
+    Ref<Game::PostProcessingBehaviour> MakeStack(bool withProfile = true, bool withEdgeSmoothing = true, bool withCombinedPass = false)
     {
         Ref<GameObject> go = Make("PostCamera");
         camera = go->AddComponent<Engine::Camera>();
@@ -82,6 +85,8 @@ protected:
         for (const char* name : {Game::PostNames::DebugShader, Game::PostNames::TemporalShader, Game::PostNames::FxaaShader})
             if (withEdgeSmoothing || name != Game::PostNames::FxaaShader)
                 stack->materialFactory->materials->Add(String::FromUtf8(name), zorbel::New<Engine::Material>(sprite));
+        if (withCombinedPass)
+            stack->materialFactory->materials->Add(String::FromUtf8(Game::PostNames::UberShader), zorbel::New<Engine::Material>(sprite));
         return stack;
     }
     ::Camera& Native() { return *reinterpret_cast<::Camera*>(camera->m_CachedPtr.value); }
@@ -410,16 +415,50 @@ TEST_F(PostProcessingStackTest, AFailedChainStillSendsTheImageAndDisablingDetach
 }
 
 // The image chain's blits by settings: every effect off copies the camera image once; edge smoothing alone reads
-// the source directly through its material, pass 0, and an unknown level draws nothing. (The level's data carries
-// no combined shader and no motion-vector shader: neither the combined pass nor temporal smoothing can run here.)
+// the source directly through its material, pass 0, and an unknown level draws nothing; the combined pass (the
+// vignette on) draws the camera image through its material, pass 0, straight into the destination, or into a pooled
+// temporary that edge smoothing then reads; when edge smoothing fails after the combined pass drew, the camera image
+// goes out unchanged. (Temporal smoothing needs motion vectors, which this engine's null device has not: its row is a
+// plain copy.)
 TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
 {
-    Ref<Game::PostProcessingBehaviour> stack = MakeStack();
-    Ref<Engine::Material> edges;
+    Ref<Game::PostProcessingBehaviour> stack = MakeStack(true, true, true);
+    Ref<Engine::Material> edges, combined;
     ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::FxaaShader), edges));
+    ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::UberShader), combined));
+    // The null device samples and renders no format; while the table runs it does the 8-bit colour formats of the
+    // white texture and the pooled temporaries.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsFormat formats[] = {kFormatRGBA8_UNorm, kFormatRGBA8_SRGB, GetGraphicsFormatForTextureFormat(kTexFormatARGB32, false),
+        GetGraphicsFormatForTextureFormat(kTexFormatARGB32, true)};
+    std::vector<uint32_t> usages;
+    for (GraphicsFormat format : formats)
+    {
+        usages.push_back(caps.formatUsage[format]);
+        caps.formatUsage[format] |= (1u << kUsageSample) | (1u << kUsageRender);
+    }
     Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
     Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
-    using MechanicsTests::RecordedBlit;
+    // A blit in names: S the camera image, D the destination, T0, T1... the other textures in the order they first
+    // appear; "copy" without a material, else "E" edge smoothing's or "C" the combined pass's material and the pass.
+    const auto named = [&](const std::vector<MechanicsTests::RecordedBlit>& blits) {
+        std::vector<const void*> others;
+        const auto texture = [&](const void* t) -> std::string {
+            if (t == source.Get()) return "S";
+            if (t == destination.Get()) return "D";
+            const auto at = std::find(others.begin(), others.end(), t);
+            if (at == others.end()) others.push_back(t);
+            return "T" + std::to_string(std::find(others.begin(), others.end(), t) - others.begin());
+        };
+        std::vector<std::string> names;
+        for (const MechanicsTests::RecordedBlit& blit : blits)
+        {
+            const std::string how = blit.material == nullptr ? (blit.pass == -1 ? "copy" : "copy?")
+                : (blit.material == edges.Get() ? "E" : blit.material == combined.Get() ? "C" : "?") + std::to_string(blit.pass);
+            names.push_back(texture(blit.source) + ">" + texture(blit.destination) + " " + how);
+        }
+        return names;
+    };
     const auto chain = [&] {
         MechanicsTests::RecordedBlits().clear();
         stack->OnPreCull();
@@ -430,20 +469,26 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         catch (const zorbel::ManagedException&)
         {
         }
-        return MechanicsTests::RecordedBlits();
+        return named(MechanicsTests::RecordedBlits());
     };
+    using Blits = std::vector<std::string>;
     const struct
     {
         bool enabled;
         int32_t technique, level;
-        std::vector<RecordedBlit> blits;
+        bool vignette;
+        Blits blits;
     } rows[] = {
-        {false, 0, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
-        {true, 0, 2, {{source.Get(), destination.Get(), edges.Get(), 0}}},
-        {true, 0, 0, {{source.Get(), destination.Get(), edges.Get(), 0}}},
+        {false, 0, 2, false, Blits{"S>D copy"}},
+        {true, 0, 2, false, Blits{"S>D E0"}},
+        {true, 0, 0, false, Blits{"S>D E0"}},
         // Nothing drawn by the failed chain but the camera image, sent unchanged.
-        {true, 0, 5, {{source.Get(), destination.Get(), nullptr, -1}}},
-        {true, 1, 2, {{source.Get(), destination.Get(), nullptr, -1}}},
+        {true, 0, 5, false, Blits{"S>D copy"}},
+        {true, 1, 2, false, Blits{"S>D copy"}},
+        {false, 0, 2, true, Blits{"S>D C0"}},
+        {true, 0, 2, true, Blits{"S>T0 C0", "T0>D E0"}},
+        {true, 0, 5, true, Blits{"S>T0 C0", "S>D copy"}},
+        {true, 1, 2, true, Blits{"S>D C0"}},
     };
     orvan::test::LogCapture log;
     for (const auto& row : rows)
@@ -451,10 +496,16 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         profile->antialiasConfig->enabled = row.enabled;
         profile->antialiasConfig->values.technique = row.technique;
         profile->antialiasConfig->values.fxaa.fxaaLevel = row.level;
-        EXPECT_EQ(chain(), row.blits) << row.enabled << " " << row.technique << " " << row.level;
+        profile->vignetteConfig->enabled = row.vignette;
+        EXPECT_EQ(chain(), row.blits) << row.enabled << " " << row.technique << " " << row.level << " " << row.vignette;
+        EXPECT_EQ(stack->renderTextureFactory->get_HandedOutCount(), 0) << "every temporary handed back";
     }
     Engine::RenderTexture::ReleaseTemporary(source);
     Engine::RenderTexture::ReleaseTemporary(destination);
+    Game::PostProcessingUtilities::Destroy(Game::PostProcessingUtilities::whiteTexture);
+    Game::PostProcessingUtilities::whiteTexture = nullptr;
+    for (size_t i = std::size(formats); i-- > 0;)
+        caps.formatUsage[formats[i]] = usages[i];
 }
 
 // A shader that cannot be found keeps its effect off, with one warning, instead of failing every frame.

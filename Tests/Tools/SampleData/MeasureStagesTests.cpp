@@ -27,6 +27,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         bool jobs = false;
         bool plain = false;
         bool services = false;
+        bool depthView = false;
     };
     const Case cases[] = {
         {{}, true, kDefaultStageCount, false},
@@ -36,6 +37,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         {{"--jobs", "--count=12"}, true, 12, false, true},
         {{"--plain"}, true, kDefaultStageCount, false, false, true},
         {{"--services", "--jobs"}, true, kDefaultStageCount, false, true, false, true},
+        {{"--depth-view", "--plain"}, true, kDefaultStageCount, false, false, true, false, true},
         {{"--count", "0"}, false, 0, false},
         {{"--count", "100001"}, false, 0, false},
         {{"--count", "-5"}, false, 0, false},
@@ -57,6 +59,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
             EXPECT_EQ(options.jobs, each.jobs) << label;
             EXPECT_EQ(options.plain, each.plain) << label;
             EXPECT_EQ(options.services, each.services) << label;
+            EXPECT_EQ(options.depthView, each.depthView) << label;
             EXPECT_EQ(error, "") << label;
         }
         else

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
@@ -21,6 +22,7 @@
 #include "Tests/Support/GLES/EglTestContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tools/SampleData/PostProcessingCompute.h"
 #include "Tools/SampleData/ScriptRenderingCompute.h"
 
 namespace
@@ -334,10 +336,10 @@ protected:
         return m_Shader;
     }
 
-    ComputeShader* LoadSample()
+    ComputeShader* LoadSample(void (*fill)(ComputeShader&) = &orvan::sample::FillScriptRenderingCompute)
     {
         m_Shader = CreateObject<ComputeShader>(kMemResource);
-        orvan::sample::FillScriptRenderingCompute(*m_Shader);
+        fill(*m_Shader);
         m_Shader->AwakeAfterLoad(kDidLoadFromDisk);
         return m_Shader;
     }
@@ -402,4 +404,52 @@ TEST_F(ComputeShaderOnMesaES31, TheStagesAssetWritesItsTintedIndices)
     for (int i = 0; i < 8; ++i)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(values[static_cast<size_t>(i * 4 + c)], tint[c] * static_cast<float>(i)) << i << "," << c;
+}
+
+// The post-processing stack's exposure histogram over an image whose left part is black and right part mid grey,
+// inside a larger texture whose white margin lies outside the counted size. Two groups each way; the default
+// range (log2 luminance -8 to 4: scale 1/12, offset 8/12) puts black in bin 0, grey 128/255 in bin 37 and white
+// in bin 42.
+TEST_F(ComputeShaderOnMesaES31, TheExposureHistogramCountsOnlyTheImagesPixelsIntoTheirLuminanceBins)
+{
+    constexpr uint32_t kWidth = 24, kHeight = 20, kCountedWidth = 20, kCountedHeight = 18;
+    std::vector<uint8_t> texels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            const uint8_t value = (x >= kCountedWidth || y >= kCountedHeight) ? 255 : (x < 10 ? 0 : 128);
+            texels.insert(texels.end(), {value, value, value, 255});
+        }
+    const TextureID texture = m_Device->AllocateTextureID();
+    TextureUploadDesc desc;
+    desc.data = texels.data();
+    desc.dataSize = desc.sliceSize = texels.size();
+    desc.width = kWidth;
+    desc.height = kHeight;
+    desc.format = kFormatRGBA8_UNorm;
+    m_Device->LoadTexture2D(texture, desc);
+
+    ComputeShader* shader = LoadSample(&orvan::sample::FillPostHistogramCompute);
+    const int kernel = shader->FindKernel(Name("BuildHistogram"));
+    ASSERT_EQ(kernel, 0);
+    const ComputeBufferID bins = MakeBuffer(orvan::sample::kPostHistogramBins * 4, kStructuredTarget);
+    const float mapping[4] = {1.0f / 12.0f, 8.0f / 12.0f, float(kCountedWidth), float(kCountedHeight)};
+    ASSERT_TRUE(shader->SetValue(Name("_PostScaleOffsetRes"), sizeof(mapping), mapping, false));
+    ASSERT_TRUE(shader->SetBuffer(kernel, Name("_PostHistogram"), bins, false));
+    ASSERT_TRUE(shader->SetTexture(kernel, Name("_PostHistogramSource"), texture, kTexDim2D, 0, false, true));
+    orvan::test::LogCapture log;
+    ASSERT_TRUE(shader->Dispatch(kernel, 2, 2, 1, &m_Globals));
+    EXPECT_TRUE(log.Messages().empty());
+
+    std::vector<uint32_t> expected(orvan::sample::kPostHistogramBins, 0u);
+    expected[0] = 10 * kCountedHeight;
+    expected[37] = 10 * kCountedHeight;
+    EXPECT_EQ(Read(bins, orvan::sample::kPostHistogramBins), expected);
+
+    // The bins add up across dispatches: the effect clears them before each frame's.
+    ASSERT_TRUE(shader->Dispatch(kernel, 2, 2, 1, &m_Globals));
+    for (uint32_t& count : expected)
+        count *= 2;
+    EXPECT_EQ(Read(bins, orvan::sample::kPostHistogramBins), expected);
+    m_Device->ReleaseTexture(texture);
 }
