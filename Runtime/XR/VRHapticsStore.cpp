@@ -43,9 +43,10 @@ void VRHapticsStore::Fill(VRHapticsChannel& channel, const uint8_t* bytes, uint8
 {
     if (channel.samples.size() < count)
         channel.samples.resize(count);
-    if (bytes != nullptr)
+    // A zero-length impulse still rewinds the channel; the buffer may not exist yet.
+    if (count != 0 && bytes != nullptr)
         std::memcpy(channel.samples.data(), bytes, count);
-    else
+    else if (count != 0)
         std::memset(channel.samples.data(), value, count);
     channel.queued = count;
     channel.position = 0;
