@@ -189,7 +189,7 @@ void XRInputTracking::Dispatch()
     events.swap(m_PendingEvents);
     if (events.empty())
         return;
-    if (deliver != &InvokeManaged)
+    if (deliver != nullptr && deliver != &InvokeManaged)
     {
         for (const XRTrackingEvent& event : events)
             deliver(*this, event);
