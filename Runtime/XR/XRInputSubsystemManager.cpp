@@ -115,6 +115,12 @@ uint32_t XRInputSubsystemManager::AddProvider(IXRInputSubsystem* provider)
     return static_cast<uint32_t>(m_Providers.size() - 1);
 }
 
+void XRInputSubsystemManager::RemoveProvider(uint32_t index, IXRInputSubsystem* provider)
+{
+    if (index < m_Providers.size() && m_Providers[index] == provider)
+        m_Providers[index] = nullptr;
+}
+
 void XRInputSubsystemManager::ConnectDevice(XRInputDevice* device)
 {
     if (device == nullptr || ContainsValue(m_DeviceIds, device->deviceId))

@@ -26,6 +26,8 @@ public:
     void RemoveListener(IXRInputSubsystemListener* listener);
     // Providers are not owned; the index is the high word of their devices' ids.
     uint32_t AddProvider(IXRInputSubsystem* provider);
+    // Empties the provider's slot (indexes of the others stay as they are).
+    void RemoveProvider(uint32_t index, IXRInputSubsystem* provider);
 
     void ConnectDevice(XRInputDevice* device);
     void DisconnectDevice(XRInputDevice* device);
