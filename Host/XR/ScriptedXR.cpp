@@ -185,12 +185,12 @@ std::string ReadEvent(const std::string& line, ScriptEvent& event)
     return {};
 }
 
-// Whether the values fit the device as its connect line described it.
-std::string CheckValues(const ScriptEvent& event, const std::vector<DeviceSpec>& known)
+// Whether the values fit the device as the connect line that made it described it.
+std::string CheckValues(const ScriptEvent& event, const std::vector<DeviceSpec>& live)
 {
-    auto device = std::find_if(known.rbegin(), known.rend(), [&](const DeviceSpec& spec) { return spec.id == event.id; });
-    if (device == known.rend())
-        return "no earlier line connects device " + std::to_string(event.id);
+    auto device = std::find_if(live.begin(), live.end(), [&](const DeviceSpec& spec) { return spec.id == event.id; });
+    if (device == live.end())
+        return "device " + std::to_string(event.id) + " is not connected by an earlier line";
     for (const FeatureValue& value : event.values)
     {
         auto feature = std::find_if(device->features.begin(), device->features.end(),
@@ -237,7 +237,8 @@ Script ParseXRScript(const std::string& text, const std::string& name)
     std::istringstream lines(text);
     std::string line;
     uint64_t latestFrame = 0;
-    std::vector<DeviceSpec> known;
+    // The devices connected at the line read, as playing the script will have them.
+    std::vector<DeviceSpec> live;
     for (int number = 1; std::getline(lines, line); ++number)
     {
         const size_t start = line.find_first_not_of(" \t\r");
@@ -249,10 +250,15 @@ Script ParseXRScript(const std::string& text, const std::string& name)
         if (error.empty() && event.frame < latestFrame)
             error = "frame " + std::to_string(event.frame) + " is before frame " + std::to_string(latestFrame) +
                     " of an earlier line (frames never go back)";
+        const auto liveDevice = std::find_if(live.begin(), live.end(), [&](const DeviceSpec& spec) {
+            return spec.id == (event.kind == ScriptEvent::Kind::Connect ? event.device.id : event.id);
+        });
         if (error.empty() && event.kind == ScriptEvent::Kind::Values)
-            error = CheckValues(event, known);
-        if (error.empty() && event.kind == ScriptEvent::Kind::Connect)
-            known.push_back(event.device);
+            error = CheckValues(event, live);
+        else if (error.empty() && event.kind == ScriptEvent::Kind::Connect && liveDevice == live.end())
+            live.push_back(event.device);
+        else if (error.empty() && event.kind == ScriptEvent::Kind::Disconnect && liveDevice != live.end())
+            live.erase(liveDevice);
         if (!error.empty())
         {
             script.events.clear();

@@ -66,7 +66,8 @@ struct ScriptEvent
 };
 
 // The events in file order, or the reason ("NAME:LINE: why") the script is bad. Values must name
-// a device connected by an earlier line and its features, with as many numbers as the type has.
+// a device an earlier line connected (and none disconnected since) and its features, with as many
+// numbers as the type has.
 struct Script
 {
     std::vector<ScriptEvent> events;
