@@ -122,11 +122,12 @@ TEST_F(XRJoystickTest, RowZeroHoldsAButtonWhileAnyDeviceHoldsItAndReleasesAVanis
     right.SetBool(2, true);
     Frame();
     EXPECT_TRUE(Key(0, kPrimary));
-    left.SetBool(2, false);
+    // The device read last lets go: the one read first still holds the combined button.
+    right.SetBool(2, false);
     Frame();
-    EXPECT_TRUE(Key(0, kPrimary)) << "the right hand still holds it";
-    EXPECT_FALSE(Key(1, kPrimary));
-    EXPECT_TRUE(Key(2, kPrimary));
+    EXPECT_TRUE(Key(0, kPrimary)) << "the left hand still holds it";
+    EXPECT_TRUE(Key(1, kPrimary));
+    EXPECT_FALSE(Key(2, kPrimary));
 
     // Nothing reports the button any more: row 0 lets go once, then is left alone.
     right.record.featureOffsetCount = 2;

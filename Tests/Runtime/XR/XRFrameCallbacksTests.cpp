@@ -8,7 +8,10 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/XR/XRInputManager.h"
 #include "Runtime/XR/XRInputSubsystemManager.h"
+#include "Runtime/XR/XRInputToISX.h"
+#include "Runtime/XR/XRInputTracking.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/XR/TestXRDevices.h"
 
@@ -113,7 +116,11 @@ TEST_F(XRFrameCallbacksTest, TheManagerUpdatesEarlyThenLateEveryFrame)
 
 TEST_F(XRFrameCallbacksTest, WithNoProviderAFramesXRUpdatesAllocateNothing)
 {
-    XRInputSubsystemManager::Get();
+    // The player's listeners, all of them with nothing to do; the tracking nodes past the first scene load.
+    XRInputManager joysticks(XRInputSubsystemManager::Get());
+    XRInputToISX bridge(XRInputSubsystemManager::Get());
+    XRInputTracking tracking(XRInputSubsystemManager::Get());
+    tracking.SetReady();
     RunFrame();
     orvan::test::AllocationCounter counter;
     for (int frame = 0; frame < 3; ++frame)
