@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/StringCompare.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/XRDevice.h"
@@ -12,22 +13,10 @@ namespace
 {
 VRDeviceDescriptorRegistry* s_Registry = nullptr;
 
+// ASCII letters fold; ids are plain text without inner terminators.
 bool SameIdIgnoringCase(const core::string& a, const core::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t index = 0; index < a.size(); ++index)
-    {
-        char x = a[index];
-        char y = b[index];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && StrICmp(a.c_str(), b.c_str()) == 0;
 }
 
 void RegisterFromPlugin(const void* descriptor)
