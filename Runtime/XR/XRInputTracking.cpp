@@ -60,40 +60,37 @@ struct NodeUsageTable
 
 const NodeUsageTable s_NodeUsages;
 
-XRInputTracking* s_Subscribed = nullptr;
-
-void OnSceneLoaded()
+XRInputTracking& Tracking(const void* userData)
 {
-    if (s_Subscribed != nullptr)
-        s_Subscribed->SetReady();
+    return *const_cast<XRInputTracking*>(static_cast<const XRInputTracking*>(userData));
 }
 
-void OnScriptsReloaded()
+void OnSceneLoaded(const void* tracking)
 {
-    if (s_Subscribed != nullptr)
-        s_Subscribed->SetScriptsReloaded();
+    Tracking(tracking).SetReady();
+}
+
+void OnScriptsReloaded(const void* tracking)
+{
+    Tracking(tracking).SetScriptsReloaded();
 }
 }
 
 void SubscribeXRInputTracking(XRInputTracking& tracking)
 {
-    s_Subscribed = &tracking;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
-    callbacks.scriptingManagerLoaded.Register(&OnScriptsReloaded);
-    callbacks.levelLoaded.Register(&OnSceneLoaded);
+    callbacks.scriptingManagerLoaded.Register(nullptr, &OnScriptsReloaded, &tracking);
+    callbacks.levelLoaded.Register(nullptr, &OnSceneLoaded, &tracking);
     // Nothing in this player raises it; a host that starts XR without a scene load would.
-    callbacks.registeredOnly38.Register(&OnSceneLoaded);
+    callbacks.registeredOnly38.Register(nullptr, &OnSceneLoaded, &tracking);
 }
 
 void UnsubscribeXRInputTracking(XRInputTracking& tracking)
 {
-    if (s_Subscribed != &tracking)
-        return;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
-    callbacks.scriptingManagerLoaded.Unregister(&OnScriptsReloaded);
-    callbacks.levelLoaded.Unregister(&OnSceneLoaded);
-    callbacks.registeredOnly38.Unregister(&OnSceneLoaded);
-    s_Subscribed = nullptr;
+    callbacks.scriptingManagerLoaded.Unregister(&OnScriptsReloaded, &tracking);
+    callbacks.levelLoaded.Unregister(&OnSceneLoaded, &tracking);
+    callbacks.registeredOnly38.Unregister(&OnSceneLoaded, &tracking);
 }
 
 XRInputTracking::XRInputTracking(XRInputSubsystemManager& manager)

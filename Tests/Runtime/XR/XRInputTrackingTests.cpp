@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/XR/XRInputSubsystemManager.h"
 #include "Tests/Support/XR/TestXRDevices.h"
 
@@ -162,4 +163,22 @@ TEST_F(XRInputTrackingTest, WithoutTheManagedMethodTheDispatchIsDroppedAndLooked
     real.OnUpdate(false);
     EXPECT_TRUE(real.GetPendingEvents().empty());
     EXPECT_EQ(real.GetInvokeMethod(), nullptr);
+}
+
+TEST_F(XRInputTrackingTest, TheSceneLoadedNotificationMakesItReadyAndALeftListenerHearsNoMore)
+{
+    TestXRDevice& hand = rig.Add("Hand", 2, {{"pose", kXRFeatureAxis1D, {"DeviceRotation"}}});
+    rig.Connect(hand);
+    {
+        // Subscribed, then destroyed: the notification below must not reach it.
+        XRInputTracking gone(rig.manager);
+        SubscribeXRInputTracking(gone);
+    }
+    SubscribeXRInputTracking(tracking);
+    rig.manager.Update(false);
+    EXPECT_TRUE(s_Delivered.empty());
+    GetGlobalCallbacks().levelLoaded.Invoke();
+    rig.manager.Update(false);
+    EXPECT_EQ(s_Delivered, (std::vector<std::string>{"added 4 1 0", "acquired 4 1 1"}));
+    UnsubscribeXRInputTracking(tracking);
 }

@@ -45,8 +45,16 @@ TEST(XRModuleStartup, StartUpBuildsTheTableInOrderAndShutdownGivesEverythingBack
     EXPECT_EQ(manager->GetDevice(0), nullptr);
     EXPECT_TRUE(manager->IsEnabled());
     ASSERT_NE(GetVRDeviceDescriptorRegistry(), nullptr);
-    EXPECT_NE(GetPluginInterfaces()->InterfaceLookupByHalves(kVRDevicePluginInterfaceFirst, kVRDevicePluginInterfaceSecond),
-        nullptr);
+    const auto* plugin = reinterpret_cast<const IOrvanVRDevice*>(
+        GetPluginInterfaces()->InterfaceLookupByHalves(kVRDevicePluginInterfaceFirst, kVRDevicePluginInterfaceSecond));
+    ASSERT_NE(plugin, nullptr);
+    // What a plug-in reaches: without build settings no device is enabled, without an XR device nothing answers.
+    VRDeviceDescriptor descriptor{};
+    std::memcpy(descriptor.bytes, "oculus", 7);
+    plugin->RegisterDeviceDescriptor(descriptor.bytes);
+    EXPECT_EQ(GetVRDeviceDescriptorRegistry()->GetCount(), 0u);
+    EXPECT_EQ(plugin->IsActiveDeviceRendering(), 0);
+    plugin->NotifyActiveDevice(nullptr);
 
     RunRuntimeCleanupCallbacks();
     EXPECT_EQ(XRFrameCallbacks::GetIfCreated(), nullptr);
