@@ -46,7 +46,7 @@ std::string ReadText(const Value& object, const char* key, std::string& text, bo
     return {};
 }
 
-std::string ReadFeature(const Value& object, FeatureSpec& feature)
+std::string ReadFeature(const Value& object, FeatureDescription& feature)
 {
     if (!object.IsObject())
         return "a feature must be an object";
@@ -73,7 +73,7 @@ std::string ReadFeature(const Value& object, FeatureSpec& feature)
     return {};
 }
 
-std::string ReadDevice(const Value& object, DeviceSpec& device)
+std::string ReadDevice(const Value& object, DeviceDescription& device)
 {
     if (!object.IsObject())
         return "\"connect\" must be an object";
@@ -97,7 +97,7 @@ std::string ReadDevice(const Value& object, DeviceSpec& device)
             return "\"features\" must be an array";
         for (const Value& entry : features->GetArray())
         {
-            FeatureSpec feature;
+            FeatureDescription feature;
             if (std::string error = ReadFeature(entry, feature); !error.empty())
                 return error;
             device.features.push_back(std::move(feature));
@@ -185,16 +185,17 @@ std::string ReadEvent(const std::string& line, ScriptEvent& event)
     return {};
 }
 
-// Whether the values fit the device as the connect line that made it described it.
-std::string CheckValues(const ScriptEvent& event, const std::vector<DeviceSpec>& live)
+// Whether the values fit the device as the connect line that made it describes it.
+std::string CheckValues(const ScriptEvent& event, const std::vector<DeviceDescription>& live)
 {
-    auto device = std::find_if(live.begin(), live.end(), [&](const DeviceSpec& spec) { return spec.id == event.id; });
+    auto device = std::find_if(live.begin(), live.end(),
+        [&](const DeviceDescription& described) { return described.id == event.id; });
     if (device == live.end())
         return "device " + std::to_string(event.id) + " is not connected by an earlier line";
     for (const FeatureValue& value : event.values)
     {
         auto feature = std::find_if(device->features.begin(), device->features.end(),
-            [&](const FeatureSpec& spec) { return spec.name == value.feature; });
+            [&](const FeatureDescription& described) { return described.name == value.feature; });
         if (feature == device->features.end())
             return "device " + std::to_string(event.id) + " has no feature \"" + value.feature + "\"";
         const size_t wanted = feature->type == FeatureType::Bool ? 1 : FeatureSize(feature->type) / sizeof(float);
@@ -204,11 +205,11 @@ std::string CheckValues(const ScriptEvent& event, const std::vector<DeviceSpec>&
     return {};
 }
 
-ScriptedXR::Device* MakeDevice(const DeviceSpec& spec)
+std::unique_ptr<ScriptedXR::Device> MakeDevice(const DeviceDescription& described)
 {
-    auto* device = new ScriptedXR::Device{spec, {}, {}};
+    auto device = std::make_unique<ScriptedXR::Device>(ScriptedXR::Device{described, {}, {}});
     uint32_t offset = 0;
-    for (const FeatureSpec& feature : spec.features)
+    for (const FeatureDescription& feature : described.features)
     {
         device->offsets.push_back(offset);
         offset += static_cast<uint32_t>(FeatureSize(feature.type));
@@ -238,7 +239,7 @@ Script ParseXRScript(const std::string& text, const std::string& name)
     std::string line;
     uint64_t latestFrame = 0;
     // The devices connected at the line read, as playing the script will have them.
-    std::vector<DeviceSpec> live;
+    std::vector<DeviceDescription> live;
     for (int number = 1; std::getline(lines, line); ++number)
     {
         const size_t start = line.find_first_not_of(" \t\r");
@@ -250,8 +251,8 @@ Script ParseXRScript(const std::string& text, const std::string& name)
         if (error.empty() && event.frame < latestFrame)
             error = "frame " + std::to_string(event.frame) + " is before frame " + std::to_string(latestFrame) +
                     " of an earlier line (frames never go back)";
-        const auto liveDevice = std::find_if(live.begin(), live.end(), [&](const DeviceSpec& spec) {
-            return spec.id == (event.kind == ScriptEvent::Kind::Connect ? event.device.id : event.id);
+        const auto liveDevice = std::find_if(live.begin(), live.end(), [&](const DeviceDescription& described) {
+            return described.id == (event.kind == ScriptEvent::Kind::Connect ? event.device.id : event.id);
         });
         if (error.empty() && event.kind == ScriptEvent::Kind::Values)
             error = CheckValues(event, live);
@@ -304,7 +305,7 @@ void ScriptedXR::Reset()
 ScriptedXR::Device* ScriptedXR::FindMutable(uint32_t id)
 {
     for (const std::unique_ptr<Device>& device : m_Devices)
-        if (device->spec.id == id)
+        if (device->description.id == id)
             return device.get();
     return nullptr;
 }
@@ -334,9 +335,9 @@ ScriptedXR::Changes ScriptedXR::Step()
         case ScriptEvent::Kind::Values:
             if (Device* device = FindMutable(event.id))
                 for (const FeatureValue& value : event.values)
-                    for (size_t index = 0; index < device->spec.features.size(); ++index)
+                    for (size_t index = 0; index < device->description.features.size(); ++index)
                     {
-                        const FeatureSpec& feature = device->spec.features[index];
+                        const FeatureDescription& feature = device->description.features[index];
                         if (feature.name != value.feature)
                             continue;
                         uint8_t* bytes = device->state.data() + device->offsets[index];
@@ -351,7 +352,7 @@ ScriptedXR::Changes ScriptedXR::Step()
             break;
         case ScriptEvent::Kind::Disconnect:
             for (auto device = m_Devices.begin(); device != m_Devices.end(); ++device)
-                if ((*device)->spec.id == event.id)
+                if ((*device)->description.id == event.id)
                 {
                     changes.disconnected.push_back(std::move(*device));
                     m_Devices.erase(device);

@@ -26,21 +26,21 @@ enum class FeatureType : int32_t
     Rotation = 6,
 };
 
-struct FeatureSpec
+struct FeatureDescription
 {
     std::string name;
     FeatureType type = FeatureType::Bool;
     std::vector<std::string> usages;
 };
 
-struct DeviceSpec
+struct DeviceDescription
 {
     uint32_t id = 0;
     std::string name;
     std::string manufacturer;
     std::string serial;
     int32_t role = 0;
-    std::vector<FeatureSpec> features;
+    std::vector<FeatureDescription> features;
 };
 
 struct FeatureValue
@@ -59,7 +59,7 @@ struct ScriptEvent
     };
     uint64_t frame = 0;
     Kind kind = Kind::Connect;
-    DeviceSpec device;                 // connect
+    DeviceDescription device;                 // connect
     uint32_t id = 0;                   // values, disconnect
     std::vector<FeatureValue> values;  // values
     int line = 0;
@@ -85,7 +85,7 @@ class ScriptedXR
 public:
     struct Device
     {
-        DeviceSpec spec;
+        DeviceDescription description;
         std::vector<uint32_t> offsets;
         std::vector<uint8_t> state;
     };

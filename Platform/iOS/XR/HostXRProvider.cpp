@@ -30,17 +30,17 @@ void HostXRProvider::Connect(const host::xr::ScriptedXR::Device& source)
     auto record = std::make_unique<Record>();
     record->source = &source;
     XRInputDevice& device = record->device;
-    device.deviceName = source.spec.name.c_str();
-    device.manufacturer = source.spec.manufacturer.c_str();
-    device.serialNumber = source.spec.serial.c_str();
-    device.deviceRole = source.spec.role;
-    device.deviceId = (uint64_t(m_ProviderIndex) << 32) | source.spec.id;
-    for (const host::xr::FeatureSpec& spec : source.spec.features)
+    device.deviceName = source.description.name.c_str();
+    device.manufacturer = source.description.manufacturer.c_str();
+    device.serialNumber = source.description.serial.c_str();
+    device.deviceRole = source.description.role;
+    device.deviceId = (uint64_t(m_ProviderIndex) << 32) | source.description.id;
+    for (const host::xr::FeatureDescription& described : source.description.features)
     {
         XRInputFeature feature;
-        feature.name = spec.name.c_str();
-        feature.featureType = static_cast<int32_t>(spec.type);
-        for (const std::string& usage : spec.usages)
+        feature.name = described.name.c_str();
+        feature.featureType = static_cast<int32_t>(described.type);
+        for (const std::string& usage : described.usages)
             feature.usageHints.push_back({usage.c_str(), ComputeXRUsageId(usage.c_str())});
         device.inputFeatures.push_back(feature);
     }

@@ -74,8 +74,8 @@ TEST(ScriptedXRTest, DevicesConnectChangeAndGoAtTheirFrames)
     ScriptedXR::Changes changes = xr.Step();
     ASSERT_EQ(changes.connected.size(), 1u) << "a second connection of a live id is the same device";
     const ScriptedXR::Device& hand = *changes.connected[0];
-    EXPECT_EQ(hand.spec.name, "Hand");
-    EXPECT_EQ(hand.spec.role, 2);
+    EXPECT_EQ(hand.description.name, "Hand");
+    EXPECT_EQ(hand.description.role, 2);
     EXPECT_EQ(hand.offsets, (std::vector<uint32_t>{0, 1, 17})) << "a byte, four floats, two floats";
     EXPECT_EQ(hand.state, std::vector<uint8_t>(25, 0));
 
