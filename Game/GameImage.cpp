@@ -79,6 +79,7 @@
 #include "Game/Stages/StageShot.h"
 #include "Game/Stages/WalkStateProbe.h"
 #include "Game/Stages/TouchCountProbe.h"
+#include "Game/Stages/XRInputProbe.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -301,6 +302,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterRenderProbe(b);
     RegisterWalkStateProbe(b);
     RegisterTouchCountProbe(b);
+    RegisterXRInputProbe(b);
     RegisterPostProcessing(b);
     RegisterPostProcessingStage(b);
 }

@@ -8,8 +8,8 @@
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1.
-# Stages new-input and new-input-no-legacy, without options, play their own input script for 40 frames on the ipad-pro
-# profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
+# Stages new-input and new-input-no-legacy, without options, play their own input script and XR script (--host-xr) for
+# 40 frames on the ipad-pro profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
 # Stage game, headless, plays its own input script (the whole game, title to the last win) for 1080 frames with
 # --host-seed 1 on a fresh home out/home, capturing every 30th frame; in a window it waits for a person, and keeps
 # the progress and settings in out/game-home from one run to the next (unless --host-home is given).
@@ -104,8 +104,10 @@ elif [ "$stage" = level ]; then
          --host-capture-frames 30,60,90,120,150,180,197,210,240,245,270,300,330) ;;
   esac
 elif { [ "$stage" = new-input ] || [ "$stage" = new-input-no-legacy ]; } && [ ${#options[@]} -eq 0 ]; then
-  # The script's taps, fingers, stylus, keys, controller and tilt, as the newer input system's events.
-  options=(--host-frames 40 --host-input "$app/input.jsonl" --host-seed 1 --host-device ipad-pro -new-input-log out/new-input.jsonl)
+  # The script's taps, fingers, stylus, keys, controller and tilt, and the XR headset and hand, as the newer input
+  # system's events; the XR probe's "XRInputProbe: ..." lines show the joysticks and tracking events.
+  options=(--host-frames 40 --host-input "$app/input.jsonl" --host-xr "$app/xr.jsonl" --host-seed 1 --host-device ipad-pro
+    -new-input-log out/new-input.jsonl)
   echo "== the events go to out/new-input.jsonl"
 elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
   # The GUI probe's play: a tap, "a", Tab and Shift+Tab, the controls and the text fields, logged as "GuiProbe: ..." lines.

@@ -163,6 +163,7 @@ const std::map<std::string, Option>& Options()
           }}},
         {"--host-net-record", {true, PathSetter("--host-net-record", "a file", &HostOptions::netRecord)}},
         {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
+        {"--host-xr", {true, PathSetter("--host-xr", "a file", &HostOptions::xr)}},
         {"--host-metal-log", {true, PathSetter("--host-metal-log", "a file", &HostOptions::metalLog)}},
         {"--host-audio",
          {true,
@@ -271,6 +272,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-seed", {"N", "fixes every entropy source (random bytes, UUIDs, time seeds)"}},
         {"--host-window", {"", "shows the frames in a desktop window that takes mouse, touch, keys and controller (see the README)"}},
         {"--host-window-scale", {"F", "window pixels per screen pixel (default: fit the desktop)"}},
+        {"--host-xr", {"FILE", "XR devices that connect, change their feature values and disconnect, from a JSON-lines script (default: none)"}},
     };
     std::vector<HostOptionHelp> lines;
     for (const auto& [name, option] : Options())

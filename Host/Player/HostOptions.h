@@ -60,6 +60,7 @@ struct HostOptions
     std::optional<std::filesystem::path> netRecord;
     uint32_t netIdleTimeout = 60;                    // seconds without a byte moving before a transfer times out
     std::optional<std::filesystem::path> gamekit;    // absent: no Game Center
+    std::optional<std::filesystem::path> xr;         // scripted XR devices; absent: none
     std::optional<double> alertWait;                 // seconds before an alert's "Ok"; absent: the next turn
     foundation::AssertionMode assertions = foundation::AssertionMode::Report;
     gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;

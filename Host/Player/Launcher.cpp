@@ -30,6 +30,7 @@
 #include "Host/UIKit/ScriptedAppEvents.h"
 #include "Host/UIKit/ScriptedTouches.h"
 #include "Host/Window/HostWindow.h"
+#include "Host/XR/ScriptedXR.h"
 
 namespace host::player
 {
@@ -175,6 +176,15 @@ std::string CheckFiles(const HostOptions& options)
         if (std::string error = network::LoadCannedExchanges(options.network.cannedFile, network::CannedServer::Shared());
             !error.empty())
             return "can't use canned network responses " + error;
+    }
+    // Read now too; without the option no XR device ever connects.
+    xr::HostXR().Reset();
+    if (options.xr)
+    {
+        xr::Script script = xr::LoadXRScript(*options.xr);
+        if (!script.error.empty())
+            return script.error;
+        xr::HostXR().Load(std::move(script));
     }
     // Read now too; without the option the run has no Game Center at all.
     gamekit::ResetFakeGameKit();

@@ -4,6 +4,7 @@
 #include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
+#include "Managed/Engine/XRModule/InputTracking.h"
 
 namespace Managed::OrvanEngine {
 
@@ -51,6 +52,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);
     zorbel::RegisterImage(&::OrvanConnectModuleImage, &Advertisements::RegisterOrvanConnectModuleImage);
     zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
+    zorbel::RegisterImage(&::XRModuleImage, &RegisterXRModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -32,6 +32,7 @@
 #include "Platform/iOS/KeyboardWrapper.h"
 #include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/NewInput/Backend.h"
+#include "Platform/iOS/XR/HostXRProvider.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/UIKit/Application.h"
@@ -265,6 +266,8 @@ void PlayerBridgeEngine::InputInitialize()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     StartNewInput(settings);
+    // Scripted XR devices connect at the XR updates from now on.
+    StartHostXRProvider();
     m_LegacyInput = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
     if (m_BackEnd.setLegacyTouchesEnabled)
         m_BackEnd.setLegacyTouchesEnabled(m_LegacyInput);
@@ -298,6 +301,8 @@ void PlayerBridgeEngine::StartNewInput(const PlayerSettings* settings)
 
 void PlayerBridgeEngine::StopNewInput()
 {
+    // First, so the bridged XR devices' removals reach the event log too.
+    StopHostXRProvider();
     if (iphone::NewInput::GetNewInputBackend())
     {
         iphone::NewInput::StopNewInputSystem();

@@ -98,6 +98,16 @@ bool IsJoystickNameConnected(const char* name)
     return false;
 }
 
+void GetJoystickNames(std::vector<core::string>& names)
+{
+    JoystickNameList& list = *s_JoystickNames;
+    names.clear();
+    if (list.platformNames != nullptr)
+        list.platformNames(names);
+    for (const JoystickName& entry : list.names)
+        names.push_back(entry.connected ? entry.name : core::string());
+}
+
 void ClearJoystickNames()
 {
     JoystickNameList& list = *s_JoystickNames;

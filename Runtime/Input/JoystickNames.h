@@ -21,5 +21,8 @@ int RegisterJoystickName(const char* name);
 void SetJoystickNameConnected(const char* name, bool connected);
 // Whether the listed name is marked connected; false when it is not listed.
 bool IsJoystickNameConnected(const char* name);
+// Every joystick's name in joystick order: the platform's, then the registered ones, a
+// registered name that is not connected as "" (so position i stays joystick i + 1).
+void GetJoystickNames(std::vector<core::string>& names);
 // Forgets every registered name (and the platform list it last read).
 void ClearJoystickNames();

@@ -7,4 +7,6 @@ public:
     virtual ~IXRDevice() = default;
     // Whether a head-mounted display is rendering: screen overlays are then not visible.
     virtual bool IsVRActive() const = 0;
+    // What a VR device plug-in hands the active device through its plug-in interface.
+    virtual void OnPluginNotification(void*) {}
 };

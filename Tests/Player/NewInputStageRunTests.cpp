@@ -43,22 +43,31 @@ struct StagePlay
 {
     std::string events;       // the event log
     std::string touchCounts;  // what the stage's probe logged of the legacy touch count
+    std::vector<std::string> xrProbe;   // what the stage's XR probe logged, one entry per line
 };
 
-// Plays the stage for 40 frames on the tablet that takes a stylus.
-StagePlay PlayStage(const orvan::test::TempFolder& folder, const std::string& stage, const std::string& name)
+// Plays the stage for 40 frames on the tablet that takes a stylus, with the stage's XR devices when asked.
+StagePlay PlayStage(const orvan::test::TempFolder& folder, const std::string& stage, const std::string& name, bool withXR = false)
 {
     const std::filesystem::path app = folder / name;
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (name + "-data.log"));
     EXPECT_EQ(made.status, 0) << made.output;
     const std::filesystem::path events = folder / (name + ".jsonl");
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {app.string(), "--host-frames", "40", "--host-input", (app / "input.jsonl").string(), "--host-seed", "1",
-         "--host-device", "ipad-pro", "-new-input-log", events.string()},
-        folder / (name + ".log"));
+    std::vector<std::string> arguments = {app.string(), "--host-frames", "40", "--host-input", (app / "input.jsonl").string(),
+        "--host-seed", "1", "--host-device", "ipad-pro", "-new-input-log", events.string()};
+    if (withXR)
+        arguments.insert(arguments.end(), {"--host-xr", (app / orvan::sample::kNewInputXRScriptName).string()});
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (name + ".log"));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("New input system (experimental) initialized"), std::string::npos) << run.output;
-    return {orvan::test::ReadWholeFile(events), Each(Lines(run.output), "TouchCountProbe: (frame \\d+ touches \\d+)")};
+    const std::vector<std::string> lines = Lines(run.output);
+    std::vector<std::string> xrProbe;
+    const std::regex probe("XRInputProbe: (frame \\d+ .*)$");
+    std::smatch match;
+    for (const std::string& line : lines)
+        if (std::regex_search(line, match, probe))
+            xrProbe.push_back(match[1].str());
+    return {orvan::test::ReadWholeFile(events), Each(lines, "TouchCountProbe: (frame \\d+ touches \\d+)"), xrProbe};
 }
 
 TEST(NewInputStageRun, TheScriptedInputReachesTheDevicesAsEvents)
@@ -130,6 +139,58 @@ TEST(NewInputStageRun, TheScriptedInputReachesTheDevicesAsEvents)
     const StagePlay noLegacy = PlayStage(folder, orvan::sample::kNewInputNoLegacyStageName, "no-legacy");
     EXPECT_EQ(noLegacy.touchCounts, "frame 1 touches 0");
     EXPECT_EQ(noLegacy.events, log);
+}
+
+TEST(NewInputStageRun, ScriptedXRDevicesBecomeJoysticksTrackingNodesAndBridgedDevices)
+{
+    orvan::test::TempFolder folder;
+    const StagePlay first = PlayStage(folder, orvan::sample::kNewInputStageName, "xr-first", true);
+    // The XR script's part of the run (the game controller comes from frame 21 on).
+    std::vector<std::string> xr;
+    for (const std::string& line : first.xrProbe)
+        if (std::stoi(line.substr(6)) < 20)
+            xr.push_back(line);
+    EXPECT_EQ(xr, (std::vector<std::string>{
+                      "frame 1 joysticks [] horizontal 0 button 0",
+                      // The headset's eyes and head, then the hand, whose node has no tracked flag: tracked at once.
+                      "frame 2 added node 0 device 1 untracked",
+                      "frame 2 added node 1 device 1 untracked",
+                      "frame 2 added node 3 device 1 untracked",
+                      "frame 3 added node 4 device 2 untracked",
+                      "frame 3 acquired node 4 device 2 tracked",
+                      "frame 3 joysticks [Orvan Hand] horizontal 0 button 0",
+                      "frame 6 acquired node 0 device 1 tracked",
+                      "frame 6 acquired node 1 device 1 tracked",
+                      "frame 6 acquired node 3 device 1 tracked",
+                      // The stick is the first hand's axis 0, the primary button its button 2.
+                      "frame 8 joysticks [Orvan Hand] horizontal 1 button 0",
+                      "frame 10 joysticks [Orvan Hand] horizontal 1 button 1",
+                      "frame 12 joysticks [Orvan Hand] horizontal 0 button 0",
+                      "frame 14 lost node 0 device 1 untracked",
+                      "frame 14 lost node 1 device 1 untracked",
+                      "frame 14 lost node 3 device 1 untracked",
+                      // A tracked node is lost before it goes; the hand's joystick goes with it.
+                      "frame 16 lost node 4 device 2 tracked",
+                      "frame 16 removed node 4 device 2 tracked",
+                      "frame 16 joysticks [] horizontal 0 button 0",
+                      "frame 18 removed node 0 device 1 untracked",
+                      "frame 18 removed node 1 device 1 untracked",
+                      "frame 18 removed node 3 device 1 untracked",
+                  }));
+
+    // Both devices are bridged into the newer input system: described once, their state sent when it changed, and
+    // removed when they go. The game controller, registered after them, is 11.
+    const std::vector<std::string> lines = Lines(first.events);
+    EXPECT_EQ(Each(lines, "\"description\":\\{\"interface\":\"XRInputV1\",\"type\":\"\",\"product\":\"([\\w ]+)\""),
+        "Orvan Visor Orvan Hand");
+    EXPECT_NE(first.events.find("\\\"deviceRole\\\":2,\\\"deviceId\\\":2,\\\"inputFeatures\\\":[{\\\"name\\\":\\\"pose\\\""),
+        std::string::npos);
+    EXPECT_EQ(Each(lines, "\"type\":\"STAT\",\"device\":(\\d+),.*\"format\":\"XRS0\",\"stateBytes\":\\d+"), "9 10 9 10 10 10 9");
+    EXPECT_EQ(Each(lines, "\"type\":\"DREM\",\"device\":(\\d+)"), "10 9 11 1 2 3 4 5");
+
+    const StagePlay second = PlayStage(folder, orvan::sample::kNewInputStageName, "xr-second", true);
+    EXPECT_EQ(second.events, first.events);
+    EXPECT_EQ(second.xrProbe, first.xrProbe);
 }
 
 TEST(NewInputStageRun, OtherStagesKeepTheNewerSystemOff)

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Game/Stages/TouchCountProbe.h"
+#include "Game/Stages/XRInputProbe.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -14,6 +15,7 @@ namespace
 // Past the camera-sprite scene's own objects, as in the imgui stage.
 constexpr int64_t kTouchProbeScriptLocalID = 60;
 constexpr int64_t kTouchProbeLocalID = 70;
+constexpr int64_t kXRProbeLocalID = 71;
 }
 
 DataFiles MakeNewInputStageData(SampleDataSession& session, bool disableOldInputManager)
@@ -23,7 +25,8 @@ DataFiles MakeNewInputStageData(SampleDataSession& session, bool disableOldInput
     const auto addProbe = [&scripting](SampleFileBuilder& scene) {
         return AddMainCameraScripts(scripting, scene, kNewInputStageName, kTouchProbeScriptLocalID,
             [](GameObject& camera, LevelScripts& scripts) {
-                return scripts.Add(camera, kTouchProbeLocalID, Game::TouchCountProbe::StaticClass()) != nullptr;
+                return scripts.Add(camera, kTouchProbeLocalID, Game::TouchCountProbe::StaticClass()) != nullptr
+                    && scripts.Add(camera, kXRProbeLocalID, Game::XRInputProbe::StaticClass()) != nullptr;
             });
     };
     return MakeCameraSpriteData(session, addProbe, false, [disableOldInputManager](BootDataVariation& variation) {
@@ -69,5 +72,28 @@ std::string NewInputScript()
         "{\"frame\":30,\"type\":\"gyro\",\"x\":0.125,\"y\":0,\"z\":0}\n"
         "{\"frame\":31,\"type\":\"motion\",\"gravity\":[0,-1,0],\"userAcceleration\":[0.5,0,0],"
         "\"attitude\":[0,0,0.5,0.8660254]}\n";
+}
+
+std::string NewInputXRScript()
+{
+    // A headset (role 1) with both eyes and a head pose that is tracked from frame 6 on, and a controller in the
+    // first hand (role 2): its stick is the "Horizontal" axis, its primary button joystick button 2.
+    return
+        "{\"frame\":2,\"connect\":{\"id\":1,\"name\":\"Orvan Visor\",\"manufacturer\":\"Orvan\",\"serial\":\"V-1\",\"role\":1,"
+        "\"features\":[{\"name\":\"left eye\",\"type\":\"rotation\",\"usages\":[\"LeftEyeRotation\"]},"
+        "{\"name\":\"right eye\",\"type\":\"rotation\",\"usages\":[\"RightEyeRotation\"]},"
+        "{\"name\":\"head\",\"type\":\"rotation\",\"usages\":[\"DeviceRotation\"]},"
+        "{\"name\":\"tracked\",\"type\":\"bool\",\"usages\":[\"IsTracked\"]}]}}\n"
+        "{\"frame\":3,\"connect\":{\"id\":2,\"name\":\"Orvan Hand\",\"manufacturer\":\"Orvan\",\"serial\":\"H-1\",\"role\":2,"
+        "\"features\":[{\"name\":\"pose\",\"type\":\"rotation\",\"usages\":[\"DeviceRotation\"]},"
+        "{\"name\":\"stick\",\"type\":\"axis2d\",\"usages\":[\"Primary2DAxis\"]},"
+        "{\"name\":\"primary\",\"type\":\"bool\",\"usages\":[\"PrimaryButton\"]}]}}\n"
+        "{\"frame\":6,\"values\":{\"id\":1,\"tracked\":true,\"head\":[0,0,0,1]}}\n"
+        "{\"frame\":8,\"values\":{\"id\":2,\"stick\":[1,0]}}\n"
+        "{\"frame\":10,\"values\":{\"id\":2,\"primary\":true}}\n"
+        "{\"frame\":12,\"values\":{\"id\":2,\"stick\":[0,0],\"primary\":false}}\n"
+        "{\"frame\":14,\"values\":{\"id\":1,\"tracked\":false}}\n"
+        "{\"frame\":16,\"disconnect\":2}\n"
+        "{\"frame\":18,\"disconnect\":1}\n";
 }
 }

@@ -208,8 +208,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == kNewInputStageName || stage == kNewInputNoLegacyStageName)
     {
         const std::string script = NewInputScript();
+        const std::string xrScript = NewInputXRScript();
         return WriteDataFolder(appFolder, MakeNewInputStageData(session, stage == kNewInputNoLegacyStageName)) &&
-            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end())) &&
+            WriteFile(appFolder / kNewInputXRScriptName, std::vector<uint8_t>(xrScript.begin(), xrScript.end()));
     }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;

@@ -67,6 +67,10 @@ void Input::set_imeCompositionMode(int32_t value) {
     ZORBEL_ICALL(void(int32_t), "OrvanEngine.Input::set_imeCompositionMode")(value);
 }
 Ref<String> Input::get_compositionString() { return ZORBEL_ICALL(Str(), "OrvanEngine.Input::get_compositionString")(); }
+Ref<System::Array<Ref<String>>> Input::GetJoystickNames() {
+    return Ref<System::Array<Ref<String>>>::FromObject(
+        reinterpret_cast<System::Object*>(ZORBEL_ICALL(zorbel::ArrayObject*(), "OrvanEngine.Input::GetJoystickNames")()));
+}
 
 Vector2 Input::get_compositionCursorPos() {
     Vector2 value{};
@@ -231,6 +235,7 @@ ZORBEL_CLASS_BEGIN(Input, "OrvanEngine", "Input", CoreModuleImage)
     ZORBEL_METHOD(get_imeCompositionMode, zorbel::kPublic)
     ZORBEL_METHOD(set_imeCompositionMode, zorbel::kPublic)
     ZORBEL_METHOD(get_compositionString, zorbel::kPublic)
+    ZORBEL_METHOD(GetJoystickNames, zorbel::kPublic)
     ZORBEL_METHOD(get_compositionCursorPos, zorbel::kPublic)
     ZORBEL_METHOD(set_compositionCursorPos, zorbel::kPublic)
 ZORBEL_CLASS_END()

@@ -74,6 +74,8 @@ class Input final : public System::Object {
     static int32_t get_imeCompositionMode();
     static void set_imeCompositionMode(int32_t value);
     static Ref<System::String> get_compositionString();
+    // Joystick i + 1 at position i; a joystick that is no longer connected has an empty name.
+    static Ref<System::Array<Ref<System::String>>> GetJoystickNames();
     static Vector2 get_compositionCursorPos();
     static void set_compositionCursorPos(Vector2 value);
 };

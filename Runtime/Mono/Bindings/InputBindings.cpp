@@ -1,12 +1,14 @@
 #include "Runtime/Mono/Bindings/InputBindings.h"
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Mono/Bindings/InputArgumentChecks.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 
 namespace
@@ -149,6 +151,17 @@ ScriptingStringPtr Input_get_compositionString()
     return NewManagedStringLen(text.c_str(), text.size());
 }
 
+ScriptingArrayPtr Input_GetJoystickNames()
+{
+    std::vector<core::string> names;
+    GetJoystickNames(names);
+    ScriptingArrayPtr array = NewScriptingArray(FindCorlibClass("System", "String"), names.size());
+    for (size_t index = 0; index < names.size(); ++index)
+        SetScriptingArrayElementRef(array, index,
+            reinterpret_cast<ScriptingObjectRef>(NewManagedStringLen(names[index].c_str(), names[index].size())));
+    return array;
+}
+
 void Input_get_compositionCursorPos_Injected(void* result)
 {
     const InputManager* input = GetInputManagerPtr();
@@ -179,6 +192,7 @@ void RegisterInputBindings()
     RegisterInternalCall("OrvanEngine.Input::get_imeCompositionMode", &Input_get_imeCompositionMode);
     RegisterInternalCall("OrvanEngine.Input::set_imeCompositionMode", &Input_set_imeCompositionMode);
     RegisterInternalCall("OrvanEngine.Input::get_compositionString", &Input_get_compositionString);
+    RegisterInternalCall("OrvanEngine.Input::GetJoystickNames", &Input_GetJoystickNames);
     RegisterInternalCall("OrvanEngine.Input::get_compositionCursorPos_Injected", &Input_get_compositionCursorPos_Injected);
     RegisterInternalCall("OrvanEngine.Input::set_compositionCursorPos_Injected", &Input_set_compositionCursorPos_Injected);
     RegisterInternalCall("OrvanEngine.Input::get_mousePresent", &Input_get_mousePresent);

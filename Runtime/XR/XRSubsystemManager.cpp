@@ -1,0 +1,76 @@
+#include "Runtime/XR/XRSubsystemManager.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Scripting/ManagedCall.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookup.h"
+
+namespace
+{
+constexpr const char* kXRModuleAssembly = "OrvanEngine.XRModule.dll";
+constexpr const char* kXRModuleNamespace = "OrvanEngine.Experimental";
+
+void CallXRModuleStatic(const char* className, const char* methodName)
+{
+    if (GetMonoManagerPtr() == nullptr)
+        return;
+    ScriptingMethodPtr method = FindMethodInAssembly(kXRModuleAssembly, kXRModuleNamespace, className, methodName);
+    if (method != nullptr)
+        CallManagedMethodWithoutArguments(method, nullptr, 0);
+}
+
+template <typename T>
+void DestroyAll(dynamic_array<T*>& list)
+{
+    for (T* object : list)
+        ORVAN_DELETE(object, kMemVR);
+    list.clear_dealloc();
+}
+}
+
+void ClearManagedXRSubsystemInstances()
+{
+    CallXRModuleStatic("Internal_SubsystemInstances", "Internal_ClearManagedInstances");
+}
+
+void ClearManagedXRSubsystemDescriptors()
+{
+    CallXRModuleStatic("Internal_SubsystemDescriptors", "Internal_ClearManagedDescriptors");
+}
+
+XRSubsystemManager::XRSubsystemManager()
+    : libraries(kMemVR)
+    , ownedObjects(kMemVR)
+    , descriptors(kMemVR)
+    , firstPlainArray(kMemVR)
+    , secondPlainArray(kMemDynamicArray)
+    , instances(kMemVR)
+    , lastPlainArray(kMemDynamicArray)
+    , clearManagedInstances(&ClearManagedXRSubsystemInstances)
+    , clearManagedDescriptors(&ClearManagedXRSubsystemDescriptors)
+{
+}
+
+XRSubsystemManager::~XRSubsystemManager()
+{
+    if (clearManagedInstances != nullptr)
+        clearManagedInstances();
+    // Every instance is shut down before any is destroyed: one may still talk to another.
+    for (XRSubsystemInstance* instance : instances)
+        instance->Shutdown();
+    for (XRSubsystemInstance* instance : instances)
+    {
+        if (XRLibrary* library = instance->GetLibrary())
+            library->Reset();
+        ORVAN_DELETE(instance, kMemVR);
+    }
+    instances.clear_dealloc();
+    DestroyAll(libraries);
+    DestroyAll(descriptors);
+    firstPlainArray.clear_dealloc();
+    secondPlainArray.clear_dealloc();
+    if (clearManagedDescriptors != nullptr)
+        clearManagedDescriptors();
+    DestroyAll(ownedObjects);
+    lastPlainArray.clear_dealloc();
+}
