@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
+#include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
 #include "Runtime/GI/Enlighten/SceneSystems.h"
@@ -133,7 +136,15 @@ bool EnlightenRuntimeManager::IsProbeSetRegistered(const Hash128& hash)
 OrvanInputLightFalloffTable* EnlightenRuntimeManager::GetDefaultFalloffTable()
 {
     if (defaultFalloffTable == nullptr)
-        defaultFalloffTable = OrvanInputLightFalloffTable::Create();
+    {
+        float values[OrvanInputLightFalloffTable::kEntryCount];
+        BuildDefaultFalloffValues(values);
+        OrvanInputLightFalloffTable* table = OrvanInputLightFalloffTable::Create(values);
+        ReplaceFalloffTable(defaultFalloffTable, table);
+        // Create counted the new table once already; the holder's reference is the one left.
+        if (table != nullptr)
+            table->Release();
+    }
     return defaultFalloffTable;
 }
 
@@ -161,10 +172,27 @@ void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
     ReportUnsupported(g_UnsupportedReported, 4u, "QueueAllAlbedoUpdates");
 }
 
-void EnlightenRuntimeManager::QueueLights(Light* const*, size_t count)
+void EnlightenRuntimeManager::QueueLights(Light* const* lights, size_t count)
 {
-    if (count != 0)
-        ReportUnsupported(g_UnsupportedReported, 8u, "QueueLights");
+    queuedLights.Clear();
+    const OrvanInputLightFalloffTable* defaultTable = GetDefaultFalloffTable();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (lights[i] == nullptr)
+            continue;
+        const LightSharedSettings& light = lights[i]->GetSettings();
+        if (light.bounceIntensity == 0.0f)
+            continue;
+        const Hash128 key = MakeLightKey(light);
+        if (queuedLights.Find(key) != nullptr)
+            continue;
+        if (GILight* record = queuedLights.Append())
+        {
+            record->key = key;
+            record->lightDataWord = light.ownerInstanceID;
+            FillGILight(*record, light, defaultTable);
+        }
+    }
 }
 
 bool EnlightenRuntimeManager::PreloadSceneData(int32_t budgetMilliseconds, int32_t sceneHandle, const LightmapSettings* settings)
