@@ -10,6 +10,7 @@
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/KitBlocks.h"
 #include "Kits/GIKit/KitGpuTexture.h"
+#include "Kits/GIKit/KitMaterials.h"
 
 namespace Enlighten
 {
@@ -90,6 +91,10 @@ public:
     bool NeedsSolve() const { return !m_Converged.load() || m_ForcedUpdates.load() > 0; }
     void Solve(float r, float g, float b);
 
+    // Set by the albedo set-parameter command; read after FlushCommands.
+    void SetAlbedoData(const SystemAlbedoData& data) { m_Albedo = data; }
+    const SystemAlbedoData& GetAlbedoData() const { return m_Albedo; }
+
 protected:
     virtual ~BaseSystem();
 
@@ -99,6 +104,7 @@ private:
     std::atomic<int32_t> m_ForcedUpdates{0};
     std::atomic<bool> m_Converged{false};
     SystemSolutionSpace* m_SolutionSpace = nullptr;
+    SystemAlbedoData m_Albedo;
 };
 
 class BaseProbeSet

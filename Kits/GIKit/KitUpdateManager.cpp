@@ -95,6 +95,23 @@ private:
     bool m_Remove;
 };
 
+class UpdateManager::AlbedoCommand final : public Command
+{
+public:
+    AlbedoCommand(const Geo::GeoGuid& guid, const SystemAlbedoData& data) : m_Guid(guid), m_Data(data) {}
+    void Execute(UpdateManager& manager) override
+    {
+        std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
+        const auto it = manager.m_Systems.find(m_Guid);
+        if (it != manager.m_Systems.end())
+            it->second->SetAlbedoData(m_Data);
+    }
+
+private:
+    Geo::GeoGuid m_Guid;
+    SystemAlbedoData m_Data;
+};
+
 class UpdateManager::FlushCommand final : public Command
 {
 public:
@@ -423,6 +440,11 @@ void UpdateManager::SetUpdateGate(bool open)
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_GateOpen = open;
     m_Wake.notify_all();
+}
+
+bool UpdateManager::SetSystemAlbedo(const Geo::GeoGuid& guid, const SystemAlbedoData& data)
+{
+    return Issue<AlbedoCommand>(guid, data);
 }
 
 bool UpdateManager::UpdateLight(const InputLight& light)

@@ -108,6 +108,9 @@ public:
     bool FindLight(const Geo::GeoGuid& key, InputLight* light) const;
     size_t GetLightCount() const;
 
+    // The system's albedo and emission from now on; dropped silently when the GUID is unknown.
+    bool SetSystemAlbedo(const Geo::GeoGuid& guid, const SystemAlbedoData& data);
+
     bool HasSystem(const Geo::GeoGuid& guid) const;
     bool HasProbeSet(const Geo::GeoGuid& guid) const;
     // Read after FlushCommands; null when absent.
@@ -157,6 +160,7 @@ private:
     class ObjectCommand;
     friend class ObjectCommand;
     class LightCommand;
+    class AlbedoCommand;
 
     void UpdateThreadMain();
     void RunOneUpdate();

@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/LightFalloff.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/GI/Enlighten/GIChangeHashes.h"
+#include "Runtime/GI/Enlighten/GIAlbedoUpdates.h"
 #include "Runtime/GI/Enlighten/GIEnvironmentCube.h"
 #include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/SceneSystems.h"
@@ -69,6 +70,7 @@ void InitializeRealtimeGIModule(void*)
     InstallSceneSystemServices();
     InstallLightServices();
     InstallEnvironmentServices();
+    InstallAlbedoServices();
     GetRealtimeGIServices().hashEnvironment = &HashEnvironmentForGI;
     g_Manager = ORVAN_NEW(EnlightenRuntimeManager, kMemGI);
     SetIEnlighten(g_Manager);
