@@ -1,0 +1,175 @@
+#include "Runtime/GI/Enlighten/GIMetaPass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/HalfFloatConversion.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+// A recording device that counts as a real one and reads back one prepared texel everywhere.
+class MetaDevice : public orvan::test::RecordingGfxDevice
+{
+public:
+    MetaDevice() { m_Renderer = ApiKindGLES3; }
+    bool ReadPixelsIntoImage(ImageReference& image, int, int, int width, int height, int, int) override
+    {
+        ++readbacks;
+        formats.push_back(image.format);
+        const int bytes = image.format == kTexFormatRGBAHalf ? 8 : 4;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint8_t* texel = image.Row(y) + x * bytes;
+                if (bytes == 4)
+                    std::copy(argb, argb + 4, texel);
+                else
+                    std::copy(reinterpret_cast<const uint8_t*>(half), reinterpret_cast<const uint8_t*>(half) + 8, texel);
+            }
+        return true;
+    }
+    int readbacks = 0;
+    std::vector<int32_t> formats;
+    uint8_t argb[4] = {255, 10, 20, 30};
+    uint16_t half[4] = {};
+};
+
+class GIMetaPassTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        previousDevice = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::copy(std::begin(caps.formatUsage), std::end(caps.formatUsage), savedUsage.begin());
+        savedNpot = caps.npotRenderTextureSupport;
+        caps.npotRenderTextureSupport = 1;
+        for (int format : {0, 2})
+            for (bool srgb : {false, true})
+                caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(format, srgb)] |= 1u << kUsageRender;
+        SetRenderBufferManager(&pool);
+        createdContext = GetSharedPassContext() == nullptr;
+        if (createdContext)
+            CreateSharedPassContext();
+        device.half[0] = ConvertFloatToHalf(2.0f);
+        device.half[3] = ConvertFloatToHalf(1.0f);
+    }
+    void TearDown() override
+    {
+        if (createdContext)
+            DestroySharedPassContext();
+        pool.Cleanup();
+        SetRenderBufferManager(nullptr);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::copy(savedUsage.begin(), savedUsage.end(), std::begin(caps.formatUsage));
+        caps.npotRenderTextureSupport = savedNpot;
+        SetGfxDeviceInstance(previousDevice);
+    }
+    size_t Count(const std::string& call) const
+    {
+        const std::vector<std::string> calls = device.Calls();
+        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(call, 0) == 0; }));
+    }
+    Vector4f Global(const char* name)
+    {
+        FastPropertyName property;
+        InitFastPropertyName(property, name);
+        const ShaderPropertySheet& sheet = GetSharedPassContext()->properties;
+        const int position = sheet.FindProperty(property, kShaderPropVector);
+        return position >= 0 ? sheet.GetVector(position) : Vector4f(-1, -1, -1, -1);
+    }
+    float GlobalFloat(const char* name)
+    {
+        FastPropertyName property;
+        InitFastPropertyName(property, name);
+        const ShaderPropertySheet& sheet = GetSharedPassContext()->properties;
+        const int position = sheet.FindProperty(property, kShaderPropFloat);
+        return position >= 0 ? sheet.GetFloat(position) : -1.0f;
+    }
+
+    MetaDevice device;
+    GfxDevice* previousDevice = nullptr;
+    std::array<uint32_t, kGraphicsFormatCount> savedUsage{};
+    int32_t savedNpot = 0;
+    RenderBufferManager pool;
+    bool createdContext = false;
+};
+
+TEST_F(GIMetaPassTest, AlbedoIsReadBackOnceSwappedToRGBADilatedAndHalved)
+{
+    GIRenderEntries entries(kMemTempAlloc);
+    // An entry whose object is gone draws nothing and says nothing.
+    entries.push_back(GIRenderEntry{123456789, Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)});
+    std::vector<uint8_t> output(2 * 2 * 4, 0);
+    orvan::test::LogCapture log;
+    ASSERT_TRUE(RenderGIAlbedo(4, 4, entries, output.data(), 1, 1, kGIMetaAlbedo, true, nullptr));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(device.readbacks, 1);
+    EXPECT_EQ(device.formats, std::vector<int32_t>{kTexFormatARGB32});
+    // A R G B (255, 10, 20, 30) comes out R G B A.
+    EXPECT_EQ(std::vector<uint8_t>(output.begin(), output.begin() + 4), (std::vector<uint8_t>{10, 20, 30, 255}));
+    EXPECT_EQ(Count("ClearTargets(7,0,0,0,0"), 1u);
+    EXPECT_EQ(Count("EnableSRGBOutput(true)"), 1u);
+    // The second draw runs in wireframe, which is put back.
+    EXPECT_EQ(Count("EnableWireframe(true)"), 1u);
+    EXPECT_FALSE(device.IsWireframeEnabled());
+    EXPECT_FALSE(device.IsSRGBOutputEnabled());
+    EXPECT_EQ(GetActiveRenderTexture(), nullptr);
+    EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+    // The pass's globals: the controls are reset afterwards, the others stay.
+    EXPECT_EQ(Global("orvan_MetaVertexControl"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(Global("orvan_MetaFragmentControl"), Vector4f(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(GlobalFloat("orvan_MaxOutputValue"), 0.97f);
+    EXPECT_FLOAT_EQ(GlobalFloat("orvan_OneOverOutputBoost"), 1.0f);
+}
+
+TEST_F(GIMetaPassTest, EmissionReadsHalfFloatsFromAnOpaqueBlackClear)
+{
+    GIRenderEntries entries(kMemTempAlloc);
+    std::vector<uint16_t> output(2 * 2 * 4, 0);
+    ASSERT_TRUE(RenderGIEmission(4, 4, entries, reinterpret_cast<uint8_t*>(output.data()), 1, 1, kGIMetaRealtimeEmission, true, nullptr));
+    EXPECT_EQ(device.readbacks, 1);
+    EXPECT_EQ(device.formats, std::vector<int32_t>{kTexFormatRGBAHalf});
+    EXPECT_EQ(Count("ClearTargets(7,0,0,0,1"), 1u);
+    EXPECT_EQ(Count("EnableSRGBOutput(false)"), 2u);
+    EXPECT_EQ(ConvertHalfToFloat(output[0]), 2.0f);
+    EXPECT_EQ(ConvertHalfToFloat(output[3]), 1.0f);
+
+    // Without a graphics device the albedo render refuses and says why; emission has no such check.
+    SetGfxDeviceInstance(nullptr);
+    orvan::test::LogCapture log;
+    std::vector<uint8_t> albedo(16);
+    EXPECT_FALSE(RenderGIAlbedo(4, 4, entries, albedo.data(), 1, 1, kGIMetaAlbedo, true, nullptr));
+    EXPECT_NE(log.ConsoleText().find("Error: Global Illumination requires a graphics device to render albedo."), std::string::npos);
+    SetGfxDeviceInstance(&device);
+}
+
+TEST_F(GIMetaPassTest, NoTemporaryTargetMeansNoImage)
+{
+    SetRenderBufferManager(nullptr);
+    GIRenderEntries entries(kMemTempAlloc);
+    std::vector<uint8_t> output(16, 7);
+    EXPECT_FALSE(RenderGIAlbedo(4, 4, entries, output.data(), 1, 1, kGIMetaAlbedo, true, nullptr));
+    EXPECT_EQ(device.readbacks, 0);
+    EXPECT_EQ(output[0], 7);
+    SetRenderBufferManager(&pool);
+    EXPECT_EQ(FindMetaPass(nullptr), -1);
+}
+}
