@@ -48,6 +48,25 @@ bool UsableTexture(const TextureParams& texture, int32_t texelBytes)
     return texture.pixels != nullptr && texture.width > 0 && texture.height > 0 && texture.rowBytes >= texture.width * texelBytes;
 }
 
+float HalfToFloat(uint16_t h);
+
+// The mean colour of the texture's texels, each read by the decoder into three floats.
+template<typename Decode>
+void MeanOfTexels(const TextureParams& texture, int32_t texelBytes, float* mean, Decode decode)
+{
+    double sum[3] = {};
+    for (int32_t y = 0; y < texture.height; ++y)
+    {
+        const uint8_t* row = static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowBytes);
+        for (int32_t x = 0; x < texture.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += decode(row + size_t(x) * size_t(texelBytes), c);
+    }
+    const double texels = double(texture.width) * double(texture.height);
+    for (int c = 0; c < 3; ++c)
+        mean[c] = float(sum[c] / texels);
+}
+
 float HalfToFloat(uint16_t h)
 {
     const uint32_t sign = uint32_t(h & 0x8000u) << 16;
@@ -80,17 +99,7 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, cons
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr || !UsableTexture(texture, 4))
         return false;
-    double sum[3] = {};
-    for (int32_t y = 0; y < texture.height; ++y)
-    {
-        const uint8_t* row = static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowBytes);
-        for (int32_t x = 0; x < texture.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                sum[c] += row[x * 4 + c] / 255.0;
-    }
-    const double texels = double(texture.width) * double(texture.height);
-    for (int c = 0; c < 3; ++c)
-        buffer->mean[c] = float(sum[c] / texels);
+    MeanOfTexels(texture, 4, buffer->mean, [](const uint8_t* texel, int c) { return texel[c] / 255.0; });
     ++buffer->fills;
     return true;
 }
@@ -100,21 +109,11 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, co
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr || !UsableTexture(texture, 8))
         return false;
-    double sum[3] = {};
-    for (int32_t y = 0; y < texture.height; ++y)
-    {
-        const uint8_t* row = static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowBytes);
-        for (int32_t x = 0; x < texture.width; ++x)
-            for (int c = 0; c < 3; ++c)
-            {
-                uint16_t half;
-                std::memcpy(&half, row + size_t(x) * 8 + size_t(c) * 2, 2);
-                sum[c] += HalfToFloat(half);
-            }
-    }
-    const double texels = double(texture.width) * double(texture.height);
-    for (int c = 0; c < 3; ++c)
-        buffer->mean[c] = float(sum[c] / texels);
+    MeanOfTexels(texture, 8, buffer->mean, [](const uint8_t* texel, int c) {
+        uint16_t half;
+        std::memcpy(&half, texel + size_t(c) * 2, 2);
+        return double(HalfToFloat(half));
+    });
     buffer->dynamicColour = workspace->dynamicEmission;
     std::memcpy(buffer->colour, workspace->emissionColour, sizeof(buffer->colour));
     ++buffer->fills;

@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Cameras/SkyboxGeometry.h"
 #include "Runtime/Cameras/SkyboxRender.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -28,28 +29,20 @@
 
 namespace
 {
-// Rows A, B, C of each face's view rotation; the face looks along -C.
-const float kFaceBasis[6][3][3] = {
-    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}},
-    {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
-    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-    {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-};
 // The pass a six-sided sky draws each face with.
 const int32_t kSixSidedPass[6] = {2, 3, 4, 5, 0, 1};
 constexpr int32_t kRenderTextureARGBHalf = 2;
 constexpr int32_t kRenderTextureARGB32 = 0;
 constexpr int32_t kDepth24 = 2;
 
+// Rows A, B, C of the face's basis; the face looks along -C.
 Matrix4x4f FaceViewMatrix(int32_t face)
 {
     Matrix4x4f view;
     view.SetIdentity();
     for (int32_t row = 0; row < 3; ++row)
         for (int32_t column = 0; column < 3; ++column)
-            view.Get(row, column) = kFaceBasis[face][row][column];
+            view.Get(row, column) = kCubemapFaceBases[face][row][column];
     return view;
 }
 

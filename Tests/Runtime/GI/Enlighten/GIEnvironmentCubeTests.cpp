@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/GI/Enlighten/GILightsFixture.h"
+#include "Tests/Runtime/GI/Enlighten/GIRenderTargetScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 namespace
@@ -100,9 +102,19 @@ public:
     bool ReadPixelsIntoImage(ImageReference& image, int, int, int width, int height, int, int) override
     {
         ++readbacks;
+        const bool floats = image.format == kTexFormatARGBFloat;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                std::copy(argb, argb + 4, image.Row(y) + x * 4);
+            {
+                if (floats)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        const float value = argb[c] / 255.0f;
+                        std::memcpy(image.Row(y) + x * 16 + c * 4, &value, 4);
+                    }
+                else
+                    std::copy(argb, argb + 4, image.Row(y) + x * 4);
+            }
         return true;
     }
     uint8_t argb[4] = {255, 255, 0, 0};
@@ -115,29 +127,11 @@ protected:
     void SetUp() override
     {
         GIEnvironmentCubeTest::SetUp();
-        previousDevice = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(caps.formatUsage), std::end(caps.formatUsage), savedUsage.begin());
-        savedNpot = caps.npotRenderTextureSupport;
-        caps.npotRenderTextureSupport = 1;
-        caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] |= 1u << kUsageRender;
-        SetRenderBufferManager(&pool);
         skybox = materials.Create();
         skybox->Reset();
         render->m_AmbientMode = 0;
         render->m_SkyboxMaterial = skybox->GetInstanceID();
         render->m_AmbientIntensity = 1.0f;
-    }
-    void TearDown() override
-    {
-        pool.Cleanup();
-        SetRenderBufferManager(nullptr);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(savedUsage.begin(), savedUsage.end(), std::begin(caps.formatUsage));
-        caps.npotRenderTextureSupport = savedNpot;
-        SetGfxDeviceInstance(previousDevice);
-        GIEnvironmentCubeTest::TearDown();
     }
     size_t Count(const std::string& call) const
     {
@@ -146,10 +140,8 @@ protected:
     }
 
     ReadbackDevice device;
-    GfxDevice* previousDevice = nullptr;
-    std::array<uint32_t, kGraphicsFormatCount> savedUsage{};
-    int32_t savedNpot = 0;
-    RenderBufferManager pool;
+    GIRenderTargetScope targets{device};
+    RenderBufferManager& pool = targets.pool;
     orvan::test::CreatedObjects<Material> materials;
     Material* skybox = nullptr;
 };

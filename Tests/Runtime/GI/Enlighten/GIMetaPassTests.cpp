@@ -16,6 +16,7 @@
 #include "Runtime/Math/HalfFloatConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Runtime/GI/Enlighten/GIRenderTargetScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -55,16 +56,6 @@ protected:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
-        previousDevice = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(std::begin(caps.formatUsage), std::end(caps.formatUsage), savedUsage.begin());
-        savedNpot = caps.npotRenderTextureSupport;
-        caps.npotRenderTextureSupport = 1;
-        for (int format : {0, 2})
-            for (bool srgb : {false, true})
-                caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(format, srgb)] |= 1u << kUsageRender;
-        SetRenderBufferManager(&pool);
         createdContext = GetSharedPassContext() == nullptr;
         if (createdContext)
             CreateSharedPassContext();
@@ -75,12 +66,6 @@ protected:
     {
         if (createdContext)
             DestroySharedPassContext();
-        pool.Cleanup();
-        SetRenderBufferManager(nullptr);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        std::copy(savedUsage.begin(), savedUsage.end(), std::begin(caps.formatUsage));
-        caps.npotRenderTextureSupport = savedNpot;
-        SetGfxDeviceInstance(previousDevice);
     }
     size_t Count(const std::string& call) const
     {
@@ -105,10 +90,8 @@ protected:
     }
 
     MetaDevice device;
-    GfxDevice* previousDevice = nullptr;
-    std::array<uint32_t, kGraphicsFormatCount> savedUsage{};
-    int32_t savedNpot = 0;
-    RenderBufferManager pool;
+    GIRenderTargetScope targets{device};
+    RenderBufferManager& pool = targets.pool;
     bool createdContext = false;
 };
 
