@@ -91,8 +91,16 @@ public:
     bool NeedsSolve() const { return !m_Converged.load() || m_ForcedUpdates.load() > 0; }
     void Solve(float r, float g, float b);
 
-    // Set by the albedo set-parameter command; read after FlushCommands.
-    void SetAlbedoData(const SystemAlbedoData& data) { m_Albedo = data; }
+    // Set by the albedo set-parameter command from the copies it took when issued; the data then
+    // points at the system's own copies of the buffers. Read after FlushCommands.
+    void SetAlbedoData(const SystemAlbedoData& data, const AlbedoBuffer& albedo, const EmissiveBuffer& emissive)
+    {
+        m_AlbedoCopy = albedo;
+        m_EmissiveCopy = emissive;
+        m_Albedo = data;
+        m_Albedo.albedo = data.albedo != nullptr ? &m_AlbedoCopy : nullptr;
+        m_Albedo.emissive = data.emissive != nullptr ? &m_EmissiveCopy : nullptr;
+    }
     const SystemAlbedoData& GetAlbedoData() const { return m_Albedo; }
 
 protected:
@@ -105,6 +113,8 @@ private:
     std::atomic<bool> m_Converged{false};
     SystemSolutionSpace* m_SolutionSpace = nullptr;
     SystemAlbedoData m_Albedo;
+    AlbedoBuffer m_AlbedoCopy;
+    EmissiveBuffer m_EmissiveCopy;
 };
 
 class BaseProbeSet

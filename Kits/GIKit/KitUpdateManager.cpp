@@ -98,18 +98,27 @@ private:
 class UpdateManager::AlbedoCommand final : public Command
 {
 public:
-    AlbedoCommand(const Geo::GeoGuid& guid, const SystemAlbedoData& data) : m_Guid(guid), m_Data(data) {}
+    // The buffers are copied now: the engine may refill its own before the command runs.
+    AlbedoCommand(const Geo::GeoGuid& guid, const SystemAlbedoData& data) : m_Guid(guid), m_Data(data)
+    {
+        if (data.albedo != nullptr)
+            m_Albedo = *data.albedo;
+        if (data.emissive != nullptr)
+            m_Emissive = *data.emissive;
+    }
     void Execute(UpdateManager& manager) override
     {
         std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
         const auto it = manager.m_Systems.find(m_Guid);
         if (it != manager.m_Systems.end())
-            it->second->SetAlbedoData(m_Data);
+            it->second->SetAlbedoData(m_Data, m_Albedo, m_Emissive);
     }
 
 private:
     Geo::GeoGuid m_Guid;
     SystemAlbedoData m_Data;
+    AlbedoBuffer m_Albedo;
+    EmissiveBuffer m_Emissive;
 };
 
 class UpdateManager::FlushCommand final : public Command

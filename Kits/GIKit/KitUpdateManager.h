@@ -108,7 +108,8 @@ public:
     bool FindLight(const Geo::GeoGuid& key, InputLight* light) const;
     size_t GetLightCount() const;
 
-    // The system's albedo and emission from now on; dropped silently when the GUID is unknown.
+    // The system's albedo and emission from now on, the buffers copied at the call; dropped
+    // silently when the GUID is unknown.
     bool SetSystemAlbedo(const Geo::GeoGuid& guid, const SystemAlbedoData& data);
 
     bool HasSystem(const Geo::GeoGuid& guid) const;

@@ -88,10 +88,20 @@ TEST_F(GIAlbedoUpdatesTest, ApplyHandsTheBuffersToTheKitSystemOrSaysWhatIsMissin
     const Enlighten::BaseSystem* system = kit->FindSystem(GuidOf(H(1)));
     ASSERT_NE(system, nullptr);
     RadiosityData* data = manager->dataStore.FindRadiosityData(H(1));
-    EXPECT_TRUE(system->GetAlbedoData().valid);
-    EXPECT_EQ(system->GetAlbedoData().albedo, data->GetAlbedoBuffer());
-    EXPECT_EQ(system->GetAlbedoData().emissive, data->GetEmissiveBuffer());
-    EXPECT_EQ(system->GetAlbedoData().reserved0, nullptr);
+    const Enlighten::SystemAlbedoData& sent = system->GetAlbedoData();
+    EXPECT_TRUE(sent.valid);
+    EXPECT_EQ(sent.reserved0, nullptr);
+    ASSERT_NE(sent.albedo, nullptr);
+    ASSERT_NE(sent.emissive, nullptr);
+    // The kit holds copies taken when the command was issued: refilling the engine's buffers
+    // afterwards (as the next rebuild does) does not reach it until the next apply.
+    EXPECT_NE(sent.albedo, data->GetAlbedoBuffer());
+    EXPECT_EQ(sent.albedo->mean[0], data->GetAlbedoBuffer()->mean[0]);
+    data->GetAlbedoBuffer()->mean[0] = 0.25f;
+    data->GetEmissiveBuffer()->mean[2] = 3.0f;
+    kit->FlushCommands();
+    EXPECT_EQ(sent.albedo->mean[0], 1.0f);
+    EXPECT_EQ(sent.emissive->mean[2], 0.0f);
 
     // The frame update applies the queue and tells the kit its inputs changed.
     manager->albedoApplyQueue.Insert(GuidOf(H(2)));
