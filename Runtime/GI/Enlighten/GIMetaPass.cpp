@@ -67,12 +67,6 @@ const MetaPassNames& GetMetaPassNames()
     return names;
 }
 
-struct DrawItem
-{
-    Material* material = nullptr;
-    int32_t subMesh = 0;
-};
-
 // The material a draw item without a usable meta pass falls back to, with its meta pass.
 struct Fallback
 {
@@ -118,14 +112,6 @@ const char* ObjectNameOrNA(int32_t instanceID)
     return go != nullptr ? go->GetName() : "N/A";
 }
 
-bool DrawsEmission(int32_t flags, uint32_t giFlags)
-{
-    if ((giFlags & kLightmapFlagEmissiveIsBlack) != 0)
-        return false;
-    return ((flags & kGIMetaRealtimeEmission) != 0 && (giFlags & kLightmapFlagRealtimeEmissive) != 0) ||
-           ((flags & kGIMetaBakedEmission) != 0 && (giFlags & kLightmapFlagBakedEmissive) != 0);
-}
-
 void DrawEntry(const GIRenderEntry& entry, int32_t flags, int32_t mode, const Fallback& fallback, ShaderPassContext& passContext, GfxDevice& device)
 {
     MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(entry.instanceID));
@@ -138,13 +124,8 @@ void DrawEntry(const GIRenderEntry& entry, int32_t flags, int32_t mode, const Fa
     world.SetIdentity();
     if (Transform* transform = renderer->GetRenderingTransform())
         world = transform->GetLocalToWorldMatrix();
-    std::vector<DrawItem> items;
-    const StaticBatchInfo& batch = renderer->GetRendererData().staticBatchInfo;
-    for (int32_t i = 0; i < renderer->GetMaterialCount(); ++i)
-    {
-        const int32_t slot = batch.subMeshCount != 0 ? std::min<int32_t>(i, int32_t(batch.subMeshCount) - 1) : i;
-        items.push_back({dynamic_cast<Material*>(InstanceIdToObject(renderer->GetMaterialID(i))), int32_t(batch.firstSubMesh) + slot});
-    }
+    dynamic_array<GIMetaDrawItem> items(kMemTempAlloc);
+    CollectMetaDrawItems(*renderer, items);
     if (items.empty())
         return;
 
@@ -157,7 +138,7 @@ void DrawEntry(const GIRenderEntry& entry, int32_t flags, int32_t mode, const Fa
     builtins.SetDynamicVector(BuiltinVectorProperty(names.lightmapST), entry.lightmapST, kShaderPropertyKnownAbsent);
     builtins.SetDynamicVector(BuiltinVectorProperty(names.dynamicLightmapST), entry.lightmapST, kShaderPropertyKnownAbsent);
 
-    for (const DrawItem& item : items)
+    for (const GIMetaDrawItem& item : items)
     {
         Material* material = item.material;
         int32_t pass = FindMetaPass(material);
@@ -172,7 +153,7 @@ void DrawEntry(const GIRenderEntry& entry, int32_t flags, int32_t mode, const Fa
                            NameOrNA(item.material), "N/A");
             continue;
         }
-        if (mode == 1 && !DrawsEmission(flags, material->GetLightmapFlags()))
+        if (mode == 1 && !MetaPassDrawsEmission(flags, material->GetLightmapFlags()))
             continue;
         const int32_t channels = ApplyMaterialPass(material, pass, &passContext, ActiveSubShader(material));
         if (channels == -1)
@@ -246,6 +227,27 @@ bool RenderImage(int32_t mode, int32_t width, int32_t height, const GIRenderEntr
     InitImageReference(image, width, height, width * texelBytes, format, pixels.data());
     return image.HasPixels() && RenderMetaPassToImage(mode, entries, flags, image, swapToRGBA);
 }
+}
+
+void CollectMetaDrawItems(const MeshRenderer& renderer, dynamic_array<GIMetaDrawItem>& items)
+{
+    const StaticBatchInfo& batch = renderer.GetRendererData().staticBatchInfo;
+    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        const int32_t slot = batch.subMeshCount != 0 ? std::min<int32_t>(i, int32_t(batch.subMeshCount) - 1) : i;
+        GIMetaDrawItem item;
+        item.material = dynamic_cast<Material*>(InstanceIdToObject(renderer.GetMaterialID(i)));
+        item.subMesh = int32_t(batch.firstSubMesh) + slot;
+        items.push_back(item);
+    }
+}
+
+bool MetaPassDrawsEmission(int32_t passFlags, uint32_t lightmapFlags)
+{
+    if ((lightmapFlags & kLightmapFlagEmissiveIsBlack) != 0)
+        return false;
+    return ((passFlags & kGIMetaRealtimeEmission) != 0 && (lightmapFlags & kLightmapFlagRealtimeEmissive) != 0) ||
+           ((passFlags & kGIMetaBakedEmission) != 0 && (lightmapFlags & kLightmapFlagBakedEmissive) != 0);
 }
 
 int32_t FindMetaPass(const Material* material)

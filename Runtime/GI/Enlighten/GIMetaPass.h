@@ -43,5 +43,18 @@ bool RenderGIEmission(int32_t width, int32_t height, const GIRenderEntries& entr
 bool RenderMetaPassToImage(int32_t mode, const GIRenderEntries& entries, int32_t flags, ImageReference& image, bool swapToRGBA);
 // Draws every entry twice with the current device state, the second time in wireframe.
 void DrawMetaPass(int32_t flags, const GIRenderEntries& entries, int32_t mode);
+// What one renderer draws: per material slot its material (null for a broken reference) and the
+// sub-mesh, the renderer's first sub-mesh plus the slot, the slot clamped to the sub-mesh count
+// when the renderer draws part of a combined mesh.
+struct GIMetaDrawItem
+{
+    Material* material = nullptr;
+    int32_t subMesh = 0;
+};
+class MeshRenderer;
+void CollectMetaDrawItems(const MeshRenderer& renderer, dynamic_array<GIMetaDrawItem>& items);
+// Whether the emission pass draws a material with these lightmap flags under the pass flags.
+bool MetaPassDrawsEmission(int32_t passFlags, uint32_t lightmapFlags);
+
 // The last pass of the active subshader whose light mode is "META"; -1 when none or no shader.
 int32_t FindMetaPass(const Material* material);

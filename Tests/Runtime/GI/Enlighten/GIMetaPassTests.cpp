@@ -14,6 +14,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/HalfFloatConversion.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Runtime/GI/Enlighten/GIRenderTargetScope.h"
@@ -154,5 +156,47 @@ TEST_F(GIMetaPassTest, NoTemporaryTargetMeansNoImage)
     EXPECT_EQ(output[0], 7);
     SetRenderBufferManager(&pool);
     EXPECT_EQ(FindMetaPass(nullptr), -1);
+}
+
+TEST_F(GIMetaPassTest, SlotsOfACombinedMeshClampToItsSubMeshRange)
+{
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    renderer->Reset();
+    renderer->SetMaterialCount(3);
+    renderer->SetStaticBatchInfo(5, 2);
+    dynamic_array<GIMetaDrawItem> items(kMemTempAlloc);
+    CollectMetaDrawItems(*renderer, items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].subMesh, 5);
+    EXPECT_EQ(items[1].subMesh, 6);
+    EXPECT_EQ(items[2].subMesh, 6);
+    // Empty slots: no material, the fallback takes over when drawing.
+    EXPECT_EQ(items[0].material, nullptr);
+    renderer->ClearStaticBatchInfo();
+    items.clear();
+    CollectMetaDrawItems(*renderer, items);
+    EXPECT_EQ(items[2].subMesh, 2);
+    DeleteObject(renderer);
+}
+
+TEST_F(GIMetaPassTest, TheEmissionPassDrawsOnlyMaterialsEmittingForTheWantedKind)
+{
+    struct Case
+    {
+        int32_t passFlags;
+        uint32_t lightmapFlags;
+        bool draws;
+    };
+    const Case cases[] = {
+        {kGIMetaRealtimeEmission, 1, true},
+        {kGIMetaRealtimeEmission, 1 | 4, false},
+        {kGIMetaRealtimeEmission, 2, false},
+        {kGIMetaBakedEmission, 2, true},
+        {kGIMetaBakedEmission, 2 | 4, false},
+        {kGIMetaRealtimeEmission | kGIMetaBakedEmission, 2, true},
+        {kGIMetaAlbedo, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MetaPassDrawsEmission(c.passFlags, c.lightmapFlags), c.draws) << c.passFlags << " " << c.lightmapFlags;
 }
 }
