@@ -12,16 +12,49 @@ namespace Enlighten
 struct DynamicMaterialWorkspace
 {
     uint32_t clusterCount;
+    // The dynamic emission colour of the last instance set, applied when the emissive buffer is
+    // next initialised.
+    bool dynamicEmission = false;
+    float emissionColour[4] = {};
 };
 
+// Each buffer keeps the mean of the texels it was last filled from (linear RGB), which is all the
+// kit's solver reads of a system's surfaces.
 struct AlbedoBuffer
 {
     Geo::GeoGuid system;
+    float mean[3] = {1.0f, 1.0f, 1.0f};
+    uint32_t fills = 0;
 };
 
 struct EmissiveBuffer
 {
     Geo::GeoGuid system;
+    float mean[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t fills = 0;
+    // A colour set for a material instance replaces what the texels say.
+    bool dynamicColour = false;
+    float colour[4] = {};
+};
+
+// A texel image the buffers are filled from: 8-bit RGBA for albedo, four half floats for emission.
+struct TextureParams
+{
+    const void* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowBytes = 0;
+};
+
+// What the albedo set-parameter command gives a system.
+struct SystemAlbedoData
+{
+    const void* reserved0 = nullptr;
+    const void* reserved1 = nullptr;
+    const AlbedoBuffer* albedo = nullptr;
+    const EmissiveBuffer* emissive = nullptr;
+    const void* reserved2 = nullptr;
+    bool valid = false;
 };
 
 // 0 for null input.
@@ -33,4 +66,20 @@ size_t CalcEmissiveBufferSize(const InputWorkspace* inputWorkspace);
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* block);
 AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* inputWorkspace, void* block);
 EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* inputWorkspace, void* block);
+
+// False for missing arguments or a texture smaller than its row bytes say.
+bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                       const TextureParams& texture, int32_t flags, AlbedoBuffer* buffer);
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         const TextureParams& texture, int32_t flags, EmissiveBuffer* buffer);
+bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData, AlbedoBuffer* buffer);
+bool UpdateEmissiveBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData, EmissiveBuffer* buffer);
+// The lookup workspace the per-instance material calls need.
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
+// The instance's emission becomes a colour of its own (the GUIDs select the material and its
+// sub-part; all ones: any). The colour reaches the emissive buffer at its next initialisation.
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         uint64_t instanceHash, const Geo::GeoGuid& materialGuid, const Geo::GeoGuid& partGuid, void* lookupWorkspace);
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData, uint64_t instanceHash,
+                               const Geo::GeoGuid& materialGuid, const Geo::GeoGuid& partGuid, const float* linearColour, void* lookupWorkspace);
 }

@@ -10,6 +10,7 @@
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/KitBlocks.h"
 #include "Kits/GIKit/KitGpuTexture.h"
+#include "Kits/GIKit/KitMaterials.h"
 
 namespace Enlighten
 {
@@ -90,6 +91,18 @@ public:
     bool NeedsSolve() const { return !m_Converged.load() || m_ForcedUpdates.load() > 0; }
     void Solve(float r, float g, float b);
 
+    // Set by the albedo set-parameter command from the copies it took when issued; the data then
+    // points at the system's own copies of the buffers. Read after FlushCommands.
+    void SetAlbedoData(const SystemAlbedoData& data, const AlbedoBuffer& albedo, const EmissiveBuffer& emissive)
+    {
+        m_AlbedoCopy = albedo;
+        m_EmissiveCopy = emissive;
+        m_Albedo = data;
+        m_Albedo.albedo = data.albedo != nullptr ? &m_AlbedoCopy : nullptr;
+        m_Albedo.emissive = data.emissive != nullptr ? &m_EmissiveCopy : nullptr;
+    }
+    const SystemAlbedoData& GetAlbedoData() const { return m_Albedo; }
+
 protected:
     virtual ~BaseSystem();
 
@@ -99,6 +112,9 @@ private:
     std::atomic<int32_t> m_ForcedUpdates{0};
     std::atomic<bool> m_Converged{false};
     SystemSolutionSpace* m_SolutionSpace = nullptr;
+    SystemAlbedoData m_Albedo;
+    AlbedoBuffer m_AlbedoCopy;
+    EmissiveBuffer m_EmissiveCopy;
 };
 
 class BaseProbeSet

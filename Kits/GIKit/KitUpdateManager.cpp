@@ -76,6 +76,51 @@ private:
     int32_t m_Value;
 };
 
+class UpdateManager::LightCommand final : public Command
+{
+public:
+    explicit LightCommand(const InputLight& light) : m_Light(light), m_Remove(false) {}
+    explicit LightCommand(const Geo::GeoGuid& key) : m_Remove(true) { m_Light.key = key; }
+    void Execute(UpdateManager& manager) override
+    {
+        std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
+        if (m_Remove)
+            manager.m_Lights.erase(m_Light.key);
+        else
+            manager.m_Lights[m_Light.key] = m_Light;
+    }
+
+private:
+    InputLight m_Light;
+    bool m_Remove;
+};
+
+class UpdateManager::AlbedoCommand final : public Command
+{
+public:
+    // The buffers are copied now: the engine may refill its own before the command runs.
+    AlbedoCommand(const Geo::GeoGuid& guid, const SystemAlbedoData& data) : m_Guid(guid), m_Data(data)
+    {
+        if (data.albedo != nullptr)
+            m_Albedo = *data.albedo;
+        if (data.emissive != nullptr)
+            m_Emissive = *data.emissive;
+    }
+    void Execute(UpdateManager& manager) override
+    {
+        std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
+        const auto it = manager.m_Systems.find(m_Guid);
+        if (it != manager.m_Systems.end())
+            it->second->SetAlbedoData(m_Data, m_Albedo, m_Emissive);
+    }
+
+private:
+    Geo::GeoGuid m_Guid;
+    SystemAlbedoData m_Data;
+    AlbedoBuffer m_Albedo;
+    EmissiveBuffer m_Emissive;
+};
+
 class UpdateManager::FlushCommand final : public Command
 {
 public:
@@ -404,6 +449,38 @@ void UpdateManager::SetUpdateGate(bool open)
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_GateOpen = open;
     m_Wake.notify_all();
+}
+
+bool UpdateManager::SetSystemAlbedo(const Geo::GeoGuid& guid, const SystemAlbedoData& data)
+{
+    return Issue<AlbedoCommand>(guid, data);
+}
+
+bool UpdateManager::UpdateLight(const InputLight& light)
+{
+    return Issue<LightCommand>(light);
+}
+
+void UpdateManager::RemoveLight(const Geo::GeoGuid& key)
+{
+    Issue<LightCommand>(key);
+}
+
+bool UpdateManager::FindLight(const Geo::GeoGuid& key, InputLight* light) const
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    const auto it = m_Lights.find(key);
+    if (it == m_Lights.end())
+        return false;
+    if (light != nullptr)
+        *light = it->second;
+    return true;
+}
+
+size_t UpdateManager::GetLightCount() const
+{
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    return m_Lights.size();
 }
 
 bool UpdateManager::HasSystem(const Geo::GeoGuid& guid) const

@@ -15,6 +15,7 @@
 
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/GeoMemory.h"
+#include "Kits/GIKit/KitLights.h"
 #include "Kits/GIKit/KitSystems.h"
 #include "Kits/GIKit/KitThreadGroup.h"
 #include "Kits/GIKit/KitUpdateProperties.h"
@@ -99,6 +100,18 @@ public:
     void SetSystemEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment);
     void SetProbeSetEnvironment(const Geo::GeoGuid& guid, const Geo::GeoGuid& environment);
 
+    // Lights by key: an update replaces the light with that key, a removal of an unknown key is
+    // ignored. Both are commands.
+    bool UpdateLight(const InputLight& light);
+    void RemoveLight(const Geo::GeoGuid& key);
+    // Read after FlushCommands; false when absent.
+    bool FindLight(const Geo::GeoGuid& key, InputLight* light) const;
+    size_t GetLightCount() const;
+
+    // The system's albedo and emission from now on, the buffers copied at the call; dropped
+    // silently when the GUID is unknown.
+    bool SetSystemAlbedo(const Geo::GeoGuid& guid, const SystemAlbedoData& data);
+
     bool HasSystem(const Geo::GeoGuid& guid) const;
     bool HasProbeSet(const Geo::GeoGuid& guid) const;
     // Read after FlushCommands; null when absent.
@@ -147,6 +160,8 @@ private:
     class FlushCommand;
     class ObjectCommand;
     friend class ObjectCommand;
+    class LightCommand;
+    class AlbedoCommand;
 
     void UpdateThreadMain();
     void RunOneUpdate();
@@ -195,6 +210,7 @@ private:
     std::map<Geo::GeoGuid, BaseSystem*, GuidOrder> m_Systems;
     std::map<Geo::GeoGuid, BaseProbeSet*, GuidOrder> m_ProbeSets;
     std::map<Geo::GeoGuid, Geo::GeoGuid, GuidOrder> m_ObjectEnvironments;
+    std::map<Geo::GeoGuid, InputLight, GuidOrder> m_Lights;
     // The objects of the running solve phase.
     struct SolveEntry
     {

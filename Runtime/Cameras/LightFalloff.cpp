@@ -29,7 +29,7 @@ float GetLightRenderModeBias(int renderMode)
     return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
 }
 
-OrvanInputLightFalloffTable* OrvanInputLightFalloffTable::Create()
+OrvanInputLightFalloffTable* OrvanInputLightFalloffTable::Create(const float* values)
 {
     OrvanInputLightFalloffTable* holder = ORVAN_NEW(OrvanInputLightFalloffTable, kMemGI);
     if (holder == nullptr)
@@ -38,13 +38,7 @@ OrvanInputLightFalloffTable* OrvanInputLightFalloffTable::Create()
     if (holder->m_Table == nullptr)
         return holder;
     for (int i = 0; i < kEntryCount; ++i)
-        holder->m_Table[i] = 0.0f;
-    // Samples at distances i / 15 of the range, so the squared distance over the squared range.
-    for (int i = 2; i <= 14; ++i)
-    {
-        const float d = float(i) / 15.0f;
-        holder->m_Table[i] = EvaluateLightFalloff(d * d);
-    }
+        holder->m_Table[i] = values != nullptr ? values[i] : 0.0f;
     return holder;
 }
 

@@ -20,8 +20,8 @@ class OrvanInputLightFalloffTable
 public:
     static constexpr int kEntryCount = 16;
 
-    // A table with entries 2 to 14 filled from the squared sample distances, count 1.
-    static OrvanInputLightFalloffTable* Create();
+    // A table holding the sixteen values (zeros without them), count 1.
+    static OrvanInputLightFalloffTable* Create(const float* values = nullptr);
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last release frees the table and the holder.
     void Release();

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/IEnlighten.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -32,7 +33,7 @@ constexpr float kRendererBoolThreshold = 0.001f;
 // Realtime lightmap indices from here up mean the renderer has none.
 constexpr uint16_t kFirstInvalidRealtimeLightmapIndex = 0xFFFE;
 constexpr const char* kRealtimeGIUnsupported =
-    "Realtime GI is not supported in this build: an animated emission colour does not update the renderer's realtime lightmap.";
+    "Realtime GI is not running in this player: an animated emission colour does not update the renderer's realtime lightmap.";
 
 Renderer& BoundRenderer(Object& target)
 {
@@ -87,17 +88,26 @@ Material* MaterialInSlot(const Renderer& renderer, int32_t slot)
     return id != 0 ? dynamic_object_cast<Material>(InstanceIdToObject(id)) : nullptr;
 }
 
-// An animated emission colour would reach realtime GI here; this build has none, which is said once
-// per renderer rather than left silent.
-void ReportEmissionForRealtimeGI(const Renderer& renderer, const ShaderPropertySheet& sheet, FastPropertyName name, int component)
+// An animated emission colour reaches realtime GI once its blue is written (the last component a
+// colour curve writes); a player without the realtime GI module says once per renderer that it
+// cannot follow.
+void ReportEmissionForRealtimeGI(Renderer& renderer, const ShaderPropertySheet& sheet, FastPropertyName name, int component)
 {
     if (component != 2 || name != s_EmissionColor)
         return;
     if (renderer.GetRendererData().realtimeLightmapIndex >= kFirstInvalidRealtimeLightmapIndex)
         return;
-    if (sheet.FindProperty(name, kShaderPropVector) < 0)
+    const int position = sheet.FindProperty(name, kShaderPropVector);
+    if (position < 0)
         return;
-    LogMessageOnce(kRealtimeGIUnsupported, kLog, renderer.GetInstanceID());
+    IEnlighten* gi = GetIEnlighten();
+    if (gi == nullptr)
+    {
+        LogMessageOnce(kRealtimeGIUnsupported, kLog, renderer.GetInstanceID());
+        return;
+    }
+    const Vector4f value = sheet.GetVector(position);
+    gi->SetRendererEmissiveColor(renderer, ColorRGBAf(value.x, value.y, value.z, value.w));
 }
 
 float GetReceiveShadows(Object& target)

@@ -249,6 +249,48 @@ void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& passCon
     RestoreDeviceMatrices(saved);
 }
 
+namespace
+{
+const SubShader* ActiveSkySubShader(Material& material, int32_t& index)
+{
+    Shader* shader = material.GetShaderOrDefault();
+    KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty())
+        return nullptr;
+    index = std::min<int32_t>(std::max<int32_t>(runtime->activeSubShader, 0), int32_t(runtime->subShaders.size()) - 1);
+    return runtime->subShaders[size_t(index)];
+}
+}
+
+bool DrawSkyboxFace(Material& material, int32_t pass, ShaderPassContext& passContext, GfxDevice& device)
+{
+    int32_t subShader = 0;
+    const SubShader* active = ActiveSkySubShader(material, subShader);
+    if (active == nullptr || pass < 0 || pass >= 6 || size_t(pass) >= active->passes.size())
+        return false;
+    ForgetBuffersOfOtherDevices(device);
+    if (!EnsureCube(device))
+        return false;
+    DrawSkyPass(material, pass, subShader, s_Sky.cube, s_Sky.cubeFormat, int(sizeof(SkyCubeVertex)), uint32_t(pass * 6), 6, passContext, device);
+    return true;
+}
+
+bool DrawSkybox(Material& material, ShaderPassContext& passContext, GfxDevice& device)
+{
+    int32_t subShader = 0;
+    const SubShader* active = ActiveSkySubShader(material, subShader);
+    if (active == nullptr)
+        return false;
+    ForgetBuffersOfOtherDevices(device);
+    if (!EnsureSphere(device))
+        return false;
+    for (size_t pass = 0; pass < active->passes.size(); ++pass)
+        if (active->passes[pass] != nullptr && DrawsSkyPass(*active->passes[pass]))
+            DrawSkyPass(material, int32_t(pass), subShader, s_Sky.sphere, s_Sky.sphereFormat, int(sizeof(SkySphereVertex)), 0,
+                uint32_t(s_Sky.sphereVertexCount), passContext, device);
+    return true;
+}
+
 void RenderCameraSkybox(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
 {
     Material* material = GetSkyboxMaterial(camera);

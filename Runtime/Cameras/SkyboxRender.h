@@ -17,6 +17,11 @@ void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& passCon
 void SetupSkyboxSun(const Camera& camera, ShaderPassContext& passContext, GfxDevice& device);
 // The light the sky takes as its sun, or null.
 LightSharedSettings* FindSkyboxSun();
+// With the device's current matrices and the sky at the origin: one pass of a six-sided sky (the
+// cube face of that pass), or every pass of the sky whose light mode draws skies. False when the
+// material has no usable shader.
+bool DrawSkyboxFace(Material& material, int32_t pass, ShaderPassContext& passContext, GfxDevice& device);
+bool DrawSkybox(Material& material, ShaderPassContext& passContext, GfxDevice& device);
 // Only for a camera that clears to the skybox and has a skybox material: camera events 14 and 15
 // around the draw.
 void RenderCameraSkybox(Camera& camera, ShaderPassContext& passContext, GfxDevice& device);

@@ -137,6 +137,8 @@ public:
 
     // True while added properties wait to be merged (see DynamicPropertySheet).
     virtual bool HasPendingEntries() const { return false; }
+    // True when properties outside the sheet's layout were recorded (see DynamicPropertySheet).
+    virtual bool HasExtraProperties() const { return false; }
 
     // Lookups: the first entry of the kind with the name, or -1.
     int FindProperty(FastPropertyName name, ShaderPropertyKind kind) const;

@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/Cameras/Renderer.h"
 #include "Runtime/GI/Enlighten/AtlasTextures.h"
+#include "Runtime/GI/Enlighten/GIAlbedoUpdates.h"
+#include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/SceneGIDataLoading.h"
 #include "Runtime/GI/Enlighten/SceneSystems.h"
@@ -22,21 +27,6 @@ SystemGuid MakeEnvironmentGuid()
     std::memcpy(guid.bytes, words, sizeof(words));
     return guid;
 }
-
-// The operations whose work lives with the scene's albedo, lights and data loading; each says
-// once that this build cannot do it yet instead of pretending to.
-void ReportUnsupported(uint32_t& reported, uint32_t bit, const char* operation)
-{
-    if ((reported & bit) != 0)
-        return;
-    reported |= bit;
-    core::string message = "Realtime GI: ";
-    message += operation;
-    message += " is not supported in this build.";
-    LogString(message.c_str());
-}
-
-uint32_t g_UnsupportedReported = 0;
 }
 
 RealtimeGIServices& GetRealtimeGIServices()
@@ -133,7 +123,15 @@ bool EnlightenRuntimeManager::IsProbeSetRegistered(const Hash128& hash)
 OrvanInputLightFalloffTable* EnlightenRuntimeManager::GetDefaultFalloffTable()
 {
     if (defaultFalloffTable == nullptr)
-        defaultFalloffTable = OrvanInputLightFalloffTable::Create();
+    {
+        float values[OrvanInputLightFalloffTable::kEntryCount];
+        BuildDefaultFalloffValues(values);
+        OrvanInputLightFalloffTable* table = OrvanInputLightFalloffTable::Create(values);
+        ReplaceFalloffTable(defaultFalloffTable, table);
+        // Create counted the new table once already; the holder's reference is the one left.
+        if (table != nullptr)
+            table->Release();
+    }
     return defaultFalloffTable;
 }
 
@@ -144,27 +142,65 @@ HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
     return updateManager;
 }
 
-bool EnlightenRuntimeManager::SetRendererEmissiveColor(Renderer&, const ColorRGBAf&)
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(Renderer& renderer, const ColorRGBAf& color)
 {
-    ReportUnsupported(g_UnsupportedReported, 1u, "SetRendererEmissiveColor");
-    return false;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const EnlightenSceneMapping& mapping = settings->m_EnlightenSceneMapping;
+    const EnlightenRendererInformation* info = mapping.FindRenderer(renderer.GetInstanceID());
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
+    if (!FastEmissiveUpdate(info->instanceHash, dataStore.FindRadiosityData(system.radiositySystemHash), color))
+        return false;
+    albedoApplyQueue.Insert(SystemGuidOfHash(system.inputSystemHash));
+    return true;
 }
 
-bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t)
+bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
 {
-    ReportUnsupported(g_UnsupportedReported, 2u, "QueueRendererAlbedoUpdate");
-    return false;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const EnlightenSceneMapping& mapping = settings->m_EnlightenSceneMapping;
+    const EnlightenRendererInformation* info = mapping.FindRenderer(rendererInstanceID);
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return false;
+    const Hash128& hash = mapping.m_Systems[size_t(info->systemId)].inputSystemHash;
+    if (hash == Hash128())
+        return false;
+    albedoRebuildQueue.Insert(SystemGuidOfHash(hash));
+    return true;
 }
 
 void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
 {
-    ReportUnsupported(g_UnsupportedReported, 4u, "QueueAllAlbedoUpdates");
+    for (const auto& entry : systemsByGuid)
+        albedoRebuildQueue.Insert(entry.first);
 }
 
-void EnlightenRuntimeManager::QueueLights(Light* const*, size_t count)
+void EnlightenRuntimeManager::QueueLights(Light* const* lights, size_t count)
 {
-    if (count != 0)
-        ReportUnsupported(g_UnsupportedReported, 8u, "QueueLights");
+    queuedLights.Clear();
+    const OrvanInputLightFalloffTable* defaultTable = GetDefaultFalloffTable();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (lights[i] == nullptr)
+            continue;
+        const LightSharedSettings& light = lights[i]->GetSettings();
+        if (light.bounceIntensity == 0.0f)
+            continue;
+        const Hash128 key = MakeLightKey(light);
+        if (queuedLights.Find(key) != nullptr)
+            continue;
+        if (GILight* record = queuedLights.Append())
+        {
+            record->key = key;
+            record->lightDataWord = light.ownerInstanceID;
+            FillGILight(*record, light, defaultTable);
+        }
+    }
 }
 
 bool EnlightenRuntimeManager::PreloadSceneData(int32_t budgetMilliseconds, int32_t sceneHandle, const LightmapSettings* settings)

@@ -75,6 +75,34 @@ public:
         return true;
     }
 
+    // Removes every listed key that is present, each by moving the last record into its place,
+    // highest index first; returns how many went. Index arrays of up to 499 entries stay on the stack.
+    size_t RemoveKeys(const Hash128* keys, size_t count)
+    {
+        Normalise();
+        uint32_t stackIndexes[499];
+        dynamic_array<uint32_t> indexes(kMemTempAlloc);
+        indexes.set_external(stackIndexes, 0, 499);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Record* it = LowerBound(keys[i]);
+            if (it != m_Entries.end() && KeyOf(*it) == keys[i])
+                indexes.push_back(static_cast<uint32_t>(it - m_Entries.begin()));
+        }
+        if (indexes.empty())
+            return 0;
+        std::sort(indexes.begin(), indexes.end());
+        uint32_t* last = std::unique(indexes.begin(), indexes.end());
+        const size_t removed = size_t(last - indexes.begin());
+        for (size_t i = removed; i-- > 0;)
+        {
+            m_Entries[indexes[i]] = m_Entries.back();
+            m_Entries.resize_uninitialized(m_Entries.size() - 1);
+        }
+        MarkChanged();
+        return removed;
+    }
+
     void Clear()
     {
         m_Entries.clear_dealloc();

@@ -6,6 +6,12 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Cameras/LightFalloff.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/GI/Enlighten/GIChangeHashes.h"
+#include "Runtime/GI/Enlighten/GIAlbedoUpdates.h"
+#include "Runtime/GI/Enlighten/GIEnvironmentCube.h"
+#include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/SceneSystems.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/StringFormat.h"
@@ -33,6 +39,23 @@ bool RenderingFeaturesSupportRealtimeGI()
     return exception == nullptr && answer;
 }
 
+bool RenderingFeaturesSupportBakeType(int32_t bakeType)
+{
+    bool answer = false;
+    ScriptingExceptionPtr exception = nullptr;
+    Invoke_SupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef(bakeType, reinterpret_cast<intptr_t>(&answer), &exception);
+    return exception == nullptr && answer;
+}
+
+// Lights sample the manager's default falloff table; each holds a reference of its own.
+OrvanInputLightFalloffTable* AcquireDefaultFalloffTable()
+{
+    OrvanInputLightFalloffTable* table = g_Manager != nullptr ? g_Manager->GetDefaultFalloffTable() : nullptr;
+    if (table != nullptr)
+        table->Retain();
+    return table;
+}
+
 RuntimeInitRegistration s_ModuleRegistration(&InitializeRealtimeGIModule, nullptr, kRuntimeInitOrderDefault);
 }
 
@@ -45,6 +68,10 @@ void InitializeRealtimeGIModule(void*)
     Geo::SetMemoryHook(g_KitAllocator);
 
     InstallSceneSystemServices();
+    InstallLightServices();
+    InstallEnvironmentServices();
+    InstallAlbedoServices();
+    GetRealtimeGIServices().hashEnvironment = &HashEnvironmentForGI;
     g_Manager = ORVAN_NEW(EnlightenRuntimeManager, kMemGI);
     SetIEnlighten(g_Manager);
 
@@ -55,12 +82,16 @@ void InitializeRealtimeGIModule(void*)
     callbacks.graphicsCapabilitiesUpdated.Register(&SelectIrradianceTextureFormat);
     SetRealtimeGISupportQuery(&RenderingFeaturesSupportRealtimeGI);
     SetIrradianceFormatHDRQuery(&IsIrradianceFormatHDR);
+    SetLightmapBakeTypeQuery(&RenderingFeaturesSupportBakeType);
+    GetLightGIServices().acquireFalloffTable = &AcquireDefaultFalloffTable;
 }
 
 void CleanupRealtimeGIModule()
 {
     SetRealtimeGISupportQuery(nullptr);
     SetIrradianceFormatHDRQuery(nullptr);
+    SetLightmapBakeTypeQuery(nullptr);
+    GetLightGIServices().acquireFalloffTable = nullptr;
     SetIEnlighten(nullptr);
     ORVAN_DELETE(g_Manager, kMemGI);
     g_Manager = nullptr;

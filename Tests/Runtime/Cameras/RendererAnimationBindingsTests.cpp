@@ -21,6 +21,7 @@
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/RecordingEnlighten.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 
@@ -45,7 +46,7 @@ FastPropertyName Name(const char* text)
 }
 
 constexpr const char* kRealtimeGIMessage =
-    "Realtime GI is not supported in this build: an animated emission colour does not update the renderer's realtime lightmap.";
+    "Realtime GI is not running in this player: an animated emission colour does not update the renderer's realtime lightmap.";
 
 class RendererAnimationBindingsTest : public orvan::test::TransformObjectTest
 {
@@ -403,6 +404,27 @@ TEST_F(RendererAnimationBindingsTest, OnlyTheBlueOfAnEmissionColourOnARealtimeLi
         }
         ++index;
     }
+}
+
+TEST_F(RendererAnimationBindingsTest, WithRealtimeGIRunningTheEmissionColourGoesToItInsteadOfTheMessage)
+{
+    orvan::test::RecordingEnlighten gi;
+    TestRenderer* target = NewRenderer("Lit");
+    target->GetRendererData().realtimeLightmapIndex = 3;
+    TestRenderer* unlit = NewRenderer("Unlit");
+    unlit->GetRendererData().realtimeLightmapIndex = 0xFFFE;
+    orvan::test::LogCapture log;
+    Write(22, "material._EmissionColor.r", 0.25f, target);
+    Write(22, "material._EmissionColor.g", 0.5f, target);
+    EXPECT_TRUE(gi.emissions.empty());
+    Write(22, "material._EmissionColor.b", 0.75f, target);
+    Write(22, "material._EmissionColor.b", 1.0f, unlit);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(gi.emissions.size(), 1u);
+    EXPECT_EQ(gi.emissions[0].renderer, target);
+    EXPECT_FLOAT_EQ(gi.emissions[0].color.r, 0.25f);
+    EXPECT_FLOAT_EQ(gi.emissions[0].color.g, 0.5f);
+    EXPECT_FLOAT_EQ(gi.emissions[0].color.b, 0.75f);
 }
 
 // A legacy clip's float curve on a renderer, bound and sampled the way the Animation component does it, with the

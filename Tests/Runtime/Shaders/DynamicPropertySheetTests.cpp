@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/DynamicPropertySheet.h"
 
+#include "Runtime/Math/ColorUtility.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -72,5 +74,64 @@ TEST_F(DynamicPropertySheetTest, ExistingAndPendingEntriesAreFoundUnlessKnownAbs
 
     EXPECT_EQ(sheet.AddDeferred(Name("_Tex"), kShaderPropTexture, 36, kShaderPropertyNoFlags), -1);
     EXPECT_FALSE(sheet.HasPendingEntries());
+}
+
+TEST_F(DynamicPropertySheetTest, ExtraEntriesAppendInOrderAndKnownAbsentAlwaysAppends)
+{
+    const FastPropertyName st = Name("_ST"), v = Name("_V");
+    EXPECT_FALSE(sheet.HasExtraProperties());
+    EXPECT_FALSE(ShaderPropertySheet(kMemShader).HasExtraProperties());
+    sheet.SetVector(v, Vector4f(1, 2, 3, 4));
+    sheet.SetDynamicVector(st, Vector4f(1, 1, 0, 0), kShaderPropertyKnownAbsent);
+    EXPECT_TRUE(sheet.HasExtraProperties());
+    sheet.SetDynamicVector(st, Vector4f(2, 2, 0.5f, 0.5f), kShaderPropertyKnownAbsent);
+    const auto& extra = sheet.GetExtraProperties();
+    ASSERT_EQ(extra.size(), 2u);
+    EXPECT_EQ(extra[0].kind, kShaderPropVector);
+    EXPECT_EQ(extra[0].name, st);
+    EXPECT_EQ(extra[0].descriptor, 16u | 0x100000u);
+    EXPECT_EQ(extra[1].descriptor, 32u | 0x100000u);
+    EXPECT_EQ(sheet.GetExtraVector(0), Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(sheet.GetExtraVector(1), Vector4f(2, 2, 0.5f, 0.5f));
+    // The layout is untouched: one property, nothing pending.
+    EXPECT_EQ(sheet.GetPropertyCount(), 1);
+    EXPECT_FALSE(sheet.HasPendingEntries());
+
+    // Looked up: a layout property gives its index and offset, an extra one offset and -1.
+    EXPECT_EQ(sheet.AddProperty(v, kShaderPropVector, 16, kShaderPropertyNoFlags), int64_t(0));
+    EXPECT_EQ(sheet.AddProperty(st, kShaderPropVector, 16, kShaderPropertyNoFlags), int64_t((uint64_t(16) << 32) | 0xFFFFFFFFu));
+    EXPECT_EQ(sheet.AddProperty(st, kShaderPropFloat, 4, kShaderPropertyColor), int64_t((uint64_t(48) << 32) | 0xFFFFFFFFu));
+    EXPECT_EQ(sheet.GetExtraProperties()[2].descriptor, 48u | 0x100000u | 0x40000000u);
+    sheet.SetDynamicVector(v, Vector4f(5, 6, 7, 8), kShaderPropertyNoFlags);
+    EXPECT_EQ(sheet.GetVector(0), Vector4f(5, 6, 7, 8));
+}
+
+ColorSpace g_TestColorSpace = kGammaColorSpace;
+
+TEST_F(DynamicPropertySheetTest, ColoursAreStoredLinearOnlyInALinearProject)
+{
+    SetActiveColorSpaceQuery([] { return g_TestColorSpace; });
+    const FastPropertyName c = Name("_C");
+    for (const ColorSpace space : {kGammaColorSpace, kLinearColorSpace})
+    {
+        g_TestColorSpace = space;
+        DynamicPropertySheet colours(kMemTempAlloc);
+        colours.SetDynamicVector(c, Vector4f(0.5f, 0.04045f, 2.0f, 0.5f), kShaderPropertyColor | kShaderPropertyKnownAbsent);
+        colours.SetDynamicVector(c, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), kShaderPropertyKnownAbsent);
+        const Vector4f color = colours.GetExtraVector(0);
+        if (space == kLinearColorSpace)
+        {
+            EXPECT_NEAR(color.x, 0.2140411f, 1e-6f);
+            EXPECT_NEAR(color.y, 0.0031308f, 1e-7f);
+            EXPECT_NEAR(color.z, 4.594794f, 1e-5f);
+        }
+        else
+            EXPECT_EQ(color, Vector4f(0.5f, 0.04045f, 2.0f, 0.5f));
+        EXPECT_EQ(color.w, 0.5f);
+        EXPECT_TRUE(IsShaderPropertyColor(colours.GetExtraProperties()[0].descriptor));
+        // Not a colour: as given in either space.
+        EXPECT_EQ(colours.GetExtraVector(1), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
+    }
+    SetActiveColorSpaceQuery(nullptr);
 }
 }

@@ -23,60 +23,13 @@
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/Cameras/SixSidedSkyShader.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 
-namespace
-{
 using namespace orvan::test;
-
-// Six passes, pass i drawing the solid colour kFaceColors[i], for the six-sided sky.
-constexpr uint8_t kFaceColors[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
-
-std::vector<uint8_t> SixSidedSkyShaderBytes()
-{
-    std::vector<std::vector<uint8_t>> entries;
-    for (const auto& color : kFaceColors)
-    {
-        const std::string text = std::string("#version 300 es\n#ifdef VERTEX\n") +
-                                 "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-                                 "in highp vec4 in_POSITION0;\n"
-                                 "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
-                                 "#endif\n#ifdef FRAGMENT\nprecision mediump float; layout(location = 0) out mediump vec4 o_col;\n"
-                                 "void main(){ o_col = vec4(" +
-                                 std::to_string(color[0] / 255) + ".0, " + std::to_string(color[1] / 255) + ".0, " + std::to_string(color[2] / 255) +
-                                 ".0, 1.0); }\n#endif\n";
-        ProgramEntryDesc desc;
-        desc.gpuProgramType = 4;
-        desc.code = text;
-        desc.sourceMap = 0x1;
-        desc.channelBindings = {{0, 0}};
-        desc.blocks = {ProgramEntryBlock{}};
-        entries.push_back(WriteProgramDataEntry(desc));
-    }
-    ShaderPackedPlatforms packed = PackShaderPlatforms({{9, entries}});
-    ShaderStoredForm form;
-    form.parsedForm.name = "Test/SixSidedSky";
-    form.parsedForm.subShaders.resize_initialized(1);
-    // Sized before filling: the records move as raw bytes when the array grows.
-    form.parsedForm.subShaders[0].passes.resize_initialized(6);
-    for (uint32_t i = 0; i < 6; ++i)
-    {
-        SerializedPass& pass = form.parsedForm.subShaders[0].passes[i];
-        pass.state = MakeSpriteRenderState();
-        pass.programMask = 0x6;
-        SerializedSubProgram variant;
-        variant.blobIndex = i;
-        variant.gpuProgramType = 4;
-        pass.programs[1].subPrograms.push_back(variant);
-        pass.programs[2].subPrograms.push_back(variant);
-    }
-    return WriteStoredShader("Test/SixSidedSky", form, packed);
-}
-
-}
 
 TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
 {
@@ -168,7 +121,7 @@ TEST_F(GlesDeviceOnMesa, ASixPassSkyDrawsCubeFaceIWithPassI)
         const auto frames = m_Observer->Frames();
         ASSERT_FALSE(frames.empty());
         const auto& frame = frames.back();
-        const std::array<uint8_t, 4> expected = {kFaceColors[view.face][0], kFaceColors[view.face][1], kFaceColors[view.face][2], 255};
+        const std::array<uint8_t, 4> expected = {kSixSidedSkyColors[view.face][0], kSixSidedSkyColors[view.face][1], kSixSidedSkyColors[view.face][2], 255};
         // The middle of the view looks at the middle of the face.
         for (int32_t x = 6; x < 10; ++x)
             for (int32_t y = 3; y < 5; ++y)
