@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
-#include "Runtime/Player/Frame/PlayerFrameServices.h"
+#include "Runtime/Player/Frame/PlayerFrameSplash.h"
 
 // A quality change of the anti-aliasing or vertical sync asks the screen to apply its resolution
 // again; the display then takes the level's sample count.
@@ -54,26 +54,26 @@ float PlayerBridgeEngine::GetQualityDpiFactor()
     return levels[current].resolutionScalingFixedDPIFactor;
 }
 
-// The engine draws a splash only when a splash module has registered its frame services.
+// The start-up lets the first scene activate once the splash fades (holding the fade until the scene
+// has loaded), and starts the per-frame input once the splash is done or was never on.
 bool PlayerBridgeEngine::IsSplashShowing()
 {
-    const PlayerFrameServices& services = GetPlayerFrameServices();
-    return services.isSplashScreenShowing != nullptr && services.isSplashScreenShowing();
+    return IsSplashFadingOrDone();
 }
 
 bool PlayerBridgeEngine::IsSplashFinishedOrNotShown()
 {
-    return !IsSplashShowing();
+    return IsSplashDone();
 }
 
 void PlayerBridgeEngine::PauseSplashTimer()
 {
-    PrintConsole("The splash screen has no timer in this player; nothing to pause\n");
+    PauseSplash(true);
 }
 
 void PlayerBridgeEngine::ResumeSplashTimer()
 {
-    PrintConsole("The splash screen has no timer in this player; nothing to resume\n");
+    PauseSplash(false);
 }
 
 void PlayerBridgeEngine::SetAllowedOrientations(bool portrait, bool portraitUpsideDown, bool landscapeLeft,

@@ -127,6 +127,7 @@ public:
     void SetStackTraceTypes(const dynamic_array<int32_t>& types) { stackTraceTypes = types; }
     void SetSplashBackgroundColor(const ColorRGBAf& color) { splash.backgroundColor = color; }
     void SetShowSplashScreen(bool show) { splash.showOrvanSplashScreen = show; }
+    SplashSettings& GetSplashSettingsForWriting() { return splash; }
     void SetDefaultScreenOrientation(int32_t orientation) { defaultScreenOrientation = orientation; }
     void SetAllowedAutorotateToPortraitUpsideDown(bool allowed) { allowedAutorotateToPortraitUpsideDown = allowed; }
     void SetXboxOnePresentImmediateThreshold(uint32_t threshold) { xboxOnePresentImmediateThreshold = threshold; }

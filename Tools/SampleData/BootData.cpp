@@ -86,6 +86,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
                 static_cast<PlayerSettings*>(manager)->SetDisableDepthAndStencilBuffers(true);
             static_cast<PlayerSettings*>(manager)->SetNewInputSystemSettings(variation.newInputSystem,
                                                                               variation.disableOldInputManager);
+            if (variation.adjustPlayerSettings)
+                variation.adjustPlayerSettings(*static_cast<PlayerSettings*>(manager));
         }
         else if (slot == kTagManagerIndex && (!variation.userTags.empty() || !variation.sortingLayers.empty()))
         {

@@ -11,6 +11,7 @@
 
 #include "Tools/SampleData/SampleFileBuilder.h"
 
+class PlayerSettings;
 class PreloadData;
 
 namespace orvan::sample
@@ -80,6 +81,8 @@ struct BootDataVariation
     // Further content of a stage: called once the global managers are filled, and once the global assets hold
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;
+    // Further player settings, once the ones above are written.
+    std::function<void(PlayerSettings& settings)> adjustPlayerSettings;
     std::function<bool(SampleFileBuilder& assets, PreloadData& preload)> addAssets;
 };
 

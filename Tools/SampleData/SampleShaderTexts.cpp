@@ -428,6 +428,13 @@ constexpr const char* kGuiTextureClipGles3 = GUI_GLES3_VERTEX
 constexpr const char* kGuiTextureClipGles2 = GUI_GLES2_VERTEX
     "void main(){ vec4 c = texture2D(_MainTex, v_uv) * v_col; c.a *= texture2D(_GUIClipTexture, v_clip).a; c.rgb *= c.a; gl_FragColor = c; }\n"
     "#endif\n";
+// The splash's quads: their vertex colour is half the colour meant.
+constexpr const char* kGuiTextureGles3 = GUI_GLES3_VERTEX
+    "void main(){ vec4 c = texture(_MainTex, v_uv) * v_col * 2.0; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+constexpr const char* kGuiTextureGles2 = GUI_GLES2_VERTEX
+    "void main(){ vec4 c = texture2D(_MainTex, v_uv) * v_col * 2.0; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
 constexpr const char* kGuiTextClipGles3 = GUI_GLES3_VERTEX
     "void main(){ vec4 c = v_col; c.a *= texture(_MainTex, v_uv).a * texture(_GUIClipTexture, v_clip).a; c.rgb *= c.a; o_col = c; }\n"
     "#endif\n";
@@ -504,6 +511,12 @@ const SampleShaderTexts& FontShaderTexts()
 const SampleShaderTexts& GuiTextureClipShaderTexts()
 {
     static const SampleShaderTexts texts{kGuiTextureClipGles3, kGuiTextureClipGles2, kFontMetalVertex, kMetalEntry, kGuiTextureMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& GuiTextureShaderTexts()
+{
+    static const SampleShaderTexts texts{kGuiTextureGles3, kGuiTextureGles2, kFontMetalVertex, kMetalEntry, kGuiTextureMetalFragment, kMetalEntry};
     return texts;
 }
 

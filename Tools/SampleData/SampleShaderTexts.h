@@ -32,5 +32,6 @@ const SampleShaderTexts& UiEtc1ShaderTexts();
 const SampleShaderTexts& FontShaderTexts();
 // The GUI shaders: textures tinted by the vertex colour, and text as glyph coverage, both clipped by the GUI clip texture.
 const SampleShaderTexts& GuiTextureClipShaderTexts();
+const SampleShaderTexts& GuiTextureShaderTexts();
 const SampleShaderTexts& GuiTextClipShaderTexts();
 }

@@ -13,6 +13,7 @@
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleShaderTexts.h"
+#include "Tools/SampleData/SampleSplashLogo.h"
 #include "Tools/SampleData/SampleSpotCookie.h"
 
 namespace orvan::sample
@@ -477,9 +478,9 @@ std::vector<uint8_t> FontShaderBytes()
     return test::WriteStoredShader(kDefaultFontShaderName, form, packed);
 }
 
-std::vector<uint8_t> GuiShaderBytes(const char* name, bool text)
+std::vector<uint8_t> GuiShaderBytes(const char* name, bool text, bool clip)
 {
-    const SampleShaderTexts& texts = text ? GuiTextClipShaderTexts() : GuiTextureClipShaderTexts();
+    const SampleShaderTexts& texts = text ? GuiTextClipShaderTexts() : clip ? GuiTextureClipShaderTexts() : GuiTextureShaderTexts();
     ShaderPackedPlatforms packed = PackedPrograms(texts, ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, false, true);
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
@@ -517,17 +518,17 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     resources.Create<Shader>(kDefaultFontShaderLocalID);
     const std::pair<int64_t, const char*> guiShaders[] = {{kGuiTextureBlitShaderLocalID, kGuiTextureBlitShaderName},
         {kGuiTextureClipShaderLocalID, kGuiTextureClipShaderName}, {kGuiTextureClipTextShaderLocalID, kGuiTextureClipTextShaderName},
-        {kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}};
+        {kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}, {kGuiTextureShaderLocalID, kGuiTextureShaderName}};
     for (const auto& [localID, name] : guiShaders)
         resources.Create<Shader>(localID);
-    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || resources.Failed())
+    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || !AddSplashLogo(resources) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());
     resources.SetWrittenData(kBlitCopyShaderLocalID, BlitCopyShaderBytes());
     resources.SetWrittenData(kDefaultFontShaderLocalID, FontShaderBytes());
     for (const auto& [localID, name] : guiShaders)
-        resources.SetWrittenData(localID, GuiShaderBytes(name, localID == kGuiTextureClipTextShaderLocalID));
+        resources.SetWrittenData(localID, GuiShaderBytes(name, localID == kGuiTextureClipTextShaderLocalID, localID != kGuiTextureShaderLocalID));
     files[kDefaultResourcesFileName] = resources.Write();
     return true;
 }
@@ -554,7 +555,7 @@ void AddSampleScriptMapper(SampleFileBuilder& managers, bool uiShaders)
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kBlitCopyShaderLocalID), kBlitCopyShaderName);
     for (const auto& [localID, name] : {std::pair{kGuiTextureBlitShaderLocalID, kGuiTextureBlitShaderName},
              std::pair{kGuiTextureClipShaderLocalID, kGuiTextureClipShaderName}, std::pair{kGuiTextureClipTextShaderLocalID, kGuiTextureClipTextShaderName},
-             std::pair{kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}})
+             std::pair{kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}, std::pair{kGuiTextureShaderLocalID, kGuiTextureShaderName}})
         mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, localID), name);
     if (!uiShaders)
         return;

@@ -38,8 +38,10 @@ inline constexpr int64_t kGuiTextureBlitShaderLocalID = 9100;
 inline constexpr int64_t kGuiTextureClipShaderLocalID = 9101;
 inline constexpr int64_t kGuiTextureClipTextShaderLocalID = 9102;
 inline constexpr int64_t kGuiRoundedRectShaderLocalID = 9103;
+inline constexpr int64_t kGuiTextureShaderLocalID = 9104;
 inline constexpr const char* kGuiTextureBlitShaderName = "Hidden/Internal-GUITextureBlit";
 inline constexpr const char* kGuiTextureClipShaderName = "Hidden/Internal-GUITextureClip";
+inline constexpr const char* kGuiTextureShaderName = "Hidden/Internal-GUITexture";
 inline constexpr const char* kGuiTextureClipTextShaderName = "Hidden/Internal-GUITextureClipText";
 inline constexpr const char* kGuiRoundedRectShaderName = "Hidden/Internal-GUIRoundedRect";
 

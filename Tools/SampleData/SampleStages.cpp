@@ -28,6 +28,7 @@
 #include "Tools/SampleData/ParticleKernelsData.h"
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/RenderersData.h"
+#include "Tools/SampleData/SampleSplashLogo.h"
 #include "Tools/SampleData/ScriptRenderingData.h"
 #include "Tools/SampleData/UiTextData.h"
 
@@ -138,6 +139,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
     if (stage == "camera-sprite-no-realtime-gi")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [](BootDataVariation& variation) { variation.realtimeLightmaps = false; }));
+    if (stage == "splash")
+        return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [&session](BootDataVariation& variation) {
+            variation.adjustPlayerSettings = [&session](PlayerSettings& settings) { ShowSplashWithEngineLogo(session, settings); };
+        }));
     if (stage == "ui-text")
         return WriteDataFolder(appFolder, MakeUiTextData(session));
     if (stage == "animation")
@@ -220,7 +225,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

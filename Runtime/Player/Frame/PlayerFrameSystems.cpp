@@ -30,6 +30,7 @@
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/PlayerLoop/PlayerFrameState.h"
+#include "Runtime/Player/Frame/PlayerFrameSplash.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
@@ -455,6 +456,7 @@ void InstallPlayerLoopCallbacks()
     InstallCameraFrameServices();
     InstallRendererFrameServices();
     InstallTextureStreamingFrameServices();
+    InstallSplashScreenFrameServices();
     InstallSceneLightingTracker();
     InstallCustomRenderTextureFrameServices();
     InstallPipelineDefaultMaterials();
