@@ -2,9 +2,11 @@
 
 #include "Game/EffectScripts/AudioScripts.h"
 #include "Game/EffectScripts/CameraShaker.h"
+#include "Game/EffectScripts/FieldNoise.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
 #include "Game/EffectScripts/ParticleControllers.h"
 #include "Game/EffectScripts/ParticleEmissionHelper.h"
+#include "Game/EffectScripts/ParticleFields.h"
 #include "Game/EffectScripts/ParticleHelpers.h"
 #include "Game/EffectScripts/RotationScripts.h"
 
@@ -18,6 +20,8 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterCameraShaker(b);
     RegisterLightAndNoiseScripts(b);
     RegisterRotationScripts(b);
+    RegisterFieldNoise(b);
+    RegisterParticleFields(b);
 }
 
 }  // namespace Game
