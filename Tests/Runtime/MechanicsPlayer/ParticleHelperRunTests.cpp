@@ -1,6 +1,8 @@
 // The particle helpers over real particle systems in the player: cohesion in grid and pair mode, link lines
 // between near particles, a light per particle, threaded turbulence; and the blit image effects and the delayed
 // follower.
+#include <gc/gc.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -323,9 +325,14 @@ TEST_F(ParticleHelperRunTest, TurbulenceChangesVelocitiesOnItsWorkerAndWritesThe
     turbulence->set_enabled(true);
     // An empty system is captured, processed and written back like any other.
     system->Clear();
-    Frames(4);
+    frames = 0;
+    while (!(turbulence->applied && turbulence->particles->Length() == 0) && frames < 100000) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(turbulence->applied);
+    EXPECT_EQ(turbulence->particles->Length(), 0);
     EXPECT_EQ(system->get_particleCount(), 0);
-    EXPECT_TRUE(turbulence->applied || turbulence->pending);
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
@@ -396,6 +403,41 @@ TEST_F(ParticleHelperRunTest, BlitEffectsCopyThroughTheirMaterialAndTheFollowerW
     each->set_enabled(true);
     Frames(2);
     EXPECT_TRUE(each->following);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// Once their buffers are made, the field pass, cohesion and the link lines allocate no managed memory pass after
+// pass while the counts stay.
+TEST_F(ParticleHelperRunTest, TheScriptPassesAllocateNothingOnceWarm) {
+    Ref<ParticleSystem> system = MakeSystem("Steady");
+    for (int i = 0; i < 50; ++i) EmitAt(system, Vector3{0.1f * static_cast<float>(i % 7), 0.1f * static_cast<float>(i / 7), 0.0f});
+    Ref<Game::AttractorField> field = system->get_gameObject()->AddComponent<Game::AttractorField>();
+    field->ignoreVisibility = true;
+    Ref<Game::VortexField> vortex = system->get_gameObject()->AddComponent<Game::VortexField>();
+    vortex->ignoreVisibility = true;
+    Ref<Game::NoiseField> noise = system->get_gameObject()->AddComponent<Game::NoiseField>();
+    noise->ignoreVisibility = true;
+    Ref<Game::ParticleCohesion> cohesion = system->get_gameObject()->AddComponent<Game::ParticleCohesion>();
+    cohesion->updateWhenHidden = true;
+    Ref<Game::ParticleLinkLines> links = system->get_gameObject()->AddComponent<Game::ParticleLinkLines>();
+    Ref<LineRenderer> prototype = Make("SteadyLine")->AddComponent<LineRenderer>();
+    prototype->set_positionCount(2);
+    links->linePrototype = prototype;
+    links->updateWhenHidden = true;
+    links->lineBudget = 20;
+    Frame();
+    const auto passes = [&] {
+        field->ApplyForces();
+        vortex->ApplyForces();
+        noise->ApplyForces();
+        cohesion->Update();
+        links->LateUpdate();
+    };
+    passes();
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 100; ++i) passes();
+    EXPECT_EQ(GC_get_total_bytes() - before, 0u);
+    EXPECT_EQ(links->lines->get_Count(), 20);
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
