@@ -23,6 +23,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -56,17 +57,21 @@ void EnsureGameBenchHost() {
         // UI graphics build real meshes for real canvas renderers.
         RegisterMeshBindings();
         RegisterUIBindings();
+        // The particle scripts drive real particle systems.
+        RegisterParticleSystemModule();
         const char* argv[] = {"BenchGame"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
         MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
         ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
         dynamic_array<int32_t> types(kMemScriptManager);
-        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll", "OrvanEngine.UIModule.dll"}) {
+        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll", "OrvanEngine.UIModule.dll",
+                                 "OrvanEngine.ParticleSystemModule.dll"}) {
             names.emplace_back(name, kMemScriptManager);
             types.push_back(0);
         }
         types[1] = 2;
         types[4] = 2;
+        types[5] = 2;
         manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         SetGameClock(&gClock);
