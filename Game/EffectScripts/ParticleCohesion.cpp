@@ -46,23 +46,25 @@ int32_t ParticleCohesion::CellCount() const {
     return n * n * n;
 }
 
+Vector3 ParticleCohesion::CellCentre(Vector3 origin, int32_t i, int32_t j, int32_t k) const {
+    const float c = gridSize / static_cast<float>(gridResolution);
+    const float offset = c * 0.5f - gridSize * 0.5f;
+    return origin + Vector3{offset + c * static_cast<float>(i), offset + c * static_cast<float>(j), offset + c * static_cast<float>(k)};
+}
+
 // The grid stays where the object was when it was built; cell (i, j, k) has index (i n + j) n + k.
 void ParticleCohesion::BuildGrid() {
     const int32_t n = gridResolution > 0 ? gridResolution : 0;
     cells = Managed::System::Array<GridCell>::New(CellCount());
     const Vector3 p = get_transform()->get_position();
-    const float half = gridSize * 0.5f;
     const float c = gridSize / static_cast<float>(n);
-    const float hc = c * 0.5f;
     int32_t index = 0;
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < n; ++j)
             for (int32_t k = 0; k < n; ++k) {
                 GridCell& cell = (*cells)[index];
                 cell.count = 0;
-                cell.bounds.ctor(p + Vector3{hc - half + c * static_cast<float>(i), hc - half + c * static_cast<float>(j),
-                                             hc - half + c * static_cast<float>(k)},
-                                 Vector3{c, c, c});
+                cell.bounds.ctor(CellCentre(p, i, j, k), Vector3{c, c, c});
                 if (particles) cell.indices = Managed::System::Array<int32_t>::New(particles->Length());
                 ++index;
             }
@@ -147,14 +149,9 @@ void ParticleCohesion::OnDrawGizmos() {
     Gizmos::set_color(Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
     const int32_t n = gridResolution > 0 ? gridResolution : 0;
     const float c = gridSize / static_cast<float>(n);
-    const float hc = c * 0.5f;
-    const float half = gridSize * 0.5f;
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < n; ++j)
-            for (int32_t k = 0; k < n; ++k)
-                Gizmos::DrawWireCube(p + Vector3{hc - half + c * static_cast<float>(i), hc - half + c * static_cast<float>(j),
-                                                 hc - half + c * static_cast<float>(k)},
-                                     Vector3{c, c, c});
+            for (int32_t k = 0; k < n; ++k) Gizmos::DrawWireCube(CellCentre(p, i, j, k), Vector3{c, c, c});
 }
 
 ZORBEL_NESTED_STRUCT_BEGIN(ParticleCohesion::GridCell, ParticleCohesion, "GridCell", GameImage)

@@ -47,6 +47,8 @@ class ParticleCohesion final : public Managed::OrvanEngine::MonoBehaviour {
 
 private:
     int32_t CellCount() const;
+    // The centre of cell (i, j, k) of a grid around origin.
+    Vector3 CellCentre(Vector3 origin, int32_t i, int32_t j, int32_t k) const;
     void PullByGrid(int32_t n, float attract, float separate);
     void PullByPairs(int32_t n, float attract, float separate);
 };

@@ -7,10 +7,7 @@
 #include "Game/EffectScripts/ParticleFields.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Runtime/MechanicsPlayer/ParticleScriptFixture.h"
 
 namespace {
 
@@ -21,41 +18,9 @@ using Managed::OrvanEngine::Quaternion;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector3;
 using zorbel::Ref;
-using Particles = Managed::System::Array<ParticleSystem::Particle>;
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance, const std::string& what) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
-class ParticleFieldRunTest : public MechanicsPlayerTest {
+class ParticleFieldRunTest : public ParticleScriptTest {
 protected:
-    // A system that emits nothing by itself, with its simulation space and scaling mode set natively.
-    Ref<ParticleSystem> MakeSystem(const char* name, int32_t space = 1, int32_t mode = 1, int32_t max = 100) {
-        Ref<GameObject> go = Make(name);
-        Ref<ParticleSystem> system = go->AddComponent<ParticleSystem>();
-        system->get_emission().set_rateOverTime(ParticleSystem::MinMaxCurve::op_Implicit(0.0f));
-        system->get_main().set_maxParticles(max);
-        SetSpace(system, space, mode);
-        return system;
-    }
-    static ::ParticleSystem& Native(Ref<ParticleSystem> system) {
-        return *static_cast<::ParticleSystem*>(GetCachedPtr(system.Object()));
-    }
-    static void SetSpace(Ref<ParticleSystem> system, int32_t space, int32_t mode, int32_t customID = 0) {
-        Native(system).readOnlyState->moveWithTransform = space;
-        Native(system).readOnlyState->scalingMode = mode;
-        Native(system).readOnlyState->moveWithCustomTransform = customID;
-    }
-    static void EmitAt(Ref<ParticleSystem> system, Vector3 position) {
-        system->Emit(position, Vector3{0.0f, 0.0f, 0.0f}, 1.0f, 100.0f, Managed::OrvanEngine::Color32{255, 255, 255, 255});
-    }
-    static Ref<Particles> Read(Ref<ParticleSystem> system) {
-        Ref<Particles> particles = Particles::New(system->get_particleCount());
-        system->GetParticles(particles);
-        return particles;
-    }
     // An attractor far from its particles pulls with a unit vector: the velocity change is that vector times the
     // strength and the frame time.
     template <class Field>

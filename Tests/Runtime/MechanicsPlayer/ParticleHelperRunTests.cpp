@@ -17,14 +17,12 @@
 #include "Game/EffectScripts/ThreadedTurbulence.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/BlitRecorder.h"
-#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Runtime/MechanicsPlayer/ParticleScriptFixture.h"
 #include "Tools/SampleData/SampleShaders.h"
 
 namespace {
@@ -37,31 +35,11 @@ using Managed::OrvanEngine::ParticleSystem;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector3;
 using zorbel::Ref;
-using Particles = Managed::System::Array<ParticleSystem::Particle>;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-class ParticleHelperRunTest : public MechanicsPlayerTest {
+class ParticleHelperRunTest : public ParticleScriptTest {
 protected:
-    Ref<ParticleSystem> MakeSystem(const char* name, int32_t space = 1) {
-        Ref<GameObject> go = Make(name);
-        Ref<ParticleSystem> system = go->AddComponent<ParticleSystem>();
-        system->get_emission().set_rateOverTime(ParticleSystem::MinMaxCurve::op_Implicit(0.0f));
-        static_cast<::ParticleSystem*>(GetCachedPtr(system.Object()))->readOnlyState->moveWithTransform = space;
-        return system;
-    }
-    static void SetSpace(Ref<ParticleSystem> system, int32_t space) {
-        static_cast<::ParticleSystem*>(GetCachedPtr(system.Object()))->readOnlyState->moveWithTransform = space;
-    }
-    static void EmitAt(Ref<ParticleSystem> system, Vector3 at, float size = 1.0f,
-                       Managed::OrvanEngine::Color32 colour = {255, 255, 255, 255}) {
-        system->Emit(at, Vector3{0.0f, 0.0f, 0.0f}, size, 100.0f, colour);
-    }
-    static Ref<Particles> Read(Ref<ParticleSystem> system) {
-        Ref<Particles> particles = Particles::New(system->get_particleCount());
-        system->GetParticles(particles);
-        return particles;
-    }
     static std::vector<Vector3> Velocities(Ref<ParticleSystem> system) {
         Ref<Particles> particles = Read(system);
         std::vector<Vector3> out;
