@@ -6,9 +6,11 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/LineRendering/LineRendererBindings.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
@@ -57,8 +59,11 @@ void EnsureGameBenchHost() {
         // UI graphics build real meshes for real canvas renderers.
         RegisterMeshBindings();
         RegisterUIBindings();
-        // The particle scripts drive real particle systems.
+        // The particle scripts drive real particle systems, and the link lines line renderers (their enabled flags are
+        // the renderers' calls).
         RegisterParticleSystemModule();
+        RegisterLineRendererBindings();
+        RegisterCameraBindings();
         const char* argv[] = {"BenchGame"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
         MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);

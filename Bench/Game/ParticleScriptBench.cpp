@@ -1,6 +1,6 @@
 // The particle scripts' passes over real particle systems: an attractor's force pass over 10,000 particles against
-// the particle read and write alone (the copy it cannot avoid), and cohesion in grid mode against pair mode from
-// 100 to 1,600 particles.
+// the particle read and write alone (the copy it cannot avoid), cohesion in grid mode against pair mode from 100 to
+// 1,600 particles, and the link lines' pair test over the same counts (quadratic; the budget bounds the lines).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/EffectScripts/ParticleCohesion.h"
 #include "Game/EffectScripts/ParticleFields.h"
+#include "Game/EffectScripts/ParticleLinkLines.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
@@ -94,5 +95,26 @@ void BM_CohesionGridVsPairs(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_CohesionGridVsPairs)->RangeMultiplier(2)->Range(100, 1600)->Unit(benchmark::kMicrosecond);
+
+void BM_LinkLines(benchmark::State& state) {
+    EnsureParticles();
+    const int count = static_cast<int>(state.range(0));
+    GridOfParticles grid(count, 0.3f);
+    Ref<Game::ParticleLinkLines> links = grid.Object()->AddComponent<Game::ParticleLinkLines>();
+    links->Start();
+    links->updateWhenHidden = true;
+    // The template on an object of its own: a clone copies its whole object.
+    Ref<GameObject> holder = zorbel::New<GameObject>(Managed::System::String::FromUtf8("LineTemplate"));
+    Ref<Managed::OrvanEngine::LineRenderer> prototype = holder->AddComponent<Managed::OrvanEngine::LineRenderer>();
+    prototype->set_positionCount(2);
+    links->linePrototype = prototype;
+    // No two particles near enough: the whole pair test runs (a reached budget would end it early).
+    links->linkDistance = 0.1f;
+    links->LateUpdate();
+    for (auto _ : state) links->LateUpdate();
+    state.SetComplexityN(count);
+    DestroyObjectImmediately(GetCachedPtr(holder.Object()));
+}
+BENCHMARK(BM_LinkLines)->RangeMultiplier(2)->Range(100, 1600)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNSquared);
 
 }  // namespace
