@@ -71,6 +71,8 @@ ParticleSystem* AddRingBurst(SampleFileBuilder& file, int64_t localID, const cha
     settings.looping = false;
     settings.lengthInSec = 1.0f;
     settings.moveWithTransform = 1;
+    // Out of view: never culled, so the burst is made and the scripts find it.
+    settings.cullingMode = kNeverCull;
     ParticleSystemModules& modules = *system->modules;
     MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
     MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, 1000.0f);
@@ -103,8 +105,6 @@ Field* AddRowField(SampleFileBuilder& file, LevelScripts& scripts, int64_t local
 
 int64_t SlotID(int slot) { return kParticleScriptRowLocalID + 100 * slot; }
 }
-
-float ParticleScriptRowX(int slot) { return -12.0f + kParticleScriptRowSpacing * static_cast<float>(slot); }
 
 void AddParticleScriptRow(SampleFileBuilder& file, LevelScripts& scripts)
 {

@@ -24,6 +24,6 @@ inline constexpr const char* kParticleScriptRowNames[] = {"Attracted", "Swirled"
 inline constexpr float kParticleScriptLeaderGoal[2] = {20.0f, 44.0f};
 inline constexpr float kParticleScriptTrailerDelay = 1.0f;
 
-float ParticleScriptRowX(int slot);
+constexpr float ParticleScriptRowX(int slot) { return -12.0f + kParticleScriptRowSpacing * static_cast<float>(slot); }
 void AddParticleScriptRow(SampleFileBuilder& file, LevelScripts& scripts);
 }
