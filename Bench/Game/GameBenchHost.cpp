@@ -6,9 +6,11 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/LineRendering/LineRendererBindings.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -56,17 +59,24 @@ void EnsureGameBenchHost() {
         // UI graphics build real meshes for real canvas renderers.
         RegisterMeshBindings();
         RegisterUIBindings();
+        // The particle scripts drive real particle systems, and the link lines line renderers (their enabled flags are
+        // the renderers' calls).
+        RegisterParticleSystemModule();
+        RegisterLineRendererBindings();
+        RegisterCameraBindings();
         const char* argv[] = {"BenchGame"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
         MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
         ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
         dynamic_array<int32_t> types(kMemScriptManager);
-        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll", "OrvanEngine.UIModule.dll"}) {
+        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll", "OrvanEngine.UIModule.dll",
+                                 "OrvanEngine.ParticleSystemModule.dll"}) {
             names.emplace_back(name, kMemScriptManager);
             types.push_back(0);
         }
         types[1] = 2;
         types[4] = 2;
+        types[5] = 2;
         manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         SetGameClock(&gClock);

@@ -1,12 +1,20 @@
 #include "Game/EffectScripts/EffectScriptsImage.h"
 
 #include "Game/EffectScripts/AudioScripts.h"
+#include "Game/EffectScripts/BlitImageEffects.h"
 #include "Game/EffectScripts/CameraShaker.h"
+#include "Game/EffectScripts/DelayedFollower.h"
+#include "Game/EffectScripts/FieldNoise.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
+#include "Game/EffectScripts/ParticleCohesion.h"
 #include "Game/EffectScripts/ParticleControllers.h"
 #include "Game/EffectScripts/ParticleEmissionHelper.h"
+#include "Game/EffectScripts/ParticleFields.h"
 #include "Game/EffectScripts/ParticleHelpers.h"
+#include "Game/EffectScripts/ParticleLinkLines.h"
+#include "Game/EffectScripts/PerParticleLights.h"
 #include "Game/EffectScripts/RotationScripts.h"
+#include "Game/EffectScripts/ThreadedTurbulence.h"
 
 namespace Game {
 
@@ -18,6 +26,14 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterCameraShaker(b);
     RegisterLightAndNoiseScripts(b);
     RegisterRotationScripts(b);
+    RegisterFieldNoise(b);
+    RegisterParticleFields(b);
+    RegisterParticleCohesion(b);
+    RegisterParticleLinkLines(b);
+    RegisterPerParticleLights(b);
+    RegisterBlitImageEffects(b);
+    RegisterDelayedFollower(b);
+    RegisterThreadedTurbulence(b);
 }
 
 }  // namespace Game

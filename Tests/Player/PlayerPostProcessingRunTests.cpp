@@ -88,9 +88,10 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
     for (const auto& c : corner)
         EXPECT_EQ(frame.At(uint32_t(c.x * frame.width), uint32_t(c.y * frame.height)), c.colour) << c.x << ", " << c.y;
 }
-// Stage image-effects: the camera-sprite scene through its camera's two effects in component order, inverting
-// then halving red, shows every sampled pixel of the plain camera-sprite frame as ((255 - r) / 2, 255 - g,
-// 255 - b); once the inverting effect switched itself off (frame 60) only red is halved. The second camera, moved a
+// Stage image-effects: the camera-sprite scene through its camera's three effects in component order, inverting,
+// halving red, then the shader image effect's c x 0.5 + 0.2, shows every sampled pixel v of the plain camera-sprite
+// frame as s((255 - r) / 2), s(255 - g), s(255 - b), s(v) = v x 0.5 + 51; once the inverting effect switched itself
+// off (frame 60) red is only halved before the shader effect. The second camera, moved a
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
 TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
@@ -110,20 +111,22 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
     ASSERT_FALSE(reference.pixels.empty());
     ASSERT_EQ(both.width, reference.width);
     ASSERT_EQ(halved.width, reference.width);
+    // Each effect draws into an 8-bit image: a step of rounding each.
     const auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
         for (size_t c = 0; c < 3; ++c)
-            if (std::abs(got[c] - want[c]) > 1)
+            if (std::abs(got[c] - want[c]) > 2)
                 return false;
         return true;
     };
+    const auto shaded = [](int v) { return v / 2 + 51; };
     // A grid over the clear colour and every checker square of the sprite in the middle.
     for (uint32_t gy = 1; gy < 16; ++gy)
         for (uint32_t gx = 1; gx < 16; ++gx)
         {
             const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
             const std::vector<int> r = reference.At(x, y);
-            EXPECT_TRUE(near(both.At(x, y), {(255 - r[0]) / 2, 255 - r[1], 255 - r[2]})) << x << ", " << y;
-            EXPECT_TRUE(near(halved.At(x, y), {r[0] / 2, r[1], r[2]})) << x << ", " << y;
+            EXPECT_TRUE(near(both.At(x, y), {shaded((255 - r[0]) / 2), shaded(255 - r[1]), shaded(255 - r[2])})) << x << ", " << y;
+            EXPECT_TRUE(near(halved.At(x, y), {shaded(r[0] / 2), shaded(r[1]), shaded(r[2])})) << x << ", " << y;
         }
 }
 // Stage postfx: the camera-sprite scene through the camera's post-processing stack. With every effect off a frame

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Game/EffectScripts/BlitImageEffects.h"
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -161,7 +162,7 @@ bool AddMotionCamera(SampleFileBuilder& scene, LevelScripts& scripts)
     return scripts.Add(*gameObject, kMotionVectorProbeLocalID, Game::MotionVectorProbe::StaticClass()) != nullptr;
 }
 
-// In component order on the camera: invert, then halve red.
+// In component order on the camera: invert, then halve red, then the shader image effect.
 bool AddCameraImageEffects(SampleFileBuilder& scene)
 {
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
@@ -169,7 +170,34 @@ bool AddCameraImageEffects(SampleFileBuilder& scene)
         return false;
     LevelScripts scripts(scene, kImageEffectScriptAssetLocalID);
     return scripts.Add(*camera, kInvertImageEffectLocalID, Game::InvertImageEffect::StaticClass()) != nullptr &&
-        scripts.Add(*camera, kHalveRedImageEffectLocalID, Game::HalveRedImageEffect::StaticClass()) != nullptr && AddMotionCamera(scene, scripts);
+        scripts.Add(*camera, kHalveRedImageEffectLocalID, Game::HalveRedImageEffect::StaticClass()) != nullptr && AddMotionCamera(scene, scripts) &&
+        scripts.Add(*camera, kShaderImageEffectLocalID, Game::ShaderImageEffect::StaticClass()) != nullptr;
+}
+
+std::vector<uint8_t> ShaderImageEffectShaderBytes()
+{
+    const std::string uniforms = std::string("uniform highp float ") + Game::BlitEffectText::FirstParameter + "; uniform highp float " +
+        Game::BlitEffectText::SecondParameter + ";\n";
+    const std::string step =
+        std::string("c.rgb = c.rgb * ") + Game::BlitEffectText::FirstParameter + " + vec3(" + Game::BlitEffectText::SecondParameter + ");";
+    return FullScreenShaderBytes(Game::BlitEffectText::ShaderName, "_MainTex", {ImageEffectShaderText(step.c_str(), "_MainTex", uniforms.c_str())});
+}
+
+bool AddStageImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    if (!AddImageEffectShaders(assets, preload) || assets.Create<Shader>(kShaderImageEffectShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kShaderImageEffectShaderLocalID, ShaderImageEffectShaderBytes());
+    preload.GetAssets().push_back(assets.InstanceIDOf(kShaderImageEffectShaderLocalID));
+    return !assets.Failed();
+}
+
+void MapStageImageEffectShaders(SampleFileBuilder& managers)
+{
+    MapImageEffectShaders(managers);
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
+        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, kShaderImageEffectShaderLocalID),
+            Game::BlitEffectText::ShaderName);
 }
 }
 
@@ -270,8 +298,8 @@ DataFiles MakeImageEffectsData(SampleDataSession& session)
         },
         false,
         [](BootDataVariation& variation) {
-            variation.fillManagers = &MapImageEffectShaders;
-            variation.addAssets = &AddImageEffectShaders;
+            variation.fillManagers = &MapStageImageEffectShaders;
+            variation.addAssets = &AddStageImageEffectShaders;
         });
 }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The image-effects stage: the camera-sprite scene whose "Main Camera" carries two image effects in component
-// order, one inverting the colours and one halving red (the first switches itself off at its frame), and their
-// sample shaders, drawn over the camera's image.
+// The image-effects stage: the camera-sprite scene whose "Main Camera" carries three image effects in component
+// order, one inverting the colours, one halving red (the first switches itself off at its frame) and the shader
+// image effect scaling and lifting every channel by its two floats, and their sample shaders, drawn over the
+// camera's image.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ inline constexpr int64_t kShowMotionVectorsShaderLocalID = 142;
 // pass 2 the same over the texture's own depth.
 inline constexpr int64_t kMotionVectorShaderLocalID = 143;
 inline constexpr const char* kMotionVectorShaderName = "Sample/MotionVectors";
+// The shader image effect's: c x first parameter + second parameter on every colour channel. This stage's only
+// (the stages that share the shaders above keep their asset sets).
+inline constexpr int64_t kShaderImageEffectShaderLocalID = 144;
 // In level0, after the camera-sprite scene's own objects.
 inline constexpr int64_t kImageEffectScriptAssetLocalID = 60;
 inline constexpr int64_t kInvertImageEffectLocalID = 70;
@@ -27,6 +31,8 @@ inline constexpr int64_t kMotionCameraGameObjectLocalID = 72;
 inline constexpr int64_t kMotionCameraTransformLocalID = 73;
 inline constexpr int64_t kMotionCameraLocalID = 74;
 inline constexpr int64_t kMotionVectorProbeLocalID = 75;
+// The third effect on the main camera, after halving red: the shader image effect with its two floats (0.5, 0.2).
+inline constexpr int64_t kShaderImageEffectLocalID = 76;
 
 DataFiles MakeImageEffectsData(SampleDataSession& session);
 // The stage's sample shaders as assets of the global managers' file, and their names in its ScriptMapper; for

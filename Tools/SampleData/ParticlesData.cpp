@@ -22,6 +22,7 @@
 #include "Tools/SampleData/ParticleCollisionRow.h"
 #include "Tools/SampleData/ParticleMeshRow.h"
 #include "Tools/SampleData/ParticleNoiseRow.h"
+#include "Tools/SampleData/ParticleScriptRow.h"
 #include "Tools/SampleData/ParticleShapeRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
@@ -436,6 +437,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddParticleNoiseRow(file);
     AddParticleShapeRow(file);
     AddClimberSystem(file);
+    AddParticleScriptRow(file, scripts);
 }
 }
 

@@ -81,6 +81,8 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<Threading::Monitor>();
     b.Add<Threading::SynchronizationLockException>();
     b.Add<Threading::Thread>();
+    b.Add<Threading::ThreadState>();
+    b.Add<Threading::ThreadStateException>();
     b.Add<Threading::ManualResetEvent>();
     b.Add<Threading::SynchronizationContext>();
     b.Add<GC>();

@@ -1,4 +1,5 @@
-// System.Threading: the current thread's identity, manual-reset events and the synchronization-context base.
+// System.Threading: threads that run a managed method, the current thread's identity, manual-reset events and the
+// synchronization-context base.
 #pragma once
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Runtime.h"
@@ -10,11 +11,29 @@ extern constinit thread_local Managed::System::Object* t_synchronizationContext;
 
 namespace Managed::System::Threading {
 
+using ThreadStart = Action<>;
+
+// The ThreadState flags a thread reports.
+enum class ThreadState : int32_t { Running = 0, Unstarted = 8, Stopped = 16 };
+
+// A thread made with a start method runs it once on a system thread of its own, registered with the collector for
+// that run. An exception the method lets escape ends the process, as an unhandled one on any thread does.
 class Thread final : public Object {
     ZORBEL_CLASS(Thread, Object)
+    void ctor(Ref<ThreadStart> start);
     static Ref<Thread> get_CurrentThread();
     int32_t get_ManagedThreadId() { return m_ManagedThreadId; }
+    // ThreadStateException when started twice; a thread of the current-thread kind cannot be started.
+    void Start();
+    // Waits until the start method has returned; at once when it never started or has ended.
+    void Join();
+    ThreadState get_ThreadState();
+    void Finalize() override;
+
     int32_t m_ManagedThreadId;
+    int32_t m_State;              // ThreadState, read and written atomically
+    Ref<ThreadStart> m_Start;
+    intptr_t m_Native;            // the system thread while it may still be joined
 };
 
 // A flag that threads wait on until it is set; built on the managed monitor.
@@ -47,4 +66,8 @@ class SynchronizationContext : public Object {
     static void SetSynchronizationContext(Ref<SynchronizationContext> context);
 };
 
+ZORBEL_EXCEPTION_CLASS(ThreadStateException, SystemException)
+
 }  // namespace Managed::System::Threading
+
+ZORBEL_ENUM_DECL(Managed::System::Threading::ThreadState)

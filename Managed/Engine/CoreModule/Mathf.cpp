@@ -5,18 +5,11 @@
 
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Curves.h"
+#include "Zorbel/Convert.h"
 
 namespace Managed::OrvanEngine {
 
 namespace {
-
-// Truncates toward zero; beyond the 32-bit range the result saturates, and NaN gives 0.
-int32_t SaturatingToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 bool IsEven(double integral) { return std::fmod(integral, 2.0) == 0.0; }
 
@@ -55,10 +48,10 @@ float Mathf::Log(float f, float p) {
 
 float Mathf::Ceil(float f) { return std::ceil(f); }
 float Mathf::Floor(float f) { return std::floor(f); }
-int32_t Mathf::CeilToInt(float f) { return SaturatingToInt(std::ceil(static_cast<double>(f))); }
-int32_t Mathf::FloorToInt(float f) { return SaturatingToInt(std::floor(static_cast<double>(f))); }
+int32_t Mathf::CeilToInt(float f) { return zorbel::ConvertToInt32(std::ceil(static_cast<double>(f))); }
+int32_t Mathf::FloorToInt(float f) { return zorbel::ConvertToInt32(std::floor(static_cast<double>(f))); }
 float Mathf::Round(float f) { return static_cast<float>(RoundHalfToEven(f)); }
-int32_t Mathf::RoundToInt(float f) { return SaturatingToInt(RoundHalfToEven(f)); }
+int32_t Mathf::RoundToInt(float f) { return zorbel::ConvertToInt32(RoundHalfToEven(f)); }
 float Mathf::Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
 float Mathf::Clamp(float value, float min, float max) {

@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/LineRendering/LineRendererBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
@@ -96,6 +97,9 @@ void OfferUiEventCalls()
     // The effect scripts' light flicker drives lights.
     if (!HeadlessCallRegistered("OrvanEngine.Light::set_intensity"))
         RegisterLightBindings();
+    // Stage particles' link lines drive line renderers.
+    if (!HeadlessCallRegistered("OrvanEngine.LineRenderer::get_startColor_Injected"))
+        RegisterLineRendererBindings();
     // Stage level's sound scripts ask their audio sources; without the audio module (a test that registers it has
     // them already) the sources answer as silent ones.
     if (!HeadlessCallRegistered("OrvanEngine.AudioSource::get_isPlaying"))
