@@ -7,6 +7,7 @@
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Library.h"
+#include "Host/Metal/RenderPipeline.h"
 #include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
@@ -345,5 +346,19 @@ std::shared_ptr<Function> Device::NewFunctionWithName(const Library& library, co
            std::to_string(library.Id()));
     return function;
 }
-}
 
+std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error)
+{
+    const std::string reason = CheckRenderPipelineDescriptor(descriptor, SupportsTextureSampleCount(descriptor.sampleCount));
+    if (!reason.empty())
+    {
+        Record("pipeline nil failed \"" + reason + "\"");
+        if (error != nullptr)
+            *error = CompileError{true, "Invalid pipeline descriptor", reason};
+        return nullptr;
+    }
+    auto pipeline = std::make_shared<RenderPipelineState>(NextObjectId(), descriptor);
+    Record("pipeline P" + std::to_string(pipeline->Id()) + " " + DescribeRenderPipeline(descriptor));
+    return pipeline;
+}
+}

@@ -15,7 +15,14 @@ namespace host::metal
 class Device;
 class Function;
 class Library;
+class RenderPipelineState;
 }
+namespace metal
+{
+struct PipeKey;
+}
+class MetalRenderPassFormatSets;
+struct MetalPipelineCache;
 
 inline constexpr int kMetalVertexProgram = 23;
 inline constexpr int kMetalFragmentProgram = 24;
@@ -104,6 +111,23 @@ public:
     uint64_t GetSerial() const { return m_Serial; }
     size_t CachedFunctionCount() const { return m_Functions.size(); }
 
+    // The render pipeline of `key` from this vertex program's cache, created on the first request
+    // (on the thread that owns the device); null, for good, when creation failed. `fragment` is
+    // the program whose serial the key holds.
+    host::metal::RenderPipelineState* GetRenderPipeline(const metal::PipeKey& key, GpuProgramMetal* fragment,
+                                                        const MetalRenderPassFormatSets& formatSets);
+    size_t CachedPipelineCount() const;
+    // Whether draws with this vertex program tessellate: the device can and the function has a patch type.
+    bool IsTessellated();
+    // Strides of the control-point and patch data, set when a tessellated pipeline is created.
+    void SetTessellationStrides(uint32_t controlPoint, uint32_t patch)
+    {
+        m_ControlPointStride = controlPoint;
+        m_PatchDataStride = patch;
+    }
+    uint32_t GetControlPointStride() const { return m_ControlPointStride; }
+    uint32_t GetPatchDataStride() const { return m_PatchDataStride; }
+
 private:
     GpuProgramMetalContext m_Context;
     std::string m_Name;
@@ -115,6 +139,9 @@ private:
     std::shared_ptr<host::metal::Function> m_PatchKernel;
     int32_t m_StageCopy = -1;
     uint64_t m_Serial;
+    std::unique_ptr<MetalPipelineCache> m_Pipelines;
+    uint32_t m_ControlPointStride = 0;
+    uint32_t m_PatchDataStride = 0;
 };
 
 // Converts `count` floats to the stored type of a constant (0 float, 2 bool byte, 3 half,
