@@ -22,6 +22,8 @@ class Library;
 class Function;
 class RenderPipelineState;
 struct RenderPipelineDescriptor;
+class DepthStencilState;
+struct DepthStencilDescriptor;
 struct CompileOptions;
 struct CompileError;
 class SamplerState;
@@ -107,6 +109,8 @@ public:
     // the layer refuses (see CheckRenderPipelineDescriptor). Logs "pipeline P<n> <descriptor>"
     // or "pipeline nil failed \"<reason>\"".
     std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error);
+    // Logs "depth-stencil D<n> compare <c> write <0|1> front <c> <fail> <depth-fail> <pass> <read> <write>|none back ... \"label\"".
+    std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
     // A texture that is not written to the log (the layer's drawables).
     std::shared_ptr<Texture> NewUnloggedTexture(const TextureDescriptor& descriptor);
 
