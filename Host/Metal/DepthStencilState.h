@@ -1,6 +1,7 @@
 #pragma once
 // Depth-stencil states of the Metal layer: the descriptor they were made from, for the log and tests.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,7 +52,7 @@ struct DepthStencilDescriptor
     std::string label;
 };
 
-class DepthStencilState
+class DepthStencilState : public std::enable_shared_from_this<DepthStencilState>
 {
 public:
     DepthStencilState(uint32_t id, DepthStencilDescriptor descriptor) : m_Id(id), m_Descriptor(std::move(descriptor)) {}

@@ -141,8 +141,12 @@ public:
     uint32_t Id() const { return m_Id; }
     Kind GetKind() const { return m_Kind; }
     bool IsEnded() const { return m_Ended; }
-    // Render encoders only: resolves a store action left unknown at creation.
+    // Render encoders only: resolve a store action left unknown at creation (every one must be
+    // resolved before the encoder ends).
     void SetColorStoreAction(StoreAction action, int index);
+    void SetDepthStoreAction(StoreAction action);
+    void SetStencilStoreAction(StoreAction action);
+    const RenderPassDescriptor& Pass() const { return m_Pass; }
     // Blit encoders only: copies `size` bytes when the command buffer executes. A range outside
     // either buffer is a validation error and copies nothing.
     void CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,

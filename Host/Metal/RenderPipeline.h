@@ -137,7 +137,7 @@ struct RenderPipelineDescriptor
     uint32_t tessellationOutputWindingOrder = 0;
 };
 
-class RenderPipelineState
+class RenderPipelineState : public std::enable_shared_from_this<RenderPipelineState>
 {
 public:
     RenderPipelineState(uint32_t id, RenderPipelineDescriptor descriptor) : m_Id(id), m_Descriptor(std::move(descriptor)) {}

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -45,7 +46,7 @@ GfxDeviceMetal* GetGfxDeviceMetal()
 
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Clock(GetMetalFrameClock()),
-      m_FrameSemaphore(0, kMaxBufferedFrames)
+      m_FrameSemaphore(0, kMaxBufferedFrames), m_DepthStencilCache(RetireTableAfterNextFrame)
 {
     m_Renderer = ApiKindMetal;
     m_MaxBufferedFrames = kMaxBufferedFrames;
@@ -117,7 +118,7 @@ void GfxDeviceMetal::InvalidateState()
 {
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
-    m_State.stencilRef = -1;
+    m_State.pipeline = nullptr;
 }
 
 void GfxDeviceMetal::ForgetCachedState()
@@ -169,7 +170,7 @@ void GfxDeviceMetal::ApplyDepthState(const DeviceDepthState* state)
 
 void GfxDeviceMetal::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (state != m_State.stencilState)
+    if (state != m_State.stencilState || stencilRef != m_State.stencilRef)
         m_DepthStencilDirty = true;
     m_State.stencilState = state;
     m_State.stencilRef = stencilRef;
@@ -196,35 +197,19 @@ void GfxDeviceMetal::OverrideCullMode(int cullMode)
     m_StateChanged = true;
 }
 
-void GfxDeviceMetal::EnableWireframe(bool enable) { m_Wireframe = enable; }
+void GfxDeviceMetal::EnableWireframe(bool enable)
+{
+    if (m_Wireframe != enable)
+        m_RasterDirty = true;
+    m_Wireframe = enable;
+}
 bool GfxDeviceMetal::IsWireframeEnabled() { return m_Wireframe; }
 
 void GfxDeviceMetal::SetMirroredTransform(bool mirrored)
 {
     if (m_Mirrored != mirrored)
-        m_RasterDirty = true;
+        m_RasterDirty = m_DepthStencilDirty = true;
     m_Mirrored = mirrored;
-}
-
-void GfxDeviceMetal::SetViewportRect(const RectInt& rect) { m_State.viewport = rect; }
-RectInt GfxDeviceMetal::QueryViewportRect() { return m_State.viewport; }
-
-void GfxDeviceMetal::EnableScissorRect(const RectInt& rect)
-{
-    m_State.scissor = rect;
-    m_State.scissorEnabled = true;
-}
-
-void GfxDeviceMetal::DisableScissorTest() { m_State.scissorEnabled = false; }
-bool GfxDeviceMetal::IsScissorTestOn() { return m_State.scissorEnabled; }
-RectInt GfxDeviceMetal::QueryScissorRect() { return m_State.scissor; }
-
-// --- Targets: recorded; passes on them open once Metal draws ---
-
-void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
-{
-    m_State.targets = setup;
-    SplitCommandBuffer();
 }
 
 RenderSurfaceBase* GfxDeviceMetal::QueryActiveColorSurface(int index)
@@ -238,32 +223,9 @@ RenderSurfaceBase* GfxDeviceMetal::QueryActiveDepthSurface() { return m_State.ta
 int GfxDeviceMetal::QueryActiveColorCount() { return m_State.targets.colorCount; }
 size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfaceBase); }
 
-// A colour clear of a display's back buffer before anything was drawn becomes the load action of
-// the frame's pass on it; other clears are not done on Metal yet.
-void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float, uint32_t)
-{
-    MetalDisplaySurface* target = m_State.targets.colorCount > 0 ? AsMetalDisplaySurface(m_State.targets.color[0]) : nullptr;
-    if (target == nullptr || m_State.renderEncoder || (clearFlags & kClearColor) == 0)
-    {
-        ReportMetalUnsupported(kMetalSlotClear);
-        return;
-    }
-    host::metal::RenderPassDescriptor pass;
-    host::metal::ColorAttachment& attachment = pass.colorAttachments[0];
-    attachment.texture = target->RenderTexture();
-    // Without a drawable this frame has nothing to show.
-    if (!attachment.texture)
-        return;
-    attachment.loadAction = host::metal::kLoadActionClear;
-    attachment.storeAction = host::metal::kStoreActionStore;
-    attachment.clearColor = {color.r, color.g, color.b, color.a};
-    BeginRenderEncoder(pass);
-}
-
 // --- Slots Metal cannot serve yet ---
 
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
-bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
 
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
@@ -316,8 +278,6 @@ void GfxDeviceMetal::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceB
 {
     ReportMetalUnsupported(kMetalSlotReadback);
 }
-
-void GfxDeviceMetal::PrepareDraw() { ReportMetalUnsupported(kMetalSlotDraws); }
 
 // No program, so every kernel of the asset stays invalid and nothing is dispatched.
 ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)

@@ -2,17 +2,21 @@
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
 // GPU buffers, vertex declarations, GPU programs, texture uploads, sampler states, texture
-// bindings and the textures of render surfaces are Metal's own. Render passes and draws are not done on Metal yet: those slots log
-// once that Metal cannot do them and leave the device as it was.
+// bindings, the textures of render surfaces, render passes (opened lazily at the first draw or
+// clear), pipeline and depth-stencil states and draws are Metal's own. Slots not done on Metal yet
+// log once that Metal cannot do them and leave the device as it was.
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+#include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Host/Metal/DepthStencilState.h"
+#include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Threads/LightweightSemaphore.h"
 
@@ -22,8 +26,10 @@ class CommandBuffer;
 class CommandEncoder;
 class CommandQueue;
 class Device;
+class DepthStencilState;
 struct RenderPassDescriptor;
 }
+class VertexDeclarationMetal;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -51,8 +57,45 @@ struct MetalCommandState
     int32_t stencilRef = -1;
     RectInt viewport{};
     RectInt scissor{};
+    // The two above converted for colour surface 0 (flipped for back buffers), as the encoder gets them.
+    RectInt encoderViewport{};
+    RectInt encoderScissor{};
     bool scissorEnabled = false;
+    bool hasResolve[kMaxSupportedRenderTargets] = {};
+    bool passHasDepth = false;
+    bool passHasStencil = false;
+    uint16_t formatSetIndex = 0;
+    MetalRemapKey remap = kMetalIdentityRemapKey;
+    host::metal::RenderPipelineState* pipeline = nullptr;
 };
+
+// Buffer slots of one stage (compute, vertex, fragment), sent to the encoder in changed ranges.
+struct MetalBufferBindings
+{
+    static constexpr int kSlots = 31;
+    std::shared_ptr<host::metal::Buffer> buffers[kSlots];
+    uint64_t offsets[kSlots] = {};
+    BindingRange bufferRange;
+    BindingRange offsetRange;
+};
+
+// Key of the depth-stencil states: zero-filled, compared as bytes.
+struct MetalDepthStencilKey
+{
+    const DeviceDepthState* depth;
+    const DeviceStencilState* stencil;
+    uint8_t swapStencilFaces;
+    uint8_t hasDepth;
+    uint8_t hasStencil;
+};
+
+// Engine store action (0 store, 1 resolve, 2 store and resolve, 3 don't care) to the layer's, for
+// a surface with these resolve requests and whether the attachment has a resolve texture.
+host::metal::StoreAction MetalStoreActionFor(uint8_t storeAction, uint32_t resolveRequests, bool hasResolve, bool advancedTargets);
+// Engine compare function to the layer's; `reversed` mirrors it for the reversed depth range.
+host::metal::CompareFunction MetalCompareFunction(uint8_t function, bool reversed);
+// Frame statistics' primitives of `count` indices or vertices of the topology.
+uint32_t MetalPrimitiveCount(int32_t topology, uint32_t count);
 
 class GfxDeviceMetal final : public GfxThreadableDevice
 {
@@ -78,6 +121,7 @@ public:
     void EnableWireframe(bool enable) override;
     bool IsWireframeEnabled() override;
     void SetMirroredTransform(bool mirrored) override;
+    void SetDepthBiasOffset(float bias, float slopeBias) override;
     void SetViewportRect(const RectInt& rect) override;
     RectInt QueryViewportRect() override;
     void EnableScissorRect(const RectInt& rect) override;
@@ -141,6 +185,27 @@ public:
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
     void PrepareDraw() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
+    void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+
+    // Render passes: opened at the first draw or clear on the current targets.
+    void StartRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    void EnsureRenderEncoder();
+    // Ends the open pass; without `keep` the back buffer becomes the target again.
+    void EndRenderPassAndRestore(bool keep);
+    // The format set of the current targets, interned.
+    uint16_t GetRenderPassFormatSetIndex();
+    const MetalRenderPassFormatSets& GetFormatSets() const { return m_FormatSets; }
+    // Draw path steps.
+    bool PrepareDrawState(const VertexDeclarationMetal* declaration, const int* strides, int streamCount, bool beforeDraw);
+    void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
+    void FlushBufferBindings(int firstStage, int lastStage);
+    void ApplyRasterAndDepthStencil();
+    size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
     void ForgetCachedState() override;
 
     // Command buffers and encoders (every Metal area uses them).
@@ -177,6 +242,15 @@ private:
     void ResetFrameScratch();
     void InvalidateState();
     void EndPass();
+    void SwitchTargets(const RenderTargetSetup& setup);
+    void ResolveDeferredStoreActions();
+    void ApplyViewport();
+    void ApplyScissor();
+    RectInt ConvertForTarget(const RectInt& rect) const;
+    void DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount);
+    void CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall);
+    host::metal::DepthStencilState* CreateDepthStencilState(const MetalDepthStencilKey& key);
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     MetalScratchEnvironment MakeScratchEnvironment();
     BufferMetalContext MakeBufferContext();
@@ -200,6 +274,15 @@ private:
     bool m_Mirrored = false;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
+    MetalRenderPassFormatSets m_FormatSets;
+    ColorRGBAf m_ClearColors[kMaxSupportedRenderTargets] = {};
+    float m_ClearDepth = 1.0f;
+    uint32_t m_ClearStencil = 0;
+    GpuProgramMetal* m_VertexProgram = nullptr;
+    GpuProgramMetal* m_FragmentProgram = nullptr;
+    MetalBufferBindings m_Buffers[3];
+    GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
+    std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;
 };
 
 // The Metal device, or null when the platform offers no Metal device or the framework lacks a

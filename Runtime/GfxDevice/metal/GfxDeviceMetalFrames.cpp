@@ -98,6 +98,8 @@ void GfxDeviceMetal::EndRenderEncoder()
 {
     if (!m_State.renderEncoder)
         return;
+    if (GetGraphicsCaps().metal.hasDeferredStoreActions)
+        ResolveDeferredStoreActions();
     m_State.renderEncoder->EndEncoding();
     m_State.renderEncoder.reset();
     // Textures handed to plug-ins receive what was uploaded since, once the pass is over.
@@ -114,6 +116,29 @@ void GfxDeviceMetal::EndRenderEncoder()
         m_State.commitPendingAtPassEnd = false;
     }
     m_State.encoderOpen = false;
+}
+
+// The store actions left unknown when the pass began, decided now that the pass is over.
+void GfxDeviceMetal::ResolveDeferredStoreActions()
+{
+    host::metal::CommandEncoder& encoder = *m_State.renderEncoder;
+    const host::metal::RenderPassDescriptor& pass = encoder.Pass();
+    const RenderTargetSetup& targets = m_State.targets;
+    for (int i = 0; i < host::metal::RenderPassDescriptor::kColorAttachmentCount; ++i)
+    {
+        if (!pass.colorAttachments[i].texture || pass.colorAttachments[i].storeAction != host::metal::kStoreActionUnknown)
+            continue;
+        const MetalSurfaceTextures* entry = i < targets.colorCount ? m_Surfaces->Find(targets.color[i]) : nullptr;
+        encoder.SetColorStoreAction(MetalStoreActionFor(i < targets.colorCount ? targets.colorStoreAction[i] : 3,
+                                                        entry != nullptr ? entry->resolveRequests : 0, m_State.hasResolve[i],
+                                                        GetGraphicsCaps().metal.hasAdvancedRenderTargets),
+                                    i);
+    }
+    const bool dontCare = targets.depthStoreAction == 3 || (targets.depth != nullptr && targets.depth->samples >= 2);
+    if (pass.depthAttachment.texture && pass.depthAttachment.storeAction == host::metal::kStoreActionUnknown)
+        encoder.SetDepthStoreAction(dontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore);
+    if (pass.stencilAttachment.texture && pass.stencilAttachment.storeAction == host::metal::kStoreActionUnknown)
+        encoder.SetStencilStoreAction(dontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore);
 }
 
 std::shared_ptr<host::metal::CommandEncoder> GfxDeviceMetal::GetBlitEncoder()

@@ -12,6 +12,7 @@ enum MetalSlotArea
     kMetalSlotDraws,
     kMetalSlotCubeArrays,
     kMetalSlotCompute,
+    kMetalSlotMips,
     kMetalSlotAreaCount,
 };
 

@@ -1,0 +1,230 @@
+// The draw path of the Metal device: the pipeline of the draw state (set on the encoder only when
+// it changes), vertex streams bound through per-stage changed ranges (offset-only where the
+// encoder allows), the draw commands and the frame statistics.
+#include <algorithm>
+#include <cstring>
+
+#include "Host/Metal/Buffer.h"
+#include "Host/Metal/Encoders.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
+#include "Runtime/Logging/ConsolePrint.h"
+
+namespace
+{
+constexpr int kVertexStage = 1;
+constexpr int kFragmentStage = 2;
+
+host::metal::PrimitiveType MetalPrimitive(int32_t topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStrip: return host::metal::kPrimitiveTypeTriangleStrip;
+    case kPrimitiveLines: return host::metal::kPrimitiveTypeLine;
+    case kPrimitiveLineStrip: return host::metal::kPrimitiveTypeLineStrip;
+    case kPrimitivePoints: return host::metal::kPrimitiveTypePoint;
+    default: return host::metal::kPrimitiveTypeTriangle;  // triangles, and quads already split in two
+    }
+}
+
+// Where a buffer's bytes start inside its Metal buffer.
+uint64_t BaseOffset(const BufferMetal& buffer)
+{
+    return buffer.Allocation().offset + buffer.DataOffset();
+}
+}
+
+uint32_t MetalPrimitiveCount(int32_t topology, uint32_t count)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return count / 3;
+    case kPrimitiveTriangleStrip: return count < 2 ? 0 : count - 2;
+    case kPrimitiveQuads: return count / 4 * 2;
+    case kPrimitiveLines: return count / 2;
+    case kPrimitiveLineStrip: return count == 0 ? 0 : count - 1;
+    case kPrimitivePoints: return count;
+    default: return 0;
+    }
+}
+
+void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const[kGfxProgramStageCount],
+                                             const uint8_t* const[kGfxProgramStageCount], const size_t[kGfxProgramStageCount])
+{
+    m_VertexProgram = dynamic_cast<GpuProgramMetal*>(programs[kVertexStage]);
+    m_FragmentProgram = dynamic_cast<GpuProgramMetal*>(programs[kFragmentStage]);
+}
+
+bool GfxDeviceMetal::IsProgramStageBound(int stage)
+{
+    return (stage == kVertexStage && m_VertexProgram != nullptr) || (stage == kFragmentStage && m_FragmentProgram != nullptr);
+}
+
+// The pass opens as it would for a draw.
+void GfxDeviceMetal::PrepareDraw() { EnsureRenderEncoder(); }
+
+bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration, const int* strides, int streamCount, bool beforeDraw)
+{
+    // The pass first: the key holds the format set of the pass the draw lands in.
+    EnsureRenderEncoder();
+    if (!m_State.renderEncoder || m_VertexProgram == nullptr || m_FragmentProgram == nullptr)
+        return false;
+    metal::PipeKey key = metal::MakePipeKey();
+    key.vertexProgram = m_VertexProgram;
+    key.fragmentProgram = m_FragmentProgram->GetSerial();
+    key.vertexDeclaration = declaration;
+    key.blendState = m_State.blendState;
+    key.fragmentRemap = m_State.remap;
+    key.formatSet = m_State.formatSetIndex;
+    key.tessellation = m_VertexProgram->IsTessellated() ? 1 : 0;
+    for (int i = 0; i < std::min(streamCount, metal::kMaxVertexStreams); ++i)
+    {
+        if (strides[i] < 0 || strides[i] >= metal::kUnusedStreamStride)
+        {
+            // A pipeline's layout holds the stride's low byte only: such a draw would read wrongly.
+            static bool reported = false;
+            if (!reported)
+                printf_console("Metal: vertex stream stride %d is above 254 bytes, the draw is skipped\n", strides[i]);
+            reported = true;
+            return false;
+        }
+        key.strides[i] = static_cast<uint8_t>(strides[i]);
+    }
+    host::metal::RenderPipelineState* pipeline = m_VertexProgram->GetRenderPipeline(key, m_FragmentProgram, m_FormatSets);
+    if (pipeline == nullptr)
+        return false;
+    if (beforeDraw)
+        FlushBufferBindings(kVertexStage, kFragmentStage);
+    if (pipeline != m_State.pipeline)
+    {
+        m_State.renderEncoder->SetRenderPipelineState(pipeline->shared_from_this());
+        m_State.pipeline = pipeline;
+    }
+    ApplyRasterAndDepthStencil();
+    return true;
+}
+
+void GfxDeviceMetal::SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow)
+{
+    if (stage < 0 || stage > 2 || index < 0 || index >= MetalBufferBindings::kSlots)
+        return;
+    MetalBufferBindings& bindings = m_Buffers[stage];
+    if (bindings.buffers[index] != buffer)
+    {
+        bindings.buffers[index] = buffer;
+        bindings.offsets[index] = offset;
+        bindings.bufferRange.Mark(index);
+        bindings.offsetRange.Mark(index);
+    }
+    else if (bindings.offsets[index] != offset)
+    {
+        bindings.offsets[index] = offset;
+        bindings.offsetRange.Mark(index);
+    }
+    if (applyNow)
+        FlushBufferBindings(stage, stage);
+}
+
+void GfxDeviceMetal::FlushBufferBindings(int firstStage, int lastStage)
+{
+    const bool offsetOnly = GetGraphicsCaps().metal.hasSetVertexBufferOffset;
+    for (int stage = std::max(firstStage, 0); stage <= std::min(lastStage, 2); ++stage)
+    {
+        MetalBufferBindings& bindings = m_Buffers[stage];
+        if (bindings.offsetRange.firstChanged < 0)
+            continue;
+        host::metal::CommandEncoder* encoder = stage == 0 ? GetComputeEncoder() : m_State.renderEncoder.get();
+        if (encoder == nullptr)
+            continue;
+        const int32_t first = bindings.offsetRange.firstChanged;
+        const int32_t last = bindings.offsetRange.lastChanged;
+        const auto bindingStage = static_cast<host::metal::BindingStage>(stage);
+        if (first == last && bindings.bufferRange.firstChanged < 0 && offsetOnly)
+            encoder->SetBufferOffset(bindingStage, bindings.offsets[first], static_cast<uint32_t>(first));
+        else
+            encoder->SetBuffers(bindingStage, &bindings.buffers[first], &bindings.offsets[first], static_cast<uint32_t>(first),
+                                static_cast<uint32_t>(last - first + 1));
+        bindings.offsetRange.firstChanged = bindings.bufferRange.firstChanged = -1;
+        bindings.offsetRange.lastChanged = bindings.bufferRange.lastChanged = 0;
+    }
+}
+
+void GfxDeviceMetal::CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall)
+{
+    const int64_t primitives = int64_t{MetalPrimitiveCount(topology, count)} * instances;
+    m_Stats.drawCalls += 1;
+    m_Stats.triangles += primitives;
+    m_Stats.primitives += primitives;
+    m_Stats.vertices += int64_t{vertices} * instances;
+    if (firstOfCall)
+        m_Stats.batches += 1;
+}
+
+void GfxDeviceMetal::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+                                  const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    auto* metalDeclaration = dynamic_cast<VertexDeclarationMetal*>(declaration);
+    if (metalDeclaration == nullptr || !PrepareDrawState(metalDeclaration, strides, streamCount, true))
+        return;
+    DrawSubMeshes(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount);
+}
+
+void GfxDeviceMetal::DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+                                   const DrawRangeRecord* ranges, int rangeCount)
+{
+    host::metal::CommandEncoder* encoder = m_State.renderEncoder.get();
+    auto* indices = static_cast<BufferMetal*>(indexBuffer);
+    const int32_t frame = m_Clock.FrameCounter();
+    const int streams = std::min(streamCount, metal::kMaxVertexStreams);
+    for (int r = 0; r < rangeCount && encoder != nullptr; ++r)
+    {
+        const DrawRangeRecord& range = ranges[r];
+        for (int i = 0; i < streams; ++i)
+        {
+            auto* stream = static_cast<BufferMetal*>(vertexStreams[i]);
+            if (stream == nullptr)
+                continue;
+            stream->StampFrame(frame);
+            SetBuffer(kVertexStage, i, stream->Allocation().buffer,
+                      BaseOffset(*stream) + uint64_t{range.baseVertex} * static_cast<uint32_t>(strides[i]), false);
+        }
+        FlushBufferBindings(kVertexStage, kFragmentStage);
+        const uint32_t instances = std::max<uint32_t>(range.instanceCount, 1);
+        if (indices != nullptr)
+        {
+            indices->StampFrame(frame);
+            encoder->DrawIndexedPrimitives(MetalPrimitive(range.topology), range.indexCount,
+                                           indexStride == 4 ? host::metal::kIndexTypeUInt32 : host::metal::kIndexTypeUInt16,
+                                           indices->Allocation().buffer, BaseOffset(*indices) + range.firstIndexByte, instances);
+        }
+        else
+            encoder->DrawPrimitives(MetalPrimitive(range.topology), range.firstVertex, range.vertexCount, instances);
+        CountDraw(range.topology, indices != nullptr ? range.indexCount : range.vertexCount, range.vertexCount, instances, r == 0);
+    }
+}
+
+void GfxDeviceMetal::DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0 || !PrepareDrawState(nullptr, nullptr, 0, true))
+        return;
+    const uint32_t instances = static_cast<uint32_t>(std::max(instanceCount, 1));
+    m_State.renderEncoder->DrawPrimitives(MetalPrimitive(topology), 0, static_cast<uint32_t>(vertexCount), instances);
+    CountDraw(topology, static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(vertexCount), instances, true);
+}
+
+void GfxDeviceMetal::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+{
+    auto* indices = static_cast<BufferMetal*>(indexBuffer);
+    if (indices == nullptr || indexCount <= 0 || firstIndex < 0 || !PrepareDrawState(nullptr, nullptr, 0, true))
+        return;
+    const uint32_t indexSize = indices->GetDesc().stride == 4 ? 4 : 2;
+    const uint32_t instances = static_cast<uint32_t>(std::max(instanceCount, 1));
+    indices->StampFrame(m_Clock.FrameCounter());
+    m_State.renderEncoder->DrawIndexedPrimitives(MetalPrimitive(topology), static_cast<uint32_t>(indexCount),
+                                                 indexSize == 4 ? host::metal::kIndexTypeUInt32 : host::metal::kIndexTypeUInt16,
+                                                 indices->Allocation().buffer, BaseOffset(*indices) + uint64_t{indexSize} * uint32_t(firstIndex),
+                                                 instances);
+    CountDraw(topology, static_cast<uint32_t>(indexCount), 0, instances, true);
+}

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/Metal/Encoders.h"
+#include "Host/Metal/Texture.h"
+#include "Runtime/Core/EndOfFrameCallbacks.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
+#include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
+
+namespace
+{
+namespace mtl = host::metal;
+
+constexpr const char* kDrawSource =
+    "struct VertexIn { float3 position [[attribute(0)]]; };\n"
+    "vertex float4 vmain(VertexIn in [[stage_in]]) { return float4(in.position, 1); }\n"
+    "vertex float4 generated(uint id [[vertex_id]]) { return float4(0); }\n"
+    "fragment half4 fmain() { return half4(1); }\n";
+
+bool HasPart(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A 16x8 RGBA8 target, the stage's programs and a one-stream layout: the draws of a test land in
+// passes on that target.
+class MetalDrawTest : public orvan::test::MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        color.colorSurface = 1;
+        color.width = color.scaledWidth = 16;
+        color.height = color.scaledHeight = 8;
+        color.samples = 1;
+        color.dim = kTexDim2D;
+        color.depth = 1;
+        ASSERT_TRUE(device->CreateColorSurfaceStorage(&color, GetGraphicsFormatForRenderTextureFormat(7, false)));
+        vertex = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+        ASSERT_TRUE(vertex->InitFromSource(1, kDrawSource, "vmain"));
+        GpuProgramInputBindings bindings;
+        bindings.channels[kShaderChannelVertex] = 0;
+        vertex->SetInputBindings(bindings);
+        fragment = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+        ASSERT_TRUE(fragment->InitFromSource(2, kDrawSource, "fmain"));
+        Bind(vertex.get());
+        VertexChannelsInfo channels{};
+        channels.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+        declaration = device->LookupVertexLayout(channels);
+        vertices = MakeBuffer(12 * 64, 1, 0);
+        indices = MakeBuffer(2 * 64, 2, 2);
+        raster = device->MakeRasterStateObject(GfxRasterState{});
+        device->ApplyRasterState(raster);
+    }
+    void TearDown() override
+    {
+        device->SubmitPendingWork();
+        device->ReleaseGpuBuffer(vertices);
+        device->ReleaseGpuBuffer(indices);
+        vertex.reset();
+        fragment.reset();
+        device->DestroySurfaceStorage(&color);
+        TriggerEndOfFrameCallbacks();
+        TriggerEndOfFrameCallbacks();
+        MetalDeviceTest::TearDown();
+    }
+
+    GfxBuffer* MakeBuffer(uint64_t size, uint32_t target, uint32_t stride)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = stride;
+        GfxBuffer* buffer = device->AllocateGpuBuffer(desc);
+        std::vector<uint8_t> zeros(size);
+        device->FillNewGpuBuffer(buffer, zeros.data(), 0);
+        return buffer;
+    }
+
+    void Bind(GpuProgram* vertexProgram)
+    {
+        GpuProgram* programs[kGfxProgramStageCount] = {nullptr, vertexProgram, fragment.get()};
+        const ProgramParameterSet* parameters[kGfxProgramStageCount] = {};
+        const uint8_t* values[kGfxProgramStageCount] = {};
+        const size_t sizes[kGfxProgramStageCount] = {};
+        device->SetStageShadersOnWorker(programs, parameters, values, sizes);
+    }
+
+    RenderTargetSetup Targets(uint8_t load = 0) const
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = const_cast<RenderSurfaceBase*>(&color);
+        setup.colorCount = 1;
+        setup.colorLoadAction[0] = load;
+        return setup;
+    }
+
+    void Draw(uint32_t indexCount, uint32_t baseVertex = 0, int32_t topology = kPrimitiveTriangles, uint32_t instances = 1)
+    {
+        DrawRangeRecord range;
+        range.topology = topology;
+        range.indexCount = indexCount;
+        range.vertexCount = 4;
+        range.baseVertex = baseVertex;
+        range.instanceCount = instances;
+        int stride = 12;
+        device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    }
+
+    std::vector<std::string> Log(const std::string& part) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : host->CommandLog())
+            if (HasPart(line, part))
+                lines.push_back(line);
+        return lines;
+    }
+
+    RenderSurfaceBase color{};
+    std::unique_ptr<GpuProgramMetal> vertex;
+    std::unique_ptr<GpuProgramMetal> fragment;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    DeviceRasterState* raster = nullptr;
+};
+
+TEST(MetalStoreActionTest, EngineStoreActionsFollowResolveTexturesAndTheSingleSampleRequest)
+{
+    struct Case
+    {
+        uint8_t action;
+        uint32_t requests;
+        bool hasResolve;
+        bool advanced;
+        mtl::StoreAction expected;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, mtl::kStoreActionStore},
+        {1, 0, false, false, mtl::kStoreActionStore},  // nothing to resolve into: kept
+        {2, 0, false, false, mtl::kStoreActionStore},
+        {3, 0, false, false, mtl::kStoreActionDontCare},
+        {0, 0, true, false, mtl::kStoreActionMultisampleResolve},
+        {0, 0, true, true, mtl::kStoreActionStoreAndMultisampleResolve},
+        {3, 0, true, false, mtl::kStoreActionMultisampleResolve},
+        {1, 0, true, false, mtl::kStoreActionMultisampleResolve},
+        {3, 4, true, false, mtl::kStoreActionStore},  // drawn single-sampled
+        {3, 4, true, true, mtl::kStoreActionMultisampleResolve},
+        {9, 0, false, false, mtl::kStoreActionDontCare},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MetalStoreActionFor(c.action, c.requests, c.hasResolve, c.advanced), c.expected)
+            << int(c.action) << " requests " << c.requests << " resolve " << c.hasResolve << " advanced " << c.advanced;
+}
+
+TEST(MetalStateMappingTest, DepthComparesAreMirroredAndPrimitivesCountByTopology)
+{
+    EXPECT_EQ(MetalCompareFunction(kFuncLess, true), mtl::kCompareFunctionGreater);
+    EXPECT_EQ(MetalCompareFunction(kFuncLEqual, true), mtl::kCompareFunctionGreaterEqual);
+    EXPECT_EQ(MetalCompareFunction(kFuncGreater, true), mtl::kCompareFunctionLess);
+    EXPECT_EQ(MetalCompareFunction(kFuncGEqual, true), mtl::kCompareFunctionLessEqual);
+    EXPECT_EQ(MetalCompareFunction(kFuncDisabled, false), mtl::kCompareFunctionAlways);
+    EXPECT_EQ(MetalCompareFunction(kFuncLess, false), mtl::kCompareFunctionLess);
+    struct Case
+    {
+        int32_t topology;
+        uint32_t count;
+        uint32_t primitives;
+    };
+    const Case cases[] = {{kPrimitiveTriangles, 7, 2}, {kPrimitiveTriangleStrip, 1, 0}, {kPrimitiveTriangleStrip, 5, 3},
+                          {kPrimitiveQuads, 8, 4},     {kPrimitiveLines, 5, 2},         {kPrimitiveLineStrip, 1, 0},
+                          {kPrimitiveLineStrip, 0, 0}, {kPrimitivePoints, 9, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MetalPrimitiveCount(c.topology, c.count), c.primitives) << c.topology << " " << c.count;
+}
+
+TEST_F(MetalDrawTest, TargetsOpenNoPassUntilTheFirstDrawOrClear)
+{
+    const ColorRGBAf red{1, 0, 0, 1};
+    device->SetRenderTargets(Targets());
+    device->SetRenderTargets(Targets(2));
+    EXPECT_TRUE(Log("render encoder").empty());
+    device->ClearTargets(kGfxClearColor, red, 1.0f, 0);
+    std::vector<std::string> passes = Log("render encoder");
+    ASSERT_EQ(passes.size(), 1u);
+    // The clear is the pass's load action; the store action is decided when the pass ends.
+    EXPECT_TRUE(HasPart(passes[0], " load 2 store 4 clear 1 0 0 1")) << passes[0];
+    // The same targets with other actions keep the pass open.
+    device->SetRenderTargets(Targets(1));
+    Draw(6);
+    EXPECT_EQ(Log("render encoder").size(), 1u);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    // The clear landed in the target's memory.
+    const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&color);
+    uint8_t pixel[4] = {};
+    host->WaitUntilIdle();
+    ASSERT_TRUE(textures->texture->GetBytes(pixel, 4, 0, {3, 2, 0, 1, 1, 1}, 0, 0));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[3], 255);
+    // A pass opened by a draw uses the stored load action (1: clear with the stored colour).
+    device->SetRenderTargets(Targets(1));
+    Draw(6);
+    passes = Log("render encoder");
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_TRUE(HasPart(passes[1], " load 2 store 4 clear 0 0 0 0")) << passes[1];
+    // Only the change away from the back buffer counts.
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, 1);
+}
+
+TEST_F(MetalDrawTest, IdenticalDrawsSetThePipelineOnceAndRebindOnlyOffsets)
+{
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+    for (int i = 0; i < 1000; ++i)
+        Draw(6);
+    Draw(6, 2);
+    Draw(8, 0, kPrimitiveQuads, 0);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    EXPECT_EQ(Log("pipeline P").size(), 2u);  // made once, set once
+    const std::vector<std::string> bindings = Log("vertex buffer");
+    ASSERT_EQ(bindings.size(), 3u);
+    EXPECT_TRUE(HasPart(bindings[0], "vertex buffer 0 B")) << bindings[0];
+    // Base vertex 2 of a 12-byte stream moves the offset by 24, then back.
+    EXPECT_TRUE(HasPart(bindings[1], "vertex buffer-offset 0 +")) << bindings[1];
+    EXPECT_TRUE(HasPart(bindings[2], "vertex buffer-offset 0 +")) << bindings[2];
+    EXPECT_EQ(Log("draw-indexed").size(), 1002u);
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.drawCalls, 1002);
+    // 1001 draws of two triangles, then a quad list of 8 indices (instance count 0 draws one).
+    EXPECT_EQ(stats.triangles, 1001 * 2 + 4);
+    EXPECT_TRUE(HasPart(Log("draw-indexed").back(), "count 8 type 16")) << Log("draw-indexed").back();
+    EXPECT_TRUE(HasPart(Log("draw-indexed").back(), "instances 1"));
+}
+
+TEST_F(MetalDrawTest, DrawsWithoutAPipelineAreSkippedAndCountNothing)
+{
+    device->SetRenderTargets(Targets());
+    // No layout for the stream the vertex function reads: the pipeline cannot be made.
+    VertexChannelsInfo none{};
+    none.channels[kShaderChannelNormal] = {0, 0, kVertexFormatFloat, 3};
+    VertexDeclaration* other = device->LookupVertexLayout(none);
+    DrawRangeRecord range;
+    range.indexCount = 6;
+    int stride = 12;
+    orvan::test::LogCapture log;
+    device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, other);
+    device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, nullptr);
+    Bind(nullptr);
+    Draw(6);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
+    EXPECT_TRUE(Log("draw").empty());
+    EXPECT_TRUE(HasPart(log.ConsoleText(), "Metal: Error creating pipeline state")) << log.ConsoleText();
+}
+
+TEST_F(MetalDrawTest, RasterAndDepthStencilStateIsSentOncePerChange)
+{
+    GfxRasterState biased;
+    biased.depthBias = 1;
+    biased.slopeScaledDepthBias = 2.0f;
+    device->SetDepthBiasOffset(0.5f, 0.25f);
+    device->ApplyRasterState(device->MakeRasterStateObject(biased));
+    GfxStencilState stencil;
+    stencil.stencilFuncFront = kFuncDisabled;
+    stencil.stencilFuncBack = kFuncAlways;
+    device->ApplyStencilState(device->MakeStencilStateObject(stencil), 3);
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+    Draw(6);
+    Draw(6);
+    device->SetMirroredTransform(true);
+    Draw(6);
+    const std::vector<std::string> bias = Log("depth-bias");
+    ASSERT_EQ(bias.size(), 2u);
+    EXPECT_TRUE(HasPart(bias[0], "depth-bias -1.5 -2.25 0")) << bias[0];
+    EXPECT_EQ(Log("cull 2").size(), 2u);
+    const std::vector<std::string> winding = Log("winding");
+    ASSERT_EQ(winding.size(), 2u);
+    EXPECT_TRUE(HasPart(winding[0], "winding 0"));
+    EXPECT_TRUE(HasPart(winding[1], "winding 1"));
+    // The target has no depth texture: no depth-stencil state is set, the reference is.
+    for (const std::string& line : Log("depth-stencil"))
+        EXPECT_FALSE(HasPart(line, " on E")) << line;
+    EXPECT_EQ(Log("stencil-ref 3").size(), 2u);
+    EXPECT_EQ(device->DepthStencilStateCount(), 1u);
+}
+
+TEST_F(MetalDrawTest, ProceduralDrawsNeedNoStreams)
+{
+    auto generated = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+    ASSERT_TRUE(generated->InitFromSource(1, kDrawSource, "generated"));
+    Bind(generated.get());
+    device->SetRenderTargets(Targets());
+    device->DrawWithoutVertices(kPrimitiveTriangleStrip, 4, 0);
+    device->DrawIndexedWithoutVertices(kPrimitiveTriangles, indices, 6, 2, 3);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    const std::vector<std::string> draws = Log("draw");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_TRUE(HasPart(draws[0], "draw triangle-strip start 0 count 4 instances 1")) << draws[0];
+    EXPECT_TRUE(HasPart(draws[1], "count 6 type 16")) << draws[1];
+    EXPECT_TRUE(HasPart(draws[1], "instances 2")) << draws[1];
+    EXPECT_EQ(device->GetFrameStats().triangles, 2 + 2 * 2);
+    Bind(vertex.get());
+}
+}
