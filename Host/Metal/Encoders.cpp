@@ -66,18 +66,30 @@ void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
     if (m_Kind != Kind::Render || index < 0 || index >= RenderPassDescriptor::kColorAttachmentCount)
         return;
     m_Pass.colorAttachments[index].storeAction = action;
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (Owners(buffer, device))
+        device->Record("color" + std::to_string(index) + " store " + std::to_string(action) + " on E" + std::to_string(m_Id));
 }
 
 void CommandEncoder::SetDepthStoreAction(StoreAction action)
 {
-    if (m_Kind == Kind::Render)
-        m_Pass.depthAttachment.storeAction = action;
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (m_Kind != Kind::Render || !Owners(buffer, device))
+        return;
+    m_Pass.depthAttachment.storeAction = action;
+    device->Record("depth store " + std::to_string(action) + " on E" + std::to_string(m_Id));
 }
 
 void CommandEncoder::SetStencilStoreAction(StoreAction action)
 {
-    if (m_Kind == Kind::Render)
-        m_Pass.stencilAttachment.storeAction = action;
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (m_Kind != Kind::Render || !Owners(buffer, device))
+        return;
+    m_Pass.stencilAttachment.storeAction = action;
+    device->Record("stencil store " + std::to_string(action) + " on E" + std::to_string(m_Id));
 }
 
 bool CommandEncoder::Owners(std::shared_ptr<CommandBuffer>& buffer, std::shared_ptr<Device>& device) const

@@ -1013,9 +1013,17 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|GPU programs|texture uploads|sampler states|texture binding)|Failed to get shader entry point|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
+    EXPECT_EQ(LinesMatching(direct.output, std::regex("Metal validation|Metal cannot do (render passes|draws)")), std::vector<std::string>{})
+        << direct.output;
+    // The sprite shader's pipeline: its blending, the drawable's and the depth texture's formats, one stream.
+    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"),
+                            std::regex(R"re(^pipeline P\d+ "Sample/Sprite" vertex F\d+ fragment F\d+ samples 1 colour0 80 blend 1 5 0 1 5 0 depth 252 .* l0 stride 24 step 1 rate 1$)re"))
+                  .size(),
+              1u);
     const std::vector<std::string> frames = fiveFrames(directLog);
     ASSERT_FALSE(frames.empty()) << ReadFile(folder / "direct-metal.log");
-    // Every presented buffer has a pass that clears the drawable it presents, and completes.
+    // Every presented buffer has a pass that clears the drawable it presents (its store action decided when the pass
+    // ends: store), draws the sprite in it, and completes.
     for (const std::string& line : frames)
     {
         std::smatch match;
@@ -1026,9 +1034,16 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         const auto acquired = std::find_if(frames.begin(), frames.end(), [&](const std::string& l) { return l.rfind("drawable " + drawable + " ", 0) == 0; });
         ASSERT_NE(acquired, frames.end()) << line;
         const std::string texture = acquired->substr(acquired->rfind(' ') + 1);
-        EXPECT_NE(std::find_if(frames.begin(), frames.end(), [&](const std::string& l) {
-            return l.rfind("render encoder ", 0) == 0 && l.find(" on " + buffer + " color0 " + texture + " load 2 store 1 clear ") != std::string::npos;
-        }), frames.end()) << line;
+        const auto pass = std::find_if(frames.begin(), frames.end(), [&](const std::string& l) {
+            return l.rfind("render encoder ", 0) == 0 && l.find(" on " + buffer + " color0 " + texture + " load 2 store 4 clear ") != std::string::npos;
+        });
+        ASSERT_NE(pass, frames.end()) << line;
+        const std::string encoder = pass->substr(15, pass->find(' ', 15) - 15);
+        const auto stored = std::find(pass, frames.end(), "color0 store 1 on " + encoder);
+        EXPECT_NE(stored, frames.end()) << *pass;
+        EXPECT_NE(std::find_if(pass, stored, [&](const std::string& l) {
+            return l.rfind("draw-indexed triangle count 6 type 16 ", 0) == 0 && l.ends_with(" on " + encoder);
+        }), stored) << *pass;
         EXPECT_NE(std::find(frames.begin(), frames.end(), "complete " + buffer), frames.end()) << line;
     }
     for (int frame = 1; frame <= 5; ++frame)

@@ -100,8 +100,9 @@ void GfxDeviceMetal::ApplyRasterAndDepthStencil()
         encoder->SetCullMode(cull == 1 ? host::metal::kCullModeFront : cull == 2 ? host::metal::kCullModeBack : host::metal::kCullModeNone);
         const bool counterClockwise = (IsProjectionFlipped() != m_Mirrored) != IsInvertCulling();
         encoder->SetFrontFacingWinding(counterClockwise ? host::metal::kWindingCounterClockwise : host::metal::kWindingClockwise);
-        encoder->SetDepthBias(-(static_cast<float>(raster.depthBias) + m_GlobalDepthBias), -(raster.slopeScaledDepthBias + m_GlobalSlopeDepthBias),
-                              0.0f);
+        // Subtracted from +0 so that no bias is sent as 0, not -0.
+        encoder->SetDepthBias(0.0f - (static_cast<float>(raster.depthBias) + m_GlobalDepthBias),
+                              0.0f - (raster.slopeScaledDepthBias + m_GlobalSlopeDepthBias), 0.0f);
         encoder->SetDepthClipMode(raster.depthClip != 0 ? host::metal::kDepthClipModeClip : host::metal::kDepthClipModeClamp);
         encoder->SetTriangleFillMode(m_Wireframe ? host::metal::kTriangleFillModeLines : host::metal::kTriangleFillModeFill);
     }
