@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
@@ -63,6 +64,20 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(
         MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, MakeScratchEnvironment());
     m_TessellationScratch->SetHeapSize(kTessellationHeapSize);
+    MetalConstantBufferState::SpecialNames names;
+    if (int32_t (*lookup)(const char*) = GetGfxDeviceServices().lookupPropertyName)
+    {
+        names.drawCallInfo = lookup("OrvanDrawCallInfo");
+        names.stereoGlobals = lookup("OrvanStereoGlobals");
+        names.stereoEyeIndex = lookup("OrvanStereoEyeIndex");
+    }
+    m_ConstantBuffers = std::make_unique<MetalConstantBufferState>(
+        *m_Scratch, names,
+        [](void* self, int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset) {
+            static_cast<GfxDeviceMetal*>(self)->SetBuffer(stage, index, buffer, offset, false);
+        },
+        this);
+    m_ConstantBuffers->ResetForFrame();
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
@@ -119,6 +134,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_State.pipeline = nullptr;
+    if (m_ConstantBuffers)
+        m_ConstantBuffers->MarkNeedsRebind();
 }
 
 void GfxDeviceMetal::ForgetCachedState()

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
 #include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
@@ -206,6 +207,7 @@ public:
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
     size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
+    MetalConstantBufferState& GetConstantBuffers() { return *m_ConstantBuffers; }
     void ForgetCachedState() override;
 
     // Command buffers and encoders (every Metal area uses them).
@@ -280,6 +282,9 @@ private:
     uint32_t m_ClearStencil = 0;
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
+    // Vertex streams are bound after the vertex program's buffers and constant buffers.
+    uint16_t m_FirstVertexBuffer = 0;
+    std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
     std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;

@@ -8,6 +8,7 @@
 #include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -50,11 +51,26 @@ uint32_t MetalPrimitiveCount(int32_t topology, uint32_t count)
     }
 }
 
-void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const[kGfxProgramStageCount],
+void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
+                                             const ProgramParameterSet* const parameters[kGfxProgramStageCount],
                                              const uint8_t* const[kGfxProgramStageCount], const size_t[kGfxProgramStageCount])
 {
     m_VertexProgram = dynamic_cast<GpuProgramMetal*>(programs[kVertexStage]);
     m_FragmentProgram = dynamic_cast<GpuProgramMetal*>(programs[kFragmentStage]);
+    // The constant buffers of the new set are laid out afresh.
+    m_ConstantBuffers->BeginProgramBinding();
+    for (int stage = 1; stage < kGfxProgramStageCount && stage < MetalConstantBufferState::kStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr || parameters[stage] == nullptr)
+            continue;
+        for (const ProgramConstantBufferInfo& buffer : parameters[stage]->constantBuffers)
+            m_ConstantBuffers->AddEntry(buffer.Identity(), static_cast<uint32_t>(std::max(buffer.size, 0)), buffer.kind == kConstantBufferInstancing,
+                                        stage, buffer.bindPoint);
+    }
+    const ProgramParameterSet* vertexParameters = parameters[kVertexStage];
+    m_FirstVertexBuffer = vertexParameters != nullptr
+                              ? static_cast<uint16_t>(vertexParameters->buffers.size() + vertexParameters->constantBuffers.size())
+                              : 0;
 }
 
 bool GfxDeviceMetal::IsProgramStageBound(int stage)
@@ -78,6 +94,7 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     key.blendState = m_State.blendState;
     key.fragmentRemap = m_State.remap;
     key.formatSet = m_State.formatSetIndex;
+    key.firstVertexBuffer = m_FirstVertexBuffer;
     key.tessellation = m_VertexProgram->IsTessellated() ? 1 : 0;
     for (int i = 0; i < std::min(streamCount, metal::kMaxVertexStreams); ++i)
     {
@@ -96,7 +113,10 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     if (pipeline == nullptr)
         return false;
     if (beforeDraw)
+    {
+        m_ConstantBuffers->BindAll();
         FlushBufferBindings(kVertexStage, kFragmentStage);
+    }
     if (pipeline != m_State.pipeline)
     {
         m_State.renderEncoder->SetRenderPipelineState(pipeline->shared_from_this());
@@ -181,13 +201,14 @@ void GfxDeviceMetal::DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxB
     for (int r = 0; r < rangeCount && encoder != nullptr; ++r)
     {
         const DrawRangeRecord& range = ranges[r];
+        m_ConstantBuffers->SetDrawCallInfo(range.firstInstance, range.instanceCount);
         for (int i = 0; i < streams; ++i)
         {
             auto* stream = static_cast<BufferMetal*>(vertexStreams[i]);
             if (stream == nullptr)
                 continue;
             stream->StampFrame(frame);
-            SetBuffer(kVertexStage, i, stream->Allocation().buffer,
+            SetBuffer(kVertexStage, m_FirstVertexBuffer + i, stream->Allocation().buffer,
                       BaseOffset(*stream) + uint64_t{range.baseVertex} * static_cast<uint32_t>(strides[i]), false);
         }
         FlushBufferBindings(kVertexStage, kFragmentStage);

@@ -46,6 +46,8 @@ void GfxDeviceMetal::CommitCommandBuffer(CommitWait wait)
     if (!m_State.renderCommandBuffer)
         return;
     EndComputeEncoder();
+    if (m_ConstantBuffers)
+        m_ConstantBuffers->PrepareForCommit();
     if (m_State.computeCommandBuffer)
     {
         m_State.computeCommandBuffer->Commit();
@@ -235,6 +237,7 @@ void GfxDeviceMetal::ResetFrameScratch()
 {
     m_Scratch->UpdateFrame();
     m_TessellationScratch->UpdateFrame();
+    m_ConstantBuffers->ResetForFrame();
     SweepRetiredScratchChunks(m_RetiredChunks, false, m_Clock);
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
@@ -82,10 +83,10 @@ protected:
         return buffer;
     }
 
-    void Bind(GpuProgram* vertexProgram)
+    void Bind(GpuProgram* vertexProgram, const ProgramParameterSet* vertexParameters = nullptr)
     {
         GpuProgram* programs[kGfxProgramStageCount] = {nullptr, vertexProgram, fragment.get()};
-        const ProgramParameterSet* parameters[kGfxProgramStageCount] = {};
+        const ProgramParameterSet* parameters[kGfxProgramStageCount] = {nullptr, vertexParameters};
         const uint8_t* values[kGfxProgramStageCount] = {};
         const size_t sizes[kGfxProgramStageCount] = {};
         device->SetStageShadersOnWorker(programs, parameters, values, sizes);
@@ -308,6 +309,39 @@ TEST_F(MetalDrawTest, ProceduralDrawsNeedNoStreams)
     EXPECT_TRUE(HasPart(draws[1], "count 6 type 16")) << draws[1];
     EXPECT_TRUE(HasPart(draws[1], "instances 2")) << draws[1];
     EXPECT_EQ(device->GetFrameStats().triangles, 2 + 2 * 2);
+    Bind(vertex.get());
+}
+
+TEST_F(MetalDrawTest, ConstantBuffersAreBoundAtTheirIndicesAndStreamsAfterThem)
+{
+    ProgramParameterSet parameters;
+    ProgramConstantBufferInfo globals;
+    globals.name = 7;
+    globals.size = 64;
+    globals.bindPoint = 0;
+    parameters.constantBuffers.push_back(globals);
+    Bind(vertex.get(), &parameters);
+    MetalConstantBufferState& constants = device->GetConstantBuffers();
+    const int entry = constants.FindEntry(globals.Identity());
+    ASSERT_GE(entry, 0);
+    const float tint[4] = {1, 0.5f, 0.25f, 1};
+    EXPECT_TRUE(constants.WriteEntry(entry, 0, tint, sizeof(tint)));
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+    Draw(6);
+    Draw(6);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    const std::vector<std::string> bindings = Log("vertex buffer");
+    ASSERT_EQ(bindings.size(), 2u);
+    const auto& slot = constants.GetSlot(0);
+    EXPECT_TRUE(HasPart(bindings[0], "vertex buffer 0 B" + std::to_string(slot.buffer->Id()) + "+" +
+                                         std::to_string(slot.blockOffset + slot.writePosition)))
+        << bindings[0];
+    EXPECT_TRUE(HasPart(bindings[1], "vertex buffer 1 B")) << bindings[1];
+    EXPECT_EQ(Log("draw-indexed").size(), 2u);
+    // The pipeline reads the stream from buffer 1.
+    EXPECT_TRUE(HasPart(Log("pipeline P").front(), " b1 l1 stride 12")) << Log("pipeline P").front();
     Bind(vertex.get());
 }
 }
