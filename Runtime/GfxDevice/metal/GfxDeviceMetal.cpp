@@ -279,23 +279,6 @@ void GfxDeviceMetal::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float
         m_Surfaces->Rescale(*surface, widthScale, heightScale);
 }
 
-bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-    return false;
-}
-
-bool GfxDeviceMetal::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-    return false;
-}
-
-void GfxDeviceMetal::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-}
-
 // No program, so every kernel of the asset stays invalid and nothing is dispatched.
 ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)
 {

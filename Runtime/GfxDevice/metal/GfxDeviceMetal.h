@@ -93,6 +93,15 @@ struct MetalDepthStencilKey
 // Engine store action (0 store, 1 resolve, 2 store and resolve, 3 don't care) to the layer's, for
 // a surface with these resolve requests and whether the attachment has a resolve texture.
 host::metal::StoreAction MetalStoreActionFor(uint8_t storeAction, uint32_t resolveRequests, bool hasResolve, bool advancedTargets);
+// The textures of an engine surface: a display's own, or those the device made for a render surface.
+struct MetalSurfaceTextureRefs
+{
+    std::shared_ptr<host::metal::Texture> main;
+    std::shared_ptr<host::metal::Texture> second;
+    uint32_t resolveRequests = 0;
+};
+MetalSurfaceTextureRefs MetalTexturesOfSurface(const MetalRenderSurfaces& surfaces, RenderSurfaceBase* surface);
+
 // Engine compare function to the layer's; `reversed` mirrors it for the reversed depth range.
 host::metal::CompareFunction MetalCompareFunction(uint8_t function, bool reversed);
 // Frame statistics' primitives of `count` indices or vertices of the topology.
@@ -207,6 +216,10 @@ public:
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
     size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
+    // Pixels of a surface as a new CPU image (rows bottom-up unless the projection is flipped);
+    // the GPU work so far is finished first. False, with `bytes` zero-filled, when nothing was read.
+    bool ReadSurfacePixels(RenderSurfaceBase* surface, int x, int y, int width, int height, std::vector<uint8_t>& bytes, ImageReference& image);
+    bool ReadSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase* surface, int x, int y, int width, int height);
     MetalConstantBufferState& GetConstantBuffers() { return *m_ConstantBuffers; }
     void ForgetCachedState() override;
 
@@ -245,6 +258,7 @@ private:
     void InvalidateState();
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
+    void PreserveTargetContents();
     void ResolveDeferredStoreActions();
     void ApplyViewport();
     void ApplyScissor();

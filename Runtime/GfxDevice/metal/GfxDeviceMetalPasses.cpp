@@ -22,12 +22,7 @@ constexpr uint32_t kSurfaceHasMipsFlag = 0x2;
 constexpr uint32_t kSurfaceAutoMipsFlag = 0x80;
 constexpr uint32_t kSurfaceDynamicallyScalableFlag = 0x100;
 
-struct SurfaceTextures
-{
-    std::shared_ptr<host::metal::Texture> main;
-    std::shared_ptr<host::metal::Texture> second;
-    uint32_t resolveRequests = 0;
-};
+using SurfaceTextures = MetalSurfaceTextureRefs;
 
 host::metal::LoadAction MetalLoadAction(uint8_t engineLoad, bool clear)
 {
@@ -67,9 +62,7 @@ host::metal::StoreAction MetalStoreActionFor(uint8_t storeAction, uint32_t resol
     }
 }
 
-namespace
-{
-SurfaceTextures TexturesOf(const MetalRenderSurfaces& surfaces, RenderSurfaceBase* surface)
+MetalSurfaceTextureRefs MetalTexturesOfSurface(const MetalRenderSurfaces& surfaces, RenderSurfaceBase* surface)
 {
     SurfaceTextures out;
     if (surface == nullptr)
@@ -88,6 +81,10 @@ SurfaceTextures TexturesOf(const MetalRenderSurfaces& surfaces, RenderSurfaceBas
     }
     return out;
 }
+
+namespace
+{
+SurfaceTextures TexturesOf(const MetalRenderSurfaces& surfaces, RenderSurfaceBase* surface) { return MetalTexturesOfSurface(surfaces, surface); }
 }
 
 void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)

@@ -75,3 +75,30 @@ bool IsMetalBlendableFormat(host::metal::PixelFormat format)
         return false;
     return IsMetalColorRenderableFormat(format);
 }
+
+int32_t TextureFormatForMetalPixelFormat(host::metal::PixelFormat format)
+{
+    using namespace host::metal;
+    switch (format)
+    {
+    case kPixelFormatA8Unorm: return 1;
+    case kPixelFormatRGBA8Unorm:
+    case kPixelFormatRGBA8Unorm_sRGB: return 4;
+    case kPixelFormatB5G6R5Unorm: return 7;
+    case kPixelFormatR16Unorm: return 9;
+    case kPixelFormatABGR4Unorm: return 13;
+    case kPixelFormatBGRA8Unorm:
+    case kPixelFormatBGRA8Unorm_sRGB: return 14;
+    case kPixelFormatR16Float: return 15;
+    case kPixelFormatRG16Float: return 16;
+    case kPixelFormatRGBA16Float: return 17;
+    case kPixelFormatR32Float: return 18;
+    case kPixelFormatRG32Float: return 19;
+    case kPixelFormatRGBA32Float: return 20;
+    case kPixelFormatRG8Unorm:
+    case kPixelFormatRG8Unorm_sRGB: return 62;
+    case kPixelFormatR8Unorm:
+    case kPixelFormatR8Unorm_sRGB: return 63;
+    default: return 0;
+    }
+}

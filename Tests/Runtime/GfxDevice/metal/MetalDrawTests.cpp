@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
@@ -343,5 +344,58 @@ TEST_F(MetalDrawTest, ConstantBuffersAreBoundAtTheirIndicesAndStreamsAfterThem)
     // The pipeline reads the stream from buffer 1.
     EXPECT_TRUE(HasPart(Log("pipeline P").front(), " b1 l1 stride 12")) << Log("pipeline P").front();
     Bind(vertex.get());
+}
+}
+
+namespace
+{
+TEST_F(MetalDrawTest, ReadPixelsGiveTheLoadActionsClearColourAndRowsBottomUp)
+{
+    device->SetRenderTargets(Targets());
+    device->ClearTargets(kGfxClearColor, ColorRGBAf{0, 1, 0, 1}, 1.0f, 0);
+    std::vector<uint8_t> pixels(4 * 4 * 2, 0xAA);
+    ImageReference image{4, 4, 2, 16, pixels.data()};
+    EXPECT_TRUE(device->ReadPixelsIntoImage(image, 2, 1, 4, 2, 0, 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ((std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (std::vector<int>{0, 255, 0, 255})) << i;
+    // The pass that follows keeps what was there.
+    EXPECT_EQ(device->GetCommandState().targets.colorLoadAction[0], 0);
+
+    // Texture rows hold their row number: the image's first row is the texture's last.
+    const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&color);
+    std::vector<uint8_t> rows(16 * 8 * 4);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<uint8_t>(i / (16 * 4));
+    ASSERT_TRUE(textures->texture->ReplaceRegion(0, 0, 16, 8, rows.data(), 16 * 4));
+    std::vector<uint8_t> whole(16 * 8 * 4);
+    ImageReference all{4, 16, 8, 64, whole.data()};
+    EXPECT_TRUE(device->ReadPixelsIntoImage(all, 0, 0, 16, 8, 0, 0));
+    EXPECT_EQ(whole.front(), 7);
+    EXPECT_EQ(whole.back(), 0);
+
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(device->ReadPixelsIntoImage(all, 10, 0, 8, 8, 0, 0));
+    EXPECT_TRUE(log.HasMessage("Reading pixels out of bounds of the current active render texture"));
+}
+
+TEST_F(MetalDrawTest, AGrabOfTheSameFormatIsABlitOfTheRegion)
+{
+    RenderSurfaceBase grabbed = color;
+    grabbed.width = grabbed.scaledWidth = 4;
+    grabbed.height = grabbed.scaledHeight = 4;
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&grabbed, GetGraphicsFormatForRenderTextureFormat(7, false)));
+    device->SetRenderTargets(Targets());
+    device->ClearTargets(kGfxClearColor, ColorRGBAf{0, 0, 1, 1}, 1.0f, 0);
+    host->ClearCommandLog();
+    device->CopyFramebufferToSurface(&grabbed, nullptr, 2, 2, 4, 4);
+    const std::vector<std::string> copies = Log("copy T");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(HasPart(copies[0], "slice 0 level 0 4x4x1")) << copies[0];
+    device->SubmitPendingWork();
+    host->WaitUntilIdle();
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->GetSurfaces().Find(&grabbed)->texture->GetBytes(pixel, 4, 0, 0, 1, 1));
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<int>{0, 0, 255, 255}));
+    device->DestroySurfaceStorage(&grabbed);
 }
 }
