@@ -242,7 +242,6 @@ size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfac
 
 // --- Slots Metal cannot serve yet ---
 
-void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
 
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }

@@ -258,6 +258,8 @@ private:
     void InvalidateState();
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
+    void ApplyStageParameters(int stage, const uint8_t* values, size_t size);
+    MetalParameterBinder MakeParameterBinder();
     void PreserveTargetContents();
     void ResolveDeferredStoreActions();
     void ApplyViewport();
@@ -298,6 +300,9 @@ private:
     GpuProgramMetal* m_FragmentProgram = nullptr;
     // Vertex streams are bound after the vertex program's buffers and constant buffers.
     uint16_t m_FirstVertexBuffer = 0;
+    GpuProgramMetal* m_StagePrograms[kGfxProgramStageCount] = {};
+    const ProgramParameterSet* m_StageParameters[kGfxProgramStageCount] = {};
+    dynamic_array<uint8_t> m_PropertyValues;
     std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
+#include "Runtime/GfxDevice/SheetPropertySource.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -53,10 +54,17 @@ uint32_t MetalPrimitiveCount(int32_t topology, uint32_t count)
 
 void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
                                              const ProgramParameterSet* const parameters[kGfxProgramStageCount],
-                                             const uint8_t* const[kGfxProgramStageCount], const size_t[kGfxProgramStageCount])
+                                             const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount])
 {
+    // Values go into the constant buffers' scratch memory, bound at the next draw: no pass is
+    // opened here, so a clear that follows can still become the pass's load action.
     m_VertexProgram = dynamic_cast<GpuProgramMetal*>(programs[kVertexStage]);
     m_FragmentProgram = dynamic_cast<GpuProgramMetal*>(programs[kFragmentStage]);
+    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+    {
+        m_StagePrograms[stage] = dynamic_cast<GpuProgramMetal*>(programs[stage]);
+        m_StageParameters[stage] = m_StagePrograms[stage] != nullptr ? parameters[stage] : nullptr;
+    }
     // The constant buffers of the new set are laid out afresh.
     m_ConstantBuffers->BeginProgramBinding();
     for (int stage = 1; stage < kGfxProgramStageCount && stage < MetalConstantBufferState::kStageCount; ++stage)
@@ -67,10 +75,54 @@ void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProg
             m_ConstantBuffers->AddEntry(buffer.Identity(), static_cast<uint32_t>(std::max(buffer.size, 0)), buffer.kind == kConstantBufferInstancing,
                                         stage, buffer.bindPoint);
     }
+    for (int stage = 1; stage < kGfxProgramStageCount; ++stage)
+        if (values != nullptr && values[stage] != nullptr)
+            ApplyStageParameters(stage, values[stage], valueSizes[stage]);
     const ProgramParameterSet* vertexParameters = parameters[kVertexStage];
     m_FirstVertexBuffer = vertexParameters != nullptr
                               ? static_cast<uint16_t>(vertexParameters->buffers.size() + vertexParameters->constantBuffers.size())
                               : 0;
+}
+
+MetalParameterBinder GfxDeviceMetal::MakeParameterBinder()
+{
+    MetalParameterBinder binder;
+    binder.context = this;
+    binder.bindTextures = [](void* self, int stage, int count, const GfxTextureBinding* bindings) {
+        static_cast<GfxDeviceMetal*>(self)->BindStageTextures(stage, count, bindings);
+    };
+    binder.bindBuffer = [](void* self, int stage, int bindIndex, uint64_t id) {
+        auto* device = static_cast<GfxDeviceMetal*>(self);
+        BufferMetal* buffer = device->m_ComputeBuffers.Find(static_cast<ComputeBufferID>(id));
+        if (buffer == nullptr || stage < 1 || stage > 2)
+            return;
+        buffer->StampFrame(device->m_Clock.FrameCounter());
+        device->SetBuffer(stage, bindIndex, buffer->Allocation().buffer, buffer->Allocation().offset, false);
+    };
+    return binder;
+}
+
+void GfxDeviceMetal::ApplyStageParameters(int stage, const uint8_t* values, size_t size)
+{
+    if (stage < 0 || stage >= kGfxProgramStageCount || m_StagePrograms[stage] == nullptr || m_StageParameters[stage] == nullptr)
+        return;
+    m_StagePrograms[stage]->ApplyParameters(*m_StageParameters[stage], values, values + size, *m_ConstantBuffers, MakeParameterBinder());
+}
+
+void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet* sheet)
+{
+    const PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+        return;
+    for (int stage = 1; stage < kGfxProgramStageCount; ++stage)
+    {
+        if (m_StagePrograms[stage] == nullptr || m_StageParameters[stage] == nullptr)
+            continue;
+        // Only what the sheet defines is written; the rest keeps what the program set applied.
+        m_PropertyValues.resize_uninitialized(0);
+        WriteGpuProgramParameters(*m_StageParameters[stage], SheetPropertySource(*services, *sheet), m_PropertyValues);
+        ApplyStageParameters(stage, m_PropertyValues.data(), m_PropertyValues.size());
+    }
 }
 
 bool GfxDeviceMetal::IsProgramStageBound(int stage)

@@ -23,6 +23,17 @@ struct PipeKey;
 }
 class MetalRenderPassFormatSets;
 struct MetalPipelineCache;
+class MetalConstantBufferState;
+class ProgramParameterSet;
+struct GfxTextureBinding;
+
+// Where a program's textures and compute buffers go (the device's binding slots).
+struct MetalParameterBinder
+{
+    void (*bindTextures)(void* context, int stage, int count, const GfxTextureBinding* bindings) = nullptr;
+    void (*bindBuffer)(void* context, int stage, int bindIndex, uint64_t computeBuffer) = nullptr;
+    void* context = nullptr;
+};
 
 inline constexpr int kMetalVertexProgram = 23;
 inline constexpr int kMetalFragmentProgram = 24;
@@ -117,6 +128,11 @@ public:
     host::metal::RenderPipelineState* GetRenderPipeline(const metal::PipeKey& key, GpuProgramMetal* fragment,
                                                         const MetalRenderPassFormatSets& formatSets);
     size_t CachedPipelineCount() const;
+    // Writes one draw's packed values (loose values, a group per constant buffer, textures,
+    // buffers, samplers) for this program's stage: constant-buffer values converted to their
+    // stored types into the device's constant buffers. False when the stream is cut short.
+    bool ApplyParameters(const ProgramParameterSet& parameters, const uint8_t* stream, const uint8_t* end, MetalConstantBufferState& constants,
+                         const MetalParameterBinder& binder);
     // Whether draws with this vertex program tessellate: the device can and the function has a patch type.
     bool IsTessellated();
     // Strides of the control-point and patch data, set when a tessellated pipeline is created.

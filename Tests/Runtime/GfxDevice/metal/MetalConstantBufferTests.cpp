@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Host/Metal/Buffer.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -138,5 +140,81 @@ TEST_F(MetalConstantBufferTest, ARestoredSnapshotGivesBackTheSavedValues)
     state->WriteEntry(globals, 0, changed, sizeof(changed));
     state->Restore(snapshot);
     EXPECT_EQ(std::memcmp(state->EntryBytes(globals), saved, sizeof(saved)), 0);
+}
+}
+
+namespace
+{
+void AppendRaw(std::vector<uint8_t>& out, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+void AppendU32(std::vector<uint8_t>& out, uint32_t word) { AppendRaw(out, &word, 4); }
+
+TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
+{
+    ProgramParameterSet parameters;
+    ProgramConstantBufferInfo globals;
+    globals.name = kGlobalsName;
+    globals.size = 128;
+    globals.bindPoint = 0;
+    auto value = [](int32_t index, int32_t type, uint8_t columns, int32_t array, bool matrix) {
+        ProgramValueParam v;
+        v.index = index;
+        v.typeCode = type;
+        v.columns = columns;
+        v.rows = matrix ? 4 : 1;
+        v.arraySize = array;
+        v.isMatrix = matrix;
+        return v;
+    };
+    globals.values = {value(0, 1, 1, 0, false), value(16, 3, 4, 0, false), value(32, 0, 2, 2, false), value(64, 0, 4, 0, true)};
+    globals.floatCount = 1;
+    globals.vectorCount = 2;
+    parameters.constantBuffers.push_back(globals);
+    const int entry = state->AddEntry(globals.Identity(), 128, false, 1, 0);
+
+    std::vector<uint8_t> stream;
+    AppendU32(stream, kPackedGroupEnd);  // no loose values
+    const float integer = -2.75f;
+    AppendU32(stream, 0 | 1u << 16);
+    AppendRaw(stream, &integer, 4);
+    const float half[4] = {1, -2, 0.5f, 0};
+    AppendU32(stream, 1 | 1u << 16);
+    AppendRaw(stream, half, 16);
+    const float pairs[8] = {1, 2, 99, 99, 3, 4, 99, 99};
+    AppendU32(stream, 2 | 2u << 16);
+    AppendRaw(stream, pairs, 32);
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(i);
+    AppendU32(stream, 3 | 1u << 16);
+    AppendRaw(stream, matrix, 64);
+    AppendU32(stream, kPackedGroupEnd);
+    AppendU32(stream, 0);                  // textures
+    AppendU32(stream, kPackedBuffersEnd);  // buffers
+    AppendU32(stream, 0);                  // samplers
+
+    GpuProgramMetal program(device->MakeProgramContext());
+    ASSERT_TRUE(program.ApplyParameters(parameters, stream.data(), stream.data() + stream.size(), *state, MetalParameterBinder{}));
+    const uint8_t* bytes = state->EntryBytes(entry);
+    int32_t storedInteger = 0;
+    std::memcpy(&storedInteger, bytes, 4);
+    EXPECT_EQ(storedInteger, -2);
+    uint16_t halves[4] = {};
+    std::memcpy(halves, bytes + 16, 8);
+    EXPECT_EQ(halves[0], 0x3C00);
+    EXPECT_EQ(halves[1], 0xC000);
+    EXPECT_EQ(halves[2], 0x3800);
+    float packed[4] = {};
+    std::memcpy(packed, bytes + 32, 16);
+    EXPECT_EQ((std::vector<float>(packed, packed + 4)), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(std::memcmp(bytes + 64, matrix, 64), 0);
+    // Untouched bytes stay zero: nothing beyond the converted values is written.
+    EXPECT_EQ(bytes[4], 0);
+    EXPECT_EQ(bytes[24], 0);
+    // A stream cut short is refused.
+    EXPECT_FALSE(program.ApplyParameters(parameters, stream.data(), stream.data() + 10, *state, MetalParameterBinder{}));
 }
 }
