@@ -1013,11 +1013,12 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|GPU programs|texture uploads|sampler states|texture binding)|Failed to get shader entry point|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
-    EXPECT_EQ(LinesMatching(direct.output, std::regex("Metal validation|Metal cannot do (render passes|draws)")), std::vector<std::string>{})
+    EXPECT_EQ(LinesMatching(direct.output, std::regex("Metal validation|Metal cannot do (render passes|draws|shader properties|read-backs)")), std::vector<std::string>{})
         << direct.output;
-    // The sprite shader's pipeline: its blending, the drawable's and the depth texture's formats, one stream.
+    // The sprite shader's pipeline: its blending, the drawable's and the depth texture's formats, one stream after the
+    // constant buffer at 0.
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"),
-                            std::regex(R"re(^pipeline P\d+ "Sample/Sprite" vertex F\d+ fragment F\d+ samples 1 colour0 80 blend 1 5 0 1 5 0 depth 252 .* l0 stride 24 step 1 rate 1$)re"))
+                            std::regex(R"re(^pipeline P\d+ "Sample/Sprite" vertex F\d+ fragment F\d+ samples 1 colour0 80 blend 1 5 0 1 5 0 depth 252 .* l1 stride 24 step 1 rate 1$)re"))
                   .size(),
               1u);
     const std::vector<std::string> frames = fiveFrames(directLog);
