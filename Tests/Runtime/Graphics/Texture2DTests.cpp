@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureUploadRequest.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Math/HDRDecodeValues.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
@@ -336,6 +337,9 @@ TEST_F(Texture2DTest, TexturesTheDeviceCannotHoldAtTheirSizeAreUploadedPadded)
     EXPECT_NE(texture->GetTextureID(), own);
     EXPECT_EQ(device.uploads[1].texture, texture->GetTextureID());
     EXPECT_EQ(device.uploads[1].desc.width, 4u);
+    // Both are copies freed once handed over: neither tells the device its data stays.
+    EXPECT_EQ(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
+    EXPECT_EQ(device.uploads[1].desc.flags & kTextureUploadAlways, 0u);
     const Bytes& unscaled = device.uploads[1].bytes;
     ASSERT_GE(unscaled.size(), 32u);
     const uint8_t row0[4] = {0, 10, 20, 20};
