@@ -436,7 +436,7 @@ void Texture2D::UploadPadded()
     {
         m_UnscaledInUse = true;
         const bool unscaledLarger = m_TexData->width < unscaled->width || m_TexData->height < unscaled->height;
-        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger, unscaled != m_TexData);
+        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger, unscaled != m_TexData || !m_IsReadable);
     }
     TexturePixelStore::Release(unscaled);
 }
@@ -460,7 +460,8 @@ void Texture2D::UploadTexture(bool)
         m_TexelSize = Vector2f(1.0f / float(m_TexData->width), 1.0f / float(m_TexData->height));
         TexturePixelStore* base = m_TexData;
         base->AddReference();
-        UploadImageSetToDevice(m_TextureID, *base, false);
+        // A texture that is not readable frees its CPU copy once uploaded.
+        UploadImageSetToDevice(m_TextureID, *base, false, !m_IsReadable);
         m_Uploaded = true;
         TexturePixelStore::Release(base);
     }

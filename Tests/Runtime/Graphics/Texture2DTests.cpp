@@ -187,6 +187,9 @@ TEST_F(Texture2DTest, ApplyUploadsThePixelsAndDiscardingKeepsTheDeviceTexture)
     texture->Apply(false, true);
     EXPECT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(texture->GetTexData(), nullptr);
+    // The readable texture's pixels stay for the device to read; the discarded ones do not.
+    EXPECT_NE(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
+    EXPECT_EQ(device.uploads[1].desc.flags & kTextureUploadAlways, 0u);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_TRUE(texture->IsDataDiscarded());
     EXPECT_FALSE(texture->CanReloadData());
