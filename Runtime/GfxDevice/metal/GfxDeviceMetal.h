@@ -251,11 +251,13 @@ public:
     // Permits free for new frames in flight.
     int32_t FreeFramePermits() const { return m_FrameSemaphore.GetCount(); }
 
+    // A new encoder starts without state: everything is sent again before the next draw.
+    void InvalidateState();
+
 private:
     void CommitFrame();
     void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void ResetFrameScratch();
-    void InvalidateState();
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
     void ApplyStageParameters(int stage, const uint8_t* values, size_t size);

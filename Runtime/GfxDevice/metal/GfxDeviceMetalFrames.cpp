@@ -90,9 +90,19 @@ host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::meta
     EnsureCommandBuffer();
     m_State.renderEncoder = m_State.renderCommandBuffer->NewRenderEncoder(pass);
     m_State.encoderOpen = m_State.renderEncoder != nullptr;
-    // A new encoder starts without bindings.
+    // A new encoder starts without bindings: textures are sent now, buffers with the next flush.
     if (m_State.renderEncoder)
         m_Textures->ApplyAllRenderBindings(*m_State.renderEncoder);
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        MetalBufferBindings& bindings = m_Buffers[stage];
+        if (bindings.bufferRange.firstEver < 0)
+            continue;
+        bindings.bufferRange.Mark(bindings.bufferRange.firstEver);
+        bindings.bufferRange.Mark(bindings.bufferRange.lastEver);
+        bindings.offsetRange.Mark(bindings.bufferRange.firstEver);
+        bindings.offsetRange.Mark(bindings.bufferRange.lastEver);
+    }
     return m_State.renderEncoder.get();
 }
 

@@ -193,17 +193,6 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const ColorRGBAf& colo
     if (BeginRenderEncoder(pass) == nullptr)
         return;
     std::copy(std::begin(hasResolve), std::end(hasResolve), std::begin(m_State.hasResolve));
-    // A new encoder starts without buffers: everything bound so far is sent again.
-    for (int stage = 1; stage <= 2; ++stage)
-    {
-        MetalBufferBindings& bindings = m_Buffers[stage];
-        if (bindings.bufferRange.firstEver < 0)
-            continue;
-        bindings.bufferRange.Mark(bindings.bufferRange.firstEver);
-        bindings.bufferRange.Mark(bindings.bufferRange.lastEver);
-        bindings.offsetRange.Mark(bindings.bufferRange.firstEver);
-        bindings.offsetRange.Mark(bindings.bufferRange.lastEver);
-    }
     InvalidateState();
     m_State.formatSetIndex = GetRenderPassFormatSetIndex();
     ApplyViewport();

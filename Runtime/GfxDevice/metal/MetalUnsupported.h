@@ -13,6 +13,7 @@ enum MetalSlotArea
     kMetalSlotCubeArrays,
     kMetalSlotCompute,
     kMetalSlotMips,
+    kMetalSlotTextureViews,
     kMetalSlotAreaCount,
 };
 

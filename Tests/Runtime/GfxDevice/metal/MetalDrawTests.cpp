@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 
@@ -397,5 +398,76 @@ TEST_F(MetalDrawTest, AGrabOfTheSameFormatIsABlitOfTheRegion)
     ASSERT_TRUE(device->GetSurfaces().Find(&grabbed)->texture->GetBytes(pixel, 4, 0, 0, 1, 1));
     EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<int>{0, 0, 255, 255}));
     device->DestroySurfaceStorage(&grabbed);
+}
+}
+
+namespace
+{
+TEST(MetalFinalBlitRectTest, KeepingTheAspectCentresTheSource)
+{
+    struct Case
+    {
+        int32_t sw, sh, tw, th;
+        bool keep;
+        RectInt expected;
+    };
+    const Case cases[] = {
+        {1024, 768, 1920, 1080, true, {240, 0, 1440, 1080}},
+        {1920, 1080, 1920, 1080, true, {0, 0, 1920, 1080}},
+        {1080, 1920, 1920, 1080, true, {656, 0, 607, 1080}},
+        {1920, 540, 1920, 1080, true, {0, 270, 1920, 540}},
+        {0, 768, 1920, 1080, true, {0, 0, 0, 0}},
+        {1024, 768, 1920, 1080, false, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases)
+    {
+        const RectInt r = FinalBlitRect(c.sw, c.sh, c.tw, c.th, c.keep);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
+                  (std::vector<int>{c.expected.x, c.expected.y, c.expected.width, c.expected.height}))
+            << c.sw << "x" << c.sh;
+    }
+}
+
+TEST_F(MetalDrawTest, TheFinalBlitClearsWhatTheSourceDoesNotCoverAndDrawsTheQuad)
+{
+    auto target = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 192, 108));
+    auto wide = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatRGBA8Unorm, 1024, 768));
+    auto same = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatRGBA8Unorm, 192, 108));
+    FinalBlitState state;
+    ASSERT_TRUE(PrepareFinalBlit(state, *device, target));
+    auto second = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 64, 64));
+    ASSERT_TRUE(PrepareFinalBlit(state, *device, second));
+    ASSERT_TRUE(PrepareFinalBlit(state, *device, target));
+    EXPECT_EQ(Log("\"Final Blit\"").size(), 1u);  // one pipeline for one pixel format
+    host->ClearCommandLog();
+    FinalBlit(state, *device, wide, 0, 0, true);
+    device->SubmitPendingWork();
+    host->WaitUntilIdle();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    std::vector<std::string> passes = Log("render encoder");
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(HasPart(passes[0], "color0 T" + std::to_string(target->Id()) + " load 2 store 1 clear 0 0 0 1")) << passes[0];
+    // 1024x768 into 192x108 keeps the aspect: 144x108 at (24, 0).
+    EXPECT_EQ(Log("viewport").size(), 1u);
+    EXPECT_TRUE(HasPart(Log("viewport")[0], "viewport 24 0 144 108 0 1")) << Log("viewport")[0];
+    EXPECT_EQ(Log("draw-indexed triangle count 6 type 16").size(), 1u);
+    EXPECT_EQ(Log("fragment texture 0 T" + std::to_string(wide->Id())).size(), 1u);
+    // The clear was executed: opaque black.
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(target->GetBytes(pixel, 4, 0, 0, 1, 1));
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<int>{0, 0, 0, 255}));
+
+    // A source that covers the target does not clear it.
+    host->ClearCommandLog();
+    FinalBlit(state, *device, same, 0, 0, true);
+    ASSERT_EQ(Log("render encoder").size(), 1u);
+    EXPECT_TRUE(HasPart(Log("render encoder")[0], " load 0 store 1")) << Log("render encoder")[0];
+    EXPECT_TRUE(Log("viewport").empty());
+    // Another pixel format builds another pipeline.
+    auto hdr = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatRGBA16Float, 32, 32));
+    ASSERT_TRUE(PrepareFinalBlit(state, *device, hdr));
+    EXPECT_EQ(Log("\"Final Blit\"").size(), 1u);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
 }
 }
