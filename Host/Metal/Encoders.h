@@ -184,6 +184,12 @@ public:
     void DrawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount);
     void DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer,
                                uint64_t indexBufferOffset, uint32_t instanceCount);
+    // Arguments read by the GPU from `indirect` at `offset`: {vertex count, instances, first vertex,
+    // first instance} or {index count, instances, first index, base vertex, first instance}; the
+    // arguments must lie inside the buffer.
+    void DrawPrimitivesIndirect(PrimitiveType type, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
+    void DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, uint64_t indexBufferOffset,
+                                       const std::shared_ptr<Buffer>& indirect, uint64_t offset);
     uint32_t DrawCount() const { return m_DrawCount; }
     void EndEncoding();
 
@@ -203,6 +209,7 @@ private:
     bool RecordRender(const std::string& line);
     // Why the draw cannot run with the bound state, or empty.
     std::string CheckDraw() const;
+    void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
 
     std::weak_ptr<CommandBuffer> m_Buffer;
     uint32_t m_Id;

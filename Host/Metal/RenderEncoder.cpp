@@ -214,4 +214,45 @@ void CommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCou
     buffer->RetainUntilCompleted(indexBuffer);
     device->Record(line + " on E" + std::to_string(m_Id));
 }
+
+void CommandEncoder::RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
+        return;
+    std::string problem = m_Kind == Kind::Render && !m_Ended ? CheckDraw() : "not an open render encoder";
+    if (problem.empty() && (!indirect || offset % 4 != 0 || offset > indirect->Length() || argumentBytes > indirect->Length() - offset))
+        problem = "indirect arguments outside their buffer";
+    if (!problem.empty())
+    {
+        device->ReportValidationError(line + " on E" + std::to_string(m_Id) + ": " + problem);
+        return;
+    }
+    ++m_DrawCount;
+    buffer->RetainUntilCompleted(indirect);
+    device->Record(line + " on E" + std::to_string(m_Id));
+}
+
+void CommandEncoder::DrawPrimitivesIndirect(PrimitiveType type, const std::shared_ptr<Buffer>& indirect, uint64_t offset)
+{
+    RecordIndirect(std::string("draw-indirect ") + (type <= kPrimitiveTypeTriangleStrip ? kPrimitiveNames[type] : "?") + " " +
+                       (indirect ? "B" + std::to_string(indirect->Id()) : std::string("nil")) + "+" + std::to_string(offset),
+                   indirect, offset, 16);
+}
+
+void CommandEncoder::DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer,
+                                                   uint64_t indexBufferOffset, const std::shared_ptr<Buffer>& indirect, uint64_t offset)
+{
+    if (!indexBuffer)
+    {
+        RecordIndirect("draw-indexed-indirect without an index buffer", nullptr, 0, 0);
+        return;
+    }
+    RecordIndirect(std::string("draw-indexed-indirect ") + (type <= kPrimitiveTypeTriangleStrip ? kPrimitiveNames[type] : "?") + " type " +
+                       std::to_string(indexType == kIndexTypeUInt32 ? 32 : 16) + " B" + std::to_string(indexBuffer->Id()) + "+" +
+                       std::to_string(indexBufferOffset) + " " + (indirect ? "B" + std::to_string(indirect->Id()) : std::string("nil")) +
+                       "+" + std::to_string(offset),
+                   indirect, offset, 20);
+}
 }

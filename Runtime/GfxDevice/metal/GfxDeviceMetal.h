@@ -200,6 +200,10 @@ public:
     void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
 
     // Render passes: opened at the first draw or clear on the current targets.
@@ -269,6 +273,7 @@ private:
     RectInt ConvertForTarget(const RectInt& rect) const;
     void DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount);
+    void IssueIndirectDraw(int32_t topology, BufferMetal* indexBuffer, BufferMetal& arguments, uint32_t offset);
     void CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall);
     host::metal::DepthStencilState* CreateDepthStencilState(const MetalDepthStencilKey& key);
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);

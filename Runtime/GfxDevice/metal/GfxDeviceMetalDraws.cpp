@@ -301,3 +301,79 @@ void GfxDeviceMetal::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBu
                                                  instances);
     CountDraw(topology, static_cast<uint32_t>(indexCount), 0, instances, true);
 }
+
+void GfxDeviceMetal::IssueIndirectDraw(int32_t topology, BufferMetal* indices, BufferMetal& arguments, uint32_t offset)
+{
+    host::metal::CommandEncoder* encoder = m_State.renderEncoder.get();
+    const ScratchAllocation& storage = arguments.Allocation();
+    // Indexed {count, instances, first index, base vertex, first instance}, else {count, instances, first vertex, first instance}.
+    const uint64_t argumentBytes = indices != nullptr ? 20 : 16;
+    const uint64_t available = arguments.GetDesc().size;
+    if (encoder == nullptr || storage.buffer == nullptr || offset % 4 != 0 || offset > available || argumentBytes > available - offset)
+    {
+        static bool reported = false;
+        if (!reported)
+            printf_console("Metal: indirect draw arguments at %u are outside their %llu-byte buffer, the draw is skipped\n", offset,
+                           static_cast<unsigned long long>(available));
+        reported = true;
+        return;
+    }
+    arguments.StampFrame(m_Clock.FrameCounter());
+    const uint64_t at = BaseOffset(arguments) + offset;
+    const host::metal::IndexType indexType =
+        indices != nullptr && indices->GetDesc().stride == 4 ? host::metal::kIndexTypeUInt32 : host::metal::kIndexTypeUInt16;
+    if (GetGraphicsCaps().metal.hasGpuIndirectArguments)
+    {
+        if (indices != nullptr)
+            encoder->DrawIndexedPrimitivesIndirect(MetalPrimitive(topology), indexType, indices->Allocation().buffer, BaseOffset(*indices),
+                                                   storage.buffer, at);
+        else
+            encoder->DrawPrimitivesIndirect(MetalPrimitive(topology), storage.buffer, at);
+        return;
+    }
+    // Without GPU indirect draws the arguments are read here.
+    uint32_t words[3] = {};
+    std::memcpy(words, storage.contents + arguments.DataOffset() + offset, sizeof(words));
+    if (indices != nullptr)
+        encoder->DrawIndexedPrimitives(MetalPrimitive(topology), words[0], indexType, indices->Allocation().buffer, BaseOffset(*indices), words[1]);
+    else
+        encoder->DrawPrimitives(MetalPrimitive(topology), words[2], words[0], words[1]);
+}
+
+void GfxDeviceMetal::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+                                          VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    auto* metalDeclaration = dynamic_cast<VertexDeclarationMetal*>(declaration);
+    BufferMetal* arguments = m_ComputeBuffers.Find(argsBuffer);
+    if (metalDeclaration == nullptr || arguments == nullptr || !PrepareDrawState(metalDeclaration, strides, streamCount, true))
+        return;
+    const int32_t frame = m_Clock.FrameCounter();
+    for (int i = 0; i < std::min(streamCount, metal::kMaxVertexStreams); ++i)
+        if (auto* stream = static_cast<BufferMetal*>(vertexStreams[i]))
+        {
+            stream->StampFrame(frame);
+            SetBuffer(kVertexStage, m_FirstVertexBuffer + i, stream->Allocation().buffer, BaseOffset(*stream), false);
+        }
+    m_ConstantBuffers->SetDrawCallInfo(0, 1);
+    FlushBufferBindings(kVertexStage, kFragmentStage);
+    IssueIndirectDraw(topology, nullptr, *arguments, argsOffset);
+}
+
+void GfxDeviceMetal::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    BufferMetal* arguments = m_ComputeBuffers.Find(argsBuffer);
+    if (arguments == nullptr || !PrepareDrawState(nullptr, nullptr, 0, true))
+        return;
+    IssueIndirectDraw(topology, nullptr, *arguments, argsOffset);
+}
+
+void GfxDeviceMetal::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
+                                                        uint32_t argsOffset)
+{
+    BufferMetal* arguments = m_ComputeBuffers.Find(argsBuffer);
+    auto* indices = static_cast<BufferMetal*>(indexBuffer);
+    if (arguments == nullptr || indices == nullptr || !PrepareDrawState(nullptr, nullptr, 0, true))
+        return;
+    indices->StampFrame(m_Clock.FrameCounter());
+    IssueIndirectDraw(topology, indices, *arguments, argsOffset);
+}

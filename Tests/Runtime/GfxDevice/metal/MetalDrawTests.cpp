@@ -471,3 +471,47 @@ TEST_F(MetalDrawTest, TheFinalBlitClearsWhatTheSourceDoesNotCoverAndDrawsTheQuad
     EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
 }
 }
+
+namespace
+{
+TEST_F(MetalDrawTest, IndirectDrawsReadTheirArgumentsOnTheGpuOrHereAndStayInsideTheirBuffer)
+{
+    auto generated = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+    ASSERT_TRUE(generated->InitFromSource(1, kDrawSource, "generated"));
+    Bind(generated.get());
+    GfxBufferDesc desc;
+    desc.size = 48;
+    desc.target = 0x100;
+    desc.bufferID = 77;
+    GfxBuffer* arguments = device->AllocateGpuBuffer(desc);
+    const uint32_t words[12] = {0, 0, 0, 0, 6, 2, 3, 0, 0, 0, 0, 0};
+    device->FillNewGpuBuffer(arguments, words, 0);
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+
+    GraphicsCapsMetal& caps = GetGraphicsCaps().metal;
+    const bool gpuIndirect = caps.hasGpuIndirectArguments;
+    caps.hasGpuIndirectArguments = true;
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, 77, 16);
+    caps.hasGpuIndirectArguments = false;
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, 77, 16);
+    device->DrawIndexedWithoutVerticesIndirect(kPrimitiveTriangles, indices, 77, 16);
+    orvan::test::LogCapture log;
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, 77, 40);  // 16 bytes from 40 run past 48
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, 78, 0);   // no such buffer
+    caps.hasGpuIndirectArguments = gpuIndirect;
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    const std::vector<std::string> draws = Log("draw");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_TRUE(HasPart(draws[0], "draw-indirect triangle B")) << draws[0];
+    EXPECT_TRUE(HasPart(draws[1], "draw triangle start 3 count 6 instances 2")) << draws[1];
+    EXPECT_TRUE(HasPart(draws[2], "draw-indexed triangle count 6 type 16")) << draws[2];
+    EXPECT_TRUE(HasPart(draws[2], "instances 2")) << draws[2];
+    EXPECT_NE(log.ConsoleText().find("Metal: indirect draw arguments at 40 are outside their 48-byte buffer, the draw is skipped"),
+              std::string::npos)
+        << log.ConsoleText();
+    device->ReleaseGpuBuffer(arguments);
+    Bind(vertex.get());
+}
+}
