@@ -243,8 +243,6 @@ size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfac
 // --- Slots Metal cannot serve yet ---
 
 
-void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
-void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
 
 namespace
 {

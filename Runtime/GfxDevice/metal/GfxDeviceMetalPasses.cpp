@@ -338,3 +338,52 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
     // Inside an open pass a clear draws a quad with the built-in clear programs.
     ReportMetalUnsupported(kMetalSlotClear);
 }
+
+void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase** surfaceSlot)
+{
+    RenderSurfaceBase* surface = surfaceSlot != nullptr ? *surfaceSlot : nullptr;
+    if (surface == nullptr)
+        return;
+    // Its next use need not load it, and the open pass need not store it.
+    surface->loadAction = 2;
+    if (!m_State.renderEncoder)
+        return;
+    const bool deferred = GetGraphicsCaps().metal.hasDeferredStoreActions;
+    for (int i = 0; i < m_State.targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (m_State.targets.color[i] == surface)
+        {
+            m_State.targets.colorStoreAction[i] = 3;
+            if (!deferred)
+                m_State.renderEncoder->SetColorStoreAction(host::metal::kStoreActionDontCare, i);
+        }
+    if (m_State.targets.depth == surface)
+    {
+        m_State.targets.depthStoreAction = 3;
+        if (!deferred)
+        {
+            m_State.renderEncoder->SetDepthStoreAction(host::metal::kStoreActionDontCare);
+            m_State.renderEncoder->SetStencilStoreAction(host::metal::kStoreActionDontCare);
+        }
+    }
+}
+
+void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return;
+    const MetalSurfaceTextureRefs from = TexturesOf(*m_Surfaces, source);
+    const std::shared_ptr<host::metal::Texture> sourceTexture = from.second ? from.second : from.main;
+    const std::shared_ptr<host::metal::Texture> into = TexturesOf(*m_Surfaces, destination).main;
+    if (!sourceTexture || !into)
+        return;
+    for (int i = 0; i < m_State.targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (m_State.targets.color[i] == source)
+            m_State.hasResolve[i] = true;
+    EndRenderEncoder();
+    if (std::shared_ptr<host::metal::CommandEncoder> blit = GetBlitEncoder())
+    {
+        blit->CopyFromTexture(sourceTexture, 0, 0, 0, 0, 0, std::min(sourceTexture->Width(), into->Width()),
+                              std::min(sourceTexture->Height(), into->Height()), 1, into, 0, 0, 0, 0, 0);
+        blit->EndEncoding();
+    }
+}

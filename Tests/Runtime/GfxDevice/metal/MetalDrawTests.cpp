@@ -515,3 +515,27 @@ TEST_F(MetalDrawTest, IndirectDrawsReadTheirArgumentsOnTheGpuOrHereAndStayInside
     Bind(vertex.get());
 }
 }
+
+namespace
+{
+TEST_F(MetalDrawTest, ADiscardedTargetEndsItsPassWithoutStoringAndResolvesAreCopies)
+{
+    device->SetRenderTargets(Targets());
+    device->ClearTargets(kGfxClearColor, ColorRGBAf{1, 1, 1, 1}, 1.0f, 0);
+    RenderSurfaceBase* discarded = &color;
+    device->DiscardSurfaceContents(&discarded);
+    EXPECT_EQ(color.loadAction, 2);
+    device->SubmitPendingWork();
+    EXPECT_EQ(Log("color0 store 0 on E").size(), 1u);  // decided at the pass end: don't care
+
+    RenderSurfaceBase copy = color;
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&copy, GetGraphicsFormatForRenderTextureFormat(7, false)));
+    host->ClearCommandLog();
+    device->ResolveColorTarget(&color, &copy);
+    EXPECT_EQ(Log("copy T").size(), 1u);
+    EXPECT_TRUE(HasPart(Log("copy T")[0], "16x8x1")) << Log("copy T")[0];
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    device->DestroySurfaceStorage(&copy);
+}
+}
