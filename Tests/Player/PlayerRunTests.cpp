@@ -1102,6 +1102,32 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "threaded-frames"), std::filesystem::directory_iterator{}), 5);
 }
 
+// Stage level on Metal: 60 frames on the threaded device and on the direct one draw with nothing refused by the Metal
+// layer and no gap of the device, and (from one seed) both write the same command log.
+TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike)
+{
+    const std::filesystem::path app = folder / "metal-level";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "metal-level-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string logs[2];
+    const char* modes[2] = {"threaded", "direct"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::filesystem::path log = folder / (std::string(modes[i]) + "-level-metal.log");
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        if (i == 1)
+            arguments.push_back("-force-gfx-direct");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-level-run.log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Metal validation|Metal cannot do|\b[Ee]rror\b|ERROR|Assertion failure)")),
+                  std::vector<std::string>{})
+            << run.output;
+        logs[i] = ReadFile(log);
+        EXPECT_GT(LinesMatching(logs[i], std::regex("^draw-indexed ")).size(), 60u);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+}
+
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
 // run on GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Every fixed cell draws a flat
 // sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of
