@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Host/Metal/RenderPipeline.h"
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace host::metal

@@ -2,7 +2,8 @@
 // - WriteEntry of 64 unchanged bytes into a bound constant buffer (a comparison only) and of 64
 //   changed bytes (a store, the layout moving on now and then) against memcpy of 64 bytes (goals:
 //   at most 1x and 3x);
-// - a GetRenderPipeline hit (key hash and lock-free probe) against XXH32 of the key (at most 2x).
+// - a GetRenderPipeline hit (key hash and lock-free probe) against XXH32 of the key (at most 2x);
+// - DrawGeometry with unchanged state against the layer's raw draw record (at most 3x).
 // (This program's scratch benchmark starts the thread that makes glibc take its locks for real.)
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,14 @@
 #include <memory>
 
 #include "Host/Metal/Device.h"
+#include "Host/Metal/Encoders.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGraphicsCaps.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Core/EndOfFrameCallbacks.h"
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -139,4 +148,124 @@ void BM_XXH32PipeKey(benchmark::State& state)
     }
 }
 BENCHMARK(BM_XXH32PipeKey);
+}
+
+// DrawGeometry with nothing changed since the last draw (pipeline, streams and constant buffers
+// already bound) against the layer's own draw call with its bound state, which both end in.
+namespace
+{
+struct DrawFixture
+{
+    DrawFixture()
+    {
+        host = host::metal::Device::Create();
+        InitMetalGraphicsCaps(GetGraphicsCaps(), *host, MetalCapsInputs{});
+        void* memory = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(GfxDeviceMetal), 64);
+        device = new (memory) GfxDeviceMetal(host);
+        color.colorSurface = 1;
+        color.width = color.scaledWidth = 64;
+        color.height = color.scaledHeight = 64;
+        color.samples = 1;
+        color.dim = kTexDim2D;
+        color.depth = 1;
+        device->CreateColorSurfaceStorage(&color, GetGraphicsFormatForRenderTextureFormat(7, false));
+        vertex = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+        fragment = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+        vertex->InitFromSource(1, kPipelineSource, "vmain");
+        fragment->InitFromSource(2, kPipelineSource, "fmain");
+        GpuProgramInputBindings bindings;
+        bindings.channels[kShaderChannelVertex] = 0;
+        vertex->SetInputBindings(bindings);
+        GpuProgram* programs[kGfxProgramStageCount] = {nullptr, vertex.get(), fragment.get()};
+        const ProgramParameterSet* parameters[kGfxProgramStageCount] = {};
+        const uint8_t* values[kGfxProgramStageCount] = {};
+        const size_t sizes[kGfxProgramStageCount] = {};
+        device->SetStageShadersOnWorker(programs, parameters, values, sizes);
+        VertexChannelsInfo channels{};
+        channels.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 4};
+        declaration = device->LookupVertexLayout(channels);
+        GfxBufferDesc desc;
+        desc.size = 1024;
+        desc.target = 1;
+        vertices = device->AllocateGpuBuffer(desc);
+        device->FillNewGpuBuffer(vertices, nullptr, 0);
+        desc.target = 2;
+        desc.stride = 2;
+        indices = device->AllocateGpuBuffer(desc);
+        device->FillNewGpuBuffer(indices, nullptr, 0);
+        RenderTargetSetup setup;
+        setup.color[0] = &color;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        range.indexCount = 6;
+        range.vertexCount = 4;
+    }
+    ~DrawFixture()
+    {
+        device->SubmitPendingWork();
+        device->ReleaseGpuBuffer(vertices);
+        device->ReleaseGpuBuffer(indices);
+        vertex.reset();
+        fragment.reset();
+        device->DestroySurfaceStorage(&color);
+        device->~GfxDeviceMetal();
+        ORVAN_FREE(kMemGfxDevice, device);
+        TriggerEndOfFrameCallbacks();
+        TriggerEndOfFrameCallbacks();
+    }
+    void Draw()
+    {
+        int stride = 16;
+        device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    }
+
+    std::shared_ptr<host::metal::Device> host;
+    GfxDeviceMetal* device = nullptr;
+    RenderSurfaceBase color{};
+    std::unique_ptr<GpuProgramMetal> vertex;
+    std::unique_ptr<GpuProgramMetal> fragment;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    DrawRangeRecord range;
+};
+
+// The layer keeps a line per call: it is emptied now and then, outside the timing.
+template<typename Body>
+void RunDraws(benchmark::State& state, DrawFixture& f, Body body)
+{
+    int count = 0;
+    for (auto _ : state)
+    {
+        body();
+        if (++count == 20000)
+        {
+            state.PauseTiming();
+            count = 0;
+            f.host->ClearCommandLog();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_DrawGeometryUnchanged(benchmark::State& state)
+{
+    DrawFixture f;
+    f.Draw();
+    RunDraws(state, f, [&] { f.Draw(); });
+}
+BENCHMARK(BM_DrawGeometryUnchanged);
+
+void BM_LayerDrawRecord(benchmark::State& state)
+{
+    DrawFixture f;
+    f.Draw();
+    host::metal::CommandEncoder* encoder = const_cast<host::metal::CommandEncoder*>(f.device->GetCommandState().renderEncoder.get());
+    const std::shared_ptr<host::metal::Buffer> indexBuffer = static_cast<BufferMetal*>(f.indices)->Allocation().buffer;
+    const uint64_t offset = static_cast<BufferMetal*>(f.indices)->Allocation().offset;
+    RunDraws(state, f, [&] {
+        encoder->DrawIndexedPrimitives(host::metal::kPrimitiveTypeTriangle, 6, host::metal::kIndexTypeUInt16, indexBuffer, offset, 1);
+    });
+}
+BENCHMARK(BM_LayerDrawRecord);
 }
