@@ -1015,6 +1015,34 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
     EXPECT_EQ(LinesMatching(direct.output, std::regex("Metal validation|Metal cannot do (render passes|draws|shader properties|read-backs)")), std::vector<std::string>{})
         << direct.output;
+    // The third frame's pass, with object numbers and offsets left out (and the scratch memory's own buffers): a
+    // small golden of what one camera-sprite frame sends to Metal.
+    {
+        std::vector<std::string> pass;
+        int passes = 0;
+        const std::regex numbered(R"(\b([TBEDPFSLQ])\d+)");
+        const std::regex offset(R"(\+\d+)");
+        for (const std::string& line : directLog)
+        {
+            passes += line.rfind("render encoder ", 0) == 0 ? 1 : 0;
+            if (passes != 3 || line.rfind("buffer B", 0) == 0 || line.rfind("label B", 0) == 0)
+                continue;
+            pass.push_back(std::regex_replace(std::regex_replace(line, numbered, "$1#"), offset, "+#"));
+            if (line.rfind("end E", 0) == 0)
+                break;
+        }
+        const std::vector<std::string> golden{
+            "render encoder E# on B# color0 T# load 2 store 4 clear 0.25098 0.501961 0.74902 1 depth T# load 2 store 4 clear 0",
+            "fragment texture 0 T# on E#", "fragment sampler 0 S# on E#", "viewport 0 0 750 1334 0 1 on E#",
+            "scissor 0 0 750 1334 on E#", "scissor 0 0 750 1334 on E#", "viewport 0 0 750 1334 0 1 on E#",
+            "fragment texture 0 T# on E#", "fragment sampler 0 S# on E#", "fragment texture 0 T# on E#",
+            "fragment sampler 0 S# on E#", "vertex buffers 0..1 B#+#,B#+# on E#", "pipeline P# on E#", "depth-stencil D# on E#",
+            "stencil-ref 0 on E#", "cull 0 on E#", "winding 0 on E#", "depth-bias 0 0 0 on E#", "depth-clip 0 on E#", "fill 0 on E#",
+            "vertex buffer 1 B#+# on E#", "draw-indexed triangle count 6 type 16 B#+# instances 1 on E#", "scissor 0 0 750 1334 on E#",
+            "viewport 0 0 750 1334 0 1 on E#", "viewport 0 0 750 1334 0 1 on E#", "color0 store 1 on E#", "depth store 1 on E#", "end E#",
+        };
+        EXPECT_EQ(pass, golden);
+    }
     // The sprite shader's pipeline: its blending, the drawable's and the depth texture's formats, one stream after the
     // constant buffer at 0.
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"),
