@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
@@ -265,6 +266,8 @@ private:
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
     void ApplyStageParameters(int stage, const uint8_t* values, size_t size);
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
     MetalParameterBinder MakeParameterBinder();
     void PreserveTargetContents();
     void ResolveDeferredStoreActions();
@@ -310,6 +313,14 @@ private:
     GpuProgramMetal* m_StagePrograms[kGfxProgramStageCount] = {};
     const ProgramParameterSet* m_StageParameters[kGfxProgramStageCount] = {};
     dynamic_array<uint8_t> m_PropertyValues;
+    // Where each stage's program reads each built-in matrix: {constant-buffer entry, byte offset}, entry -1 unused.
+    struct MatrixBinding
+    {
+        int32_t entry = -1;
+        uint32_t offset = 0;
+    };
+    MatrixBinding m_MatrixBindings[kGfxProgramStageCount][kBuiltinMatrixSlotCount];
+    bool m_AllMatricesDirty = true;
     std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;

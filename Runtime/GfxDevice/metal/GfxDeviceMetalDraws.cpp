@@ -75,6 +75,19 @@ void GfxDeviceMetal::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProg
             m_ConstantBuffers->AddEntry(buffer.Identity(), static_cast<uint32_t>(std::max(buffer.size, 0)), buffer.kind == kConstantBufferInstancing,
                                         stage, buffer.bindPoint);
     }
+    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+        for (int slot = 0; slot < kBuiltinMatrixSlotCount; ++slot)
+        {
+            MatrixBinding& binding = m_MatrixBindings[stage][slot];
+            binding = MatrixBinding{};
+            const ProgramParameterSet* set = m_StageParameters[stage];
+            if (set == nullptr || set->builtinMatrices[slot].index < 0)
+                continue;
+            binding.entry = m_ConstantBuffers->FindEntry(set->builtinMatrices[slot].constantBuffer);
+            binding.offset = static_cast<uint32_t>(set->builtinMatrices[slot].index);
+        }
+    // A new layout holds none of the matrices yet.
+    m_AllMatricesDirty = true;
     for (int stage = 1; stage < kGfxProgramStageCount; ++stage)
         if (values != nullptr && values[stage] != nullptr)
             ApplyStageParameters(stage, values[stage], valueSizes[stage]);
@@ -166,6 +179,7 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
         return false;
     if (beforeDraw)
     {
+        UploadBuiltinMatrices();
         m_ConstantBuffers->BindAll();
         FlushBufferBindings(kVertexStage, kFragmentStage);
     }
@@ -376,4 +390,49 @@ void GfxDeviceMetal::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topolog
         return;
     indices->StampFrame(m_Clock.FrameCounter());
     IssueIndirectDraw(topology, indices, *arguments, argsOffset);
+}
+
+namespace
+{
+enum BuiltinMatrixSlotIndex
+{
+    kObjectToWorld = 0,
+    kWorldToObject = 1,
+    kMatrixV = 2,
+    kMatrixInvV = 3,
+    kMatrixP = 4,
+    kMatrixVP = 5,
+};
+}
+
+void GfxDeviceMetal::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
+{
+    for (int stage = 1; stage < kGfxProgramStageCount; ++stage)
+    {
+        const MatrixBinding& binding = m_MatrixBindings[stage][slot];
+        if (binding.entry >= 0)
+            m_ConstantBuffers->WriteEntry(binding.entry, binding.offset, matrix.GetPtr(), 64);
+    }
+}
+
+void GfxDeviceMetal::UploadBuiltinMatrices()
+{
+    QueryWorldViewMatrix();
+    UploadBuiltinMatrix(kObjectToWorld, m_WorldMatrix);
+    Matrix4x4f inverse;
+    if (!m_WorldMatrix.InvertAffine(inverse))
+        inverse.SetZero();
+    UploadBuiltinMatrix(kWorldToObject, inverse);
+    const uint32_t changed = m_AllMatricesDirty ? 3u : m_BuiltinMatrixChangeMask;
+    if ((changed & 1u) != 0)
+    {
+        UploadBuiltinMatrix(kMatrixV, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixView]);
+        UploadBuiltinMatrix(kMatrixInvV, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixInverseView]);
+    }
+    if ((changed & 2u) != 0)
+        UploadBuiltinMatrix(kMatrixP, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixDeviceProjection]);
+    if (changed != 0)
+        UploadBuiltinMatrix(kMatrixVP, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixViewProjection]);
+    m_BuiltinMatrixChangeMask = 0;
+    m_AllMatricesDirty = false;
 }

@@ -539,3 +539,43 @@ TEST_F(MetalDrawTest, ADiscardedTargetEndsItsPassWithoutStoringAndResolvesAreCop
     device->DestroySurfaceStorage(&copy);
 }
 }
+
+namespace
+{
+TEST_F(MetalDrawTest, BuiltInMatricesAreWrittenWhereTheProgramReadsThem)
+{
+    ProgramParameterSet parameters;
+    ProgramConstantBufferInfo globals;
+    globals.name = 7;
+    globals.size = 128;
+    globals.bindPoint = 0;
+    parameters.constantBuffers.push_back(globals);
+    parameters.builtinMatrices[0].index = 0;  // object to world
+    parameters.builtinMatrices[0].constantBuffer = globals.Identity();
+    parameters.builtinMatrices[5].index = 64;  // view-projection
+    parameters.builtinMatrices[5].constantBuffer = globals.Identity();
+    Bind(vertex.get(), &parameters);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.GetPtr()[12] = 3.0f;
+    device->LoadWorldMatrix(world);
+    device->SetRenderTargets(Targets());
+    Draw(6);
+    MetalConstantBufferState& constants = device->GetConstantBuffers();
+    const uint8_t* bytes = constants.EntryBytes(constants.FindEntry(globals.Identity()));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::memcmp(bytes, world.GetPtr(), 64), 0);
+    EXPECT_EQ(std::memcmp(bytes + 64, device->GetBuiltinParams().matrices[BuiltinShaderParams::kMatrixViewProjection].GetPtr(), 64), 0);
+    // A moved object: its world matrix goes into the next draw's layout.
+    world.GetPtr()[12] = 5.0f;
+    device->LoadWorldMatrix(world);
+    Draw(6);
+    bytes = constants.EntryBytes(constants.FindEntry(globals.Identity()));
+    float x = 0;
+    std::memcpy(&x, bytes + 48, 4);
+    EXPECT_EQ(x, 5.0f);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    Bind(vertex.get());
+}
+}
