@@ -321,6 +321,9 @@ private:
     };
     MatrixBinding m_MatrixBindings[kGfxProgramStageCount][kBuiltinMatrixSlotCount];
     bool m_AllMatricesDirty = true;
+    // Draw refusals said once per device.
+    bool m_ReportedIndirectOutside = false;
+    bool m_ReportedWideStride = false;
     std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;

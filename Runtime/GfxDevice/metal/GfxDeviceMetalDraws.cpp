@@ -3,6 +3,7 @@
 // encoder allows), the draw commands and the frame statistics.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/Encoders.h"
@@ -166,10 +167,8 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
         if (strides[i] < 0 || strides[i] >= metal::kUnusedStreamStride)
         {
             // A pipeline's layout holds the stride's low byte only: such a draw would read wrongly.
-            static bool reported = false;
-            if (!reported)
+            if (!std::exchange(m_ReportedWideStride, true))
                 printf_console("Metal: vertex stream stride %d is above 254 bytes, the draw is skipped\n", strides[i]);
-            reported = true;
             return false;
         }
         key.strides[i] = static_cast<uint8_t>(strides[i]);
@@ -325,11 +324,9 @@ void GfxDeviceMetal::IssueIndirectDraw(int32_t topology, BufferMetal* indices, B
     const uint64_t available = arguments.GetDesc().size;
     if (encoder == nullptr || storage.buffer == nullptr || offset % 4 != 0 || offset > available || argumentBytes > available - offset)
     {
-        static bool reported = false;
-        if (!reported)
+        if (!std::exchange(m_ReportedIndirectOutside, true))
             printf_console("Metal: indirect draw arguments at %u are outside their %llu-byte buffer, the draw is skipped\n", offset,
                            static_cast<unsigned long long>(available));
-        reported = true;
         return;
     }
     arguments.StampFrame(m_Clock.FrameCounter());

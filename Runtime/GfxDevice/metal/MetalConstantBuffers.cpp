@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -16,8 +16,6 @@ constexpr int kKindOneSlot = 1;
 constexpr int kPerDrawSlot = 4;
 // Metal binds buffers in the compute, vertex and fragment stages only.
 constexpr int kMetalBindingStages = 3;
-
-std::atomic<bool> gReportedOutsideWrite{false};
 }
 
 MetalConstantBufferState::MetalConstantBufferState(MetalScratchBuffer& scratch, SpecialNames names, BindFunction bind, void* bindContext)
@@ -133,7 +131,7 @@ bool MetalConstantBufferState::WriteEntry(int index, uint32_t offset, const void
     const Entry& entry = m_Entries[index];
     if (offset > entry.size || length > entry.size - offset)
     {
-        if (!gReportedOutsideWrite.exchange(true, std::memory_order_relaxed))
+        if (!std::exchange(m_ReportedOutsideWrite, true))
             printf_console("Metal: constant buffer write of %u bytes at %u is outside its %u bytes, skipped\n", length, offset, entry.size);
         return false;
     }

@@ -75,7 +75,7 @@ public:
     // The entry's index. An existing key only gains the bind index in that stage.
     int AddEntry(uint64_t key, uint32_t size, bool kindOne, int stage, int bindIndex);
     int FindEntry(uint64_t key) const;
-    // Whether anything changed. A write past the entry's end is refused (logged once): it would
+    // Whether anything changed. A write past the entry's end is refused (logged once per state): it would
     // land in the next buffer's bytes.
     bool WriteEntry(int entry, uint32_t offset, const void* data, uint32_t length);
     void SetEntrySize(uint64_t key, uint32_t size);
@@ -119,4 +119,5 @@ private:
     int32_t m_DrawCallInfo = -1;
     int32_t m_StereoGlobals = -1;
     int32_t m_StereoEyeIndex = -1;
+    bool m_ReportedOutsideWrite = false;
 };
