@@ -118,6 +118,18 @@ std::shared_ptr<CommandEncoder> CommandBuffer::NewEncoder(CommandEncoder::Kind k
                 line += clear;
             }
         }
+    if (kind == CommandEncoder::Kind::Render && pass.depthAttachment.texture)
+    {
+        char clear[48];
+        std::snprintf(clear, sizeof(clear), " clear %g", pass.depthAttachment.clearDepth);
+        line += " depth T" + std::to_string(pass.depthAttachment.texture->Id()) + " load " + std::to_string(pass.depthAttachment.loadAction) +
+                " store " + std::to_string(pass.depthAttachment.storeAction) +
+                (pass.depthAttachment.loadAction == kLoadActionClear ? clear : "");
+    }
+    if (kind == CommandEncoder::Kind::Render && pass.stencilAttachment.texture)
+        line += " stencil T" + std::to_string(pass.stencilAttachment.texture->Id()) + " load " +
+                std::to_string(pass.stencilAttachment.loadAction) + " store " + std::to_string(pass.stencilAttachment.storeAction) +
+                (pass.stencilAttachment.loadAction == kLoadActionClear ? " clear " + std::to_string(pass.stencilAttachment.clearStencil) : "");
     device->Record(line);
     std::lock_guard lock(m_Mutex);
     m_OpenEncoder = encoder;

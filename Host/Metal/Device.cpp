@@ -6,7 +6,9 @@
 #include "Host/Foundation/Log.h"
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/DepthStencilState.h"
 #include "Host/Metal/Library.h"
+#include "Host/Metal/RenderPipeline.h"
 #include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
@@ -345,5 +347,35 @@ std::shared_ptr<Function> Device::NewFunctionWithName(const Library& library, co
            std::to_string(library.Id()));
     return function;
 }
+
+std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error)
+{
+    const std::string reason = CheckRenderPipelineDescriptor(descriptor, SupportsTextureSampleCount(descriptor.sampleCount));
+    if (!reason.empty())
+    {
+        Record("pipeline nil failed \"" + reason + "\"");
+        if (error != nullptr)
+            *error = CompileError{true, "Invalid pipeline descriptor", reason};
+        return nullptr;
+    }
+    auto pipeline = std::make_shared<RenderPipelineState>(NextObjectId(), descriptor);
+    Record("pipeline P" + std::to_string(pipeline->Id()) + " " + DescribeRenderPipeline(descriptor));
+    return pipeline;
 }
 
+std::shared_ptr<DepthStencilState> Device::NewDepthStencilState(const DepthStencilDescriptor& d)
+{
+    auto face = [](const std::optional<StencilDescriptor>& f) {
+        if (!f)
+            return std::string("none");
+        return std::to_string(f->stencilCompareFunction) + " " + std::to_string(f->stencilFailureOperation) + " " +
+               std::to_string(f->depthFailureOperation) + " " + std::to_string(f->depthStencilPassOperation) + " " +
+               std::to_string(f->readMask) + " " + std::to_string(f->writeMask);
+    };
+    auto state = std::make_shared<DepthStencilState>(NextObjectId(), d);
+    Record("depth-stencil D" + std::to_string(state->Id()) + " compare " + std::to_string(d.depthCompareFunction) + " write " +
+           std::to_string(d.depthWriteEnabled ? 1 : 0) + " front " + face(d.frontFaceStencil) + " back " + face(d.backFaceStencil) +
+           " \"" + d.label + "\"");
+    return state;
+}
+}

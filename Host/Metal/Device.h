@@ -20,6 +20,10 @@ class Fence;
 class Heap;
 class Library;
 class Function;
+class RenderPipelineState;
+struct RenderPipelineDescriptor;
+class DepthStencilState;
+struct DepthStencilDescriptor;
 struct CompileOptions;
 struct CompileError;
 class SamplerState;
@@ -101,6 +105,12 @@ public:
     std::shared_ptr<Library> NewLibraryWithSource(const std::string& source, const CompileOptions& options, CompileError* error);
     // Null when the library has no entry point of that name.
     std::shared_ptr<Function> NewFunctionWithName(const Library& library, const std::string& name);
+    // Null, with `error` filled ("Invalid pipeline descriptor" and the reason), for a descriptor
+    // the layer refuses (see CheckRenderPipelineDescriptor). Logs "pipeline P<n> <descriptor>"
+    // or "pipeline nil failed \"<reason>\"".
+    std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error);
+    // Logs "depth-stencil D<n> compare <c> write <0|1> front <c> <fail> <depth-fail> <pass> <read> <write>|none back ... \"label\"".
+    std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
     // A texture that is not written to the log (the layer's drawables).
     std::shared_ptr<Texture> NewUnloggedTexture(const TextureDescriptor& descriptor);
 

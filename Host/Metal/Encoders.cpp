@@ -27,6 +27,10 @@ bool ClearPixel(PixelFormat format, const std::array<double, 4>& color, std::vec
 {
     switch (format)
     {
+    case kPixelFormatRGBA8Unorm:
+    case kPixelFormatRGBA8Unorm_sRGB:
+        pixel = {UnitToByte(color[0]), UnitToByte(color[1]), UnitToByte(color[2]), UnitToByte(color[3])};
+        return true;
     case kPixelFormatBGRA8Unorm:
     case kPixelFormatBGRA8Unorm_sRGB:
         pixel = {UnitToByte(color[2]), UnitToByte(color[1]), UnitToByte(color[0]), UnitToByte(color[3])};
@@ -62,6 +66,30 @@ void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
     if (m_Kind != Kind::Render || index < 0 || index >= RenderPassDescriptor::kColorAttachmentCount)
         return;
     m_Pass.colorAttachments[index].storeAction = action;
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (Owners(buffer, device))
+        device->Record("color" + std::to_string(index) + " store " + std::to_string(action) + " on E" + std::to_string(m_Id));
+}
+
+void CommandEncoder::SetDepthStoreAction(StoreAction action)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (m_Kind != Kind::Render || !Owners(buffer, device))
+        return;
+    m_Pass.depthAttachment.storeAction = action;
+    device->Record("depth store " + std::to_string(action) + " on E" + std::to_string(m_Id));
+}
+
+void CommandEncoder::SetStencilStoreAction(StoreAction action)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (m_Kind != Kind::Render || !Owners(buffer, device))
+        return;
+    m_Pass.stencilAttachment.storeAction = action;
+    device->Record("stencil store " + std::to_string(action) + " on E" + std::to_string(m_Id));
 }
 
 bool CommandEncoder::Owners(std::shared_ptr<CommandBuffer>& buffer, std::shared_ptr<Device>& device) const
@@ -177,8 +205,19 @@ void CommandEncoder::EndEncoding()
     if (m_Ended)
         return;
     m_Ended = true;
-    if (std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock())
-        buffer->EncoderEnded(*this, m_Pass);
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (m_Kind == Kind::Render && Owners(buffer, device))
+    {
+        bool unknown = m_Pass.depthAttachment.texture && m_Pass.depthAttachment.storeAction == kStoreActionUnknown;
+        unknown |= m_Pass.stencilAttachment.texture && m_Pass.stencilAttachment.storeAction == kStoreActionUnknown;
+        for (const ColorAttachment& color : m_Pass.colorAttachments)
+            unknown |= color.texture && color.storeAction == kStoreActionUnknown;
+        if (unknown)
+            device->ReportValidationError("E" + std::to_string(m_Id) + " ended with a store action still unknown");
+    }
+    if (std::shared_ptr<CommandBuffer> owner = m_Buffer.lock())
+        owner->EncoderEnded(*this, m_Pass);
 }
 
 void ExecuteRenderPass(const RenderPassDescriptor& pass)

@@ -10,7 +10,9 @@ namespace host::metal
 {
 class Buffer;
 class CommandBuffer;
+class DepthStencilState;
 class Device;
+class RenderPipelineState;
 class SamplerState;
 class Texture;
 
@@ -56,12 +58,74 @@ struct DepthAttachment
     double clearDepth = 1.0;
 };
 
+struct StencilAttachment
+{
+    std::shared_ptr<Texture> texture;
+    LoadAction loadAction = kLoadActionDontCare;
+    StoreAction storeAction = kStoreActionDontCare;
+    uint32_t clearStencil = 0;
+};
+
 struct RenderPassDescriptor
 {
     static constexpr int kColorAttachmentCount = 8;
     std::array<ColorAttachment, kColorAttachmentCount> colorAttachments;
     DepthAttachment depthAttachment;
+    StencilAttachment stencilAttachment;
 };
+
+enum PrimitiveType : uint32_t
+{
+    kPrimitiveTypePoint = 0,
+    kPrimitiveTypeLine = 1,
+    kPrimitiveTypeLineStrip = 2,
+    kPrimitiveTypeTriangle = 3,
+    kPrimitiveTypeTriangleStrip = 4,
+};
+
+enum IndexType : uint32_t
+{
+    kIndexTypeUInt16 = 0,
+    kIndexTypeUInt32 = 1,
+};
+
+enum CullMode : uint32_t
+{
+    kCullModeNone = 0,
+    kCullModeFront = 1,
+    kCullModeBack = 2,
+};
+
+enum Winding : uint32_t
+{
+    kWindingClockwise = 0,
+    kWindingCounterClockwise = 1,
+};
+
+enum DepthClipMode : uint32_t
+{
+    kDepthClipModeClip = 0,
+    kDepthClipModeClamp = 1,
+};
+
+enum TriangleFillMode : uint32_t
+{
+    kTriangleFillModeFill = 0,
+    kTriangleFillModeLines = 1,
+};
+
+struct Viewport
+{
+    double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+};
+
+struct ScissorRect
+{
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// Buffer slots each stage of an encoder has.
+inline constexpr uint32_t kBufferSlotCount = 31;
 
 // One encoder kind for the three: what each records differs only in its log lines.
 class CommandEncoder
@@ -77,8 +141,12 @@ public:
     uint32_t Id() const { return m_Id; }
     Kind GetKind() const { return m_Kind; }
     bool IsEnded() const { return m_Ended; }
-    // Render encoders only: resolves a store action left unknown at creation.
+    // Render encoders only: resolve a store action left unknown at creation (every one must be
+    // resolved before the encoder ends).
     void SetColorStoreAction(StoreAction action, int index);
+    void SetDepthStoreAction(StoreAction action);
+    void SetStencilStoreAction(StoreAction action);
+    const RenderPassDescriptor& Pass() const { return m_Pass; }
     // Blit encoders only: copies `size` bytes when the command buffer executes. A range outside
     // either buffer is a validation error and copies nothing.
     void CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
@@ -94,6 +162,35 @@ public:
     // command buffer completes.
     void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);
     void SetSamplerStates(BindingStage stage, const std::shared_ptr<SamplerState>* samplers, uint32_t first, uint32_t count);
+    // Binds `count` buffers with their offsets to the slots from `first` on (kept until completion).
+    void SetBuffers(BindingStage stage, const std::shared_ptr<Buffer>* buffers, const uint64_t* offsets, uint32_t first, uint32_t count);
+    // Moves the offset of the buffer already bound at `index`; a validation error when none is.
+    void SetBufferOffset(BindingStage stage, uint64_t offset, uint32_t index);
+
+    // Render encoders only: state for the draws that follow.
+    void SetRenderPipelineState(const std::shared_ptr<RenderPipelineState>& pipeline);
+    void SetCullMode(CullMode mode);
+    void SetFrontFacingWinding(Winding winding);
+    void SetDepthBias(float bias, float slopeScale, float clamp);
+    void SetDepthClipMode(DepthClipMode mode);
+    void SetTriangleFillMode(TriangleFillMode mode);
+    void SetDepthStencilState(const std::shared_ptr<DepthStencilState>& state);
+    void SetStencilReferenceValue(uint32_t value);
+    void SetViewport(const Viewport& viewport);
+    void SetScissorRect(const ScissorRect& rect);
+    // Draws are recorded, not rasterised. Each is checked against the bound state: a pipeline is
+    // set, its attachment formats and sample count are the pass's, every layout of its vertex
+    // descriptor has a buffer, and an indexed draw's indices lie inside the index buffer.
+    void DrawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount);
+    void DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer,
+                               uint64_t indexBufferOffset, uint32_t instanceCount);
+    // Arguments read by the GPU from `indirect` at `offset`: {vertex count, instances, first vertex,
+    // first instance} or {index count, instances, first index, base vertex, first instance}; the
+    // arguments must lie inside the buffer.
+    void DrawPrimitivesIndirect(PrimitiveType type, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
+    void DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, uint64_t indexBufferOffset,
+                                       const std::shared_ptr<Buffer>& indirect, uint64_t offset);
+    uint32_t DrawCount() const { return m_DrawCount; }
     void EndEncoding();
 
 private:
@@ -108,11 +205,21 @@ private:
     {
     }
 
+    // Records `line` on E<id>; false (with a validation error) unless this is an open render encoder.
+    bool RecordRender(const std::string& line);
+    // Why the draw cannot run with the bound state, or empty.
+    std::string CheckDraw() const;
+    void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
+
     std::weak_ptr<CommandBuffer> m_Buffer;
     uint32_t m_Id;
     Kind m_Kind;
     RenderPassDescriptor m_Pass;
     bool m_Ended = false;
+    std::shared_ptr<RenderPipelineState> m_Pipeline;
+    std::array<std::array<std::shared_ptr<Buffer>, kBufferSlotCount>, 3> m_Buffers{};
+    std::array<std::array<uint64_t, kBufferSlotCount>, 3> m_Offsets{};
+    uint32_t m_DrawCount = 0;
 };
 
 // Runs a pass's load actions on its attachments (the pass draws nothing the layer can execute).

@@ -42,6 +42,8 @@ public:
     uint32_t MipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
     uint32_t ArrayLength() const { return m_Descriptor.arrayLength; }
     uint32_t SampleCount() const { return m_Descriptor.sampleCount; }
+    // Only a render target (a layer's drawable when the layer is framebuffer-only): not readable.
+    bool IsFramebufferOnly() const { return m_Descriptor.usage == kTextureUsageRenderTarget; }
     StorageMode Storage() const { return m_Descriptor.storageMode; }
     std::string Label() const;
     void SetLabel(std::string label);

@@ -305,7 +305,7 @@ bool Texture2D::NeedsPadding() const
     return !(blockMultiple && (ownPowerOfTwo || IsNPOTSupported()));
 }
 
-void Texture2D::UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded)
+void Texture2D::UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded, bool transient)
 {
     GfxDevice* device = GetGfxDeviceInstancePointer();
     if (device == nullptr)
@@ -319,7 +319,9 @@ void Texture2D::UploadImageSetToDevice(TextureID id, TexturePixelStore& image, b
     request.mipCount = image.mipCount;
     request.format = image.format;
     request.forcedFallbackFormat = m_ForcedFallbackFormat;
-    request.uploadFlags = kTextureUploadAlways | (m_IsReadable ? kTextureUploadReadable : 0)
+    // Bit 0 tells the device the data outlives the call; a copy made for this upload is freed
+    // right after it, so a device that reads later (the threaded one) must take its own copy.
+    request.uploadFlags = (transient ? 0 : kTextureUploadAlways) | (m_IsReadable ? kTextureUploadReadable : 0)
                           | (HasUnknownSize(image.format, m_CreationFlags) ? kTextureUploadCrunched : 0)
                           | ((m_CreationFlags & kPassUploadFlag) != 0 ? kTextureUploadPassThrough : 0);
     request.usageMode = m_UsageMode;
@@ -427,14 +429,14 @@ void Texture2D::UploadPadded()
         unscaled = MakeUnscaledPaddedCopy(*m_TexData);
     }
     const bool baseLarger = m_TexData->width < base->width || m_TexData->height < base->height;
-    UploadImageSetToDevice(m_TextureID, *base, keptPadded && baseLarger);
+    UploadImageSetToDevice(m_TextureID, *base, keptPadded && baseLarger, true);
     m_Uploaded = true;
     TexturePixelStore::Release(base);
     if (!keptPadded && (m_TexData->width != m_PaddedWidth || m_TexData->height != m_PaddedHeight))
     {
         m_UnscaledInUse = true;
         const bool unscaledLarger = m_TexData->width < unscaled->width || m_TexData->height < unscaled->height;
-        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger);
+        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger, unscaled != m_TexData || !m_IsReadable);
     }
     TexturePixelStore::Release(unscaled);
 }
@@ -458,7 +460,8 @@ void Texture2D::UploadTexture(bool)
         m_TexelSize = Vector2f(1.0f / float(m_TexData->width), 1.0f / float(m_TexData->height));
         TexturePixelStore* base = m_TexData;
         base->AddReference();
-        UploadImageSetToDevice(m_TextureID, *base, false);
+        // A texture that is not readable frees its CPU copy once uploaded.
+        UploadImageSetToDevice(m_TextureID, *base, false, !m_IsReadable);
         m_Uploaded = true;
         TexturePixelStore::Release(base);
     }

@@ -140,7 +140,8 @@ protected:
                              int32_t mipCount);
     void UpdatePowerOfTwoFlag();
     // Uploads one image set to a device texture and gives it its sampler settings.
-    void UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded);
+    // `transient`: the image is a copy made for this upload and freed right after it.
+    void UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded, bool transient = false);
     bool NeedsPadding() const;
     // Uploads padded copies of the pixels: a filtered one under the texture's id and the unscaled
     // one, padded by its edges, under the second id (or, with usage mode 6, only the latter).

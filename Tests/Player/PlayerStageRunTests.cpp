@@ -350,9 +350,46 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|GPU programs|texture uploads|sampler states|texture binding)|Failed to get shader entry point|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
+    EXPECT_EQ(LinesMatching(direct.output, std::regex("Metal validation|Metal cannot do (render passes|draws|shader properties|read-backs)")), std::vector<std::string>{})
+        << direct.output;
+    // The third frame's pass, with object numbers and offsets left out (and the scratch memory's own buffers): a
+    // small golden of what one camera-sprite frame sends to Metal.
+    {
+        std::vector<std::string> pass;
+        int passes = 0;
+        const std::regex numbered(R"(\b([TBEDPFSLQ])\d+)");
+        const std::regex offset(R"(\+\d+)");
+        for (const std::string& line : directLog)
+        {
+            passes += line.rfind("render encoder ", 0) == 0 ? 1 : 0;
+            if (passes != 3 || line.rfind("buffer B", 0) == 0 || line.rfind("label B", 0) == 0)
+                continue;
+            pass.push_back(std::regex_replace(std::regex_replace(line, numbered, "$1#"), offset, "+#"));
+            if (line.rfind("end E", 0) == 0)
+                break;
+        }
+        const std::vector<std::string> golden{
+            "render encoder E# on B# color0 T# load 2 store 4 clear 0.25098 0.501961 0.74902 1 depth T# load 2 store 4 clear 0",
+            "fragment texture 0 T# on E#", "fragment sampler 0 S# on E#", "viewport 0 0 750 1334 0 1 on E#",
+            "scissor 0 0 750 1334 on E#", "scissor 0 0 750 1334 on E#", "viewport 0 0 750 1334 0 1 on E#",
+            "fragment texture 0 T# on E#", "fragment sampler 0 S# on E#", "fragment texture 0 T# on E#",
+            "fragment sampler 0 S# on E#", "vertex buffers 0..1 B#+#,B#+# on E#", "pipeline P# on E#", "depth-stencil D# on E#",
+            "stencil-ref 0 on E#", "cull 0 on E#", "winding 0 on E#", "depth-bias 0 0 0 on E#", "depth-clip 0 on E#", "fill 0 on E#",
+            "vertex buffer 1 B#+# on E#", "draw-indexed triangle count 6 type 16 B#+# instances 1 on E#", "scissor 0 0 750 1334 on E#",
+            "viewport 0 0 750 1334 0 1 on E#", "viewport 0 0 750 1334 0 1 on E#", "color0 store 1 on E#", "depth store 1 on E#", "end E#",
+        };
+        EXPECT_EQ(pass, golden);
+    }
+    // The sprite shader's pipeline: its blending, the drawable's and the depth texture's formats, one stream after the
+    // constant buffer at 0.
+    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"),
+                            std::regex(R"re(^pipeline P\d+ "Sample/Sprite" vertex F\d+ fragment F\d+ samples 1 colour0 80 blend 1 5 0 1 5 0 depth 252 .* l1 stride 24 step 1 rate 1$)re"))
+                  .size(),
+              1u);
     const std::vector<std::string> frames = fiveFrames(directLog);
     ASSERT_FALSE(frames.empty()) << ReadFile(folder / "direct-metal.log");
-    // Every presented buffer has a pass that clears the drawable it presents, and completes.
+    // Every presented buffer has a pass that clears the drawable it presents (its store action decided when the pass
+    // ends: store), draws the sprite in it, and completes.
     for (const std::string& line : frames)
     {
         std::smatch match;
@@ -363,9 +400,16 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         const auto acquired = std::find_if(frames.begin(), frames.end(), [&](const std::string& l) { return l.rfind("drawable " + drawable + " ", 0) == 0; });
         ASSERT_NE(acquired, frames.end()) << line;
         const std::string texture = acquired->substr(acquired->rfind(' ') + 1);
-        EXPECT_NE(std::find_if(frames.begin(), frames.end(), [&](const std::string& l) {
-            return l.rfind("render encoder ", 0) == 0 && l.find(" on " + buffer + " color0 " + texture + " load 2 store 1 clear ") != std::string::npos;
-        }), frames.end()) << line;
+        const auto pass = std::find_if(frames.begin(), frames.end(), [&](const std::string& l) {
+            return l.rfind("render encoder ", 0) == 0 && l.find(" on " + buffer + " color0 " + texture + " load 2 store 4 clear ") != std::string::npos;
+        });
+        ASSERT_NE(pass, frames.end()) << line;
+        const std::string encoder = pass->substr(15, pass->find(' ', 15) - 15);
+        const auto stored = std::find(pass, frames.end(), "color0 store 1 on " + encoder);
+        EXPECT_NE(stored, frames.end()) << *pass;
+        EXPECT_NE(std::find_if(pass, stored, [&](const std::string& l) {
+            return l.rfind("draw-indexed triangle count 6 type 16 ", 0) == 0 && l.ends_with(" on " + encoder);
+        }), stored) << *pass;
         EXPECT_NE(std::find(frames.begin(), frames.end(), "complete " + buffer), frames.end()) << line;
     }
     for (int frame = 1; frame <= 5; ++frame)
@@ -421,6 +465,32 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_EQ(fiveFrames(threadedLog), frames);
     EXPECT_EQ(threadedLog, directLog);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "threaded-frames"), std::filesystem::directory_iterator{}), 5);
+}
+
+// Stage level on Metal: 60 frames on the threaded device and on the direct one draw with nothing refused by the Metal
+// layer and no gap of the device, and (from one seed) both write the same command log.
+TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike)
+{
+    const std::filesystem::path app = folder / "metal-level";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "metal-level-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string logs[2];
+    const char* modes[2] = {"threaded", "direct"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::filesystem::path log = folder / (std::string(modes[i]) + "-level-metal.log");
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        if (i == 1)
+            arguments.push_back("-force-gfx-direct");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-level-run.log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Metal validation|Metal cannot do|\b[Ee]rror\b|ERROR|Assertion failure)")),
+                  std::vector<std::string>{})
+            << run.output;
+        logs[i] = ReadFile(log);
+        EXPECT_GT(LinesMatching(logs[i], std::regex("^draw-indexed ")).size(), 60u);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -45,7 +47,7 @@ GfxDeviceMetal* GetGfxDeviceMetal()
 
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Clock(GetMetalFrameClock()),
-      m_FrameSemaphore(0, kMaxBufferedFrames)
+      m_FrameSemaphore(0, kMaxBufferedFrames), m_DepthStencilCache(RetireTableAfterNextFrame)
 {
     m_Renderer = ApiKindMetal;
     m_MaxBufferedFrames = kMaxBufferedFrames;
@@ -62,6 +64,20 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(
         MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, MakeScratchEnvironment());
     m_TessellationScratch->SetHeapSize(kTessellationHeapSize);
+    MetalConstantBufferState::SpecialNames names;
+    if (int32_t (*lookup)(const char*) = GetGfxDeviceServices().lookupPropertyName)
+    {
+        names.drawCallInfo = lookup("OrvanDrawCallInfo");
+        names.stereoGlobals = lookup("OrvanStereoGlobals");
+        names.stereoEyeIndex = lookup("OrvanStereoEyeIndex");
+    }
+    m_ConstantBuffers = std::make_unique<MetalConstantBufferState>(
+        *m_Scratch, names,
+        [](void* self, int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset) {
+            static_cast<GfxDeviceMetal*>(self)->SetBuffer(stage, index, buffer, offset, false);
+        },
+        this);
+    m_ConstantBuffers->ResetForFrame();
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
@@ -117,7 +133,9 @@ void GfxDeviceMetal::InvalidateState()
 {
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
-    m_State.stencilRef = -1;
+    m_State.pipeline = nullptr;
+    if (m_ConstantBuffers)
+        m_ConstantBuffers->MarkNeedsRebind();
 }
 
 void GfxDeviceMetal::ForgetCachedState()
@@ -169,7 +187,7 @@ void GfxDeviceMetal::ApplyDepthState(const DeviceDepthState* state)
 
 void GfxDeviceMetal::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (state != m_State.stencilState)
+    if (state != m_State.stencilState || stencilRef != m_State.stencilRef)
         m_DepthStencilDirty = true;
     m_State.stencilState = state;
     m_State.stencilRef = stencilRef;
@@ -196,35 +214,19 @@ void GfxDeviceMetal::OverrideCullMode(int cullMode)
     m_StateChanged = true;
 }
 
-void GfxDeviceMetal::EnableWireframe(bool enable) { m_Wireframe = enable; }
+void GfxDeviceMetal::EnableWireframe(bool enable)
+{
+    if (m_Wireframe != enable)
+        m_RasterDirty = true;
+    m_Wireframe = enable;
+}
 bool GfxDeviceMetal::IsWireframeEnabled() { return m_Wireframe; }
 
 void GfxDeviceMetal::SetMirroredTransform(bool mirrored)
 {
     if (m_Mirrored != mirrored)
-        m_RasterDirty = true;
+        m_RasterDirty = m_DepthStencilDirty = true;
     m_Mirrored = mirrored;
-}
-
-void GfxDeviceMetal::SetViewportRect(const RectInt& rect) { m_State.viewport = rect; }
-RectInt GfxDeviceMetal::QueryViewportRect() { return m_State.viewport; }
-
-void GfxDeviceMetal::EnableScissorRect(const RectInt& rect)
-{
-    m_State.scissor = rect;
-    m_State.scissorEnabled = true;
-}
-
-void GfxDeviceMetal::DisableScissorTest() { m_State.scissorEnabled = false; }
-bool GfxDeviceMetal::IsScissorTestOn() { return m_State.scissorEnabled; }
-RectInt GfxDeviceMetal::QueryScissorRect() { return m_State.scissor; }
-
-// --- Targets: recorded; passes on them open once Metal draws ---
-
-void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
-{
-    m_State.targets = setup;
-    SplitCommandBuffer();
 }
 
 RenderSurfaceBase* GfxDeviceMetal::QueryActiveColorSurface(int index)
@@ -238,35 +240,9 @@ RenderSurfaceBase* GfxDeviceMetal::QueryActiveDepthSurface() { return m_State.ta
 int GfxDeviceMetal::QueryActiveColorCount() { return m_State.targets.colorCount; }
 size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfaceBase); }
 
-// A colour clear of a display's back buffer before anything was drawn becomes the load action of
-// the frame's pass on it; other clears are not done on Metal yet.
-void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float, uint32_t)
-{
-    MetalDisplaySurface* target = m_State.targets.colorCount > 0 ? AsMetalDisplaySurface(m_State.targets.color[0]) : nullptr;
-    if (target == nullptr || m_State.renderEncoder || (clearFlags & kClearColor) == 0)
-    {
-        ReportMetalUnsupported(kMetalSlotClear);
-        return;
-    }
-    host::metal::RenderPassDescriptor pass;
-    host::metal::ColorAttachment& attachment = pass.colorAttachments[0];
-    attachment.texture = target->RenderTexture();
-    // Without a drawable this frame has nothing to show.
-    if (!attachment.texture)
-        return;
-    attachment.loadAction = host::metal::kLoadActionClear;
-    attachment.storeAction = host::metal::kStoreActionStore;
-    attachment.clearColor = {color.r, color.g, color.b, color.a};
-    BeginRenderEncoder(pass);
-}
-
 // --- Slots Metal cannot serve yet ---
 
-void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
-bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
 
-void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
-void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
 
 namespace
 {
@@ -299,25 +275,6 @@ void GfxDeviceMetal::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float
     if (surface != nullptr)
         m_Surfaces->Rescale(*surface, widthScale, heightScale);
 }
-
-bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-    return false;
-}
-
-bool GfxDeviceMetal::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-    return false;
-}
-
-void GfxDeviceMetal::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int)
-{
-    ReportMetalUnsupported(kMetalSlotReadback);
-}
-
-void GfxDeviceMetal::PrepareDraw() { ReportMetalUnsupported(kMetalSlotDraws); }
 
 // No program, so every kernel of the asset stays invalid and nothing is dispatched.
 ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)

@@ -2,17 +2,23 @@
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
 // GPU buffers, vertex declarations, GPU programs, texture uploads, sampler states, texture
-// bindings and the textures of render surfaces are Metal's own. Render passes and draws are not done on Metal yet: those slots log
-// once that Metal cannot do them and leave the device as it was.
+// bindings, the textures of render surfaces, render passes (opened lazily at the first draw or
+// clear), pipeline and depth-stencil states and draws are Metal's own. Slots not done on Metal yet
+// log once that Metal cannot do them and leave the device as it was.
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+#include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Host/Metal/DepthStencilState.h"
+#include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Threads/LightweightSemaphore.h"
 
@@ -22,8 +28,10 @@ class CommandBuffer;
 class CommandEncoder;
 class CommandQueue;
 class Device;
+class DepthStencilState;
 struct RenderPassDescriptor;
 }
+class VertexDeclarationMetal;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -51,8 +59,54 @@ struct MetalCommandState
     int32_t stencilRef = -1;
     RectInt viewport{};
     RectInt scissor{};
+    // The two above converted for colour surface 0 (flipped for back buffers), as the encoder gets them.
+    RectInt encoderViewport{};
+    RectInt encoderScissor{};
     bool scissorEnabled = false;
+    bool hasResolve[kMaxSupportedRenderTargets] = {};
+    bool passHasDepth = false;
+    bool passHasStencil = false;
+    uint16_t formatSetIndex = 0;
+    MetalRemapKey remap = kMetalIdentityRemapKey;
+    host::metal::RenderPipelineState* pipeline = nullptr;
 };
+
+// Buffer slots of one stage (compute, vertex, fragment), sent to the encoder in changed ranges.
+struct MetalBufferBindings
+{
+    static constexpr int kSlots = 31;
+    std::shared_ptr<host::metal::Buffer> buffers[kSlots];
+    uint64_t offsets[kSlots] = {};
+    BindingRange bufferRange;
+    BindingRange offsetRange;
+};
+
+// Key of the depth-stencil states: zero-filled, compared as bytes.
+struct MetalDepthStencilKey
+{
+    const DeviceDepthState* depth;
+    const DeviceStencilState* stencil;
+    uint8_t swapStencilFaces;
+    uint8_t hasDepth;
+    uint8_t hasStencil;
+};
+
+// Engine store action (0 store, 1 resolve, 2 store and resolve, 3 don't care) to the layer's, for
+// a surface with these resolve requests and whether the attachment has a resolve texture.
+host::metal::StoreAction MetalStoreActionFor(uint8_t storeAction, uint32_t resolveRequests, bool hasResolve, bool advancedTargets);
+// The textures of an engine surface: a display's own, or those the device made for a render surface.
+struct MetalSurfaceTextureRefs
+{
+    std::shared_ptr<host::metal::Texture> main;
+    std::shared_ptr<host::metal::Texture> second;
+    uint32_t resolveRequests = 0;
+};
+MetalSurfaceTextureRefs MetalTexturesOfSurface(const MetalRenderSurfaces& surfaces, RenderSurfaceBase* surface);
+
+// Engine compare function to the layer's; `reversed` mirrors it for the reversed depth range.
+host::metal::CompareFunction MetalCompareFunction(uint8_t function, bool reversed);
+// Frame statistics' primitives of `count` indices or vertices of the topology.
+uint32_t MetalPrimitiveCount(int32_t topology, uint32_t count);
 
 class GfxDeviceMetal final : public GfxThreadableDevice
 {
@@ -78,6 +132,7 @@ public:
     void EnableWireframe(bool enable) override;
     bool IsWireframeEnabled() override;
     void SetMirroredTransform(bool mirrored) override;
+    void SetDepthBiasOffset(float bias, float slopeBias) override;
     void SetViewportRect(const RectInt& rect) override;
     RectInt QueryViewportRect() override;
     void EnableScissorRect(const RectInt& rect) override;
@@ -141,6 +196,36 @@ public:
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
     void PrepareDraw() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
+    void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+
+    // Render passes: opened at the first draw or clear on the current targets.
+    void StartRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    void EnsureRenderEncoder();
+    // Ends the open pass; without `keep` the back buffer becomes the target again.
+    void EndRenderPassAndRestore(bool keep);
+    // The format set of the current targets, interned.
+    uint16_t GetRenderPassFormatSetIndex();
+    const MetalRenderPassFormatSets& GetFormatSets() const { return m_FormatSets; }
+    // Draw path steps.
+    bool PrepareDrawState(const VertexDeclarationMetal* declaration, const int* strides, int streamCount, bool beforeDraw);
+    void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
+    void FlushBufferBindings(int firstStage, int lastStage);
+    void ApplyRasterAndDepthStencil();
+    size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
+    // Pixels of a surface as a new CPU image (rows bottom-up unless the projection is flipped);
+    // the GPU work so far is finished first. False, with `bytes` zero-filled, when nothing was read.
+    bool ReadSurfacePixels(RenderSurfaceBase* surface, int x, int y, int width, int height, std::vector<uint8_t>& bytes, ImageReference& image);
+    bool ReadSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase* surface, int x, int y, int width, int height);
+    MetalConstantBufferState& GetConstantBuffers() { return *m_ConstantBuffers; }
     void ForgetCachedState() override;
 
     // Command buffers and encoders (every Metal area uses them).
@@ -171,12 +256,29 @@ public:
     // Permits free for new frames in flight.
     int32_t FreeFramePermits() const { return m_FrameSemaphore.GetCount(); }
 
+    // A new encoder starts without state: everything is sent again before the next draw.
+    void InvalidateState();
+
 private:
     void CommitFrame();
     void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void ResetFrameScratch();
-    void InvalidateState();
     void EndPass();
+    void SwitchTargets(const RenderTargetSetup& setup);
+    void ApplyStageParameters(int stage, const uint8_t* values, size_t size);
+    void UploadBuiltinMatrices();
+    void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    MetalParameterBinder MakeParameterBinder();
+    void PreserveTargetContents();
+    void ResolveDeferredStoreActions();
+    void ApplyViewport();
+    void ApplyScissor();
+    RectInt ConvertForTarget(const RectInt& rect) const;
+    void DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount);
+    void IssueIndirectDraw(int32_t topology, BufferMetal* indexBuffer, BufferMetal& arguments, uint32_t offset);
+    void CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall);
+    host::metal::DepthStencilState* CreateDepthStencilState(const MetalDepthStencilKey& key);
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     MetalScratchEnvironment MakeScratchEnvironment();
     BufferMetalContext MakeBufferContext();
@@ -200,6 +302,32 @@ private:
     bool m_Mirrored = false;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
+    MetalRenderPassFormatSets m_FormatSets;
+    ColorRGBAf m_ClearColors[kMaxSupportedRenderTargets] = {};
+    float m_ClearDepth = 1.0f;
+    uint32_t m_ClearStencil = 0;
+    GpuProgramMetal* m_VertexProgram = nullptr;
+    GpuProgramMetal* m_FragmentProgram = nullptr;
+    // Vertex streams are bound after the vertex program's buffers and constant buffers.
+    uint16_t m_FirstVertexBuffer = 0;
+    GpuProgramMetal* m_StagePrograms[kGfxProgramStageCount] = {};
+    const ProgramParameterSet* m_StageParameters[kGfxProgramStageCount] = {};
+    dynamic_array<uint8_t> m_PropertyValues;
+    // Where each stage's program reads each built-in matrix: {constant-buffer entry, byte offset}, entry -1 unused.
+    struct MatrixBinding
+    {
+        int32_t entry = -1;
+        uint32_t offset = 0;
+    };
+    MatrixBinding m_MatrixBindings[kGfxProgramStageCount][kBuiltinMatrixSlotCount];
+    bool m_AllMatricesDirty = true;
+    // Draw refusals said once per device.
+    bool m_ReportedIndirectOutside = false;
+    bool m_ReportedWideStride = false;
+    std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
+    MetalBufferBindings m_Buffers[3];
+    GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
+    std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;
 };
 
 // The Metal device, or null when the platform offers no Metal device or the framework lacks a

@@ -46,6 +46,8 @@ void GfxDeviceMetal::CommitCommandBuffer(CommitWait wait)
     if (!m_State.renderCommandBuffer)
         return;
     EndComputeEncoder();
+    if (m_ConstantBuffers)
+        m_ConstantBuffers->PrepareForCommit();
     if (m_State.computeCommandBuffer)
     {
         m_State.computeCommandBuffer->Commit();
@@ -88,9 +90,19 @@ host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::meta
     EnsureCommandBuffer();
     m_State.renderEncoder = m_State.renderCommandBuffer->NewRenderEncoder(pass);
     m_State.encoderOpen = m_State.renderEncoder != nullptr;
-    // A new encoder starts without bindings.
+    // A new encoder starts without bindings: textures are sent now, buffers with the next flush.
     if (m_State.renderEncoder)
         m_Textures->ApplyAllRenderBindings(*m_State.renderEncoder);
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        MetalBufferBindings& bindings = m_Buffers[stage];
+        if (bindings.bufferRange.firstEver < 0)
+            continue;
+        bindings.bufferRange.Mark(bindings.bufferRange.firstEver);
+        bindings.bufferRange.Mark(bindings.bufferRange.lastEver);
+        bindings.offsetRange.Mark(bindings.bufferRange.firstEver);
+        bindings.offsetRange.Mark(bindings.bufferRange.lastEver);
+    }
     return m_State.renderEncoder.get();
 }
 
@@ -98,6 +110,8 @@ void GfxDeviceMetal::EndRenderEncoder()
 {
     if (!m_State.renderEncoder)
         return;
+    if (GetGraphicsCaps().metal.hasDeferredStoreActions)
+        ResolveDeferredStoreActions();
     m_State.renderEncoder->EndEncoding();
     m_State.renderEncoder.reset();
     // Textures handed to plug-ins receive what was uploaded since, once the pass is over.
@@ -114,6 +128,29 @@ void GfxDeviceMetal::EndRenderEncoder()
         m_State.commitPendingAtPassEnd = false;
     }
     m_State.encoderOpen = false;
+}
+
+// The store actions left unknown when the pass began, decided now that the pass is over.
+void GfxDeviceMetal::ResolveDeferredStoreActions()
+{
+    host::metal::CommandEncoder& encoder = *m_State.renderEncoder;
+    const host::metal::RenderPassDescriptor& pass = encoder.Pass();
+    const RenderTargetSetup& targets = m_State.targets;
+    for (int i = 0; i < host::metal::RenderPassDescriptor::kColorAttachmentCount; ++i)
+    {
+        if (!pass.colorAttachments[i].texture || pass.colorAttachments[i].storeAction != host::metal::kStoreActionUnknown)
+            continue;
+        const MetalSurfaceTextures* entry = i < targets.colorCount ? m_Surfaces->Find(targets.color[i]) : nullptr;
+        encoder.SetColorStoreAction(MetalStoreActionFor(i < targets.colorCount ? targets.colorStoreAction[i] : 3,
+                                                        entry != nullptr ? entry->resolveRequests : 0, m_State.hasResolve[i],
+                                                        GetGraphicsCaps().metal.hasAdvancedRenderTargets),
+                                    i);
+    }
+    const bool dontCare = targets.depthStoreAction == 3 || (targets.depth != nullptr && targets.depth->samples >= 2);
+    if (pass.depthAttachment.texture && pass.depthAttachment.storeAction == host::metal::kStoreActionUnknown)
+        encoder.SetDepthStoreAction(dontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore);
+    if (pass.stencilAttachment.texture && pass.stencilAttachment.storeAction == host::metal::kStoreActionUnknown)
+        encoder.SetStencilStoreAction(dontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore);
 }
 
 std::shared_ptr<host::metal::CommandEncoder> GfxDeviceMetal::GetBlitEncoder()
@@ -210,6 +247,7 @@ void GfxDeviceMetal::ResetFrameScratch()
 {
     m_Scratch->UpdateFrame();
     m_TessellationScratch->UpdateFrame();
+    m_ConstantBuffers->ResetForFrame();
     SweepRetiredScratchChunks(m_RetiredChunks, false, m_Clock);
 }
 

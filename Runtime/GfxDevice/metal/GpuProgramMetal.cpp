@@ -9,6 +9,7 @@
 
 #include "Host/Metal/Device.h"
 #include "Host/Metal/Library.h"
+#include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Math/HalfFloatConversion.h"
 
@@ -126,7 +127,8 @@ std::shared_ptr<host::metal::Function> GetMetalFunctionByName(host::metal::Devic
 }
 
 GpuProgramMetal::GpuProgramMetal(GpuProgramMetalContext context)
-    : m_Context(std::move(context)), m_Serial(gNextProgramSerial.fetch_add(1, std::memory_order_relaxed))
+    : m_Context(std::move(context)), m_Serial(gNextProgramSerial.fetch_add(1, std::memory_order_relaxed)),
+      m_Pipelines(std::make_unique<MetalPipelineCache>())
 {
     m_BackendValue = 2;
 }

@@ -15,7 +15,25 @@ namespace host::metal
 class Device;
 class Function;
 class Library;
+class RenderPipelineState;
 }
+namespace metal
+{
+struct PipeKey;
+}
+class MetalRenderPassFormatSets;
+struct MetalPipelineCache;
+class MetalConstantBufferState;
+class ProgramParameterSet;
+struct GfxTextureBinding;
+
+// Where a program's textures and compute buffers go (the device's binding slots).
+struct MetalParameterBinder
+{
+    void (*bindTextures)(void* context, int stage, int count, const GfxTextureBinding* bindings) = nullptr;
+    void (*bindBuffer)(void* context, int stage, int bindIndex, uint64_t computeBuffer) = nullptr;
+    void* context = nullptr;
+};
 
 inline constexpr int kMetalVertexProgram = 23;
 inline constexpr int kMetalFragmentProgram = 24;
@@ -104,6 +122,28 @@ public:
     uint64_t GetSerial() const { return m_Serial; }
     size_t CachedFunctionCount() const { return m_Functions.size(); }
 
+    // The render pipeline of `key` from this vertex program's cache, created on the first request
+    // (on the thread that owns the device); null, for good, when creation failed. `fragment` is
+    // the program whose serial the key holds.
+    host::metal::RenderPipelineState* GetRenderPipeline(const metal::PipeKey& key, GpuProgramMetal* fragment,
+                                                        const MetalRenderPassFormatSets& formatSets);
+    size_t CachedPipelineCount() const;
+    // Writes one draw's packed values (loose values, a group per constant buffer, textures,
+    // buffers, samplers) for this program's stage: constant-buffer values converted to their
+    // stored types into the device's constant buffers. False when the stream is cut short.
+    bool ApplyParameters(const ProgramParameterSet& parameters, const uint8_t* stream, const uint8_t* end, MetalConstantBufferState& constants,
+                         const MetalParameterBinder& binder);
+    // Whether draws with this vertex program tessellate: the device can and the function has a patch type.
+    bool IsTessellated();
+    // Strides of the control-point and patch data, set when a tessellated pipeline is created.
+    void SetTessellationStrides(uint32_t controlPoint, uint32_t patch)
+    {
+        m_ControlPointStride = controlPoint;
+        m_PatchDataStride = patch;
+    }
+    uint32_t GetControlPointStride() const { return m_ControlPointStride; }
+    uint32_t GetPatchDataStride() const { return m_PatchDataStride; }
+
 private:
     GpuProgramMetalContext m_Context;
     std::string m_Name;
@@ -115,6 +155,9 @@ private:
     std::shared_ptr<host::metal::Function> m_PatchKernel;
     int32_t m_StageCopy = -1;
     uint64_t m_Serial;
+    std::unique_ptr<MetalPipelineCache> m_Pipelines;
+    uint32_t m_ControlPointStride = 0;
+    uint32_t m_PatchDataStride = 0;
 };
 
 // Converts `count` floats to the stored type of a constant (0 float, 2 bool byte, 3 half,

@@ -48,3 +48,57 @@ MetalUploadFormat MetalPixelFormatForTextureFormat(int32_t format, bool sRGB)
     }
     return {host::metal::kPixelFormatInvalid, format};
 }
+
+bool IsMetalColorRenderableFormat(host::metal::PixelFormat format)
+{
+    using namespace host::metal;
+    switch (format)
+    {
+    case kPixelFormatR8Unorm: case kPixelFormatR8Unorm_sRGB: case kPixelFormatR16Unorm: case kPixelFormatR16Float:
+    case kPixelFormatRG8Unorm: case kPixelFormatRG8Unorm_sRGB: case kPixelFormatB5G6R5Unorm: case kPixelFormatA1BGR5Unorm:
+    case kPixelFormatABGR4Unorm: case kPixelFormatR32Sint: case kPixelFormatR32Float: case kPixelFormatRG16Unorm:
+    case kPixelFormatRG16Float: case kPixelFormatRGBA8Unorm: case kPixelFormatRGBA8Unorm_sRGB: case kPixelFormatBGRA8Unorm:
+    case kPixelFormatBGRA8Unorm_sRGB: case kPixelFormatRGB10A2Unorm: case kPixelFormatRG11B10Float: case kPixelFormatRGB9E5Float:
+    case kPixelFormatRG32Sint: case kPixelFormatRG32Float: case kPixelFormatRGBA16Unorm: case kPixelFormatRGBA16Float:
+    case kPixelFormatRGBA32Sint: case kPixelFormatRGBA32Float: case kPixelFormatBGR10_XR: case kPixelFormatBGR10_XR_sRGB:
+    case kPixelFormatBGRA10_XR: case kPixelFormatBGRA10_XR_sRGB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMetalBlendableFormat(host::metal::PixelFormat format)
+{
+    using namespace host::metal;
+    if (format == kPixelFormatR32Sint || format == kPixelFormatRG32Sint || format == kPixelFormatRGBA32Sint || format == kPixelFormatRGBA32Float)
+        return false;
+    return IsMetalColorRenderableFormat(format);
+}
+
+int32_t TextureFormatForMetalPixelFormat(host::metal::PixelFormat format)
+{
+    using namespace host::metal;
+    switch (format)
+    {
+    case kPixelFormatA8Unorm: return 1;
+    case kPixelFormatRGBA8Unorm:
+    case kPixelFormatRGBA8Unorm_sRGB: return 4;
+    case kPixelFormatB5G6R5Unorm: return 7;
+    case kPixelFormatR16Unorm: return 9;
+    case kPixelFormatABGR4Unorm: return 13;
+    case kPixelFormatBGRA8Unorm:
+    case kPixelFormatBGRA8Unorm_sRGB: return 14;
+    case kPixelFormatR16Float: return 15;
+    case kPixelFormatRG16Float: return 16;
+    case kPixelFormatRGBA16Float: return 17;
+    case kPixelFormatR32Float: return 18;
+    case kPixelFormatRG32Float: return 19;
+    case kPixelFormatRGBA32Float: return 20;
+    case kPixelFormatRG8Unorm:
+    case kPixelFormatRG8Unorm_sRGB: return 62;
+    case kPixelFormatR8Unorm:
+    case kPixelFormatR8Unorm_sRGB: return 63;
+    default: return 0;
+    }
+}

@@ -9,53 +9,53 @@
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 
-namespace metal = host::metal;
+namespace mtl = host::metal;
 
 namespace
 {
 constexpr uint32_t kResolveSingleSample = 4;
 }
 
-metal::PixelFormat MetalPixelFormatForRenderTextureFormat(int32_t format, bool sRGB)
+mtl::PixelFormat MetalPixelFormatForRenderTextureFormat(int32_t format, bool sRGB)
 {
     struct Pair
     {
-        metal::PixelFormat linear;
-        metal::PixelFormat srgb;
+        mtl::PixelFormat linear;
+        mtl::PixelFormat srgb;
     };
     static const Pair kTable[29] = {
-        {metal::kPixelFormatBGRA8Unorm, metal::kPixelFormatBGRA8Unorm_sRGB},
-        {metal::kPixelFormatInvalid, metal::kPixelFormatInvalid},
-        {metal::kPixelFormatRGBA16Float, metal::kPixelFormatRGBA16Float},
-        {metal::kPixelFormatInvalid, metal::kPixelFormatInvalid},
-        {metal::kPixelFormatB5G6R5Unorm, metal::kPixelFormatB5G6R5Unorm},
-        {metal::kPixelFormatABGR4Unorm, metal::kPixelFormatABGR4Unorm},
-        {metal::kPixelFormatA1BGR5Unorm, metal::kPixelFormatA1BGR5Unorm},
-        {metal::kPixelFormatRGBA8Unorm, metal::kPixelFormatRGBA8Unorm_sRGB},
-        {metal::kPixelFormatRGB10A2Unorm, metal::kPixelFormatRGB10A2Unorm},
-        {metal::kPixelFormatRG11B10Float, metal::kPixelFormatRG11B10Float},
-        {metal::kPixelFormatRGBA16Unorm, metal::kPixelFormatRGBA16Unorm},
-        {metal::kPixelFormatRGBA32Float, metal::kPixelFormatRGBA32Float},
-        {metal::kPixelFormatRG32Float, metal::kPixelFormatRG32Float},
-        {metal::kPixelFormatRG16Float, metal::kPixelFormatRG16Float},
-        {metal::kPixelFormatR32Float, metal::kPixelFormatR32Float},
-        {metal::kPixelFormatR16Float, metal::kPixelFormatR16Float},
-        {metal::kPixelFormatR8Unorm, metal::kPixelFormatR8Unorm_sRGB},
-        {metal::kPixelFormatRGBA32Sint, metal::kPixelFormatRGBA32Sint},
-        {metal::kPixelFormatRG32Sint, metal::kPixelFormatRG32Sint},
-        {metal::kPixelFormatR32Sint, metal::kPixelFormatR32Sint},
-        {metal::kPixelFormatBGRA8Unorm, metal::kPixelFormatBGRA8Unorm_sRGB},
-        {metal::kPixelFormatInvalid, metal::kPixelFormatInvalid},
-        {metal::kPixelFormatRG11B10Float, metal::kPixelFormatRG11B10Float},
-        {metal::kPixelFormatRG16Unorm, metal::kPixelFormatRG16Unorm},
-        {metal::kPixelFormatRGBA16Uint, metal::kPixelFormatRGBA16Uint},
-        {metal::kPixelFormatRG8Unorm, metal::kPixelFormatRG8Unorm_sRGB},
-        {metal::kPixelFormatBGRA10_XR, metal::kPixelFormatBGRA10_XR_sRGB},
-        {metal::kPixelFormatBGR10_XR, metal::kPixelFormatBGR10_XR_sRGB},
-        {metal::kPixelFormatR16Unorm, metal::kPixelFormatR16Unorm},
+        {mtl::kPixelFormatBGRA8Unorm, mtl::kPixelFormatBGRA8Unorm_sRGB},
+        {mtl::kPixelFormatInvalid, mtl::kPixelFormatInvalid},
+        {mtl::kPixelFormatRGBA16Float, mtl::kPixelFormatRGBA16Float},
+        {mtl::kPixelFormatInvalid, mtl::kPixelFormatInvalid},
+        {mtl::kPixelFormatB5G6R5Unorm, mtl::kPixelFormatB5G6R5Unorm},
+        {mtl::kPixelFormatABGR4Unorm, mtl::kPixelFormatABGR4Unorm},
+        {mtl::kPixelFormatA1BGR5Unorm, mtl::kPixelFormatA1BGR5Unorm},
+        {mtl::kPixelFormatRGBA8Unorm, mtl::kPixelFormatRGBA8Unorm_sRGB},
+        {mtl::kPixelFormatRGB10A2Unorm, mtl::kPixelFormatRGB10A2Unorm},
+        {mtl::kPixelFormatRG11B10Float, mtl::kPixelFormatRG11B10Float},
+        {mtl::kPixelFormatRGBA16Unorm, mtl::kPixelFormatRGBA16Unorm},
+        {mtl::kPixelFormatRGBA32Float, mtl::kPixelFormatRGBA32Float},
+        {mtl::kPixelFormatRG32Float, mtl::kPixelFormatRG32Float},
+        {mtl::kPixelFormatRG16Float, mtl::kPixelFormatRG16Float},
+        {mtl::kPixelFormatR32Float, mtl::kPixelFormatR32Float},
+        {mtl::kPixelFormatR16Float, mtl::kPixelFormatR16Float},
+        {mtl::kPixelFormatR8Unorm, mtl::kPixelFormatR8Unorm_sRGB},
+        {mtl::kPixelFormatRGBA32Sint, mtl::kPixelFormatRGBA32Sint},
+        {mtl::kPixelFormatRG32Sint, mtl::kPixelFormatRG32Sint},
+        {mtl::kPixelFormatR32Sint, mtl::kPixelFormatR32Sint},
+        {mtl::kPixelFormatBGRA8Unorm, mtl::kPixelFormatBGRA8Unorm_sRGB},
+        {mtl::kPixelFormatInvalid, mtl::kPixelFormatInvalid},
+        {mtl::kPixelFormatRG11B10Float, mtl::kPixelFormatRG11B10Float},
+        {mtl::kPixelFormatRG16Unorm, mtl::kPixelFormatRG16Unorm},
+        {mtl::kPixelFormatRGBA16Uint, mtl::kPixelFormatRGBA16Uint},
+        {mtl::kPixelFormatRG8Unorm, mtl::kPixelFormatRG8Unorm_sRGB},
+        {mtl::kPixelFormatBGRA10_XR, mtl::kPixelFormatBGRA10_XR_sRGB},
+        {mtl::kPixelFormatBGR10_XR, mtl::kPixelFormatBGR10_XR_sRGB},
+        {mtl::kPixelFormatR16Unorm, mtl::kPixelFormatR16Unorm},
     };
     if (format < 0 || format > 28)
-        return metal::kPixelFormatInvalid;
+        return mtl::kPixelFormatInvalid;
     return sRGB ? kTable[format].srgb : kTable[format].linear;
 }
 
@@ -66,12 +66,12 @@ int32_t MetalDepthKindForFormat(GraphicsFormat format)
     return IsDepthFormat(format) ? 1 : 0;
 }
 
-MetalRenderSurfaces::MetalRenderSurfaces(std::shared_ptr<metal::Device> device, TexturesMetal& textures, bool memoryless, bool depthResolve)
+MetalRenderSurfaces::MetalRenderSurfaces(std::shared_ptr<mtl::Device> device, TexturesMetal& textures, bool memoryless, bool depthResolve)
     : m_Device(std::move(device)), m_Textures(textures), m_Memoryless(memoryless), m_DepthResolve(depthResolve)
 {
 }
 
-metal::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surface, MetalSurfaceTextures& entry, metal::PixelFormat format,
+mtl::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surface, MetalSurfaceTextures& entry, mtl::PixelFormat format,
                                                        uint32_t width, uint32_t height)
 {
     if (width == 0 || height == 0)
@@ -82,13 +82,13 @@ metal::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surfac
     if (!surface.colorSurface && surface.dim == kTexDim3D)
         surface.dim = kTexDim2D;
     const uint32_t samples = (entry.resolveRequests & kResolveSingleSample) ? 1u : surface.samples;
-    metal::TextureDescriptor descriptor;
+    mtl::TextureDescriptor descriptor;
     switch (surface.dim)
     {
-        case kTexDim3D: descriptor.textureType = metal::kTextureType3D; break;
-        case kTexDimCUBE: descriptor.textureType = metal::kTextureTypeCube; break;
-        case kTexDim2DArray: descriptor.textureType = metal::kTextureType2DArray; break;
-        default: descriptor.textureType = metal::kTextureType2D; break;
+        case kTexDim3D: descriptor.textureType = mtl::kTextureType3D; break;
+        case kTexDimCUBE: descriptor.textureType = mtl::kTextureTypeCube; break;
+        case kTexDim2DArray: descriptor.textureType = mtl::kTextureType2DArray; break;
+        default: descriptor.textureType = mtl::kTextureType2D; break;
     }
     if (surface.dim == kTexDim3D)
         descriptor.depth = std::max<uint32_t>(1, surface.depth);
@@ -105,11 +105,11 @@ metal::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surfac
     // At most four samples, and four when the device cannot do the count asked for.
     const uint32_t wanted = std::clamp<uint32_t>(samples, 1, 4);
     descriptor.sampleCount = m_Device->SupportsTextureSampleCount(wanted) ? wanted : 4;
-    if (descriptor.textureType == metal::kTextureType2D && descriptor.sampleCount >= 2)
-        descriptor.textureType = metal::kTextureType2DMultisample;
-    descriptor.usage = metal::kTextureUsageShaderRead | metal::kTextureUsageRenderTarget;
+    if (descriptor.textureType == mtl::kTextureType2D && descriptor.sampleCount >= 2)
+        descriptor.textureType = mtl::kTextureType2DMultisample;
+    descriptor.usage = mtl::kTextureUsageShaderRead | mtl::kTextureUsageRenderTarget;
     if ((surface.flags & kSurfaceCreateMemoryless) && m_Memoryless)
-        descriptor.storageMode = metal::kStorageModeMemoryless;
+        descriptor.storageMode = mtl::kStorageModeMemoryless;
     if (entry.texture == nullptr || (surface.flags & kSurfaceCreateDynamicScale))
     {
         entry.texture = m_Device->NewTexture(descriptor);
@@ -119,15 +119,15 @@ metal::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surfac
     return descriptor;
 }
 
-std::shared_ptr<metal::Texture> MetalRenderSurfaces::MakeResolveTexture(const MetalSurfaceTextures& entry, TextureID id,
-                                                                        metal::TextureDescriptor descriptor)
+std::shared_ptr<mtl::Texture> MetalRenderSurfaces::MakeResolveTexture(const MetalSurfaceTextures& entry, TextureID id,
+                                                                        mtl::TextureDescriptor descriptor)
 {
     descriptor.sampleCount = 1;
-    descriptor.textureType = metal::kTextureType2D;
+    descriptor.textureType = mtl::kTextureType2D;
     // A resolve texture keeps its contents after the pass, so it is never memoryless.
-    if (descriptor.storageMode == metal::kStorageModeMemoryless)
-        descriptor.storageMode = metal::kStorageModePrivate;
-    std::shared_ptr<metal::Texture> texture = m_Device->NewTexture(descriptor);
+    if (descriptor.storageMode == mtl::kStorageModeMemoryless)
+        descriptor.storageMode = mtl::kStorageModePrivate;
+    std::shared_ptr<mtl::Texture> texture = m_Device->NewTexture(descriptor);
     if (texture == nullptr)
         return nullptr;
     if (entry.texture != nullptr && !entry.texture->Label().empty())
@@ -139,12 +139,12 @@ std::shared_ptr<metal::Texture> MetalRenderSurfaces::MakeResolveTexture(const Me
 
 bool MetalRenderSurfaces::CreateColorTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width, uint32_t height)
 {
-    const metal::PixelFormat pixelFormat = MetalPixelFormatForRenderTextureFormat(GraphicsFormatToRenderTextureFormat(format), IsSRGBFormat(format));
-    if (pixelFormat == metal::kPixelFormatInvalid)
+    const mtl::PixelFormat pixelFormat = MetalPixelFormatForRenderTextureFormat(GraphicsFormatToRenderTextureFormat(format), IsSRGBFormat(format));
+    if (pixelFormat == mtl::kPixelFormatInvalid)
         return false;
     MetalSurfaceTextures& entry = m_Surfaces[&surface];
     entry.format = format;
-    const metal::TextureDescriptor descriptor = Describe(surface, entry, pixelFormat, width, height);
+    const mtl::TextureDescriptor descriptor = Describe(surface, entry, pixelFormat, width, height);
     entry.second.reset();
     if (descriptor.sampleCount >= 2)
         entry.second = MakeResolveTexture(entry, surface.textureID, descriptor);
@@ -159,7 +159,7 @@ bool MetalRenderSurfaces::CreateDepthTextures(RenderSurfaceBase& surface, Graphi
     entry.depthKind = kind;
     if (kind == 0)
         return true;  // a depth surface without depth: nothing to make
-    const metal::TextureDescriptor descriptor = Describe(surface, entry, metal::kPixelFormatDepth32Float, width, height);
+    const mtl::TextureDescriptor descriptor = Describe(surface, entry, mtl::kPixelFormatDepth32Float, width, height);
     entry.second.reset();
     entry.depthResolve.reset();
     entry.stencilResolve.reset();
@@ -169,8 +169,8 @@ bool MetalRenderSurfaces::CreateDepthTextures(RenderSurfaceBase& surface, Graphi
     if (kind == 2)
     {
         // Depth and stencil stay separate textures.
-        metal::TextureDescriptor stencil = descriptor;
-        stencil.pixelFormat = metal::kPixelFormatStencil8;
+        mtl::TextureDescriptor stencil = descriptor;
+        stencil.pixelFormat = mtl::kPixelFormatStencil8;
         entry.second = m_Device->NewTexture(stencil);
         if (resolves)
             entry.stencilResolve = MakeResolveTexture(entry, 0, stencil);

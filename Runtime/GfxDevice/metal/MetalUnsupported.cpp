@@ -16,6 +16,8 @@ constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do draws yet",
     "Metal cannot do cube-array textures yet",
     "Metal cannot do compute shaders yet",
+    "Metal cannot do mip generation yet",
+    "Metal cannot do blits from texture views yet",
 };
 
 std::atomic<bool> gReported[kMetalSlotAreaCount];

@@ -12,6 +12,8 @@ enum MetalSlotArea
     kMetalSlotDraws,
     kMetalSlotCubeArrays,
     kMetalSlotCompute,
+    kMetalSlotMips,
+    kMetalSlotTextureViews,
     kMetalSlotAreaCount,
 };
 

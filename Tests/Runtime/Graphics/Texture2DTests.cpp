@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureUploadRequest.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Math/HDRDecodeValues.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
@@ -186,6 +187,9 @@ TEST_F(Texture2DTest, ApplyUploadsThePixelsAndDiscardingKeepsTheDeviceTexture)
     texture->Apply(false, true);
     EXPECT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(texture->GetTexData(), nullptr);
+    // The readable texture's pixels stay for the device to read; the discarded ones do not.
+    EXPECT_NE(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
+    EXPECT_EQ(device.uploads[1].desc.flags & kTextureUploadAlways, 0u);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_TRUE(texture->IsDataDiscarded());
     EXPECT_FALSE(texture->CanReloadData());
@@ -336,6 +340,9 @@ TEST_F(Texture2DTest, TexturesTheDeviceCannotHoldAtTheirSizeAreUploadedPadded)
     EXPECT_NE(texture->GetTextureID(), own);
     EXPECT_EQ(device.uploads[1].texture, texture->GetTextureID());
     EXPECT_EQ(device.uploads[1].desc.width, 4u);
+    // Both are copies freed once handed over: neither tells the device its data stays.
+    EXPECT_EQ(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
+    EXPECT_EQ(device.uploads[1].desc.flags & kTextureUploadAlways, 0u);
     const Bytes& unscaled = device.uploads[1].bytes;
     ASSERT_GE(unscaled.size(), 32u);
     const uint8_t row0[4] = {0, 10, 20, 20};

@@ -8,7 +8,7 @@
 namespace
 {
 using MetalSurfaceTest = orvan::test::MetalDeviceTest;
-namespace metal = host::metal;
+namespace mtl = host::metal;
 
 RenderSurfaceBase Surface(bool color, uint16_t width, uint16_t height, uint8_t samples, uint32_t flags = 0)
 {
@@ -42,13 +42,13 @@ TEST_F(MetalSurfaceTest, MultisampledColourSurfacesGetAtMostFourSamplesAndASingl
     const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&surface);
     ASSERT_NE(textures, nullptr);
     ASSERT_TRUE(textures->texture && textures->second);
-    const metal::TextureDescriptor& main = textures->texture->Descriptor();
-    EXPECT_EQ(main.textureType, metal::kTextureType2DMultisample);
+    const mtl::TextureDescriptor& main = textures->texture->Descriptor();
+    EXPECT_EQ(main.textureType, mtl::kTextureType2DMultisample);
     EXPECT_EQ(main.sampleCount, 4u);
-    EXPECT_EQ(main.pixelFormat, metal::kPixelFormatRGBA8Unorm);
-    EXPECT_EQ(main.usage, uint32_t(metal::kTextureUsageShaderRead | metal::kTextureUsageRenderTarget));
-    const metal::TextureDescriptor& resolve = textures->second->Descriptor();
-    EXPECT_EQ(resolve.textureType, metal::kTextureType2D);
+    EXPECT_EQ(main.pixelFormat, mtl::kPixelFormatRGBA8Unorm);
+    EXPECT_EQ(main.usage, uint32_t(mtl::kTextureUsageShaderRead | mtl::kTextureUsageRenderTarget));
+    const mtl::TextureDescriptor& resolve = textures->second->Descriptor();
+    EXPECT_EQ(resolve.textureType, mtl::kTextureType2D);
     EXPECT_EQ(resolve.sampleCount, 1u);
     EXPECT_EQ(resolve.width, 64u);
 
@@ -74,8 +74,8 @@ TEST_F(MetalSurfaceTest, DepthAndStencilAreSeparateTexturesAndMemorylessResolves
     ASSERT_TRUE(device->CreateDepthSurfaceStorage(&depth, FirstDepthFormat(true)));
     const MetalSurfaceTextures* textures = device->GetSurfaces().Find(&depth);
     ASSERT_TRUE(textures && textures->texture && textures->second);
-    EXPECT_EQ(textures->texture->Descriptor().pixelFormat, metal::kPixelFormatDepth32Float);
-    EXPECT_EQ(textures->second->Descriptor().pixelFormat, metal::kPixelFormatStencil8);
+    EXPECT_EQ(textures->texture->Descriptor().pixelFormat, mtl::kPixelFormatDepth32Float);
+    EXPECT_EQ(textures->second->Descriptor().pixelFormat, mtl::kPixelFormatStencil8);
     EXPECT_EQ(textures->depthKind, 2);
 
     RenderSurfaceBase depthOnly = Surface(false, 16, 16, 1);
@@ -85,8 +85,8 @@ TEST_F(MetalSurfaceTest, DepthAndStencilAreSeparateTexturesAndMemorylessResolves
     RenderSurfaceBase memoryless = Surface(true, 16, 16, 4, kSurfaceCreateMemoryless);
     ASSERT_TRUE(device->CreateColorSurfaceStorage(&memoryless, GetGraphicsFormatForRenderTextureFormat(0, false)));
     textures = device->GetSurfaces().Find(&memoryless);
-    EXPECT_EQ(textures->texture->Descriptor().storageMode, metal::kStorageModeMemoryless);
-    EXPECT_EQ(textures->second->Descriptor().storageMode, metal::kStorageModePrivate);
+    EXPECT_EQ(textures->texture->Descriptor().storageMode, mtl::kStorageModeMemoryless);
+    EXPECT_EQ(textures->second->Descriptor().storageMode, mtl::kStorageModePrivate);
     for (RenderSurfaceBase* surface : {&depth, &depthOnly, &memoryless})
         device->DestroySurfaceStorage(surface);
 }
@@ -95,7 +95,7 @@ TEST_F(MetalSurfaceTest, RescalingMakesTheTexturesAtTheRoundedUpSizeOnce)
 {
     RenderSurfaceBase surface = Surface(true, 1000, 500, 1, kSurfaceCreateDynamicScale);
     ASSERT_TRUE(device->CreateColorSurfaceStorage(&surface, GetGraphicsFormatForRenderTextureFormat(0, true)));
-    EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture->Descriptor().pixelFormat, metal::kPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture->Descriptor().pixelFormat, mtl::kPixelFormatBGRA8Unorm_sRGB);
     device->SetSurfaceResolutionScale(&surface, 0.75f, 0.75f);
     EXPECT_EQ(surface.scaledWidth, 750);
     EXPECT_EQ(surface.scaledHeight, 375);
@@ -112,13 +112,13 @@ TEST_F(MetalSurfaceTest, RescalingMakesTheTexturesAtTheRoundedUpSizeOnce)
 
 TEST(MetalSurfaceFormatTest, RenderTextureFormatsMapToTheirPixelFormats)
 {
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(0, true), metal::kPixelFormatBGRA8Unorm_sRGB);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(2, true), metal::kPixelFormatRGBA16Float);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(3, false), metal::kPixelFormatInvalid);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(24, false), metal::kPixelFormatRGBA16Uint);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(27, true), metal::kPixelFormatBGR10_XR_sRGB);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(28, false), metal::kPixelFormatR16Unorm);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(29, false), metal::kPixelFormatInvalid);
-    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(-1, false), metal::kPixelFormatInvalid);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(0, true), mtl::kPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(2, true), mtl::kPixelFormatRGBA16Float);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(3, false), mtl::kPixelFormatInvalid);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(24, false), mtl::kPixelFormatRGBA16Uint);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(27, true), mtl::kPixelFormatBGR10_XR_sRGB);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(28, false), mtl::kPixelFormatR16Unorm);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(29, false), mtl::kPixelFormatInvalid);
+    EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(-1, false), mtl::kPixelFormatInvalid);
 }
 }

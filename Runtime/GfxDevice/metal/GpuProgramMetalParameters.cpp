@@ -1,0 +1,135 @@
+// A Metal program's packed parameter values for one draw: the loose values (nothing on Metal: its
+// programs read constant buffers only), one group per constant buffer written converted into the
+// device's constant-buffer state, then the texture, buffer and sampler sections.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
+
+namespace
+{
+constexpr uint32_t kElementBytes[3] = {4, 16, 64};
+// Converted values up to this many bytes stay on the stack.
+constexpr size_t kStackBytes = 2000;
+
+template<typename T>
+bool ReadValue(const uint8_t*& at, const uint8_t* end, T& out)
+{
+    if (at == nullptr || static_cast<size_t>(end - at) < sizeof(T))
+        return false;
+    std::memcpy(&out, at, sizeof(T));
+    at += sizeof(T);
+    return true;
+}
+
+// Walks one group of value records to its end mark; `write` gets each value's floats as a
+// Metal constant buffer lays them out. Null when the stream is cut short.
+template<typename Write>
+const uint8_t* ForEachValue(const std::vector<ProgramValueParam>& values, uint32_t floatCount, uint32_t vectorCount, const uint8_t* stream,
+                            const uint8_t* end, Write write)
+{
+    float floats[kStackBytes / sizeof(float)];
+    std::vector<float> large;
+    for (;;)
+    {
+        uint32_t header = 0;
+        if (!ReadValue(stream, end, header))
+            return nullptr;
+        const uint32_t index = header & 0xFFFFu;
+        if (index == kPackedGroupEnd)
+            return stream;
+        const uint32_t count = header >> 16;
+        const int kind = index < floatCount ? 0 : (index < floatCount + vectorCount ? 1 : 2);
+        const size_t payloadBytes = size_t{count} * kElementBytes[kind];
+        if (static_cast<size_t>(end - stream) < payloadBytes)
+            return nullptr;
+        const uint8_t* payload = stream;
+        stream += payloadBytes;
+        if (index >= values.size())
+            continue;
+        const ProgramValueParam& value = values[index];
+        const uint32_t elements = std::min<uint32_t>(count, static_cast<uint32_t>(std::max(1, value.arraySize)));
+        // Floats taken from each stream element: a matrix whole, a float alone, a two-column
+        // vector packed, three and four columns in 16 bytes.
+        uint32_t perElement = 16;
+        if (!value.isMatrix && kind != 2)
+            perElement = value.columns <= 1 ? 1 : value.columns == 2 ? 2 : 4;
+        const uint32_t available = kElementBytes[kind] / sizeof(float);
+        perElement = std::min(perElement, available);
+        const size_t total = size_t{elements} * perElement;
+        float* out = floats;
+        if (total * sizeof(float) > kStackBytes)
+        {
+            large.resize(total);
+            out = large.data();
+        }
+        for (uint32_t element = 0; element < elements; ++element)
+            std::memcpy(out + size_t{element} * perElement, payload + size_t{element} * kElementBytes[kind], perElement * sizeof(float));
+        write(value, out, total);
+    }
+}
+}
+
+bool GpuProgramMetal::ApplyParameters(const ProgramParameterSet& parameters, const uint8_t* stream, const uint8_t* end,
+                                      MetalConstantBufferState& constants, const MetalParameterBinder& binder)
+{
+    stream = ForEachValue(parameters.values, parameters.floatCount, parameters.vectorCount, stream, end,
+                          [](const ProgramValueParam&, const float*, size_t) {});
+    uint8_t converted[kStackBytes];
+    std::vector<uint8_t> large;
+    for (const ProgramConstantBufferInfo& buffer : parameters.constantBuffers)
+    {
+        if (stream == nullptr)
+            return false;
+        const int entry = constants.FindEntry(buffer.Identity());
+        stream = ForEachValue(buffer.values, buffer.floatCount, buffer.vectorCount, stream, end,
+                              [&](const ProgramValueParam& value, const float* floats, size_t count) {
+                                  if (entry < 0)
+                                      return;
+                                  uint8_t* out = converted;
+                                  if (count * sizeof(float) > kStackBytes)
+                                  {
+                                      large.resize(count * sizeof(float));
+                                      out = large.data();
+                                  }
+                                  const size_t bytes = ConvertMetalConstantValues(value.typeCode, floats, count, out);
+                                  constants.WriteEntry(entry, static_cast<uint32_t>(std::max(value.index, 0)), out, static_cast<uint32_t>(bytes));
+                              });
+    }
+    if (stream == nullptr)
+        return false;
+
+    uint32_t textureCount = 0;
+    const uint8_t* at = stream;
+    if (!ReadValue(at, end, textureCount) || static_cast<size_t>(end - at) / sizeof(GfxTextureBinding) < textureCount)
+        return false;
+    if (textureCount != 0 && binder.bindTextures != nullptr)
+    {
+        std::vector<GfxTextureBinding> bindings(textureCount);
+        std::memcpy(bindings.data(), at, size_t{textureCount} * sizeof(GfxTextureBinding));
+        binder.bindTextures(binder.context, GetStageKind(), static_cast<int>(textureCount), bindings.data());
+    }
+    at += size_t{textureCount} * sizeof(GfxTextureBinding);
+
+    for (;;)
+    {
+        uint32_t index = 0;
+        if (!ReadValue(at, end, index))
+            return false;
+        if (index == kPackedBuffersEnd)
+            break;
+        uint64_t handle = 0;
+        if (!ReadValue(at, end, handle))
+            return false;
+        if (handle != 0 && index < parameters.buffers.size() && binder.bindBuffer != nullptr)
+            binder.bindBuffer(binder.context, GetStageKind(), parameters.buffers[index].index, handle);
+    }
+
+    // Sampler states come with the textures on Metal: the section is passed over.
+    uint32_t samplerCount = 0;
+    return ReadValue(at, end, samplerCount) && static_cast<size_t>(end - at) / sizeof(uint64_t) >= samplerCount;
+}
