@@ -193,51 +193,6 @@ void ExpectTheControls(const Frame& before, const Frame& after)
     EXPECT_LT(titleRight, left + 100);
 }
 
-// The button over the default skin: the built-in button image's border and inside (stretched by its border), with
-// its dark text centred.
-void ExpectTheDefaultButton(const Frame& frame)
-{
-    using Game::GuiEventProbe;
-    ASSERT_FALSE(frame.rgba.empty());
-    const std::array<int, 3> background = {64, 128, 191};
-    const orvan::sample::DefaultSkinTexture& image =
-        orvan::sample::kDefaultSkinTextures[orvan::sample::DefaultSkinTextureLocalID("GameSkin/button.png") - orvan::sample::kFirstDefaultSkinTextureLocalID];
-    const std::array<int, 3> border = Bytes(image.border), inside = Bytes(image.inside);
-    const int edge = orvan::sample::kDefaultSkinTextureBorder;
-    const int left = int(GuiEventProbe::DefaultButtonX), top = int(GuiEventProbe::DefaultButtonY);
-    const int right = left + int(GuiEventProbe::DefaultButtonWidth) - 1, bottom = top + int(GuiEventProbe::DefaultButtonHeight) - 1;
-    const int middleY = top + int(GuiEventProbe::DefaultButtonHeight) / 2, middleX = left + int(GuiEventProbe::DefaultButtonWidth) / 2;
-    const struct
-    {
-        int x, y;
-        std::array<int, 3> color;
-    } points[] = {{left - 1, middleY, background}, {left, middleY, border}, {left + edge - 1, middleY, border}, {left + edge + 1, middleY, inside},
-        {right, middleY, border}, {right + 1, middleY, background}, {left + 8, top - 1, background}, {left + 8, top, border},
-        {left + 8, top + edge + 1, inside}, {right - 8, bottom, border}, {right - 8, bottom + 1, background}, {right - 8, bottom - edge - 1, inside}};
-    for (const auto& point : points)
-        EXPECT_TRUE(Near(frame.At(point.x, point.y), point.color)) << point.x << ", " << point.y;
-
-    int glyphLeft = 1 << 20, glyphRight = -1, glyphTop = 1 << 20, glyphBottom = -1;
-    for (int y = top + edge; y <= bottom - edge; ++y)
-        for (int x = left + edge; x <= right - edge; ++x)
-        {
-            const std::array<int, 3> p = frame.At(x, y);
-            // Far darker than the inside: the text's anti-aliased strokes.
-            if (p[0] + p[1] + p[2] < 400)
-            {
-                glyphLeft = std::min(glyphLeft, x);
-                glyphRight = std::max(glyphRight, x);
-                glyphTop = std::min(glyphTop, y);
-                glyphBottom = std::max(glyphBottom, y);
-            }
-        }
-    ASSERT_GE(glyphRight, 0);
-    EXPECT_NEAR((glyphLeft + glyphRight) * 0.5, middleX, 2.0) << glyphLeft << " " << glyphRight;
-    EXPECT_NEAR((glyphTop + glyphBottom) * 0.5, middleY, 3.0) << glyphTop << " " << glyphBottom;
-    EXPECT_GT(glyphRight - glyphLeft, 40);
-    EXPECT_LT(glyphRight - glyphLeft, 70);
-}
-
 struct Box
 {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -262,19 +217,51 @@ Box FindColor(const Frame& frame, const std::array<int, 3>& color, int left, int
     return box;
 }
 
-// The glyph pixels (dark) inside a field, clear of its border.
-Box Glyphs(const Frame& frame, const Box& field)
+// The glyph pixels (darker than the limit) inside a field, clear of its border.
+Box Glyphs(const Frame& frame, const Box& field, int border = Game::GuiEventProbe::TextureBorder, int darkerThan = 300)
 {
-    const int border = Game::GuiEventProbe::TextureBorder;
     Box glyphs;
     for (int y = field.top + border; y <= field.bottom - border; ++y)
         for (int x = field.left + border; x <= field.right - border; ++x)
         {
             const std::array<int, 3> p = frame.At(x, y);
-            if (p[0] + p[1] + p[2] < 300)
+            if (p[0] + p[1] + p[2] < darkerThan)
                 glyphs.Add(x, y);
         }
     return glyphs;
+}
+
+// The button over the default skin: the built-in button image's border and inside (stretched by its border), with
+// its dark text centred.
+void ExpectTheDefaultButton(const Frame& frame)
+{
+    using Game::GuiEventProbe;
+    ASSERT_FALSE(frame.rgba.empty());
+    const std::array<int, 3> background = {64, 128, 191};
+    const orvan::sample::DefaultSkinTexture& image =
+        orvan::sample::kDefaultSkinTextures[orvan::sample::DefaultSkinTextureLocalID("GameSkin/button.png") - orvan::sample::kFirstDefaultSkinTextureLocalID];
+    const std::array<int, 3> border = Bytes(image.border), inside = Bytes(image.inside);
+    const int edge = orvan::sample::kDefaultSkinTextureBorder;
+    const int left = int(GuiEventProbe::DefaultButtonX), top = int(GuiEventProbe::DefaultButtonY);
+    const int right = left + int(GuiEventProbe::DefaultButtonWidth) - 1, bottom = top + int(GuiEventProbe::DefaultButtonHeight) - 1;
+    const int middleY = top + int(GuiEventProbe::DefaultButtonHeight) / 2, middleX = left + int(GuiEventProbe::DefaultButtonWidth) / 2;
+    const struct
+    {
+        int x, y;
+        std::array<int, 3> color;
+    } points[] = {{left - 1, middleY, background}, {left, middleY, border}, {left + edge - 1, middleY, border}, {left + edge + 1, middleY, inside},
+        {right, middleY, border}, {right + 1, middleY, background}, {left + 8, top - 1, background}, {left + 8, top, border},
+        {left + 8, top + edge + 1, inside}, {right - 8, bottom, border}, {right - 8, bottom + 1, background}, {right - 8, bottom - edge - 1, inside}};
+    for (const auto& point : points)
+        EXPECT_TRUE(Near(frame.At(point.x, point.y), point.color)) << point.x << ", " << point.y;
+
+    // Far darker than the inside: the text's anti-aliased strokes.
+    const Box text = Glyphs(frame, Box{left, top, right, bottom}, edge, 400);
+    ASSERT_TRUE(text.Found());
+    EXPECT_NEAR((text.left + text.right) * 0.5, middleX, 2.0) << text.left << " " << text.right;
+    EXPECT_NEAR((text.top + text.bottom) * 0.5, middleY, 3.0) << text.top << " " << text.bottom;
+    EXPECT_GT(text.right - text.left, 40);
+    EXPECT_LT(text.right - text.left, 70);
 }
 
 // The text fields: the password field empty before any typing, then three mask characters (small glyphs, lower
