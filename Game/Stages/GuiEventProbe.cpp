@@ -86,6 +86,7 @@ void GuiEventProbe::OnGUI() {
     }
 
     if (type == EventType::Repaint) DrawBox();
+    DrawDefaultButton();
     DrawControls();
 
     field0 = GUIUtility::GetControlID(FocusType::Keyboard);
@@ -179,6 +180,13 @@ void GuiEventProbe::MakeSkin() {
     fieldText = Managed::System::String::Empty();
     password = Managed::System::String::Empty();
     windowFunction = api::GUI::WindowFunction::Bind<&GuiEventProbe::DrawWindow>(this);
+}
+
+void GuiEventProbe::DrawDefaultButton() {
+    namespace api = Managed::OrvanEngine;
+    // No skin set yet in this pass: the button takes the current one's style.
+    api::GUI::Button(api::Rect{DefaultButtonX, DefaultButtonY, DefaultButtonWidth, DefaultButtonHeight},
+                     api::GUIContent::TempWithText(gui_probe::Say("Default")));
 }
 
 void GuiEventProbe::DrawControls() {

@@ -2,7 +2,8 @@
 // keyboard-focusable controls, and after each Tab logs which of them (or the password field) has the keyboard focus.
 // On repaint it draws a box through a style made in code: a bordered sample texture stretched over the box, a centred
 // text with its first four characters selected and the text cursor after them; the first repaint logs the size the
-// style measures. Below it, over a skin the script makes: a label counting the taps on an "Add" button, a toggle
+// style measures. Beside it, a button "Default" over the default skin, which the pass makes current. Below it, over a
+// skin the script makes: a label counting the taps on an "Add" button, a toggle
 // showing its on image once tapped, a password field masked with '*' and then a modal window "Settings" whose
 // automatic-layout column holds a label, a "Clear" button and a text field. On this device the fields take the
 // on-screen keyboard's text.
@@ -30,6 +31,7 @@ class GuiEventProbe final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr uint8_t InsideColor[4] = {230, 220, 120, 255};
 
     // The controls, in GUI pixels from the top left.
+    static constexpr float DefaultButtonX = 240.0f, DefaultButtonY = 20.0f, DefaultButtonWidth = 120.0f, DefaultButtonHeight = 40.0f;
     static constexpr float LabelX = 20.0f, LabelY = 100.0f, LabelWidth = 160.0f, LabelHeight = 24.0f;
     static constexpr float ButtonX = 20.0f, ButtonY = 130.0f, ButtonWidth = 100.0f, ButtonHeight = 40.0f;
     static constexpr float ToggleX = 140.0f, ToggleY = 130.0f, ToggleSize = 40.0f;
@@ -51,6 +53,7 @@ class GuiEventProbe final : public Managed::OrvanEngine::MonoBehaviour {
 
     void OnGUI();
     void DrawBox();
+    void DrawDefaultButton();
     void DrawControls();
     void MakeSkin();
     void DrawWindow(int32_t id);

@@ -3,9 +3,9 @@
 // centred text, selection and one-pixel cursor show in the frame. Over a skin of its own it shows a label, a button
 // that two taps press, a toggle that one tap sets and then a modal window; their edges, the toggle's on image and the
 // window's title show in a later frame. Text typed on the on-screen keyboard shows masked in the password field and
-// in the window's automatic-layout field until its "Clear" button empties it. Two runs with one seed log and draw
-// the same, and the run reports no missing GUI module and no error but the missing default skin, which the stage
-// does not ship.
+// in the window's automatic-layout field until its "Clear" button empties it. A button drawn before the probe sets
+// its skin shows the default skin's button image and text. Two runs with one seed log and draw the same, and the run
+// reports no missing GUI module, no missing default skin and no error.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,6 +26,7 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImguiStageData.h"
+#include "Tools/SampleData/SampleDefaultSkin.h"
 
 namespace imgui_stage_run
 {
@@ -216,19 +217,51 @@ Box FindColor(const Frame& frame, const std::array<int, 3>& color, int left, int
     return box;
 }
 
-// The glyph pixels (dark) inside a field, clear of its border.
-Box Glyphs(const Frame& frame, const Box& field)
+// The glyph pixels (darker than the limit) inside a field, clear of its border.
+Box Glyphs(const Frame& frame, const Box& field, int border = Game::GuiEventProbe::TextureBorder, int darkerThan = 300)
 {
-    const int border = Game::GuiEventProbe::TextureBorder;
     Box glyphs;
     for (int y = field.top + border; y <= field.bottom - border; ++y)
         for (int x = field.left + border; x <= field.right - border; ++x)
         {
             const std::array<int, 3> p = frame.At(x, y);
-            if (p[0] + p[1] + p[2] < 300)
+            if (p[0] + p[1] + p[2] < darkerThan)
                 glyphs.Add(x, y);
         }
     return glyphs;
+}
+
+// The button over the default skin: the built-in button image's border and inside (stretched by its border), with
+// its dark text centred.
+void ExpectTheDefaultButton(const Frame& frame)
+{
+    using Game::GuiEventProbe;
+    ASSERT_FALSE(frame.rgba.empty());
+    const std::array<int, 3> background = {64, 128, 191};
+    const orvan::sample::DefaultSkinTexture& image =
+        orvan::sample::kDefaultSkinTextures[orvan::sample::DefaultSkinTextureLocalID("GameSkin/button.png") - orvan::sample::kFirstDefaultSkinTextureLocalID];
+    const std::array<int, 3> border = Bytes(image.border), inside = Bytes(image.inside);
+    const int edge = orvan::sample::kDefaultSkinTextureBorder;
+    const int left = int(GuiEventProbe::DefaultButtonX), top = int(GuiEventProbe::DefaultButtonY);
+    const int right = left + int(GuiEventProbe::DefaultButtonWidth) - 1, bottom = top + int(GuiEventProbe::DefaultButtonHeight) - 1;
+    const int middleY = top + int(GuiEventProbe::DefaultButtonHeight) / 2, middleX = left + int(GuiEventProbe::DefaultButtonWidth) / 2;
+    const struct
+    {
+        int x, y;
+        std::array<int, 3> color;
+    } points[] = {{left - 1, middleY, background}, {left, middleY, border}, {left + edge - 1, middleY, border}, {left + edge + 1, middleY, inside},
+        {right, middleY, border}, {right + 1, middleY, background}, {left + 8, top - 1, background}, {left + 8, top, border},
+        {left + 8, top + edge + 1, inside}, {right - 8, bottom, border}, {right - 8, bottom + 1, background}, {right - 8, bottom - edge - 1, inside}};
+    for (const auto& point : points)
+        EXPECT_TRUE(Near(frame.At(point.x, point.y), point.color)) << point.x << ", " << point.y;
+
+    // Far darker than the inside: the text's anti-aliased strokes.
+    const Box text = Glyphs(frame, Box{left, top, right, bottom}, edge, 400);
+    ASSERT_TRUE(text.Found());
+    EXPECT_NEAR((text.left + text.right) * 0.5, middleX, 2.0) << text.left << " " << text.right;
+    EXPECT_NEAR((text.top + text.bottom) * 0.5, middleY, 3.0) << text.top << " " << text.bottom;
+    EXPECT_GT(text.right - text.left, 40);
+    EXPECT_LT(text.right - text.left, 70);
 }
 
 // The text fields: the password field empty before any typing, then three mask characters (small glyphs, lower
@@ -350,12 +383,11 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     EXPECT_EQ(Matches(first.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|xception|IMGUI module is stripped)")),
         std::vector<std::string>{})
         << first.output;
-    EXPECT_FALSE(Matches(first.output, std::regex("Failed to find default skin in editor resources!")).empty()) << first.output;
-    for (const std::string& line : Matches(first.output, std::regex(R"(Failed .*)")))
-        EXPECT_EQ(line, "Failed to find default skin in editor resources!") << first.output;
+    EXPECT_EQ(Matches(first.output, std::regex(R"(Failed .*|[Mm]issing|Recursive Serialization)")), std::vector<std::string>{}) << first.output;
 
     const Frame drawn = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / "frame-000010.png");
     ExpectTheBox(drawn);
+    ExpectTheDefaultButton(drawn);
     char controlsName[32];
     std::snprintf(controlsName, sizeof controlsName, "frame-%06llu.png", static_cast<unsigned long long>(orvan::sample::kImguiControlsFrame));
     const Frame controls = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / controlsName);

@@ -16,6 +16,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/AudioData.h"
 #include "Tools/SampleData/Physics2DData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleDefaultSkin.h"
 #include "Tools/SampleData/SampleGraphicsSettings.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -170,6 +172,9 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         if (preload != nullptr && variation.spriteShaders)
         {
             AddSampleSpriteShader(assets, *preload, variation.oneColourQuadSprites);
+            // With the default resources' shaders: the default skin finds its script asset only among the loaded
+            // objects when it loads.
+            preload->GetAssets().push_back(session.Manager().GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kDefaultSkinScriptLocalID));
             if (variation.uiShaders)
                 AddSampleUiShaders(assets);
             if (!AddSampleSpriteAssets(assets, *preload))

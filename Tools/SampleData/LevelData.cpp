@@ -20,6 +20,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -157,6 +158,8 @@ LevelScripting::LevelScripting()
         // The level files in the streaming assets are written through the engine's JSON transfer.
         RegisterJsonUtilityBindings();
         JsonSerializeModuleInitialize();
+        // The default skin's styles keep their records natively.
+        RegisterIMGUIStyleBindings();
         return StartScriptingRuntime(core::string(""), core::string(""), 1, argv);
     }();
     if (!started)

@@ -1,16 +1,20 @@
 #include "Tools/SampleData/SampleShaders.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleDefaultSkin.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleShaderTexts.h"
 #include "Tools/SampleData/SampleSplashLogo.h"
@@ -511,6 +515,10 @@ std::vector<uint8_t> GuiShaderBytes(const char* name, bool text, bool clip)
 
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
 {
+    // The default skin is stored from its script instance; most stages run no scripting manager by now.
+    std::optional<LevelScripting> skinScripting;
+    if (GetMonoManagerPtr() == nullptr)
+        skinScripting.emplace();
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
     resources.Create<Shader>(kErrorShaderLocalID);
     resources.Create<Shader>(kClearShaderLocalID);
@@ -521,7 +529,8 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
         {kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}, {kGuiTextureShaderLocalID, kGuiTextureShaderName}};
     for (const auto& [localID, name] : guiShaders)
         resources.Create<Shader>(localID);
-    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || !AddSplashLogo(resources) || resources.Failed())
+    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || !AddSplashLogo(resources) || !AddDefaultSkin(resources)
+        || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());

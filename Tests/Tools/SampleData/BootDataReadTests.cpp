@@ -2,6 +2,8 @@
 // preload list and the first scene's objects through the persistent manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,11 @@
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PreloadData.h"
@@ -26,6 +30,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/DamagedScenes.h"
+#include "Tools/SampleData/SampleDefaultSkin.h"
 #include "Tools/SampleData/SampleStages.h"
 
 namespace orvan::test
@@ -147,6 +152,45 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
     ASSERT_NE(preload, nullptr);
     ASSERT_TRUE(preload->IsDerivedFrom(PreloadData::GetClassTypeStatic()));
     EXPECT_EQ(static_cast<PreloadData*>(preload)->GetAssets().size(), 0u);
+}
+
+// The default skin in the built-in resources: its textures in local-ID order, named after their files, each a square
+// of its border and inside colours; its script asset and the skin itself (whose managed part these tests do not
+// read); the stages with the default resources' shaders preload the script, which the skin needs loaded first.
+TEST_F(BootDataReadTest, TheDefaultResourcesHoldTheSkinItsScriptAndItsTextures)
+{
+    sample::BootDataVariation variation;
+    variation.spriteShaders = true;
+    Write(variation);
+    const std::string resources = PathOf("orvan default resources");
+    for (int32_t i = 0; i < sample::kDefaultSkinTextureCount; ++i)
+    {
+        const sample::DefaultSkinTexture& look = sample::kDefaultSkinTextures[i];
+        SCOPED_TRACE(look.name);
+        EXPECT_EQ(sample::DefaultSkinTextureLocalID(look.name), sample::kFirstDefaultSkinTextureLocalID + i);
+        const auto* texture = dynamic_cast<Texture2D*>(Load("orvan default resources", sample::kFirstDefaultSkinTextureLocalID + i));
+        ASSERT_NE(texture, nullptr);
+        std::string name = std::string(look.name).substr(std::strlen("GameSkin/"));
+        EXPECT_EQ(texture->GetName(), name.substr(0, name.size() - std::strlen(".png")));
+        EXPECT_EQ(texture->GetDataWidth(), sample::kDefaultSkinTextureSize);
+        EXPECT_EQ(texture->GetDataHeight(), sample::kDefaultSkinTextureSize);
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32);
+        EXPECT_NE(std::memcmp(look.border, look.inside, 4), 0);
+    }
+    EXPECT_EQ(sample::DefaultSkinTextureLocalID("GameSkin/none.png"), 0);
+    const int32_t script = manager->GetInstanceIDFromPathAndFileID(resources.c_str(), sample::kDefaultSkinScriptLocalID);
+    EXPECT_EQ(manager->GetStoredTypeOfInstanceID(script), FindTypeByName("MonoScript"));
+    EXPECT_EQ(manager->GetStoredTypeOfInstanceID(manager->GetInstanceIDFromPathAndFileID(resources.c_str(), sample::kDefaultSkinLocalID)),
+        FindTypeByName("MonoBehaviour"));
+
+    ASSERT_EQ(LoadEarly(), "");
+    ASSERT_EQ(LoadRest(), "");
+    auto* preload = dynamic_cast<PreloadData*>(Load("globalgamemanagers.assets", 1));
+    ASSERT_NE(preload, nullptr);
+    const auto& assets = preload->GetAssets();
+    // The list names it by the built-in resources' own path, as the built-in resource table does.
+    const int32_t listed = manager->GetInstanceIDFromPathAndFileID("library/orvan default resources", sample::kDefaultSkinScriptLocalID);
+    EXPECT_NE(std::find(assets.begin(), assets.end(), listed), assets.end());
 }
 
 TEST_F(BootDataReadTest, TheGraphicsSettingsRenderForwardWithoutHDRAndNoBuiltinWork)
