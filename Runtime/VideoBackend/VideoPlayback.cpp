@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 
 VideoPlayback::VideoPlayback()
 {
@@ -19,6 +20,16 @@ VideoPlayback::~VideoPlayback()
     // No queued work and no audio tap may reach this object once it goes.
     m_Loader->StopOutput();
     m_Loader.reset();
+}
+
+void VideoPlayback::SetTargetTexture(Texture2D* texture)
+{
+    m_Priv.blitter.texture = texture != nullptr ? texture->GetInstanceID() : 0;
+}
+
+Texture2D* VideoPlayback::GetTargetTexture() const
+{
+    return m_Priv.blitter.texture != 0 ? dynamic_cast<Texture2D*>(InstanceIdToObject(m_Priv.blitter.texture)) : nullptr;
 }
 
 void VideoPlayback::SetCallbacks()
@@ -96,7 +107,7 @@ void VideoPlayback::UpdateVideoTexture()
 
 void VideoPlayback::Blit(const host::corevideo::PixelBuffer& frame)
 {
-    Texture2D* texture = m_Priv.blitter.texture;
+    Texture2D* texture = GetTargetTexture();
     if (texture == nullptr || frame.PixelFormat() != host::corevideo::kPixelFormat32BGRA)
         return;
     const int32_t width = frame.Width();

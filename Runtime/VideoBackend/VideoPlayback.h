@@ -24,9 +24,10 @@ public:
     ~VideoPlayback() override;
 
     void SetEvents(Events events) { m_Events = std::move(events); }
-    // The texture frames are written into: BGRA32, resized to the clip's frame size. Null: none.
-    void SetTargetTexture(Texture2D* texture) { m_Priv.blitter.texture = texture; }
-    Texture2D* GetTargetTexture() const { return m_Priv.blitter.texture; }
+    // The texture frames are written into: BGRA32, resized to the clip's frame size. Null: none. Only its
+    // instance ID is kept: a texture destroyed meanwhile reads back as null and gets no more frames.
+    void SetTargetTexture(Texture2D* texture);
+    Texture2D* GetTargetTexture() const;
 
     bool OpenFile(const core::string& path, uint64_t offset, uint64_t size);
     bool OpenUrl(const core::string& url);

@@ -100,6 +100,34 @@ TEST_F(VideoPlaybackTest, PlaysIntoItsTextureFrameByFrameAndLoops)
     EXPECT_LT(playback->GetTime(), 0.5);
 }
 
+TEST_F(VideoPlaybackTest, ATextureDestroyedWhileTheClipPlaysGetsNoMoreFrames)
+{
+    const std::vector<uint8_t>& movie = SampleMovie();
+    const std::string path = WriteRange("clip.resource", movie);
+    ASSERT_TRUE(playback->OpenFile(path.c_str(), kPrefixSize, movie.size()));
+    playback->Play();
+    for (int i = 0; i < 10 && log.empty(); ++i)
+        Frame();
+    Frame(0.1);
+    const uint64_t written = playback->FramesBlitted();
+    ASSERT_GT(written, 0u);
+    ASSERT_EQ(playback->GetTargetTexture(), texture);
+    DeleteObject(texture);
+    texture = nullptr;
+    // Its frames go nowhere now, and the playback goes on.
+    EXPECT_EQ(playback->GetTargetTexture(), nullptr);
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(playback->FramesBlitted(), written);
+    EXPECT_TRUE(playback->Loader().IsPlaying());
+    // A new texture is written again.
+    texture = CreateObject<Texture2D>();
+    playback->SetTargetTexture(texture);
+    Frame(0.25);
+    EXPECT_GT(playback->FramesBlitted(), written);
+    EXPECT_EQ(BlueOfTexture(), 8);
+}
+
 TEST_F(VideoPlaybackTest, AnOpenFailureIsReportedAndNothingIsUpdated)
 {
     EXPECT_FALSE(playback->OpenFile("", 0, 0));
