@@ -18,6 +18,7 @@ void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b);
 void RegisterParticleSystemModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 void RegisterUIModuleImage(zorbel::ImageBuilder& b);
+void RegisterVideoModuleImage(zorbel::ImageBuilder& b);
 void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
@@ -51,6 +52,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);
     zorbel::RegisterImage(&::OrvanConnectModuleImage, &Advertisements::RegisterOrvanConnectModuleImage);
     zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
+    zorbel::RegisterImage(&VideoModuleImage, &RegisterVideoModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -99,10 +99,15 @@ void VideoPlayback::UpdateVideoTexture()
         return;
     m_UpdatedThisFrame = true;
     m_Loader->UpdateQueueFlush();
-    if (!m_Loader->IsReady())
-        return;
-    if (std::shared_ptr<host::corevideo::PixelBuffer> frame = m_Loader->CopyPixelBufferForItemTime(m_Loader->GetCurrentTime()))
-        Blit(*frame);
+    if (m_Loader->IsReady())
+        if (std::shared_ptr<host::corevideo::PixelBuffer> frame = m_Loader->CopyPixelBufferForItemTime(m_Loader->GetCurrentTime()))
+            Blit(*frame);
+    // Nothing of this object is touched after the owner heard of the frame.
+    if (m_Events.updated)
+    {
+        std::function<void()> updated = m_Events.updated;
+        updated();
+    }
 }
 
 void VideoPlayback::Blit(const host::corevideo::PixelBuffer& frame)

@@ -18,6 +18,8 @@ public:
         std::function<void()> reachedEnd;
         std::function<void()> seekCompleted;
         std::function<void(const core::string&)> error;
+        // Last thing of each frame's update, after the frame is written: the owner may destroy the playback here.
+        std::function<void()> updated;
     };
 
     VideoPlayback();

@@ -21,6 +21,8 @@ ORVAN_IMPLEMENT_CLASS(VideoPlayer, nullptr, nullptr, nullptr)
 
 namespace
 {
+VideoPlayerEventListener s_EventListener = nullptr;
+
 template<class TTransfer>
 void TransferFlag(bool& value, const char* name, TTransfer& transfer)
 {
@@ -32,6 +34,33 @@ void TransferFlag(bool& value, const char* name, TTransfer& transfer)
 }
 
 VideoPlayer::VideoPlayer(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void VideoPlayer::SetEventListener(VideoPlayerEventListener listener)
+{
+    s_EventListener = listener;
+}
+
+void VideoPlayer::QueueEvent(VideoPlayerEvent event, core::string message)
+{
+    if (s_EventListener != nullptr)
+        m_PendingEvents.emplace_back(event, std::move(message));
+}
+
+void VideoPlayer::DeliverEvents()
+{
+    if (m_PendingEvents.empty() || s_EventListener == nullptr)
+        return;
+    // The listener may end this player: the events are taken first and its life is checked after each.
+    std::vector<std::pair<VideoPlayerEvent, core::string>> events;
+    events.swap(m_PendingEvents);
+    const int32_t id = GetInstanceID();
+    for (const auto& [event, message] : events)
+    {
+        s_EventListener(*this, event, message);
+        if (InstanceIdToObject(id) != this)
+            return;
+    }
+}
 
 VideoPlayer::~VideoPlayer()
 {
@@ -115,13 +144,22 @@ void VideoPlayer::StartPlayback()
         ++m_ReadyCount;
         if (m_PlaybackSpeed != 1.0f)
             m_Playback->SetPlaybackRate(m_PlaybackSpeed);
+        QueueEvent(VideoPlayerEvent::kReady);
     };
-    events.reachedEnd = [this] { ++m_ReachedEndCount; };
-    events.seekCompleted = [this] { ++m_SeekCompletedCount; };
+    events.reachedEnd = [this] {
+        ++m_ReachedEndCount;
+        QueueEvent(VideoPlayerEvent::kReachedEnd);
+    };
+    events.seekCompleted = [this] {
+        ++m_SeekCompletedCount;
+        QueueEvent(VideoPlayerEvent::kSeekCompleted);
+    };
     events.error = [this](const core::string& message) {
         ++m_ErrorCount;
         ErrorStringObject(message.c_str(), GetInstanceID());
+        QueueEvent(VideoPlayerEvent::kError, message);
     };
+    events.updated = [this] { DeliverEvents(); };
     m_Playback->SetEvents(std::move(events));
     m_Playback->SetTargetTexture(TargetTexture());
     if (m_TargetAudioSource != 0)
@@ -156,6 +194,8 @@ void VideoPlayer::EndPlayback()
     m_Playback->Close();
     m_Playback.reset();
     m_Prepared = false;
+    // What the ended playback reported is not delivered any more.
+    m_PendingEvents.clear();
 }
 
 bool VideoPlayer::Play()

@@ -11,6 +11,7 @@
 // (float).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Modules/Audio/Public/StreamedResource.h"
 #include "Runtime/Core/CoreString.h"
@@ -22,10 +23,26 @@ class VideoPlayback;
 // In its own namespace: the shell's movie player has the plain name.
 namespace Video
 {
+enum class VideoPlayerEvent : int32_t
+{
+    kReady = 0,
+    kSeekCompleted = 1,
+    kReachedEnd = 2,
+    kError = 3,
+};
+
+class VideoPlayer;
+// Who hears a player's events (the scripting layer); the message is empty but for errors.
+using VideoPlayerEventListener = void (*)(VideoPlayer& player, VideoPlayerEvent event, const core::string& message);
+
 class VideoPlayer : public Behaviour
 {
     ORVAN_DECLARE_OBJECT_CLASS(VideoPlayer)
 public:
+    // The events reach the listener after the frame's update of the playback, in the order they came, so the
+    // listener may stop, disable or destroy the player.
+    static void SetEventListener(VideoPlayerEventListener listener);
+
     VideoPlayer(MemLabelId label, ObjectCreationMode mode);
     ~VideoPlayer() override;
 
@@ -78,6 +95,8 @@ private:
     void TransferFields(TTransfer& transfer);
     void StartPlayback();
     void EndPlayback();
+    void QueueEvent(VideoPlayerEvent event, core::string message = core::string());
+    void DeliverEvents();
     Texture2D* TargetTexture() const;
 
     core::string m_Url;
@@ -94,5 +113,6 @@ private:
     uint32_t m_SeekCompletedCount = 0;
     uint32_t m_ReachedEndCount = 0;
     uint32_t m_ErrorCount = 0;
+    std::vector<std::pair<VideoPlayerEvent, core::string>> m_PendingEvents;
 };
 }

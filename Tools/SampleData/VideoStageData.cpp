@@ -1,5 +1,6 @@
 #include "Tools/SampleData/VideoStageData.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VideoBackend/VideoPlayer.h"
 #include "Tests/Support/Video/MovieWriter.h"
+#include "Game/Stages/VideoStageScript.h"
+#include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
@@ -110,8 +113,15 @@ DataFiles MakeVideoStageData(SampleDataSession& session)
         ErrorString(("The video stage's movie could not be encoded: " + error).c_str());
         return {};
     }
-    DataFiles files = MakeCameraSpriteData(session, [&movie](SampleFileBuilder& scene) {
-        return AddVideoSound(scene) && AddVideoScreen(scene, movie.size());
+    // Made once the global managers' file is written, whose own stored scripting manager would take its place.
+    std::optional<LevelScripting> scripting;
+    DataFiles files = MakeCameraSpriteData(session, [&movie, &scripting](SampleFileBuilder& scene) {
+        if (!AddVideoSound(scene) || !AddVideoScreen(scene, movie.size()))
+            return false;
+        return AddMainCameraScripts(scripting, scene, "video", kVideoScriptAssetLocalID, [&scene](GameObject&, LevelScripts& scripts) {
+            auto* screen = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kVideoScreenGameObjectLocalID)));
+            return screen != nullptr && scripts.Add(*screen, kVideoScriptLocalID, Game::VideoStageScript::StaticClass()) != nullptr;
+        });
     });
     if (files.empty())
         return files;

@@ -3,7 +3,8 @@
 // second, 64 x 32, one 440 Hz tone), stored as a byte range of Data/video.resource. "VideoScreen"
 // carries a VideoPlayer that plays it on awake, looping, into the texture "VideoFrame", which its
 // sprite shows two units wide in front of the checker; the clip's sound goes to the AudioSource of
-// "VideoSound", one unit right of the camera's AudioListener, fully 3D.
+// "VideoSound", one unit right of the camera's AudioListener, fully 3D. The screen's script logs the player's
+// events, seeks and speeds the clip up at fixed frames.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -21,6 +22,8 @@ inline constexpr int64_t kVideoSoundGameObjectLocalID = 86;
 inline constexpr int64_t kVideoSoundTransformLocalID = 87;
 inline constexpr int64_t kVideoSoundSourceLocalID = 88;
 inline constexpr int64_t kVideoListenerLocalID = 89;
+inline constexpr int64_t kVideoScriptAssetLocalID = 78;
+inline constexpr int64_t kVideoScriptLocalID = 90;
 // The resource file and where the movie lies in it.
 inline constexpr const char* kVideoResourceFileName = "video.resource";
 inline constexpr uint64_t kVideoResourceOffset = 4096;
