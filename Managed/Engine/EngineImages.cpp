@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
 #include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
+#include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 
@@ -25,6 +26,9 @@ void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
 }
 namespace Analytics {
 void RegisterOrvanAnalyticsModuleImage(zorbel::ImageBuilder& b);
+}
+namespace SocialPlatforms::GameCenter {
+void RegisterGameCenterModuleImage(zorbel::ImageBuilder& b);
 }
 
 namespace {
@@ -53,6 +57,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanConnectModuleImage, &Advertisements::RegisterOrvanConnectModuleImage);
     zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
     zorbel::RegisterImage(&VideoModuleImage, &RegisterVideoModuleImage);
+    zorbel::RegisterImage(&GameCenterModuleImage, &SocialPlatforms::GameCenter::RegisterGameCenterModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -6,6 +6,7 @@
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Stages/AnalyticsProbe.h"
+#include "Game/Stages/GameCenterProbe.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -199,7 +200,10 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
         registry->allowAll = true;
     scripts.Add(*root, kLevelRootLocalID + 4, Game::GameServices::StaticClass());
     if (services)
+    {
         scripts.Add(*root, kLevelRootLocalID + 5, Game::AnalyticsProbe::StaticClass());
+        scripts.Add(*root, kLevelRootLocalID + 6, Game::GameCenterProbe::StaticClass());
+    }
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
     {

@@ -25,6 +25,7 @@
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
+#include "Platform/iOS/GameCenter/GameCenterBindings.h"
 #include "Runtime/VideoBackend/VideoPlayerBindings.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
@@ -62,6 +63,7 @@ public:
         RegisterUIBindings();
         RegisterPhysicsBindings();
         RegisterVideoPlayerBindings();
+        RegisterGameCenterBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
