@@ -296,6 +296,17 @@ std::string LevelServicesCannedResponses()
 )";
 }
 
+std::string LevelGameCenterFile()
+{
+    const std::string board = Game::GameCenterProbe::Board;
+    const std::string best = std::to_string(Game::GameCenterProbe::Score);
+    return std::string("{\"authenticated\": true, \"alias\": \"") + kLevelGameCenterAlias + "\", \"playerID\": \"G:1001\",\n"
+        " \"scores\": [{\"leaderboardIdentifier\": \"" + board + "\", \"value\": " + best + ", \"date\": 1700000000, \"formattedValue\": \"" + best
+        + "\", \"playerID\": \"G:1001\"},\n"
+        "            {\"leaderboardIdentifier\": \"" + board + "\", \"value\": 42, \"date\": 1700000000, \"formattedValue\": \"42\", \"playerID\": \"G:2002\"}],\n"
+        " \"leaderboardTitles\": {\"" + board + "\": \"Best level\"}}\n";
+}
+
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services, bool postProcessing, bool postProcessingEffects)
 {
     BootDataVariation variation;
