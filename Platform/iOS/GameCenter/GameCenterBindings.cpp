@@ -26,9 +26,6 @@ namespace gc = Managed::OrvanEngine::SocialPlatforms::GameCenter;
 using Managed::System::String;
 using zorbel::Ref;
 
-constexpr const char* kAssembly = "OrvanEngine.GameCenterModule.dll";
-constexpr const char* kNamespace = "OrvanEngine.SocialPlatforms.GameCenter";
-
 // A managed object the glue holds: a strong handle, freed when the last holder lets go.
 GameCenterObject Hold(ScriptingObjectRef object)
 {
@@ -157,9 +154,10 @@ bool AddArgument(ManagedCall& call, ScriptingMethodPtr method, int32_t index, co
     return false;
 }
 
-void CallManaged(ScriptingObjectRef target, const char* className, const char* name, const std::vector<std::any>& arguments)
+void CallManaged(ScriptingObjectRef target, const zorbel::Class& klass, const char* name, const std::vector<std::any>& arguments)
 {
-    ScriptingMethodPtr method = FindMethodInAssembly(kAssembly, kNamespace, className, name);
+    const char* className = zorbel::ClassName(&klass);
+    ScriptingMethodPtr method = FindScriptingMethodByName(&klass, name);
     if (method == nullptr)
     {
         ErrorString(("Game Center: the answer " + std::string(className) + "." + name + " has no managed method.").c_str());
@@ -182,10 +180,10 @@ void CallManaged(ScriptingObjectRef target, const char* className, const char* n
 GameCenterManagedSide PlayerManagedSide()
 {
     GameCenterManagedSide side;
-    side.invoke = [](const char* method, const std::vector<std::any>& arguments) { CallManaged(nullptr, "GameCenterPlatform", method, arguments); };
+    side.invoke = [](const char* method, const std::vector<std::any>& arguments) { CallManaged(nullptr, gc::GameCenterPlatform::StaticClass(), method, arguments); };
     side.invokeOn = [](const GameCenterObject& object, const char* method, const std::vector<std::any>& arguments) {
         if (ScriptingObjectRef target = Target(object))
-            CallManaged(target, "GcLeaderboard", method, arguments);
+            CallManaged(target, gc::GcLeaderboard::StaticClass(), method, arguments);
     };
     side.createRuntimeTexture2D = [](int width, int height, int format) {
         Ref<Managed::OrvanEngine::Texture2D> texture = zorbel::New<Managed::OrvanEngine::Texture2D>(
@@ -281,5 +279,10 @@ void RegisterGameCenterBindings()
     RegisterInternalCall("OrvanEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_LoadScores", &GcLeaderboard_LoadScores);
     RegisterInternalCall("OrvanEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_Loading", &GcLeaderboard_Loading);
     RegisterInternalCall("OrvanEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_Dispose", &GcLeaderboard_Dispose);
+    InstallGameCenterManagedSide();
+}
+
+void InstallGameCenterManagedSide()
+{
     SetGameCenterManagedSide(PlayerManagedSide());
 }
