@@ -72,6 +72,26 @@ std::vector<std::string> ScriptLines(const std::string& output)
     return lines;
 }
 
+// Seconds on the run's clock of the first log line holding `text`, counted from the first stamped line; -1 if none.
+double ClockSecondsOfLine(const std::string& output, const std::string& text)
+{
+    const std::regex stamp(R"(^\d{4}-\d\d-\d\d (\d\d):(\d\d):(\d\d)\.(\d{3}) )");
+    std::istringstream in(output);
+    double start = -1;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::smatch m;
+        if (!std::regex_search(line, m, stamp))
+            continue;
+        const double at = std::stoi(m[1]) * 3600.0 + std::stoi(m[2]) * 60.0 + std::stoi(m[3]) + std::stoi(m[4]) / 1000.0;
+        if (start < 0)
+            start = at;
+        if (line.find(text) != std::string::npos)
+            return at - start;
+    }
+    return -1;
+}
+
 // RMS of one channel over [from, to) seconds of the stereo wave.
 double ChannelRms(const std::vector<float>& samples, int channel, double from, double to)
 {
@@ -94,6 +114,7 @@ TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheR
     std::vector<std::string> frames[2];
     std::string waves[2];
     std::vector<std::string> scriptLines[2];
+    double readyAt = -1;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -111,6 +132,8 @@ TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheR
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
         // Ready once, the seek completed near 1.5 s, then an end at each pass over the clip's end.
         scriptLines[run] = ScriptLines(output);
+        if (run == 0)
+            readyAt = ClockSecondsOfLine(output, std::string(Script::Prefix) + "ready");
         ASSERT_GE(scriptLines[run].size(), 3u) << output;
         EXPECT_EQ(scriptLines[run][0], std::string(Script::Prefix) + "ready");
         EXPECT_EQ(scriptLines[run][1].rfind(std::string(Script::Prefix) + "seek completed at 1.5", 0), 0u) << scriptLines[run][1];
@@ -161,6 +184,13 @@ TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheR
     EXPECT_GT(ChannelRms(samples, 1, 0.5, 1.5), std::sqrt(2.0) * ChannelRms(samples, 0, 0.5, 1.5));
     EXPECT_NEAR(crossings / seconds / 2.0, 440.0, 15.0);
     EXPECT_GT(ChannelRms(samples, 1, 1.1, 1.4), 0.05);
+    // The tone starts with the clip: within one mix block (the kit's 1024 frames) of the ready line, which the
+    // playback starts with (the wave starts with the run's clock).
+    ASSERT_GE(readyAt, 0.0);
+    size_t onset = 0;
+    while (onset < samples.size() / 2 && std::fabs(samples[2 * onset + 1]) < 0.01f)
+        ++onset;
+    EXPECT_NEAR(double(onset) / 48000.0, readyAt, 1024.0 / 48000.0);
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_EQ(waves[0], waves[1]);
     EXPECT_EQ(scriptLines[0], scriptLines[1]);
