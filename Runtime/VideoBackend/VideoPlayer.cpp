@@ -180,6 +180,8 @@ void VideoPlayer::StartPlayback()
                               + (m_Resource.m_Source.empty() ? m_Url : m_Resource.m_Source) + "\".").c_str(),
             GetInstanceID());
         m_Playback.reset();
+        // The failure is in the log; no update of this playback will hand its events over.
+        m_PendingEvents.clear();
         return;
     }
     m_Playback->SetLooping(m_Looping);
