@@ -16,8 +16,8 @@ namespace host::corevideo
 class TextureCache;
 }
 
-// Converts pixel buffers into the owner's texture. The texture is held by its instance ID and looked up at each
-// frame, so a texture destroyed while the clip plays is simply no longer written.
+// Converts pixel buffers into the owner's texture (a Texture2D or a RenderTexture). The texture is held by its
+// instance ID and looked up at each frame, so a texture destroyed while the clip plays is simply no longer written.
 struct PixelBufferBlitter
 {
     host::corevideo::TextureCache* textureCache = nullptr;

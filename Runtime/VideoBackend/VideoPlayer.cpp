@@ -96,9 +96,9 @@ void VideoPlayer::LeaveUpdateLists()
     EndPlayback();
 }
 
-Texture2D* VideoPlayer::TargetTexture() const
+Texture* VideoPlayer::TargetTexture() const
 {
-    return m_TargetTexture != 0 ? dynamic_cast<Texture2D*>(InstanceIdToObject(m_TargetTexture)) : nullptr;
+    return m_TargetTexture != 0 ? dynamic_cast<Texture*>(InstanceIdToObject(m_TargetTexture)) : nullptr;
 }
 
 void VideoPlayer::SetTargetTexture(int32_t instanceID)
@@ -247,7 +247,7 @@ void VideoPlayer::TransferFields(TTransfer& transfer)
 {
     transfer.Transfer(m_Url, "m_Url");
     transfer.Transfer(m_Resource, "m_Resource");
-    TransferPPtr(transfer, m_TargetTexture, "m_TargetTexture", "PPtr<Texture2D>");
+    TransferPPtr(transfer, m_TargetTexture, "m_TargetTexture", "PPtr<Texture>");
     TransferPPtr(transfer, m_TargetAudioSource, "m_TargetAudioSource", "PPtr<AudioSource>");
     TransferFlag(m_PlayOnAwake, "m_PlayOnAwake", transfer);
     TransferFlag(m_Looping, "m_Looping", transfer);

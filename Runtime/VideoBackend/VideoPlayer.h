@@ -5,10 +5,10 @@
 // walk advances once a frame; play on awake starts it as soon as it exists.
 //
 // Stored fields, in this order: "m_Url" (string), "m_Resource" (the resource file's path, first
-// byte and length; used when its path is not empty), "m_TargetTexture" (PPtr<Texture2D>, written
-// BGRA32 at the clip's frame size), "m_TargetAudioSource" (PPtr<AudioSource>; none plays the
-// sound directly), "m_PlayOnAwake", "m_Looping" (one byte each, aligned to 4), "m_PlaybackSpeed"
-// (float).
+// byte and length; used when its path is not empty), "m_TargetTexture" (PPtr<Texture>: a Texture2D,
+// written BGRA32 at the clip's frame size, or a RenderTexture of the clip's frame size, copied into
+// on the GPU), "m_TargetAudioSource" (PPtr<AudioSource>; none plays the sound directly),
+// "m_PlayOnAwake", "m_Looping" (one byte each, aligned to 4), "m_PlaybackSpeed" (float).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,7 +17,7 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Objects/Behaviour.h"
 
-class Texture2D;
+class Texture;
 class VideoPlayback;
 
 // In its own namespace: the shell's movie player has the plain name.
@@ -97,7 +97,7 @@ private:
     void EndPlayback();
     void QueueEvent(VideoPlayerEvent event, core::string message = core::string());
     void DeliverEvents();
-    Texture2D* TargetTexture() const;
+    Texture* TargetTexture() const;
 
     core::string m_Url;
     StreamedResource m_Resource;

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "Modules/Audio/Public/AudioSource.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Scripting/BindingConventions.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
 #include "Runtime/Scripting/ScriptingValues.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/VideoBackend/VideoPlayback.h"
 #include "Runtime/VideoBackend/VideoPlayer.h"
 
 namespace
@@ -116,9 +116,9 @@ void VideoPlayer_set_targetTexture(ScriptingObjectRef self, ScriptingObjectRef v
 {
     VideoPlayer& player = Player(self);
     Object* target = value != nullptr ? GetCachedPtr(value) : nullptr;
-    if (target != nullptr && dynamic_cast<Texture2D*>(target) == nullptr)
+    if (target != nullptr && !IsVideoTargetTexture(target))
     {
-        ErrorStringObject("VideoPlayer: the target texture must be a Texture2D; it is unchanged.", player.GetInstanceID());
+        ErrorStringObject("VideoPlayer: the target texture must be a Texture2D or a RenderTexture; it is unchanged.", player.GetInstanceID());
         return;
     }
     player.SetTargetTexture(target != nullptr ? target->GetInstanceID() : 0);

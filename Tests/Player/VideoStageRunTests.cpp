@@ -1,5 +1,5 @@
 // Stage video in the real player: the VideoPlayer plays the stage's own movie (a byte range of a resource file) on
-// awake into the sprite's texture, looping, so each captured frame shows the clip frame its time puts there (the
+// awake into a render texture shown on a quad, looping, so each captured frame shows the clip frame its time puts there (the
 // blue level codes the frame number); its script seeks to 1.5 s and doubles the speed at fixed frames and logs the
 // player's events; its sound comes through the AudioSource right of the listener, so the wave holds the 440 Hz
 // tone louder on the right, on past the seek; two runs capture the same frames, the same wave and the same lines.
@@ -102,7 +102,7 @@ double ChannelRms(const std::vector<float>& samples, int channel, double from, d
     return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
 }
 
-TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheRightTheSameTwice)
+TEST(VideoStageRun, TheMoviePlaysIntoARenderTextureOnAQuadSeeksSpeedsUpLoopsAndIsHeardOnTheRightTheSameTwice)
 {
     namespace s = orvan::sample;
     using Script = Game::VideoStageScript;
@@ -140,7 +140,8 @@ TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheR
         for (size_t i = 2; i < scriptLines[run].size(); ++i)
             EXPECT_EQ(scriptLines[run][i], std::string(Script::Prefix) + "end");
 
-        // The first clip frame shows within the first few display frames; from then on each capture (three
+        // The first clip frame shows within the first few display frames (the capture before the one showing clip
+        // frame 1); from then on each capture (three
         // display frames, a tenth of a second at speed 1) shows the next clip frame, until the seek lands on
         // clip frame 15 (or the one after, as the seek completes a frame later); after the speed is doubled each
         // capture shows the clip frame two on, past the loop at 2 s.
@@ -150,8 +151,9 @@ TEST(VideoStageRun, TheMoviePlaysIntoTheSpriteSeeksSpeedsUpLoopsAndIsHeardOnTheR
         {
             frames[run].push_back(ReadWholeFile(capture / FrameName(frame)));
             shown.push_back(ClipFrameShown(capture / FrameName(frame)));
-            if (first < 0 && shown.back() == 0)
-                first = frame;
+            // Clip frame 0 stays for one capture; the screen is black (read as 0 too) until the first frame.
+            if (first < 0 && shown.back() == 1)
+                first = frame - kCaptureStep;
         }
         ASSERT_GT(first, 0);
         EXPECT_LE(first, 3 * kCaptureStep);

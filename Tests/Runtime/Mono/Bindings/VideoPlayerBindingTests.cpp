@@ -11,6 +11,7 @@
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/VideoModule/VideoPlayer.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -52,7 +53,7 @@ TEST_F(VideoPlayerBindingTest, ScriptsSetTheStoredSettingsAndTargetsAndBadValues
         EXPECT_EQ(log.Count(), 1u);
     }
 
-    // The targets: a 2D texture and an audio source are taken; another kind of texture is refused.
+    // The targets: a 2D texture, a render texture and an audio source are taken; another kind of texture is refused.
     Texture2D* texture = nullptr;
     zorbel::Ref<managed::Texture2D> textureWrapper = Make<Texture2D, managed::Texture2D>(texture);
     player->set_targetTexture(textureWrapper);
@@ -60,11 +61,16 @@ TEST_F(VideoPlayerBindingTest, ScriptsSetTheStoredSettingsAndTargetsAndBadValues
     EXPECT_EQ(player->get_targetTexture().Object(), textureWrapper.Object());
     RenderTexture* renderTexture = nullptr;
     zorbel::Ref<managed::RenderTexture> renderWrapper = Make<RenderTexture, managed::RenderTexture>(renderTexture);
+    player->set_targetTexture(renderWrapper);
+    EXPECT_EQ(native->GetTargetTexture(), renderTexture->GetInstanceID());
+    EXPECT_EQ(player->get_targetTexture().Object(), renderWrapper.Object());
+    Cubemap* cubemap = nullptr;
+    zorbel::Ref<managed::Cubemap> cubemapWrapper = Make<Cubemap, managed::Cubemap>(cubemap);
     {
         orvan::test::LogCapture log;
-        player->set_targetTexture(renderWrapper);
-        EXPECT_TRUE(log.HasMessage("VideoPlayer: the target texture must be a Texture2D; it is unchanged."));
-        EXPECT_EQ(native->GetTargetTexture(), texture->GetInstanceID());
+        player->set_targetTexture(cubemapWrapper);
+        EXPECT_TRUE(log.HasMessage("VideoPlayer: the target texture must be a Texture2D or a RenderTexture; it is unchanged."));
+        EXPECT_EQ(native->GetTargetTexture(), renderTexture->GetInstanceID());
     }
     player->set_targetTexture(nullptr);
     EXPECT_EQ(native->GetTargetTexture(), 0);
