@@ -74,6 +74,8 @@
 #include "Game/Stages/GameBoardGoal.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/AnalyticsProbe.h"
+#include "Game/Stages/GameCenterProbe.h"
+#include "Game/Stages/VideoStageScript.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -296,6 +298,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
     RegisterAnalyticsProbe(b);
+    RegisterGameCenterProbe(b);
+    RegisterVideoStageScript(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterGuiEventProbe(b);

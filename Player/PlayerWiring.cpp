@@ -45,6 +45,7 @@
 #include "Kits/SocialKit/SocialKit.h"
 #include "Managed/UI/UiImage.h"
 #include "Platform/iOS/ApplicationInfo.h"
+#include "Platform/iOS/GameCenter/GameCenterBindings.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
@@ -344,6 +345,8 @@ int PlayerEntry(int argc, char** argv)
     // On the virtual clock each GI update finishes within the frame that asked for it, so runs repeat.
     Enlighten::UpdateManager::SetLockstep(host::player::LaunchedHostOptions().clock == host::darwin::ClockMode::Virtual);
     InstallAnalyticsPlatform();
+    // The scripts' Game Center platform reaches the shell's glue, and the glue answers it by method name.
+    RegisterGameCenterBindings();
     // GameKit's answers for the scripts run one a frame, after the frame's scripts.
     GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_ExecuteGameCenterCallbacks] = &ExecuteGameCenterCallbacks;
     ShellSeams& seams = GetShellSeams();

@@ -41,6 +41,7 @@ stage options (for the sample-data tool):
   --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stages postfx and level-postfx keep every effect off
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
   --services    stage level turns analytics and crash reporting on at loopback endpoints and writes their canned answers to out/app/services.json
+                (and a Game Center for --host-gamekit to out/app/gamecenter.json)
   --depth-view  stage lighting's camera carries the post-processing stack showing its depth view
   --headless    no window, even with a display
 

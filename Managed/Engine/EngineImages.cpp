@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/AnalyticsModule/Analytics.h"
 #include "Managed/Engine/ConnectModule/OrvanAdsSettings.h"
+#include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 #include "Managed/Engine/XRModule/InputTracking.h"
@@ -19,12 +20,16 @@ void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b);
 void RegisterParticleSystemModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 void RegisterUIModuleImage(zorbel::ImageBuilder& b);
+void RegisterVideoModuleImage(zorbel::ImageBuilder& b);
 void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
 }
 namespace Analytics {
 void RegisterOrvanAnalyticsModuleImage(zorbel::ImageBuilder& b);
+}
+namespace SocialPlatforms::GameCenter {
+void RegisterGameCenterModuleImage(zorbel::ImageBuilder& b);
 }
 
 namespace {
@@ -53,6 +58,8 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanConnectModuleImage, &Advertisements::RegisterOrvanConnectModuleImage);
     zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
     zorbel::RegisterImage(&::XRModuleImage, &RegisterXRModuleImage);
+    zorbel::RegisterImage(&VideoModuleImage, &RegisterVideoModuleImage);
+    zorbel::RegisterImage(&GameCenterModuleImage, &SocialPlatforms::GameCenter::RegisterGameCenterModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

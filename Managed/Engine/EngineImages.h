@@ -16,6 +16,7 @@ ZORBEL_IMAGE_DECL(PhysicsModuleImage)   // "OrvanEngine.PhysicsModule.dll"
 ZORBEL_IMAGE_DECL(ParticleSystemModuleImage)   // "OrvanEngine.ParticleSystemModule.dll"
 ZORBEL_IMAGE_DECL(TextRenderingModuleImage)   // "OrvanEngine.TextRenderingModule.dll"
 ZORBEL_IMAGE_DECL(UIModuleImage)   // "OrvanEngine.UIModule.dll"
+ZORBEL_IMAGE_DECL(VideoModuleImage)   // "OrvanEngine.VideoModule.dll"
 
 // Registers every image of the engine's managed API before the runtime starts; later calls do nothing.
 void RegisterManagedEngineImages();

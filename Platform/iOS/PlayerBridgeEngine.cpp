@@ -87,6 +87,7 @@
 #include "Runtime/PlayerLoop/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
+#include "Runtime/VideoBackend/VideoPlayerBindings.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
@@ -136,6 +137,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterIMGUIModule();
     RegisterParticleSystemModule();
     RegisterAnimationModule();
+    // The scripts' VideoPlayer, and its events raised in scripts.
+    RegisterVideoPlayerBindings();
     // Animators play their controllers in graphs of their own and are evaluated in the director's phases.
     RegisterAnimatorEvaluation();
     // Animation constraints are evaluated once a frame after the late updates.

@@ -2,9 +2,18 @@
 
 #include <cstring>
 
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/TextureCopies.h"
+
+bool IsVideoTargetTexture(const Object* object)
+{
+    return object != nullptr && (object->GetTypeDescriptor() == Texture2D::GetClassTypeStatic() || dynamic_cast<const RenderTexture*>(object) != nullptr);
+}
 
 VideoPlayback::VideoPlayback()
 {
@@ -19,6 +28,18 @@ VideoPlayback::~VideoPlayback()
     // No queued work and no audio tap may reach this object once it goes.
     m_Loader->StopOutput();
     m_Loader.reset();
+    DeleteObject(m_Staging);
+}
+
+void VideoPlayback::SetTargetTexture(Texture* texture)
+{
+    m_Priv.blitter.texture = texture != nullptr ? texture->GetInstanceID() : 0;
+    m_SizeMismatchReported = false;
+}
+
+Texture* VideoPlayback::GetTargetTexture() const
+{
+    return m_Priv.blitter.texture != 0 ? dynamic_cast<Texture*>(InstanceIdToObject(m_Priv.blitter.texture)) : nullptr;
 }
 
 void VideoPlayback::SetCallbacks()
@@ -88,17 +109,27 @@ void VideoPlayback::UpdateVideoTexture()
         return;
     m_UpdatedThisFrame = true;
     m_Loader->UpdateQueueFlush();
-    if (!m_Loader->IsReady())
-        return;
-    if (std::shared_ptr<host::corevideo::PixelBuffer> frame = m_Loader->CopyPixelBufferForItemTime(m_Loader->GetCurrentTime()))
-        Blit(*frame);
+    if (m_Loader->IsReady())
+        if (std::shared_ptr<host::corevideo::PixelBuffer> frame = m_Loader->CopyPixelBufferForItemTime(m_Loader->GetCurrentTime()))
+            Blit(*frame);
+    // Nothing of this object is touched after the owner heard of the frame.
+    if (m_Events.updated)
+    {
+        std::function<void()> updated = m_Events.updated;
+        updated();
+    }
 }
 
 void VideoPlayback::Blit(const host::corevideo::PixelBuffer& frame)
 {
-    Texture2D* texture = m_Priv.blitter.texture;
-    if (texture == nullptr || frame.PixelFormat() != host::corevideo::kPixelFormat32BGRA)
+    if (frame.PixelFormat() != host::corevideo::kPixelFormat32BGRA)
         return;
+    Texture* target = GetTargetTexture();
+    if (!IsVideoTargetTexture(target))
+        return;
+    if (auto* renderTarget = dynamic_cast<RenderTexture*>(target))
+        return BlitIntoRenderTexture(frame, *renderTarget);
+    auto* texture = static_cast<Texture2D*>(target);
     const int32_t width = frame.Width();
     const int32_t height = frame.Height();
     if (texture->GetDataWidth() != width || texture->GetDataHeight() != height || texture->GetTexData() == nullptr
@@ -114,6 +145,52 @@ void VideoPlayback::Blit(const host::corevideo::PixelBuffer& frame)
         std::memcpy(pixels + static_cast<size_t>(height - 1 - y) * row, frame.BaseAddress() + static_cast<size_t>(y) * frame.BytesPerRow(), row);
     texture->ApplyUpload();
     ++m_FramesBlitted;
+}
+
+void VideoPlayback::BlitIntoRenderTexture(const host::corevideo::PixelBuffer& frame, RenderTexture& target)
+{
+    const int32_t width = frame.Width();
+    const int32_t height = frame.Height();
+    if (target.GetDataWidth() != width || target.GetDataHeight() != height)
+    {
+        if (!m_SizeMismatchReported)
+            ErrorStringObject(FormatString("VideoPlayer: the target render texture is %dx%d but the clip's frames are %dx%d; no frame is "
+                                           "written into it.",
+                                  target.GetDataWidth(), target.GetDataHeight(), width, height)
+                                  .c_str(),
+                target.GetInstanceID());
+        m_SizeMismatchReported = true;
+        return;
+    }
+    if (m_Staging == nullptr)
+    {
+        m_Staging = CreateObject<Texture2D>();
+        // Never saved, and never unloaded as an unused asset while the playback holds it.
+        constexpr uint32_t kStagingHideFlags = 61;
+        m_Staging->SetHideFlags(kStagingHideFlags);
+    }
+    if (m_Staging->GetDataWidth() != width || m_Staging->GetDataHeight() != height || m_Staging->GetTexData() == nullptr)
+    {
+        if (!m_Staging->InitTexture(width, height, kTexFormatRGBA32, 0, 1))
+            return;
+    }
+    // Rows bottom up, as the render texture holds them; blue and red swapped into its byte order.
+    uint8_t* pixels = m_Staging->GetTexData()->pixels.data();
+    for (int32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* from = frame.BaseAddress() + static_cast<size_t>(y) * frame.BytesPerRow();
+        uint8_t* to = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        for (int32_t x = 0; x < width; ++x, from += 4, to += 4)
+        {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    }
+    m_Staging->ApplyUpload();
+    if (CopyTexture(m_Staging, &target))
+        ++m_FramesBlitted;
 }
 
 void VideoPlayback::OnReady(void* target)

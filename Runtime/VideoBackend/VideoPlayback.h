@@ -9,6 +9,14 @@
 #include "Modules/Audio/Public/VideoTextureList.h"
 #include "Runtime/VideoBackend/AVFoundationMediaLoader.h"
 
+class Object;
+class RenderTexture;
+class Texture;
+
+// A texture a video can be played into: exactly a Texture2D (not a cubemap, which derives from it), or a
+// RenderTexture.
+bool IsVideoTargetTexture(const Object* object);
+
 class VideoPlayback final : public AVFoundationVideoPlayback, public VideoTextureEntry
 {
 public:
@@ -18,15 +26,19 @@ public:
         std::function<void()> reachedEnd;
         std::function<void()> seekCompleted;
         std::function<void(const core::string&)> error;
+        // Last thing of each frame's update, after the frame is written: the owner may destroy the playback here.
+        std::function<void()> updated;
     };
 
     VideoPlayback();
     ~VideoPlayback() override;
 
     void SetEvents(Events events) { m_Events = std::move(events); }
-    // The texture frames are written into: BGRA32, resized to the clip's frame size. Null: none.
-    void SetTargetTexture(Texture2D* texture) { m_Priv.blitter.texture = texture; }
-    Texture2D* GetTargetTexture() const { return m_Priv.blitter.texture; }
+    // The texture frames are written into: a Texture2D becomes BGRA32 at the clip's frame size; a RenderTexture of
+    // the clip's frame size gets each frame by a GPU copy (one of another size gets none, said once). Null: none.
+    // Only its instance ID is kept: a texture destroyed meanwhile reads back as null and gets no more frames.
+    void SetTargetTexture(Texture* texture);
+    Texture* GetTargetTexture() const;
 
     bool OpenFile(const core::string& path, uint64_t offset, uint64_t size);
     bool OpenUrl(const core::string& url);
@@ -58,6 +70,7 @@ private:
     static void OnError(void* target, const core::string& message);
     void SetCallbacks();
     void Blit(const host::corevideo::PixelBuffer& frame);
+    void BlitIntoRenderTexture(const host::corevideo::PixelBuffer& frame, RenderTexture& target);
 
     PlayerPriv m_Priv;
     std::unique_ptr<AVFoundationMediaLoader> m_Loader;
@@ -66,4 +79,7 @@ private:
     bool m_Looping = false;
     bool m_UpdatedThisFrame = false;
     uint64_t m_FramesBlitted = 0;
+    // The frame on its way into a render texture target: RGBA32, the render texture's byte order.
+    Texture2D* m_Staging = nullptr;
+    bool m_SizeMismatchReported = false;
 };

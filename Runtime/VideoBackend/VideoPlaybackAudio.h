@@ -16,11 +16,12 @@ namespace host::corevideo
 class TextureCache;
 }
 
-// Converts pixel buffers into the owner's texture.
+// Converts pixel buffers into the owner's texture (a Texture2D or a RenderTexture). The texture is held by its
+// instance ID and looked up at each frame, so a texture destroyed while the clip plays is simply no longer written.
 struct PixelBufferBlitter
 {
     host::corevideo::TextureCache* textureCache = nullptr;
-    Texture2D* texture = nullptr;
+    int32_t texture = 0;
 };
 
 struct PlayerPriv

@@ -21,6 +21,8 @@ ORVAN_IMPLEMENT_CLASS(VideoPlayer, nullptr, nullptr, nullptr)
 
 namespace
 {
+VideoPlayerEventListener s_EventListener = nullptr;
+
 template<class TTransfer>
 void TransferFlag(bool& value, const char* name, TTransfer& transfer)
 {
@@ -32,6 +34,33 @@ void TransferFlag(bool& value, const char* name, TTransfer& transfer)
 }
 
 VideoPlayer::VideoPlayer(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void VideoPlayer::SetEventListener(VideoPlayerEventListener listener)
+{
+    s_EventListener = listener;
+}
+
+void VideoPlayer::QueueEvent(VideoPlayerEvent event, core::string message)
+{
+    if (s_EventListener != nullptr)
+        m_PendingEvents.emplace_back(event, std::move(message));
+}
+
+void VideoPlayer::DeliverEvents()
+{
+    if (m_PendingEvents.empty() || s_EventListener == nullptr)
+        return;
+    // The listener may end this player: the events are taken first and its life is checked after each.
+    std::vector<std::pair<VideoPlayerEvent, core::string>> events;
+    events.swap(m_PendingEvents);
+    const int32_t id = GetInstanceID();
+    for (const auto& [event, message] : events)
+    {
+        s_EventListener(*this, event, message);
+        if (InstanceIdToObject(id) != this)
+            return;
+    }
+}
 
 VideoPlayer::~VideoPlayer()
 {
@@ -67,9 +96,9 @@ void VideoPlayer::LeaveUpdateLists()
     EndPlayback();
 }
 
-Texture2D* VideoPlayer::TargetTexture() const
+Texture* VideoPlayer::TargetTexture() const
 {
-    return m_TargetTexture != 0 ? dynamic_cast<Texture2D*>(InstanceIdToObject(m_TargetTexture)) : nullptr;
+    return m_TargetTexture != 0 ? dynamic_cast<Texture*>(InstanceIdToObject(m_TargetTexture)) : nullptr;
 }
 
 void VideoPlayer::SetTargetTexture(int32_t instanceID)
@@ -115,13 +144,22 @@ void VideoPlayer::StartPlayback()
         ++m_ReadyCount;
         if (m_PlaybackSpeed != 1.0f)
             m_Playback->SetPlaybackRate(m_PlaybackSpeed);
+        QueueEvent(VideoPlayerEvent::kReady);
     };
-    events.reachedEnd = [this] { ++m_ReachedEndCount; };
-    events.seekCompleted = [this] { ++m_SeekCompletedCount; };
+    events.reachedEnd = [this] {
+        ++m_ReachedEndCount;
+        QueueEvent(VideoPlayerEvent::kReachedEnd);
+    };
+    events.seekCompleted = [this] {
+        ++m_SeekCompletedCount;
+        QueueEvent(VideoPlayerEvent::kSeekCompleted);
+    };
     events.error = [this](const core::string& message) {
         ++m_ErrorCount;
         ErrorStringObject(message.c_str(), GetInstanceID());
+        QueueEvent(VideoPlayerEvent::kError, message);
     };
+    events.updated = [this] { DeliverEvents(); };
     m_Playback->SetEvents(std::move(events));
     m_Playback->SetTargetTexture(TargetTexture());
     if (m_TargetAudioSource != 0)
@@ -142,6 +180,8 @@ void VideoPlayer::StartPlayback()
                               + (m_Resource.m_Source.empty() ? m_Url : m_Resource.m_Source) + "\".").c_str(),
             GetInstanceID());
         m_Playback.reset();
+        // The failure is in the log; no update of this playback will hand its events over.
+        m_PendingEvents.clear();
         return;
     }
     m_Playback->SetLooping(m_Looping);
@@ -156,6 +196,8 @@ void VideoPlayer::EndPlayback()
     m_Playback->Close();
     m_Playback.reset();
     m_Prepared = false;
+    // What the ended playback reported is not delivered any more.
+    m_PendingEvents.clear();
 }
 
 bool VideoPlayer::Play()
@@ -205,7 +247,7 @@ void VideoPlayer::TransferFields(TTransfer& transfer)
 {
     transfer.Transfer(m_Url, "m_Url");
     transfer.Transfer(m_Resource, "m_Resource");
-    TransferPPtr(transfer, m_TargetTexture, "m_TargetTexture", "PPtr<Texture2D>");
+    TransferPPtr(transfer, m_TargetTexture, "m_TargetTexture", "PPtr<Texture>");
     TransferPPtr(transfer, m_TargetAudioSource, "m_TargetAudioSource", "PPtr<AudioSource>");
     TransferFlag(m_PlayOnAwake, "m_PlayOnAwake", transfer);
     TransferFlag(m_Looping, "m_Looping", transfer);

@@ -5,27 +5,44 @@
 // walk advances once a frame; play on awake starts it as soon as it exists.
 //
 // Stored fields, in this order: "m_Url" (string), "m_Resource" (the resource file's path, first
-// byte and length; used when its path is not empty), "m_TargetTexture" (PPtr<Texture2D>, written
-// BGRA32 at the clip's frame size), "m_TargetAudioSource" (PPtr<AudioSource>; none plays the
-// sound directly), "m_PlayOnAwake", "m_Looping" (one byte each, aligned to 4), "m_PlaybackSpeed"
-// (float).
+// byte and length; used when its path is not empty), "m_TargetTexture" (PPtr<Texture>: a Texture2D,
+// written BGRA32 at the clip's frame size, or a RenderTexture of the clip's frame size, copied into
+// on the GPU), "m_TargetAudioSource" (PPtr<AudioSource>; none plays the sound directly),
+// "m_PlayOnAwake", "m_Looping" (one byte each, aligned to 4), "m_PlaybackSpeed" (float).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Modules/Audio/Public/StreamedResource.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Objects/Behaviour.h"
 
-class Texture2D;
+class Texture;
 class VideoPlayback;
 
 // In its own namespace: the shell's movie player has the plain name.
 namespace Video
 {
+enum class VideoPlayerEvent : int32_t
+{
+    kReady = 0,
+    kSeekCompleted = 1,
+    kReachedEnd = 2,
+    kError = 3,
+};
+
+class VideoPlayer;
+// Who hears a player's events (the scripting layer); the message is empty but for errors.
+using VideoPlayerEventListener = void (*)(VideoPlayer& player, VideoPlayerEvent event, const core::string& message);
+
 class VideoPlayer : public Behaviour
 {
     ORVAN_DECLARE_OBJECT_CLASS(VideoPlayer)
 public:
+    // The events reach the listener after the frame's update of the playback, in the order they came, so the
+    // listener may stop, disable or destroy the player.
+    static void SetEventListener(VideoPlayerEventListener listener);
+
     VideoPlayer(MemLabelId label, ObjectCreationMode mode);
     ~VideoPlayer() override;
 
@@ -78,7 +95,9 @@ private:
     void TransferFields(TTransfer& transfer);
     void StartPlayback();
     void EndPlayback();
-    Texture2D* TargetTexture() const;
+    void QueueEvent(VideoPlayerEvent event, core::string message = core::string());
+    void DeliverEvents();
+    Texture* TargetTexture() const;
 
     core::string m_Url;
     StreamedResource m_Resource;
@@ -94,5 +113,6 @@ private:
     uint32_t m_SeekCompletedCount = 0;
     uint32_t m_ReachedEndCount = 0;
     uint32_t m_ErrorCount = 0;
+    std::vector<std::pair<VideoPlayerEvent, core::string>> m_PendingEvents;
 };
 }

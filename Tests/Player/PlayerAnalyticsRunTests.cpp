@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Game/Stages/GameCenterProbe.h"
 #include "Host/CrashReporter/CrashReporter.h"
 #include "Host/Foundation/SearchPaths.h"
 #include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebRequest/LoopbackHttpServer.h"
+#include "Tools/SampleData/LevelData.h"
 
 namespace analytics_run
 {
@@ -357,5 +359,34 @@ TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (*s_Folder / "plain").string()}, *s_Folder / "plain-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
     EXPECT_TRUE(Play("plain", "home-plain", "plain").empty());
+}
+
+// The services variant's Game Center probe: with the stage's Game Center file it signs in, reports the score and
+// the achievement, and loads the leaderboard whose local score is the file's 2^33 + 5 (its two halves joined); the
+// same lines twice with the same seed. Without the file the sign-in answers that Game Center is not supported.
+TEST_F(LevelServicesRunTest, ScriptsSignInToGameCenterReportAndLoadTheLeaderboardOnlyWithTheGameKitFile)
+{
+    const std::string prefix = Game::GameCenterProbe::Prefix;
+    auto probeLines = [&](const std::string& name) {
+        std::ifstream in(*s_Folder / (name + ".log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (const size_t at = line.find(prefix); at != std::string::npos)
+                lines.push_back(line.substr(at + prefix.size()));
+        return lines;
+    };
+    const std::vector<std::string> gameKit = {"--host-gamekit", (*s_Folder / "app" / orvan::sample::kLevelGameCenterFileName).string()};
+    Play("gc-1", "home-gc-1", "app", {}, gameKit, "60");
+    Play("gc-2", "home-gc-2", "app", {}, gameKit, "60");
+    const std::vector<std::string> expected = {
+        std::string("signed in as ") + orvan::sample::kLevelGameCenterAlias,
+        "score reported: yes",
+        std::string("achievement ") + Game::GameCenterProbe::Achievement + " at 50.0 reported: yes",
+        "leaderboard Best level loaded with 2 scores; local score " + std::to_string((int64_t{1} << 33) + 5),
+    };
+    EXPECT_EQ(probeLines("gc-1"), expected);
+    EXPECT_EQ(probeLines("gc-2"), expected);
+    Play("gc-none", "home-gc-none", "app", {}, {}, "60");
+    EXPECT_EQ(probeLines("gc-none"), std::vector<std::string>{"sign-in failed: GameCenter is not supported"});
 }
 }

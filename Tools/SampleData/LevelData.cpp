@@ -6,6 +6,7 @@
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Stages/AnalyticsProbe.h"
+#include "Game/Stages/GameCenterProbe.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -202,7 +203,10 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
         registry->allowAll = true;
     scripts.Add(*root, kLevelRootLocalID + 4, Game::GameServices::StaticClass());
     if (services)
+    {
         scripts.Add(*root, kLevelRootLocalID + 5, Game::AnalyticsProbe::StaticClass());
+        scripts.Add(*root, kLevelRootLocalID + 6, Game::GameCenterProbe::StaticClass());
+    }
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
     {
@@ -293,6 +297,17 @@ std::string LevelServicesCannedResponses()
   ")" + kLevelCrashUrl + R"(/api/v2/projects//reports": {"status": 200}
 }
 )";
+}
+
+std::string LevelGameCenterFile()
+{
+    const std::string board = Game::GameCenterProbe::Board;
+    const std::string best = std::to_string(Game::GameCenterProbe::Score);
+    return std::string("{\"authenticated\": true, \"alias\": \"") + kLevelGameCenterAlias + "\", \"playerID\": \"G:1001\",\n"
+        " \"scores\": [{\"leaderboardIdentifier\": \"" + board + "\", \"value\": " + best + ", \"date\": 1700000000, \"formattedValue\": \"" + best
+        + "\", \"playerID\": \"G:1001\"},\n"
+        "            {\"leaderboardIdentifier\": \"" + board + "\", \"value\": 42, \"date\": 1700000000, \"formattedValue\": \"42\", \"playerID\": \"G:2002\"}],\n"
+        " \"leaderboardTitles\": {\"" + board + "\": \"Best level\"}}\n";
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services, bool postProcessing, bool postProcessingEffects)

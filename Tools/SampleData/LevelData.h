@@ -82,6 +82,11 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bo
 // the crash reports' URLs.
 std::string LevelServicesCannedResponses();
 inline constexpr const char* kLevelServicesCannedName = "services.json";
+// The Game Center a services run can bring in with --host-gamekit: the local player signed in, with the best score
+// of the probe's leaderboard (2^33 + 5) and one other player's below it.
+std::string LevelGameCenterFile();
+inline constexpr const char* kLevelGameCenterFileName = "gamecenter.json";
+inline constexpr const char* kLevelGameCenterAlias = "Orvan Tester";
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.

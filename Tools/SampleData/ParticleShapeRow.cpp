@@ -18,6 +18,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleQuadMesh.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 
@@ -76,15 +77,7 @@ int32_t MakeCornersMesh(SampleFileBuilder& file)
     const float corners[4][3] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
     for (size_t v = 0; v < 4; ++v)
         std::memcpy(&p[v], corners[v], 12);
-    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    data.m_IndexBuffer.resize_uninitialized(sizeof(triangles));
-    std::memcpy(data.m_IndexBuffer.data(), triangles, sizeof(triangles));
-    SubMesh subMesh;
-    subMesh.indexCount = 6;
-    subMesh.vertexCount = 4;
-    subMesh.topology = kMeshTopologyTriangles;
-    data.m_SubMeshes.push_back(subMesh);
-    mesh->RecalculateBounds();
+    FinishTwoTriangleQuad(*mesh);
     mesh->m_IsReadable = true;
     return file.InstanceIDOf(kCornersMeshLocalID);
 }

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
             "  --plain    stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stage postfx keeps every effect off\n"
             "  --audio-fixtures  stage level carries its audio fixtures: two looping tones and a filter's constant\n"
             "  --services  stage level turns analytics and crash reporting on (loopback endpoints) and writes their canned answers to services.json\n"
+            "              and a Game Center for --host-gamekit to gamecenter.json\n"
             "  --depth-view  stage lighting's camera carries the post-processing stack showing its depth view\n",
             argv[0], stages.c_str(), orvan::sample::kMinStageCount, orvan::sample::kMaxStageCount,
             orvan::sample::kDefaultStageCount);

@@ -166,9 +166,11 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     {
         const std::string script = LevelInputScript();
         const std::string canned = LevelServicesCannedResponses();
+        const std::string gameCenter = LevelGameCenterFile();
         return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, options.services)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end())) &&
-            (!options.services || WriteFile(appFolder / kLevelServicesCannedName, std::vector<uint8_t>(canned.begin(), canned.end())));
+            (!options.services || WriteFile(appFolder / kLevelServicesCannedName, std::vector<uint8_t>(canned.begin(), canned.end()))) &&
+            (!options.services || WriteFile(appFolder / kLevelGameCenterFileName, std::vector<uint8_t>(gameCenter.begin(), gameCenter.end())));
     }
     if (stage == kGameStageName)
     {

@@ -25,6 +25,8 @@
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
+#include "Platform/iOS/GameCenter/GameCenterBindings.h"
+#include "Runtime/VideoBackend/VideoPlayerBindings.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -60,6 +62,8 @@ public:
         RegisterLightBindings();
         RegisterUIBindings();
         RegisterPhysicsBindings();
+        RegisterVideoPlayerBindings();
+        RegisterGameCenterBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Modules/Audio/Public/VideoTextureList.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/VideoBackend/VideoPlayback.h"
 #include "Tests/Runtime/VideoBackend/VideoBackendFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace orvan::test
@@ -98,6 +100,60 @@ TEST_F(VideoPlaybackTest, PlaysIntoItsTextureFrameByFrameAndLoops)
     EXPECT_NE(std::find(log.begin(), log.end(), "end"), log.end());
     EXPECT_TRUE(playback->Loader().IsPlaying());
     EXPECT_LT(playback->GetTime(), 0.5);
+}
+
+TEST_F(VideoPlaybackTest, ATextureDestroyedWhileTheClipPlaysGetsNoMoreFrames)
+{
+    const std::vector<uint8_t>& movie = SampleMovie();
+    const std::string path = WriteRange("clip.resource", movie);
+    ASSERT_TRUE(playback->OpenFile(path.c_str(), kPrefixSize, movie.size()));
+    playback->Play();
+    for (int i = 0; i < 10 && log.empty(); ++i)
+        Frame();
+    Frame(0.1);
+    const uint64_t written = playback->FramesBlitted();
+    ASSERT_GT(written, 0u);
+    ASSERT_EQ(playback->GetTargetTexture(), texture);
+    DeleteObject(texture);
+    texture = nullptr;
+    // Its frames go nowhere now, and the playback goes on.
+    EXPECT_EQ(playback->GetTargetTexture(), nullptr);
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(playback->FramesBlitted(), written);
+    EXPECT_TRUE(playback->Loader().IsPlaying());
+    // A new texture is written again.
+    texture = CreateObject<Texture2D>();
+    playback->SetTargetTexture(texture);
+    Frame(0.25);
+    EXPECT_GT(playback->FramesBlitted(), written);
+    EXPECT_EQ(BlueOfTexture(), 8);
+}
+
+// A render texture of another size than the clip's frames gets none of them, and the player hears it once.
+TEST_F(VideoPlaybackTest, ARenderTextureOfAnotherSizeGetsNoFrameAndIsReportedOnce)
+{
+    RenderTexture* target = CreateObject<RenderTexture>();
+    RenderTextureDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    playback->SetTargetTexture(target);
+    const std::vector<uint8_t>& movie = SampleMovie();
+    const std::string path = WriteRange("clip.resource", movie);
+    ASSERT_TRUE(playback->OpenFile(path.c_str(), kPrefixSize, movie.size()));
+    playback->Play();
+    LogCapture capture;
+    for (int i = 0; i < 10 && log.empty(); ++i)
+        Frame();
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"VideoPlayer: the target render texture is 16x16 but the clip's frames are 64x32; no frame is written into it."});
+    EXPECT_EQ(playback->FramesBlitted(), 0u);
+    playback.reset();
+    DeleteObject(target);
 }
 
 TEST_F(VideoPlaybackTest, AnOpenFailureIsReportedAndNothingIsUpdated)

@@ -91,7 +91,22 @@ protected:
     uint64_t movieSize = 0;
     Texture2D* texture = nullptr;
 };
+
+// Records the events a player reports; may deactivate the player's object at its end.
+struct Heard
+{
+    static inline std::vector<std::string> events;
+    static inline bool deactivateOnEnd = false;
+    static void Listen(VideoPlayer& player, Video::VideoPlayerEvent event, const core::string& message)
+    {
+        const char* names[] = {"ready", "seek completed", "end", "error"};
+        events.push_back(std::string(names[static_cast<int>(event)]) + (message.empty() ? "" : " " + std::string(message.c_str())));
+        if (event == Video::VideoPlayerEvent::kReachedEnd && deactivateOnEnd)
+            player.GetGameObjectPtr()->Deactivate(kNormalDeactivate);
+    }
+};
 }
+
 
 TEST_F(VideoPlayerTest, PlaysOnAwakeIntoItsTextureAndFollowsSeekSpeedAndLoop)
 {
@@ -129,6 +144,34 @@ TEST_F(VideoPlayerTest, PlaysOnAwakeIntoItsTextureAndFollowsSeekSpeedAndLoop)
     EXPECT_EQ(player.GetPlayback(), nullptr);
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FALSE(player.Seek(0.5));
+}
+
+// The listener hears each event after the frame's update, in order; one that ends the player while hearing it
+// (as a script may) leaves nothing dangling: the frame's walk and the playback's release finish cleanly.
+TEST_F(VideoPlayerTest, ItsEventsReachTheListenerAfterTheUpdateAndTheListenerMayEndThePlayer)
+{
+    Heard::events.clear();
+    Heard::deactivateOnEnd = true;
+    VideoPlayer::SetEventListener(&Heard::Listen);
+    GameObject* object = nullptr;
+    VideoPlayer& player = MakePlayer(object);
+    player.SetLooping(true);
+    object->Activate();
+    ASSERT_TRUE(WaitReady(player));
+    EXPECT_EQ(Heard::events, std::vector<std::string>{"ready"});
+    ASSERT_TRUE(player.Seek(1.8));
+    Frame();
+    Frame();
+    EXPECT_EQ(Heard::events, (std::vector<std::string>{"ready", "seek completed"}));
+    for (int i = 0; i < 10 && player.GetPlayback() != nullptr; ++i)
+        Frame(0.1);
+    // The end came, and the listener let the playback go from inside the frame's update.
+    EXPECT_EQ(Heard::events, (std::vector<std::string>{"ready", "seek completed", "end"}));
+    EXPECT_EQ(player.GetPlayback(), nullptr);
+    EXPECT_EQ(VideoTextureEntryCount(), 0u);
+    Frame(0.1);
+    EXPECT_EQ(Heard::events.size(), 3u);
+    VideoPlayer::SetEventListener(nullptr);
 }
 
 TEST_F(VideoPlayerTest, WithoutPlayOnAwakeItWaitsForPlay)

@@ -113,4 +113,12 @@ TEST_F(VideoReadBufferPoolTest, TheTimerTicksOnTheHostClockAndStopsWhenThePoolIs
         ReleaseReadBuffer(again, 1);
     }
     EXPECT_EQ(PooledReadBufferCount(), 1);
+    // Each tick that found the pool empty stopped the timer; each return to the empty pool started it again.
+    EXPECT_TRUE(ReadBufferTrimTimerRunning());
+    // A return while the timer runs keeps it, and it still frees the idle buffer in time.
+    ReleaseReadBuffer(AcquireReadBuffer(1), 1);
+    EXPECT_TRUE(ReadBufferTrimTimerRunning());
+    TickSeconds(12);
+    EXPECT_EQ(PooledReadBufferCount(), 0);
+    EXPECT_FALSE(ReadBufferTrimTimerRunning());
 }

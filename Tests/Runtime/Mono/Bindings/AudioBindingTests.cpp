@@ -33,27 +33,7 @@ namespace
 {
 namespace managed = Managed::OrvanEngine;
 
-class AudioBindingTest : public BindingTest
-{
-protected:
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectImmediately(object);
-        BindingTest::TearDown();
-    }
-    template<class Native, class Wrapper>
-    zorbel::Ref<Wrapper> Make(Native*& native)
-    {
-        native = CreateObject<Native>(kMemBaseObject);
-        native->Reset();
-        made.push_back(native);
-        ScriptingObjectRef wrapper = NewWrapperInstance(&Wrapper::StaticClass(), native);
-        return zorbel::As<Wrapper>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(wrapper)));
-    }
-
-    std::vector<Object*> made;
-};
+using AudioBindingTest = WrappedObjectBindingTest;
 
 TEST_F(AudioBindingTest, ScriptsSetVolumePitchAndClipThroughTheSourcesRules)
 {

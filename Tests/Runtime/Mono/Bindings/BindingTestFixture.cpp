@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
@@ -42,6 +43,13 @@ void BindingTest::Track(const zorbel::Ref<Managed::OrvanEngine::Object>& object)
 {
     if (Object* native = GetCachedPtr(object.Object()))
         objectIDs.push_back(native->GetInstanceID());
+}
+
+void WrappedObjectBindingTest::TearDown()
+{
+    for (Object* object : made)
+        DestroyObjectImmediately(object);
+    BindingTest::TearDown();
 }
 
 void BindingTestWithScenes::SetUp()

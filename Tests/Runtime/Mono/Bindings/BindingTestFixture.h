@@ -2,7 +2,10 @@
 // exception says, and clean-up of the objects and run-time script assets the managed calls made.
 #pragma once
 #include <string>
+#include <vector>
 
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Zorbel/Corlib/Exceptions.h"
 
@@ -33,6 +36,25 @@ protected:
     void Track(const zorbel::Ref<Managed::OrvanEngine::Object>& object);
 
     TagManager* tags = nullptr;
+};
+
+// Engine objects made outside a scene with their wrappers, destroyed at the end.
+class WrappedObjectBindingTest : public BindingTest
+{
+protected:
+    void TearDown() override;
+    // A new, reset engine object of Native and its wrapper as the managed class Wrapper.
+    template<class Native, class Wrapper>
+    zorbel::Ref<Wrapper> Make(Native*& native)
+    {
+        native = CreateObject<Native>(kMemBaseObject);
+        native->Reset();
+        made.push_back(native);
+        ScriptingObjectRef wrapper = NewWrapperInstance(&Wrapper::StaticClass(), native);
+        return zorbel::As<Wrapper>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(wrapper)));
+    }
+
+    std::vector<Object*> made;
 };
 
 // With a scene manager and one empty active scene.
