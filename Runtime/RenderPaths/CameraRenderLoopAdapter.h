@@ -39,6 +39,12 @@ public:
     int GetTemporaryTextureStereoMode() const override { return 0; }
     RenderTexture* GetCurrentTarget() const override;
     void SetCurrentTarget(RenderTexture* texture) override;
+    bool IsHDRInUse() const override;
+    float GetNearClip() const override;
+    float GetFarClip() const override;
+    Matrix4x4f GetCameraToWorldMatrix() const override;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const override;
+    RenderSurfaceBase* GetExplicitDepthBuffer() const override;
 
 private:
     Camera& m_Camera;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -248,7 +249,7 @@ bool SplitDeferredObjects(const dynamic_array<RenderObject>& objects, const dyna
             forwardObjects.push_back(object);
             continue;
         }
-        const int32_t mode = params.lightingMode != nullptr ? params.lightingMode(node) : 1;
+        const int32_t mode = GetRenderNodeLightingMode(params.lightProbeBits, node, false);
         const uint16_t lightmap = node.GetLightmapIndex();
         const bool forward = ((lightmap <= kLastLightmapIndex || mode >= 2) && params.subtractiveMainLight) ||
                              (lightmap != kNoLightmapIndex && params.shadowMaskMode == 2);

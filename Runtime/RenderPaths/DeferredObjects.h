@@ -96,8 +96,8 @@ struct DeferredSplitParams
     const RenderNode* nodes = nullptr;
     // The sub-shader drawn for an object whose index is -1 (the shader's deferred one), -1 for none.
     int32_t (*deferredSubShader)(const Object* shader) = nullptr;
-    // The nodes' lighting mode (0-5).
-    int32_t (*lightingMode)(const RenderNode& node) = nullptr;
+    // The scene's light-probe bits the nodes' lighting mode is found with.
+    uint32_t lightProbeBits = 0;
     Matrix4x4f worldToCamera;
     float shadowDistance = 0.0f;
     int32_t shadowMaskMode = 0;

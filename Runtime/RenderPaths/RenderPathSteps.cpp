@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/DeferredShadingPath.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/ImageEffectChain.h"
 #include "Runtime/RenderPaths/MotionVectorPass.h"
@@ -76,11 +77,10 @@ void RunForwardRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     PrepareForwardLoop(context, list, results, opaque, leftover, kind == kForwardOpaqueClearsCamera, flags & kForwardLeftoversFlag);
 }
 
-void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
-    DeferredPathOutput& output)
+void RenderDeferredShadingPath(RenderLoopContext& context, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers,
+    CullResults& results, DeferredPathOutput& output)
 {
-    LogMessageOnce("The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.", kLog, 0);
-    HandEverythingBack(opaque, leftovers, output);
+    DoDeferredRenderLoop(context, opaque, leftovers, results, output);
 }
 
 void RenderLegacyDeferredPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,

@@ -144,7 +144,6 @@ struct SplitFixture
 };
 
 int32_t NoDeferredSubShader(const Object*) { return -1; }
-int32_t LightingModeOne(const RenderNode&) { return 1; }
 
 TEST(DeferredSplit, ObjectsWithoutDeferredPassesGoForwardUnmarkedAndTakeNoLayer)
 {
@@ -153,7 +152,6 @@ TEST(DeferredSplit, ObjectsWithoutDeferredPassesGoForwardUnmarkedAndTakeNoLayer)
     f.Add(2, 0xFFFF, true, -1);
     f.Add(3, 0xFFFF, false);
     f.params.deferredSubShader = &NoDeferredSubShader;
-    f.params.lightingMode = &LightingModeOne;
     f.params.layersExcludedByLights = ~0u;
     dynamic_array<RenderObject> forward(kMemTempJobAlloc);
     const DeferredSplitResult r = f.Split(forward);
@@ -189,8 +187,7 @@ TEST(DeferredSplit, LightmappedObjectsGoForwardUnderSubtractiveLightOrUnwritable
     {
         SplitFixture f;
         f.Add(0, c.lightmap, true);
-        f.params.lightingMode = &LightingModeOne;
-        f.params.subtractiveMainLight = c.subtractive;
+            f.params.subtractiveMainLight = c.subtractive;
         f.params.shadowMaskMode = c.shadowMaskMode;
         dynamic_array<RenderObject> forward(kMemTempJobAlloc);
         const DeferredSplitResult r = f.Split(forward);

@@ -242,14 +242,14 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
     Run(kRenderPathDeferredShading);
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
-    // The paths this build lacks say so (once each while the once-only record exists); a camera asking for
+    // A path that cannot draw says so (once each while the once-only record exists); a camera asking for
     // motion vectors adds no message (the pass exists).
     Run(kRenderPathLegacyDeferred);
     camera.depthTextureMode = 0x5;
     Run(kRenderPathForward);
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(std::set<std::string>(messages.begin(), messages.end()), (std::set<std::string>{
-        "The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.",
+        "The deferred shading path has no device or scene to draw with: its cameras draw their opaque objects forward.",
         "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward."}));
     EXPECT_EQ(messages.size(), 2u);
 }
