@@ -22,6 +22,7 @@
 #include "Runtime/RenderPaths/DeferredLightStates.h"
 #include "Runtime/RenderPaths/DeferredObjects.h"
 #include "Runtime/RenderPaths/DeferredPathResources.h"
+#include "Runtime/RenderPaths/LegacyDeferredPath.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
@@ -38,7 +39,6 @@ namespace
 constexpr int kEventBeforeLighting = 6;
 constexpr int kEventAfterLighting = 7;
 constexpr uint32_t kLightsStereoCubemapKeyword = 31;
-constexpr int32_t kLegacyLightBufferKind = 8;
 constexpr int32_t kLightBufferReadWrite = 1;
 // The render-texture format that stands for the device's default HDR format.
 constexpr int32_t kLegacyHDRFormat = 9;

@@ -250,7 +250,7 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(std::set<std::string>(messages.begin(), messages.end()), (std::set<std::string>{
         "The deferred shading path has no device or scene to draw with: its cameras draw their opaque objects forward.",
-        "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward."}));
+        "The legacy deferred lighting path has no device or scene to draw with: its cameras draw their opaque objects forward."}));
     EXPECT_EQ(messages.size(), 2u);
 }
 
