@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -53,6 +54,17 @@ int32_t LightMaterialSubShader(const Material& material)
 int32_t ApplyPass(Material& material, int32_t pass, ShaderPassContext& passContext)
 {
     return ApplyMaterialPass(&material, pass, &passContext, LightMaterialSubShader(material));
+}
+
+// Half a texel of the shadow texture in the four diagonal directions.
+void WriteShadowOffsets(BuiltinShaderParams& builtins, const RenderTexture& map)
+{
+    const float h = 0.5f / float(std::max(1, map.GetWidth()));
+    const float v = 0.5f / float(std::max(1, map.GetHeight()));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
 }
 
 // What one light's draw keeps between its steps.
@@ -147,6 +159,8 @@ bool SetupLightShadows(DeferredLightsRun& run, const DeferredLightShadow& entry,
         std::copy(header.splitDistances, header.splitDistances + 5, data.splitDistances);
         data.cascadeCount = header.cascadeCount;
         data.shadowMap = map;
+        // The shadow map was drawn from the light: the camera's matrices and values come back.
+        run.context.camera->ApplyRenderSetup(0);
         BindLightTarget(run);
     }
 
@@ -161,6 +175,8 @@ bool SetupLightShadows(DeferredLightsRun& run, const DeferredLightShadow& entry,
             SetCascadedShadowConstants(data.worldToShadow, data.cascadeCount, data.splitDistances, data.splitSpheres, run.passContext);
             if (entry.cached == nullptr)
             {
+                // The collection filters the shadow map with offsets of its own texels.
+                WriteShadowOffsets(builtins, *map);
                 // The collection reads the depth of the G-buffer pass; the shadow map goes back to the pool.
                 RenderTexture* screen =
                     RenderScreenSpaceShadowMap(run.context, settings, map, shadowType, run.shadowProjection, run.passContext, 0);
@@ -182,12 +198,7 @@ bool SetupLightShadows(DeferredLightsRun& run, const DeferredLightShadow& entry,
     }
     if (map != nullptr)
     {
-        const float h = 0.5f / float(std::max(1, map->GetWidth()));
-        const float v = 0.5f / float(std::max(1, map->GetHeight()));
-        WriteShadowBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
-        WriteShadowBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
-        WriteShadowBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
-        WriteShadowBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
+        WriteShadowOffsets(builtins, *map);
         material.SetTexture(names.shadowMapTexture, map);
     }
     else

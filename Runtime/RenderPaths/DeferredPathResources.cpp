@@ -12,17 +12,13 @@
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialCreation.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 constexpr int32_t kDeferredPointFilter = 0;
-constexpr uint32_t kInternalHideFlags = 61;
 
 int32_t s_Materials[3] = {};
-int32_t s_StencilWriteMaterial = 0;
 
 struct MeshSlot
 {
@@ -82,20 +78,6 @@ int32_t DeferredShaderMode(int32_t builtinKind)
     return settings != nullptr ? settings->GetBuiltinShaderSettings(builtinKind).m_Mode : 0;
 }
 
-Material* GetStencilWriteMaterial()
-{
-    Material* material = dynamic_object_cast<Material>(FindLiveObject(s_StencilWriteMaterial));
-    if (material != nullptr)
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-StencilWrite") : nullptr;
-    if (shader == nullptr)
-        shader = GetErrorShader();
-    material = shader != nullptr ? CreateMaterialForShader(shader, kInternalHideFlags) : nullptr;
-    s_StencilWriteMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
-
 void LoadLightVolumeMeshes()
 {
     for (MeshSlot& slot : s_Meshes)
@@ -144,7 +126,6 @@ void ForgetDeferredPathResources()
 {
     for (int32_t& material : s_Materials)
         material = 0;
-    s_StencilWriteMaterial = 0;
     for (MeshSlot& slot : s_Meshes)
         slot.instanceID = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the deferred paths share: the property names they register, the materials they draw with
 // (refreshed from the graphics settings' built-in shaders on every use), the light-volume meshes,
-// the stencil-write material, the built-in temporaries they ask the camera stack for, and the
-// camera events they run. Main thread.
+// the built-in temporaries they ask the camera stack for, and the camera events they run. Main
+// thread.
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -30,8 +30,6 @@ const DeferredPropertyNames& GetDeferredPropertyNames();
 Material* RefreshDeferredMaterial(int32_t builtinKind);
 // The settings' mode of a kind (0: off).
 int32_t DeferredShaderMode(int32_t builtinKind);
-// "Hidden/Internal-StencilWrite", or the error shader's material when that shader is missing.
-Material* GetStencilWriteMaterial();
 
 // The three light-volume meshes, looked up again whenever their objects are gone.
 void LoadLightVolumeMeshes();

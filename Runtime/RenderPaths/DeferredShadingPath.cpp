@@ -198,7 +198,7 @@ void GBufferDrawJob(GfxDeviceAsyncCommandArgScratch* base, GfxDeviceAsyncCommand
         if (subShaderIndex < 0 || (loop.split.forwardMarks[size_t(index)] & kDeferredForwardMark) != 0)
             continue;
         const KestrandShader* runtime = DeferredRuntimeOf(object.shader);
-        if (runtime == nullptr || size_t(subShaderIndex) >= runtime->subShaders.size() || runtime->subShaders[size_t(subShaderIndex)] == nullptr)
+            if (runtime == nullptr || size_t(subShaderIndex) >= runtime->subShaders.size() || runtime->subShaders[size_t(subShaderIndex)] == nullptr)
             continue;
         const RenderNode& node = nodes[object.nodeIndex];
         const int materialIndex = object.MaterialIndex();

@@ -81,6 +81,8 @@ struct BootDataVariation
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;
     std::function<bool(SampleFileBuilder& assets, PreloadData& preload)> addAssets;
+    // Further built-in resources of the stage (false fails the stage).
+    std::function<bool(SampleFileBuilder& resources)> addDefaultResources;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

@@ -20,6 +20,7 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Game/Stages/CullingGroupWatcher.h"
@@ -29,7 +30,9 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleDeferredShaders.h"
 #include "Tools/SampleData/SampleHaloShader.h"
+#include "Tools/SampleData/SampleLightVolumeMeshes.h"
 #include "Tools/SampleData/SampleLitShader.h"
 #include "Tools/SampleData/SampleProbeLitShader.h"
 #include "Tools/SampleData/SampleRendererFields.h"
@@ -50,6 +53,10 @@ constexpr int64_t kLampCubeMaterialLocalID = 904;
 constexpr int64_t kProbeLitShaderLocalID = 905;
 constexpr int64_t kProbeSphereMaterialLocalID = 906;
 constexpr int64_t kHaloShaderLocalID = 907;
+constexpr int64_t kDeferredShadingShaderLocalID = 908;
+constexpr int64_t kLegacyDeferredShaderLocalID = 909;
+constexpr int64_t kDeferredReflectionsShaderLocalID = 910;
+constexpr int64_t kStencilWriteShaderLocalID = 911;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -64,6 +71,8 @@ constexpr int64_t kProbeSphereLocalID = 800;
 constexpr int64_t kWatchCameraLocalID = 1000;
 constexpr int64_t kBeaconLocalID = 1100;
 constexpr uint32_t kCameraClearNothing = 4;
+constexpr int32_t kLegacyDeferredPath = 2;
+constexpr int32_t kDeferredShadingPath = 3;
 
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
 constexpr int32_t kCustomShaderMode = 2;
@@ -222,7 +231,7 @@ bool AddLights(SampleFileBuilder& scene)
     return true;
 }
 
-bool AddLightingCamera(SampleFileBuilder& scene)
+bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
 {
     GameObject* gameObject = AddObject(scene, kMainCameraGameObjectLocalID, "Main Camera",
         Vector3f(kLightingCameraPosition[0], kLightingCameraPosition[1], kLightingCameraPosition[2]), PitchYaw(kLightingCameraPitch, 0.0f));
@@ -236,6 +245,11 @@ bool AddLightingCamera(SampleFileBuilder& scene)
     camera->SetFieldOfView(kLightingCameraFieldOfView);
     camera->SetNear(kLightingCameraNear);
     camera->SetFar(kLightingCameraFar);
+    if (variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred)
+    {
+        camera->SetRenderingPath(variant == LightingVariant::kDeferredShading ? kDeferredShadingPath : kLegacyDeferredPath);
+        camera->SetAllowHDR(true);
+    }
     return true;
 }
 
@@ -272,6 +286,21 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID,
              kProbeLitShaderLocalID, kProbeSphereMaterialLocalID, kHaloShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+bool AddDeferredAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    const std::pair<int64_t, std::vector<uint8_t> (*)()> shaders[] = {{kDeferredShadingShaderLocalID, &SampleDeferredShadingShaderBytes},
+        {kLegacyDeferredShaderLocalID, &SampleLegacyDeferredShaderBytes}, {kDeferredReflectionsShaderLocalID, &SampleDeferredReflectionsShaderBytes},
+        {kStencilWriteShaderLocalID, &StencilWriteShaderBytes}};
+    for (const auto& [localID, bytes] : shaders)
+    {
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, bytes());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
     return true;
 }
 
@@ -362,8 +391,27 @@ bool AddWatchCamera(SampleFileBuilder& scene, LevelScripts& scripts)
     return true;
 }
 
-void FillLightingManagers(SampleFileBuilder& managers, bool plain)
+void FillDeferredManagers(SampleFileBuilder& managers, GraphicsSettings& graphics)
 {
+    TestPathPersistentManager& ids = managers.Session().Manager();
+    const std::pair<int, int64_t> settings[] = {{GraphicsSettings::kDeferred, kDeferredShadingShaderLocalID},
+        {GraphicsSettings::kDeferredReflections, kDeferredReflectionsShaderLocalID}, {GraphicsSettings::kLegacyDeferred, kLegacyDeferredShaderLocalID}};
+    for (const auto& [kind, localID] : settings)
+    {
+        BuiltinShaderSettings& entry = graphics.GetBuiltinShaderSettings(kind);
+        entry.m_Mode = kCustomShaderMode;
+        entry.m_Shader = ids.GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, localID);
+    }
+    // The camera stack keeps HDR values only where the tier allows them.
+    for (int tier = 0; tier < 3; ++tier)
+        graphics.GetTierSettings(tier).useHDR = true;
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
+        mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kStencilWriteShaderLocalID), kStencilWriteShaderName);
+}
+
+void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
+{
+    const bool plain = variant == LightingVariant::kPlain;
     auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
     auto* quality = dynamic_cast<QualitySettings*>(InstanceIdToObject(managers.InstanceIDOf(kQualitySettingsIndex + 1)));
     QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
@@ -385,21 +433,28 @@ void FillLightingManagers(SampleFileBuilder& managers, bool plain)
     level->shadowResolution = kLowShadowResolution;
     level->shadowCascades = 2;
     level->shadowDistance = 20.0f;
+    if (variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred)
+        FillDeferredManagers(managers, *graphics);
 }
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, bool plain)
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant)
 {
+    const bool deferred = variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred;
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [plain](SampleFileBuilder& managers) { FillLightingManagers(managers, plain); };
-    variation.addAssets = AddLightingAssets;
+    variation.fillManagers = [variant](SampleFileBuilder& managers) { FillLightingManagers(managers, variant); };
+    variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
+    };
+    if (deferred)
+        variation.addDefaultResources = AddLightVolumeMeshes;
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};
     SampleFileBuilder scene(session, "level0");
-    if (!AddLightingCamera(scene) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
+    if (!AddLightingCamera(scene, variant) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
         !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene))
         return {};

@@ -3,6 +3,7 @@
 // renderers with "Sample/Lit", casting and receiving shadows. "Sun", a directional light with soft shadows in two
 // cascades, shadows "SunCube"; "Lamp", a spot with hard shadows, and "Bulb", a point light with shadows, light and
 // shadow "LampCube". Quality "shadows" 2 at the low shadow resolution; plain: "shadows" 0, the same scene unshadowed.
+// The deferred variants draw the same scene on a deferred path (see LightingVariant).
 // The numbers below are the scene as the frame checker projects it.
 #include <cstdint>
 
@@ -67,6 +68,17 @@ inline constexpr float kBeaconRange = 2.0f;
 inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
 inline constexpr float kBeaconIntensity = 0.5f;
 
-// plain: quality "shadows" 0.
-DataFiles MakeLightingData(SampleDataSession& session, bool plain);
+// What the stage draws the scene with: forward with shadows, forward without ("shadows" 0), or "Main Camera" on the
+// deferred shading path or the legacy deferred lighting path, with HDR. The deferred variants add the deferred
+// shaders (the graphics settings' deferred, deferred reflections and legacy deferred shaders,
+// "Hidden/Internal-StencilWrite") and the light-volume meshes to the built-in resources.
+enum class LightingVariant
+{
+    kShadowed,
+    kPlain,
+    kDeferredShading,
+    kLegacyDeferred,
+};
+
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant);
 }

@@ -508,7 +508,7 @@ std::vector<uint8_t> GuiShaderBytes(const char* name, bool text)
     return test::WriteStoredShader(name, form, packed);
 }
 
-bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
+bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files, const std::function<bool(SampleFileBuilder&)>& addMore)
 {
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
     resources.Create<Shader>(kErrorShaderLocalID);
@@ -520,7 +520,7 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
         {kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}};
     for (const auto& [localID, name] : guiShaders)
         resources.Create<Shader>(localID);
-    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || resources.Failed())
+    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || (addMore && !addMore(resources)) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());

@@ -196,7 +196,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
-        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain));
+        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed));
+    // The lighting scene through the deferred shading path, and through the legacy deferred lighting path.
+    if (stage == "lighting-deferred")
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kDeferredShading));
+    if (stage == "lighting-legacy-deferred")
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kLegacyDeferred));
     if (stage == "imgui")
     {
         const std::string script = ImguiInputScript();
@@ -218,7 +223,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 
