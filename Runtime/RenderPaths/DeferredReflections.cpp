@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
@@ -147,14 +146,11 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
 
     // The probes, less important and larger first.
     dynamic_array<ReflectionProbeOrderKey> order(kMemTempAlloc);
-    dynamic_array<ReflectionProbeEntry> data(kMemTempAlloc);
-    dynamic_array<AABB> bounds(kMemTempAlloc);
+    ReflectionProbeSnapshot snapshot;
     if (registry != nullptr)
-    {
-        std::lock_guard<std::mutex> lock(registry->GetMutex());
-        data = registry->GetProbeData();
-        bounds = registry->GetProbeBounds();
-    }
+        CopyReflectionProbeSnapshot(snapshot, *registry);
+    const dynamic_array<ReflectionProbeEntry>& data = snapshot.data;
+    const dynamic_array<AABB>& bounds = snapshot.bounds;
     const size_t probeCount = std::min(data.size(), bounds.size());
     for (size_t i = 0; i < probeCount; ++i)
         order.push_back(ReflectionProbeOrderKey{int16_t(data[i].importance), bounds[i].m_Extent, &data[i]});

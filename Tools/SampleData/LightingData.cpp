@@ -1,14 +1,18 @@
 #include "Tools/SampleData/LightingData.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightProbes.h"
+#include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
@@ -57,6 +61,7 @@ constexpr int64_t kDeferredShadingShaderLocalID = 908;
 constexpr int64_t kLegacyDeferredShaderLocalID = 909;
 constexpr int64_t kDeferredReflectionsShaderLocalID = 910;
 constexpr int64_t kStencilWriteShaderLocalID = 911;
+constexpr int64_t kReflectionCubemapLocalID = 912;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -70,6 +75,7 @@ constexpr int64_t kLightProbesLocalID = 700;
 constexpr int64_t kProbeSphereLocalID = 800;
 constexpr int64_t kWatchCameraLocalID = 1000;
 constexpr int64_t kBeaconLocalID = 1100;
+constexpr int64_t kReflectionProbeLocalID = 1200;
 constexpr uint32_t kCameraClearNothing = 4;
 constexpr int32_t kLegacyDeferredPath = 2;
 constexpr int32_t kDeferredShadingPath = 3;
@@ -253,7 +259,8 @@ bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
     return true;
 }
 
-bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color, int64_t shaderLocalID = kLitShaderLocalID)
+bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color, int64_t shaderLocalID = kLitShaderLocalID,
+    float reflect = 0.0f)
 {
     Material* material = assets.Create<Material>(localID);
     if (material == nullptr)
@@ -263,6 +270,12 @@ bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, c
     FastPropertyName property;
     InitFastPropertyName(property, "_Color");
     material->GetSavedProperties().m_Colors[property] = color;
+    if (reflect != 0.0f)
+    {
+        FastPropertyName reflectProperty;
+        InitFastPropertyName(reflectProperty, "_Reflect");
+        material->GetSavedProperties().m_Floats[reflectProperty] = reflect;
+    }
     return true;
 }
 
@@ -280,7 +293,7 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     assets.SetWrittenData(kProbeLitShaderLocalID, SampleProbeLitShaderBytes());
     if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
         !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
-        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)) ||
+        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f), kLitShaderLocalID, kLampCubeReflect) ||
         !AddMaterial(assets, kProbeSphereMaterialLocalID, "ProbeSphere", ColorRGBAf(1, 1, 1, 1), kProbeLitShaderLocalID))
         return false;
     for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID,
@@ -289,8 +302,44 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     return true;
 }
 
+// Four by four texels of the probe colour on each face.
+bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+{
+    constexpr int32_t kSide = 4;
+    Cubemap* cube = assets.Create<Cubemap>(kReflectionCubemapLocalID);
+    if (cube == nullptr || !cube->InitTexture(kSide, kSide, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
+        return false;
+    cube->SetName("ProbeColour");
+    TexturePixelStore* store = cube->GetTexData();
+    const size_t texels = size_t(6 * kSide * kSide);
+    if (store == nullptr || store->pixels.size() < texels * 4)
+        return false;
+    for (size_t texel = 0; texel < texels; ++texel)
+        for (size_t channel = 0; channel < 4; ++channel)
+            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(kReflectionProbeColour[channel] * 255.0f) : 255);
+    preload.GetAssets().push_back(assets.InstanceIDOf(kReflectionCubemapLocalID));
+    return true;
+}
+
+bool AddReflectionProbe(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = AddObject(scene, kReflectionProbeLocalID, "LampProbe", Vector3f(kLampCubeCentre[0], kLampCubeCentre[1], kLampCubeCentre[2]),
+        Quaternionf(0, 0, 0, 1));
+    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(kReflectionProbeLocalID + 2) : nullptr;
+    if (probe == nullptr)
+        return false;
+    probe->m_Mode = ReflectionProbe::kModeCustom;
+    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kReflectionCubemapLocalID);
+    probe->m_BoxSize = Vector3f(kReflectionProbeSize, kReflectionProbeSize, kReflectionProbeSize);
+    probe->m_BlendDistance = kReflectionProbeBlend;
+    gameObject->AppendComponentNoAwake(*probe);
+    return true;
+}
+
 bool AddDeferredAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
+    if (!AddReflectionCubemap(assets, preload))
+        return false;
     const std::pair<int64_t, std::vector<uint8_t> (*)()> shaders[] = {{kDeferredShadingShaderLocalID, &SampleDeferredShadingShaderBytes},
         {kLegacyDeferredShaderLocalID, &SampleLegacyDeferredShaderBytes}, {kDeferredReflectionsShaderLocalID, &SampleDeferredReflectionsShaderBytes},
         {kStencilWriteShaderLocalID, &StencilWriteShaderBytes}};
@@ -465,6 +514,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant)
     // The scripts are stored with their fields, which only the managed runtime knows.
     LevelScripting scripting;
     LevelScripts scripts(scene, kScriptAssetLocalID);
+    if (deferred && !AddReflectionProbe(scene))
+        return {};
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");

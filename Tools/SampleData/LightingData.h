@@ -68,6 +68,14 @@ inline constexpr float kBeaconRange = 2.0f;
 inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
 inline constexpr float kBeaconIntensity = 0.5f;
 
+// The deferred variants' reflection probe: a box around "LampCube" whose cube texture is one colour; "LampCube" has
+// reflectivity kLampCubeReflect ("_Reflect", which only the deferred shading path reads), so on that path its texels
+// gain kLampCubeReflect times the probe colour.
+inline constexpr float kReflectionProbeSize = 2.5f;
+inline constexpr float kReflectionProbeBlend = 0.25f;
+inline constexpr float kReflectionProbeColour[3] = {0.2f, 0.8f, 0.4f};
+inline constexpr float kLampCubeReflect = 0.25f;
+
 // What the stage draws the scene with: forward with shadows, forward without ("shadows" 0), or "Main Camera" on the
 // deferred shading path or the legacy deferred lighting path, with HDR. The deferred variants add the deferred
 // shaders (the graphics settings' deferred, deferred reflections and legacy deferred shaders,
