@@ -298,7 +298,9 @@ RenderTexture* RenderDeferredLights(RenderLoopContext& context, const DeferredSh
     ShaderPassContext& passContext)
 {
     GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDeviceInstance() : nullptr;
-    if (device == nullptr || setup.material == nullptr || context.camera == nullptr || setup.layerStencilBits == nullptr)
+    // Without a light target (the legacy path makes its own) nothing can be lit.
+    if (device == nullptr || setup.material == nullptr || context.camera == nullptr || setup.layerStencilBits == nullptr ||
+        (!setup.legacy && setup.lightColor == nullptr))
         return setup.lightTexture;
     DeferredLightsRun run(context, setup, passContext, *device);
     run.lightColor = setup.lightColor;
