@@ -154,7 +154,11 @@ TEST(DeferredSplit, ObjectsWithoutDeferredPassesGoForwardUnmarkedAndTakeNoLayer)
     f.params.deferredSubShader = &NoDeferredSubShader;
     f.params.layersExcludedByLights = ~0u;
     dynamic_array<RenderObject> forward(kMemTempJobAlloc);
+    orvan::test::AllocationCounter counter;
     const DeferredSplitResult r = f.Split(forward);
+    // Everything the split allocates is job-temporary.
+    EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
+    EXPECT_EQ(counter.Allocations(), counter.Allocations(kMemTempJobAlloc));
     ASSERT_EQ(forward.size(), 1u);
     EXPECT_EQ(forward[0].nodeIndex, 1);
     EXPECT_EQ(r.forwardMarks[1], 0);
