@@ -44,18 +44,6 @@ constexpr int32_t kLightBufferReadWrite = 1;
 // The render-texture format that stands for the device's default HDR format.
 constexpr int32_t kLegacyHDRFormat = 9;
 
-int32_t LightMaterialSubShader(const Material& material)
-{
-    const Shader* shader = material.GetShader();
-    const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
-    return runtime != nullptr ? runtime->activeSubShader : 0;
-}
-
-int32_t ApplyPass(Material& material, int32_t pass, ShaderPassContext& passContext)
-{
-    return ApplyMaterialPass(&material, pass, &passContext, LightMaterialSubShader(material));
-}
-
 // Half a texel of the shadow texture in the four diagonal directions.
 void WriteShadowOffsets(BuiltinShaderParams& builtins, const RenderTexture& map)
 {
@@ -277,7 +265,7 @@ void RenderDeferredLight(DeferredLightsRun& run, const DeferredLightShadow& entr
         material.SetFloat(names.srcBlend, source);
         material.SetFloat(names.dstBlend, destination);
     }
-    const int32_t channels = ApplyPass(material, passIndex, passContext);
+    const int32_t channels = ApplyDeferredMaterialPass(material, passIndex, passContext);
     const DeferredLightPassStates states = MakeDeferredLightPassStates(shape, bakeClass);
     run.device.ApplyStencilState(run.device.MakeStencilStateObject(states.stencil), int(states.stencilReference));
     run.device.ApplyRasterState(run.device.MakeRasterStateObject(states.raster));
@@ -381,7 +369,7 @@ void DrawScreenRectQuad(GfxDevice& device, RenderLoopCamera& camera, const Vecto
 int32_t SetupLightStencilMarkState(GfxDevice& device, ShaderPassContext& passContext, uint32_t exclude, uint32_t reference)
 {
     Material* material = GetStencilWriteMaterial();
-    const int32_t channels = material != nullptr ? ApplyPass(*material, 0, passContext) : -1;
+    const int32_t channels = material != nullptr ? ApplyDeferredMaterialPass(*material, 0, passContext) : -1;
     const DeferredLightPassStates states = MakeLightStencilMarkStates(exclude, reference);
     device.ApplyBlendState(device.MakeBlendStateObject(states.blend));
     device.ApplyRasterState(device.MakeRasterStateObject(states.raster));

@@ -2,14 +2,27 @@
 
 #include <cstring>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Cameras/ShadowCulling.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/BuiltinResources.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/DeferredDepthTextures.h"
+#include "Runtime/RenderPaths/DeferredObjects.h"
+#include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/RenderPaths/ShadowMapRendering.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -120,6 +133,56 @@ void RunDeferredCameraEvent(RenderLoopContext& context, int event)
     }
     RenderNodeQueue empty(kMemTempJobAlloc);
     context.camera->InvokeCommandBuffers(event, empty);
+}
+
+int32_t ApplyDeferredMaterialPass(Material& material, int32_t pass, ShaderPassContext& passContext)
+{
+    const Shader* shader = material.GetShader();
+    const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
+    return ApplyMaterialPass(&material, pass, &passContext, runtime != nullptr ? runtime->activeSubShader : 0);
+}
+
+Vector4f WriteDeferredFadeAndAmbient(RenderLoopContext& context, float farPlane)
+{
+    Vector4f centre(0, 0, 0, 0);
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    if (context.shadowCullSnapshot.valid)
+        GetShadowFadeSphere(context.shadowCullSnapshot.data, centre, shadowDistance, fadeDistance);
+    if (!IsGfxDeviceCreated())
+        return ComputeDeferredFadeVector(farPlane, shadowDistance, centre.w != 0.0f ? fadeDistance : shadowDistance);
+    BuiltinShaderParams& builtins = GetGfxDeviceInstance().GetBuiltinParams();
+    WriteShadowBuiltinVector(builtins, "orvan_ShadowFadeCenterAndType", centre);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+    {
+        const ColorRGBAf ambient = DeferredAmbientColor(settings->m_AmbientSkyColor, GetActiveColorSpace() == kLinearColorSpace);
+        WriteShadowBuiltinVector(builtins, "orvan_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    return ComputeDeferredFadeVector(farPlane, shadowDistance, centre.w != 0.0f ? fadeDistance : shadowDistance);
+}
+
+bool IsMainLightShadowedDirectional(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightType == kLightDirectional && lights.lights[0].shadowedLightIndex != -1;
+}
+
+void PublishDeferredDepthTexture(RenderTexture& texture, ShaderPassContext& passContext, DeferredPathOutput& output)
+{
+    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    output.depthTexture = &texture;
+    output.depthIsSeparateCopy = true;
+    passContext.properties.SetTextureId(names.cameraDepthTexture, texture.GetTextureID(), 2, 0);
+    passContext.properties.SetTextureId(names.lastCameraDepthTexture, texture.GetTextureID(), 2, 0);
+}
+
+void ResolveAndPublishDeferredDepth(GfxDevice& device, ShaderPassContext& passContext, DeferredPathOutput& output)
+{
+    RenderTexture* resolved = nullptr;
+    TextureID resolvedID = 0;
+    bool hasResolved = false;
+    // The stack's intermediate targets carry 24-bit depth with stencil.
+    ResolveDeferredDepthTexture(device, 2, resolved, resolvedID, hasResolved);
+    if (hasResolved && resolved != nullptr)
+        PublishDeferredDepthTexture(*resolved, passContext, output);
 }
 
 void ForgetDeferredPathResources()

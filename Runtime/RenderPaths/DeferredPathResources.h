@@ -9,8 +9,11 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
+class GfxDevice;
 class Material;
 class Mesh;
+struct ActiveLights;
+struct DeferredPathOutput;
 class RenderTexture;
 struct RenderLoopContext;
 struct ShaderPassContext;
@@ -42,6 +45,19 @@ RenderTexture* DeferredTemporary(int32_t kind, int32_t width, int32_t height, in
 
 // Runs the camera's command buffers of a camera event.
 void RunDeferredCameraEvent(RenderLoopContext& context, int event);
+
+// Applies a pass of the material's active sub-shader; its channels, -1 when nothing was applied.
+int32_t ApplyDeferredMaterialPass(Material& material, int32_t pass, ShaderPassContext& passContext);
+
+// "orvan_ShadowFadeCenterAndType" and "orvan_Ambient" from the camera's shadow data and the render settings; returns
+// the lights' fade vector.
+Vector4f WriteDeferredFadeAndAmbient(RenderLoopContext& context, float farPlane);
+// The main light is a directional light with a shadow this frame.
+bool IsMainLightShadowedDirectional(const ActiveLights& lights);
+// A separate depth texture becomes the path's depth output and "_CameraDepthTexture" / "_LastCameraDepthTexture".
+void PublishDeferredDepthTexture(RenderTexture& texture, ShaderPassContext& passContext, DeferredPathOutput& output);
+// The G-buffer's depth resolved into "Deferred Depth" where the device makes one, then published.
+void ResolveAndPublishDeferredDepth(GfxDevice& device, ShaderPassContext& passContext, DeferredPathOutput& output);
 
 // Forgets every process-wide slot (runtime clean-up and tests).
 void ForgetDeferredPathResources();

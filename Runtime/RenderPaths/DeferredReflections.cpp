@@ -36,13 +36,6 @@ constexpr int32_t kReflectionsKind = 14;
 constexpr int32_t kDefaultHDRFormat = 9;
 constexpr int32_t kCubeDimension = 4;
 
-int32_t ActiveSubShaderOf(const Material& material)
-{
-    const Shader* shader = material.GetShader();
-    const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
-    return runtime != nullptr ? runtime->activeSubShader : 0;
-}
-
 int32_t PassCountOf(const Material& material)
 {
     const Shader* shader = material.GetShader();
@@ -136,7 +129,7 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
         DeviceMatricesState saved;
         SaveDeviceMatrices(saved, *device);
         LoadUnitOrthoProjection(*device, 0.0f, farPlane);
-        const int32_t channels = ApplyMaterialPass(&material, 0, &passContext, ActiveSubShaderOf(material));
+        const int32_t channels = ApplyDeferredMaterialPass(material, 0, passContext);
         device->ApplyDepthState(always);
         device->ApplyStencilState(nonBackground, 128);
         if (channels != -1)
@@ -184,7 +177,7 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
                 DrawMeshRaw(*device, uint32_t(markChannels), *cube, -1, boxMatrix);
             RestoreColorWrites(*device);
         }
-        const int32_t channels = ApplyMaterialPass(&material, 0, &passContext, ActiveSubShaderOf(material));
+        const int32_t channels = ApplyDeferredMaterialPass(material, 0, passContext);
         if (channels != -1)
         {
             if (asQuad)
@@ -232,7 +225,7 @@ void CompositeDeferredReflections(RenderLoopContext& context, Material& material
     DeviceMatricesState saved;
     SaveDeviceMatrices(saved, *device);
     LoadUnitOrthoProjection(*device, 0.0f, context.camera->GetFarClip());
-    const int32_t channels = ApplyMaterialPass(&material, 1, &passContext, ActiveSubShaderOf(material));
+    const int32_t channels = ApplyDeferredMaterialPass(material, 1, passContext);
     if (channels != -1)
         DrawFullScreenQuad(*device, *context.camera, uint32_t(channels));
     RestoreDeviceMatrices(saved);

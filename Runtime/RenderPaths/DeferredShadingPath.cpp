@@ -493,19 +493,8 @@ void DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     ScheduleJobDepends(splitJob, &SplitJob, loop, sortJob);
 
     // Shadow fade.
-    Vector4f fadeCenter(0, 0, 0, 0);
-    float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    if (context.shadowCullSnapshot.valid)
-        GetShadowFadeSphere(context.shadowCullSnapshot.data, fadeCenter, shadowDistance, fadeDistance);
     BuiltinShaderParams& builtins = device->GetBuiltinParams();
-    WriteShadowBuiltinVector(builtins, "orvan_ShadowFadeCenterAndType", fadeCenter);
-    const float secondFade = fadeCenter.w != 0.0f ? fadeDistance : shadowDistance;
-    const Vector4f fade = ComputeDeferredFadeVector(camera.GetFarClip(), shadowDistance, secondFade);
-    if (renderSettings != nullptr)
-    {
-        const ColorRGBAf ambient = DeferredAmbientColor(renderSettings->m_AmbientSkyColor, GetActiveColorSpace() == kLinearColorSpace);
-        WriteShadowBuiltinVector(builtins, "orvan_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
+    const Vector4f fade = WriteDeferredFadeAndAmbient(context, camera.GetFarClip());
 
     if (RenderTexture* target = camera.GetCurrentTarget())
         target->Create();
@@ -549,9 +538,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     const DeferredPropertyNames& names = GetDeferredPropertyNames();
     const RenderPathSteps& steps = GetRenderPathSteps();
     const bool fromGBuffer = steps.depthFromGBuffer != nullptr && steps.depthFromGBuffer();
-    const bool mainShadowed = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightType == kLightDirectional &&
-                              lights.lights[0].shadowedLightIndex != -1;
-    if (fromGBuffer && ((camera.GetDepthTextureMode() & kDeferredDepthMode) != 0 || mainShadowed))
+    if (fromGBuffer && ((camera.GetDepthTextureMode() & kDeferredDepthMode) != 0 || IsMainLightShadowedDirectional(lights)))
     {
         RenderForwardOpaqueDepth(context, camera.GetCurrentTarget(), &forwardObjects, ColorOf(context), depthBuffer,
             (camera.GetDepthTextureMode() & kDeferredDepthMode) != 0);
@@ -561,17 +548,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
             SetRenderTargetsWithLoadStore(*device, 1, &color, depthBuffer, 0, -1, 0, 0);
         }
     }
-    RenderTexture* resolved = nullptr;
-    TextureID resolvedID = 0;
-    bool hasResolved = false;
-    ResolveDeferredDepthTexture(*device, 2, resolved, resolvedID, hasResolved);
-    if (hasResolved)
-    {
-        output.depthTexture = resolved;
-        output.depthIsSeparateCopy = true;
-        passContext->properties.SetTextureId(names.cameraDepthTexture, resolvedID, 2, 0);
-        passContext->properties.SetTextureId(names.lastCameraDepthTexture, resolvedID, 2, 0);
-    }
+    ResolveAndPublishDeferredDepth(*device, *passContext, output);
     for (int32_t i = 0; i < targets.count; ++i)
         if (targets.textures[i] != nullptr)
             passContext->properties.SetTextureId(names.gbufferTextures[i], targets.textures[i]->GetTextureID(), 2, 0);

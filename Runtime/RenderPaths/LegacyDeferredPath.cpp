@@ -109,6 +109,45 @@ void GrowBounds(MinMaxBox& bounds, const AABB& box)
     bounds = MinMaxBox(Min(bounds.m_Min, box.m_Center - box.m_Extent), Max(bounds.m_Max, box.m_Center + box.m_Extent));
 }
 
+// The draw key of one pass of an object; the legacy path compares it whole.
+DeferredDrawKey LegacyDrawKey(const RenderObject& object, const RenderNode& node, const SharedMaterialData* material, const Pass* pass,
+    int32_t subShaderIndex, uint32_t stencilReference)
+{
+    DeferredDrawKey key;
+    key.material = material;
+    key.shader = object.shader;
+    key.pass = pass;
+    key.packedWord = (uint32_t(subShaderIndex) & 0x7FFFu) | (node.HasOddNegativeScale() ? kDeferredKeyMirrored : 0u) |
+                     (node.lodFade > 0.0f ? kDeferredKeyLODFade : 0u);
+    key.lightmapIndices = node.sortKeys.lightmapIndices;
+    key.stencilReference = stencilReference;
+    return key;
+}
+
+// Every key change breaks with reason 1 on this path; an unchanged key breaks on the node's property block.
+int LegacyBreakReason(RenderNodeBatcher& batcher, bool haveKey, const DeferredDrawKey& last, const DeferredDrawKey& key, const RenderNode& node,
+    const RenderObject& object)
+{
+    if (!haveKey || DeferredDrawKeyBreakReason(last, key) != 0)
+        return 1;
+    return CheckPropertyBlockBreak(batcher, GetNodeDrawSheet(node, object.subMeshIndex), node.typeFlags);
+}
+
+// The node's cross-fade keyword and mirroring, then the pass set up for it.
+void SetupLegacyNodePass(RenderNodeBatcher& batcher, ShaderPassContext& passContext, const SharedMaterialData& material, const RenderObject& object,
+    const RenderNode& node, Pass* pass, int32_t passIndex)
+{
+    if (node.lodFade > 0.0f)
+        passContext.keywords.Enable(kLegacyLODCrossfadeKeyword);
+    else
+        passContext.keywords.Disable(kLegacyLODCrossfadeKeyword);
+    SetMirroredSign(batcher.GetBuiltins(), node.HasOddNegativeScale());
+    NodePassMaterial passMaterial = MakeNodePassMaterial(material);
+    if (object.shader != nullptr)
+        passMaterial.shaderInstanceID = object.shader->GetInstanceID();
+    SetupNodePass(batcher, passContext, passMaterial, pass, passIndex, node.typeFlags, false, false);
+}
+
 RenderSurfaceBase* CameraColor(LegacyLoopState& state)
 {
     RenderTexture* target = state.context.camera->GetCurrentTarget();
@@ -175,32 +214,14 @@ RenderTexture* RenderNormalsSpecPass(LegacyLoopState& state, dynamic_array<Rende
             Pass* pass = subShader->passes[p];
             if (pass == nullptr || !LegacyPassOfMode(*pass, *material, kPrepassBaseMode))
                 continue;
-            DeferredDrawKey key;
-            key.material = material;
-            key.shader = object.shader;
-            key.pass = pass;
-            key.packedWord = (uint32_t(subShaderIndex) & 0x7FFFu) | (node.HasOddNegativeScale() ? kDeferredKeyMirrored : 0u) |
-                             (node.lodFade > 0.0f ? kDeferredKeyLODFade : 0u);
-            key.lightmapIndices = node.sortKeys.lightmapIndices;
-            key.stencilReference = DeferredStencilReference(node, lightingMode, state.layers);
-            // Every key change breaks with reason 1 on this path.
-            int reason = !haveKey || DeferredDrawKeyBreakReason(last, key) != 0 ? 1 : 0;
-            if (reason == 0)
-                reason = CheckPropertyBlockBreak(batcher, GetNodeDrawSheet(node, object.subMeshIndex), node.typeFlags);
-            if (reason != 0)
+            const DeferredDrawKey key =
+                LegacyDrawKey(object, node, material, pass, subShaderIndex, DeferredStencilReference(node, lightingMode, state.layers));
+            if (const int reason = LegacyBreakReason(batcher, haveKey, last, key, node, object); reason != 0)
             {
                 batcher.FlushNodeDraws(reason);
                 last = key;
                 haveKey = true;
-                if (node.lodFade > 0.0f)
-                    state.passContext.keywords.Enable(kLegacyLODCrossfadeKeyword);
-                else
-                    state.passContext.keywords.Disable(kLegacyLODCrossfadeKeyword);
-                SetMirroredSign(batcher.GetBuiltins(), node.HasOddNegativeScale());
-                NodePassMaterial passMaterial = MakeNodePassMaterial(*material);
-                if (object.shader != nullptr)
-                    passMaterial.shaderInstanceID = object.shader->GetInstanceID();
-                SetupNodePass(batcher, state.passContext, passMaterial, pass, int32_t(p), node.typeFlags, false, false);
+                SetupLegacyNodePass(batcher, state.passContext, *material, object, node, pass, int32_t(p));
                 device.ApplyStencilState(stencil, int(key.stencilReference | device.GetStencilRefBits()));
             }
             if (receiver)
@@ -294,31 +315,16 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer, b
             Pass* pass = subShader->passes[p];
             if (pass == nullptr || !LegacyPassOfMode(*pass, *material, kPrepassFinalMode))
                 continue;
-            DeferredDrawKey key;
-            key.material = material;
-            key.pass = pass;
-            key.packedWord = (uint32_t(subShaderIndex) & 0x7FFFu) | (node.HasOddNegativeScale() ? kDeferredKeyMirrored : 0u) |
-                             (node.lodFade > 0.0f ? kDeferredKeyLODFade : 0u);
-            key.lightmapIndices = node.sortKeys.lightmapIndices;
-            int reason = !haveKey || DeferredDrawKeyBreakReason(last, key) != 0 ? 1 : 0;
-            if (reason == 0)
-                reason = CheckPropertyBlockBreak(batcher, GetNodeDrawSheet(node, object.subMeshIndex), node.typeFlags);
-            if (reason != 0)
+            // The final pass's key carries no stencil.
+            const DeferredDrawKey key = LegacyDrawKey(object, node, material, pass, subShaderIndex, 0);
+            if (const int reason = LegacyBreakReason(batcher, haveKey, last, key, node, object); reason != 0)
             {
                 batcher.FlushNodeDraws(reason);
                 last = key;
                 haveKey = true;
-                if (node.lodFade > 0.0f)
-                    state.passContext.keywords.Enable(kLegacyLODCrossfadeKeyword);
-                else
-                    state.passContext.keywords.Disable(kLegacyLODCrossfadeKeyword);
-                SetMirroredSign(batcher.GetBuiltins(), node.HasOddNegativeScale());
                 BindRendererLightmaps(batcher.GetBuiltins(), state.lightmaps.data,
                     RendererLightmapIndices{node.GetLightmapIndex(), node.GetRealtimeLightmapIndex()}, state.passContext.keywords, false);
-                NodePassMaterial passMaterial = MakeNodePassMaterial(*material);
-                if (object.shader != nullptr)
-                    passMaterial.shaderInstanceID = object.shader->GetInstanceID();
-                SetupNodePass(batcher, state.passContext, passMaterial, pass, int32_t(p), node.typeFlags, false, false);
+                SetupLegacyNodePass(batcher, state.passContext, *material, object, node, pass, int32_t(p));
             }
             batcher.AddNodeDraw(RenderNodeDrawRecord{uint32_t(object.nodeIndex), object.subMeshIndex, 0});
         }
@@ -358,19 +364,8 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     const bool distanceSort = UsesDeferredDistanceSorting(camera.GetOpaqueSortMode(), false);
     SortLegacyDeferredObjects(opaqueObjects.data(), opaqueObjects.size(), DeferredSortContext{distanceSort, context.nodeQueue->GetNodes()});
 
-    Vector4f fadeCenter(0, 0, 0, 0);
-    float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    if (context.shadowCullSnapshot.valid)
-        GetShadowFadeSphere(context.shadowCullSnapshot.data, fadeCenter, shadowDistance, fadeDistance);
-    const Vector4f fade = ComputeDeferredFadeVector(camera.GetFarClip(), shadowDistance, fadeCenter.w != 0.0f ? fadeDistance : shadowDistance);
-    BuiltinShaderParams& builtins = device->GetBuiltinParams();
-    WriteShadowBuiltinVector(builtins, "orvan_LightmapFade", fade);
-    WriteShadowBuiltinVector(builtins, "orvan_ShadowFadeCenterAndType", fadeCenter);
-    if (const RenderSettings* settings = GetRenderSettingsPtr())
-    {
-        const ColorRGBAf ambient = DeferredAmbientColor(settings->m_AmbientSkyColor, GetActiveColorSpace() == kLinearColorSpace);
-        WriteShadowBuiltinVector(builtins, "orvan_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
+    const Vector4f fade = WriteDeferredFadeAndAmbient(context, camera.GetFarClip());
+    WriteShadowBuiltinVector(device->GetBuiltinParams(), "orvan_LightmapFade", fade);
 
     if (RenderTexture* target = camera.GetCurrentTarget())
         target->Create();
@@ -393,40 +388,22 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     DeferredShadowMaps shadowMaps;
     PrepareDeferredShadowMaps(shadowMaps, lights, results, static_cast<CameraShadowCache*>(context.shadowMapCache), receivers);
 
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
     const RenderPathSteps& steps = GetRenderPathSteps();
     const bool fromGBuffer = steps.depthFromGBuffer != nullptr && steps.depthFromGBuffer();
-    const bool mainShadowed = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightType == kLightDirectional &&
-                              lights.lights[0].shadowedLightIndex != -1;
     if (device->GetRenderer() == ApiKindGLES2)
     {
         dynamic_array<int32_t> order(kMemTempAlloc);
         for (size_t i = 0; i < opaqueObjects.size(); ++i)
             order.push_back(int32_t(i));
         if (RenderTexture* basePass = RenderDeferredBasePassDepth(context, opaqueObjects, order, *passContext))
-        {
-            output.depthTexture = basePass;
-            output.depthIsSeparateCopy = true;
-            passContext->properties.SetTextureId(names.cameraDepthTexture, basePass->GetTextureID(), 2, 0);
-            passContext->properties.SetTextureId(names.lastCameraDepthTexture, basePass->GetTextureID(), 2, 0);
-        }
+            PublishDeferredDepthTexture(*basePass, *passContext, output);
     }
     else
     {
-        if (fromGBuffer && (mainShadowed || (camera.GetDepthTextureMode() & 1u) != 0))
+        if (fromGBuffer && (IsMainLightShadowedDirectional(lights) || (camera.GetDepthTextureMode() & 1u) != 0))
             RenderForwardOpaqueDepth(context, camera.GetCurrentTarget(), &leftovers, normals->GetColorSurface(), CameraDepth(state),
                 (camera.GetDepthTextureMode() & 1u) != 0);
-        RenderTexture* resolved = nullptr;
-        TextureID resolvedID = 0;
-        bool hasResolved = false;
-        ResolveDeferredDepthTexture(*device, 2, resolved, resolvedID, hasResolved);
-        if (hasResolved)
-        {
-            output.depthTexture = resolved;
-            output.depthIsSeparateCopy = true;
-            passContext->properties.SetTextureId(names.cameraDepthTexture, resolvedID, 2, 0);
-            passContext->properties.SetTextureId(names.lastCameraDepthTexture, resolvedID, 2, 0);
-        }
+        ResolveAndPublishDeferredDepth(*device, *passContext, output);
     }
 
     const bool hdr = camera.IsHDRInUse();
