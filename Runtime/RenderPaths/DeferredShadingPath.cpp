@@ -11,6 +11,7 @@
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/Cameras/ShadowCulling.h"
@@ -42,6 +43,7 @@
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
+#include "Runtime/RenderPaths/RendererReflectionProbes.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
@@ -83,6 +85,9 @@ struct DeferredRenderLoop : GfxDeviceAsyncCommandArg
     bool splitFailed = false;
     Vector4f lightmapDecode[2];
     Vector4f ambientSH[7];
+    // The reflection probes as the loop starts, for the nodes' own probes when deferred reflections are off.
+    ReflectionProbeSnapshot probes;
+    bool hasProbes = false;
     // Bit 0 deferred reflections, bit 1 dynamic batching.
     uint8_t flags = 2;
     int32_t shadowMaskMode = 0;
@@ -178,12 +183,21 @@ void GBufferDrawJob(GfxDeviceAsyncCommandArgScratch* base, GfxDeviceAsyncCommand
         sample.texture = GetBlackCubeTextureID();
         sample.hdrDecode = Vector4f(1, 1, 0, 0);
     }
-    if ((loop.flags & 1u) != 0)
+    const bool deferredReflections = (loop.flags & 1u) != 0;
+    // Otherwise each node carries its own probes, the default reflection for nodes without.
+    ReflectionProbeBlend defaults, own;
+    if (deferredReflections)
     {
         ApplyReflectionProbeBlend(batcher, black);
         probeBlend.blend = black;
     }
-    SetAmbientSHRecorded(batcher, passState, loop.ambientSH, true);
+    else if (loop.hasProbes)
+        GetDefaultReflectionProbes(loop.probes, defaults);
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
+    const SceneRenderData* scene = scratch.context->sharedScene;
+    const SceneLightProbes* lightProbes = scene != nullptr && scene->lightProbes.HasProbes() ? &scene->lightProbes : nullptr;
+    ProbeSHState probeSH;
+    InitProbeSHState(probeSH, batcher, passState, renderSettings != nullptr ? &renderSettings->m_RenderingAmbientProbe : nullptr, lightProbes);
 
     DeferredDrawKey last;
     bool haveKey = false;
@@ -208,6 +222,23 @@ void GBufferDrawJob(GfxDeviceAsyncCommandArgScratch* base, GfxDeviceAsyncCommand
         SetLightmapST(lightmapST, node);
         UpdateLODFade(lodFade, node.lodFade);
         const int32_t lightingMode = GetRenderNodeLightingMode(loop.splitParams.lightProbeBits, node, false);
+        const RenderNodeSheetRef* sheet = GetNodeDrawSheet(node, object.subMeshIndex);
+        SetProbeSH(probeSH, node, lightingMode, sheet != nullptr ? static_cast<const ShaderPropertySheet*>(sheet->sheet) : nullptr);
+        if (!deferredReflections && loop.hasProbes)
+        {
+            const ReflectionProbeBlend* blend = &defaults;
+            if (UsesReflectionProbes(node))
+            {
+                GetRenderNodeReflectionProbes(loop.probes, scene != nullptr ? &scene->reflectionProbes : nullptr, scratch.context->objectLists, node,
+                    uint32_t(object.nodeIndex), own);
+                blend = &own;
+            }
+            if (!blend->SameAs(probeBlend.blend))
+            {
+                ApplyReflectionProbeBlend(batcher, *blend);
+                probeBlend.blend = *blend;
+            }
+        }
         const SubShader& subShader = *runtime->subShaders[size_t(subShaderIndex)];
         for (size_t p = 0; p < subShader.passes.size(); ++p)
         {
@@ -501,6 +532,12 @@ void DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     Material* reflections = RefreshDeferredMaterial(GraphicsSettings::kDeferredReflections);
     if (reflections != nullptr && DeferredShaderMode(GraphicsSettings::kDeferredReflections) != 0)
         loop->flags |= 1u;
+    if ((loop->flags & 1u) == 0)
+        if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())
+        {
+            CopyReflectionProbeSnapshot(loop->probes, *registry);
+            loop->hasProbes = true;
+        }
     passContext->applyStencilState = false;
     WriteShadowBuiltinVector(builtins, "orvan_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
 
