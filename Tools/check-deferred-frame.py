@@ -25,9 +25,9 @@ MIN_REFLECTED = 200
 def lighting_checker():
     """The forward checker's scene reading and projection."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-lighting-frame.py")
-    spec = importlib.util.spec_from_file_location("check_lighting_frame", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.util.spec_from_file_location("check_lighting_frame", path)
+    module = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(module)
     return module
 
 
