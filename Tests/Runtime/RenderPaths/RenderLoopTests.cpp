@@ -10,6 +10,7 @@
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
@@ -252,6 +253,25 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
         "The deferred shading path has no device or scene to draw with: its cameras draw their opaque objects forward.",
         "The legacy deferred lighting path has no device or scene to draw with: its cameras draw their opaque objects forward."}));
     EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(RenderLoopTest, WithoutADeferredShaderTheDeferredShadingPathHandsEveryOpaqueObjectBack)
+{
+    ResetRenderPathSteps();
+    GetRenderPathSteps().forward = &RecordForward;
+    const bool madeContext = GetSharedPassContext() == nullptr;
+    if (madeContext)
+        CreateSharedPassContext();
+    AddNode(Vector3f(0, 0, 5), {{1, -1}});
+    AddNode(Vector3f(0, 0, 6), {{1, -1}});
+    orvan::test::LogCapture log;
+    Run(kRenderPathDeferredShading);
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+        "The deferred shading path has no deferred shader in the graphics settings: its cameras draw their opaque objects forward."}));
+    if (madeContext)
+        DestroySharedPassContext();
 }
 
 TEST_F(RenderLoopTest, RenderQueuesSplitTheListsAt2500AndShadowsOnlyNodesAddNothing)
