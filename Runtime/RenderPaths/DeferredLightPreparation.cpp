@@ -5,6 +5,7 @@
 
 #include "Runtime/Cameras/CameraShadowCache.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/RenderSettings.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -137,10 +137,7 @@ Texture* SetLightCookieTexture(const CulledLight& light, Material& material)
             s_SpotCookieID = texture != nullptr ? texture->GetInstanceID() : 0;
         }
     }
-    static FastPropertyName s_LightTexture0;
-    if (!s_LightTexture0.IsValid())
-        InitFastPropertyName(s_LightTexture0, "_LightTexture0");
-    material.SetTexture(s_LightTexture0, texture);
+    material.SetTexture(GetLightTexturePropertyName(), texture);
     return texture;
 }
 

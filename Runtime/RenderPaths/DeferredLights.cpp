@@ -111,7 +111,7 @@ bool SetupLightShadows(DeferredLightsRun& run, const DeferredLightShadow& entry,
     const LightSharedSettings& settings = *light.light;
     Material& material = *run.setup.material;
     BuiltinShaderParams& builtins = run.device.GetBuiltinParams();
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     if (run.qualityShadows == 0 || (entry.shadowMapJob == nullptr && entry.cached == nullptr))
     {
         ClearShadowKeywords(run.passContext.keywords);
@@ -204,7 +204,7 @@ void RenderDeferredLight(DeferredLightsRun& run, const DeferredLightShadow& entr
     const LightSharedSettings& settings = *light.light;
     Material& material = *run.setup.material;
     BuiltinShaderParams& builtins = run.device.GetBuiltinParams();
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     ShaderPassContext& passContext = run.passContext;
 
     SetLightCookieTexture(light, material);
@@ -301,7 +301,7 @@ RenderTexture* RenderDeferredLights(RenderLoopContext& context, const DeferredSh
         run.shadowMaskMixing = quality->shadowmaskMode == 0;
     }
     LoadLightVolumeMeshes();
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     if (setup.normals != nullptr)
     {
         passContext.properties.SetTextureId(names.cameraNormalsTexture, setup.normals->GetTextureID(), 2, 0);

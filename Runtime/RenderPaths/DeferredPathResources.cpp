@@ -67,10 +67,10 @@ DeferredPropertyNames MakeNames()
 }
 }
 
-const DeferredPropertyNames& GetDeferredPropertyNames()
+DeferredPropertyNames GetDeferredPropertyNames()
 {
-    static const DeferredPropertyNames names = MakeNames();
-    return names;
+    // Looked up on each use: a restarted name registry numbers run-time names anew.
+    return MakeNames();
 }
 
 Material* RefreshDeferredMaterial(int32_t builtinKind)
@@ -167,7 +167,7 @@ bool IsMainLightShadowedDirectional(const ActiveLights& lights)
 
 void PublishDeferredDepthTexture(RenderTexture& texture, ShaderPassContext& passContext, DeferredPathOutput& output)
 {
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     output.depthTexture = &texture;
     output.depthIsSeparateCopy = true;
     passContext.properties.SetTextureId(names.cameraDepthTexture, texture.GetTextureID(), 2, 0);

@@ -26,7 +26,7 @@ struct DeferredPropertyNames
     FastPropertyName srcBlend, dstBlend;
 };
 // Registered on first use.
-const DeferredPropertyNames& GetDeferredPropertyNames();
+DeferredPropertyNames GetDeferredPropertyNames();
 
 // The graphics settings' built-in shader materials: 0 deferred shading, 1 deferred reflections,
 // 2 legacy deferred lighting. Null when the setting names no shader.

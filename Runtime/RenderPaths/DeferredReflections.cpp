@@ -100,7 +100,7 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     const DeviceStencilState* noStencil = device->MakeStencilStateObject(MakeNoStencilState());
     device->ApplyStencilState(noStencil, 0);
     Mesh* cube = FindDeferredMesh("Cube.fbx");
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     BuiltinShaderParams& builtins = device->GetBuiltinParams();
     const LightingBuiltins& b = GetLightingBuiltins();
 
@@ -214,7 +214,7 @@ void CompositeDeferredReflections(RenderLoopContext& context, Material& material
     GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDeviceInstance() : nullptr;
     if (device == nullptr || context.camera == nullptr || PassCountOf(material) < 2)
         return;
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     float source = 0.0f, destination = 0.0f;
     ReflectionCompositionBlendFactors(hdr, source, destination);
     material.SetFloat(names.srcBlend, source);

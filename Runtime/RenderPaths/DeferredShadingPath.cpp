@@ -409,7 +409,7 @@ void RenderGBuffer(DeferredRenderLoop& loop, const GBufferTargets& targets, bool
 void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, RenderTexture* lightTarget, RenderSurfaceBase* depthBuffer,
     ShaderPassContext& passContext, GfxDevice& device)
 {
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     device.SetMirroredTransform(false);
     RenderSurfaceBase* color = ColorOf(context);
     SetRenderTargetsWithLoadStore(device, 1, &color, depthBuffer, 0, -1, 0, 0);
@@ -572,7 +572,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     DeferredShadowMaps shadowMaps;
     PrepareDeferredShadowMaps(shadowMaps, lights, results, static_cast<CameraShadowCache*>(context.shadowMapCache), receivers);
 
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     const RenderPathSteps& steps = GetRenderPathSteps();
     const bool fromGBuffer = steps.depthFromGBuffer != nullptr && steps.depthFromGBuffer();
     if (fromGBuffer && ((camera.GetDepthTextureMode() & kDeferredDepthMode) != 0 || IsMainLightShadowedDirectional(lights)))

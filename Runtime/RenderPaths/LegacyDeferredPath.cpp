@@ -241,7 +241,7 @@ RenderTexture* RenderLightBuffer(LegacyLoopState& state, const DeferredShadowMap
     Material* material = RefreshDeferredMaterial(GraphicsSettings::kLegacyDeferred);
     if (material == nullptr)
         return nullptr;
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     state.passContext.properties.SetTextureId(names.cameraNormalsTexture, normals->GetTextureID(), 2, 0);
     state.passContext.properties.SetTextureId(names.lastCameraNormalsTexture, normals->GetTextureID(), 2, 0);
     DeferredLightsSetup setup;
@@ -275,7 +275,7 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer, b
     RenderSurfaceBase* color = CameraColor(state);
     SetRenderTargetsWithLoadStore(device, 1, &color, CameraDepth(state), 0, -1, 0, 0);
     context.camera->ClearCameraTarget();
-    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    const DeferredPropertyNames names = GetDeferredPropertyNames();
     Texture2D* fallback = hdr ? GetBlackTexture() : GetWhiteTexture();
     const TextureID lightID = lightBuffer != nullptr ? lightBuffer->GetTextureID() : fallback != nullptr ? fallback->GetTextureID() : TextureID(0);
     state.passContext.properties.SetTextureId(names.lightBuffer, lightID, 2, 0);
