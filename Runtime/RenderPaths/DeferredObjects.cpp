@@ -24,44 +24,57 @@ uint32_t Bits(float value)
     return bits;
 }
 
-// -1 a first, 1 b first, 0 tied; the steps both orders share up to the unbatched tie-breaks.
-int CompareShared(const DeferredSortContext& context, const RenderObject& a, const RenderObject& b, const RenderNode*& na, const RenderNode*& nb)
+// The steps both orders share, up to the unbatched nodes' distance: kBefore, kAfter, kEqual (both statically
+// batched and alike), or kUnbatchedTie (the caller's own tie-breaks decide).
+enum class SharedOrder
+{
+    kBefore,
+    kAfter,
+    kEqual,
+    kUnbatchedTie,
+};
+
+template <typename T>
+SharedOrder By(const T& a, const T& b)
+{
+    return a < b ? SharedOrder::kBefore : SharedOrder::kAfter;
+}
+
+SharedOrder CompareShared(const DeferredSortContext& context, const RenderObject& a, const RenderObject& b)
 {
     if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey ? -1 : 1;
+        return By(a.sortingKey, b.sortingKey);
     if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
+        return By(a.queue, b.queue);
     if (context.distanceSort)
     {
         const uint32_t ba = Bits(a.sortDistance) >> 24, bb = Bits(b.sortDistance) >> 24;
         if (ba != bb)
-            return ba < bb ? -1 : 1;
+            return By(ba, bb);
     }
-    na = &context.nodes[a.nodeIndex];
-    nb = &context.nodes[b.nodeIndex];
-    const bool aBatched = na->IsStaticBatched(), bBatched = nb->IsStaticBatched();
+    const RenderNode& na = context.nodes[a.nodeIndex];
+    const RenderNode& nb = context.nodes[b.nodeIndex];
+    const bool aBatched = na.IsStaticBatched(), bBatched = nb.IsStaticBatched();
     if (aBatched && bBatched)
     {
         if (a.materialSortKey != b.materialSortKey)
-            return a.materialSortKey < b.materialSortKey ? -1 : 1;
-        if (na->sortKeys.meshID != nb->sortKeys.meshID)
-            return na->sortKeys.meshID < nb->sortKeys.meshID ? -1 : 1;
-        const uint16_t fa = na->sortKeys.staticBatchFirstSubMesh, fb = nb->sortKeys.staticBatchFirstSubMesh;
-        return fa < fb ? -1 : fa > fb ? 1 : 2;
+            return By(a.materialSortKey, b.materialSortKey);
+        if (na.sortKeys.meshID != nb.sortKeys.meshID)
+            return By(na.sortKeys.meshID, nb.sortKeys.meshID);
+        const uint16_t fa = na.sortKeys.staticBatchFirstSubMesh, fb = nb.sortKeys.staticBatchFirstSubMesh;
+        return fa != fb ? By(fa, fb) : SharedOrder::kEqual;
     }
     if (aBatched != bBatched)
-        return aBatched ? -1 : 1;
-    if (na->sortKeys.lightmapIndices != nb->sortKeys.lightmapIndices)
-        return na->sortKeys.lightmapIndices < nb->sortKeys.lightmapIndices ? -1 : 1;
+        return aBatched ? SharedOrder::kBefore : SharedOrder::kAfter;
+    if (na.sortKeys.lightmapIndices != nb.sortKeys.lightmapIndices)
+        return By(na.sortKeys.lightmapIndices, nb.sortKeys.lightmapIndices);
     if (a.materialSortKey != b.materialSortKey)
-        return a.materialSortKey < b.materialSortKey ? -1 : 1;
+        return By(a.materialSortKey, b.materialSortKey);
+    // The larger instancing key first.
     if (a.instancingKey != b.instancingKey)
-        return a.instancingKey > b.instancingKey ? -1 : 1;
-    return 0;
+        return By(b.instancingKey, a.instancingKey);
+    return SharedOrder::kUnbatchedTie;
 }
-
-// 2 from CompareShared: both batched and equal.
-constexpr int kBatchedTie = 2;
 
 uint16_t ProbeValueAfterProxyIndex(const RenderNode& node)
 {
@@ -83,28 +96,20 @@ bool UsesDeferredDistanceSorting(int32_t opaqueSortMode, bool hiddenSurfaceRemov
 
 bool CompareDeferredObjects(const DeferredSortContext& context, const RenderObject& a, const RenderObject& b)
 {
-    const RenderNode* na = nullptr;
-    const RenderNode* nb = nullptr;
-    const int shared = CompareShared(context, a, b, na, nb);
-    if (shared == kBatchedTie)
-        return false;
-    if (shared != 0)
-        return shared < 0;
+    const SharedOrder order = CompareShared(context, a, b);
+    if (order != SharedOrder::kUnbatchedTie)
+        return order == SharedOrder::kBefore;
     return a.sortDistance > b.sortDistance;
 }
 
 bool CompareLegacyDeferredObjects(const DeferredSortContext& context, const RenderObject& a, const RenderObject& b)
 {
-    const RenderNode* na = nullptr;
-    const RenderNode* nb = nullptr;
-    const int shared = CompareShared(context, a, b, na, nb);
-    if (shared == kBatchedTie)
-        return false;
-    if (shared != 0)
-        return shared < 0;
+    const SharedOrder order = CompareShared(context, a, b);
+    if (order != SharedOrder::kUnbatchedTie)
+        return order == SharedOrder::kBefore;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
-    return ProbeValueAfterProxyIndex(*na) > ProbeValueAfterProxyIndex(*nb);
+    return ProbeValueAfterProxyIndex(context.nodes[a.nodeIndex]) > ProbeValueAfterProxyIndex(context.nodes[b.nodeIndex]);
 }
 
 void SortDeferredObjects(RenderObject* objects, size_t count, const DeferredSortContext& context)
