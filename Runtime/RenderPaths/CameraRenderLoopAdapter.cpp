@@ -45,6 +45,11 @@ void CameraRenderLoopAdapter::ClearCameraTarget()
     ClearCamera(m_Camera, false, m_Device);
 }
 
+void CameraRenderLoopAdapter::ClearCameraTargetColour()
+{
+    ClearCamera(m_Camera, true, m_Device);
+}
+
 uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }
 
 void CameraRenderLoopAdapter::InvokeCommandBuffers(int event, RenderNodeQueue& queue)

@@ -25,6 +25,7 @@ public:
     bool HasSkyboxMaterial() const override;
     void DrawSkybox() override;
     void ClearCameraTarget() override;
+    void ClearCameraTargetColour() override;
     uint32_t GetDepthTextureMode() const override;
     void InvokeCommandBuffers(int event, RenderNodeQueue& queue) override;
     void ApplyRenderSetup(int flags) override;

@@ -416,7 +416,8 @@ void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, Ren
     const bool wireframe = device.IsWireframeEnabled();
     device.EnableWireframe(false);
     passContext.properties.SetFloat(names.stencilNonBackground, 128.0f);
-    context.camera->ClearCameraTarget();
+    // Colour only: the pass reads the G-buffer's stencil, and what follows its depth.
+    context.camera->ClearCameraTargetColour();
     if (lightTarget != nullptr)
         passContext.properties.SetTextureId(names.lightBuffer, lightTarget->GetTextureID(), 2, 0);
     else if (Texture2D* white = GetWhiteTexture())

@@ -274,7 +274,8 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer, b
     device.SetMirroredTransform(false);
     RenderSurfaceBase* color = CameraColor(state);
     SetRenderTargetsWithLoadStore(device, 1, &color, CameraDepth(state), 0, -1, 0, 0);
-    context.camera->ClearCameraTarget();
+    // Colour only: the objects are drawn again over the depth of the normals pass.
+    context.camera->ClearCameraTargetColour();
     const DeferredPropertyNames names = GetDeferredPropertyNames();
     Texture2D* fallback = hdr ? GetBlackTexture() : GetWhiteTexture();
     const TextureID lightID = lightBuffer != nullptr ? lightBuffer->GetTextureID() : fallback != nullptr ? fallback->GetTextureID() : TextureID(0);

@@ -50,6 +50,8 @@ public:
     virtual void DrawSkybox() = 0;
     // Clears the camera's part of the current target as its clear flags say.
     virtual void ClearCameraTarget() = 0;
+    // The same for colour alone: the deferred paths' final passes keep the depth and stencil they drew.
+    virtual void ClearCameraTargetColour() { ClearCameraTarget(); }
     // Bit 0 depth, bit 1 depth-normals, bit 2 motion vectors.
     virtual uint32_t GetDepthTextureMode() const = 0;
     // The camera's command buffers of one camera event.

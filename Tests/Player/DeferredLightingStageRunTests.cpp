@@ -1,5 +1,5 @@
 // The lighting scene on the deferred paths in the real player on the small CI screen: stage lighting-deferred (the
-// deferred shading path with HDR) and stage lighting-legacy-deferred (the legacy deferred lighting path) each match the
+// deferred shading path with HDR, and without it with --plain) and stage lighting-legacy-deferred (the legacy deferred lighting path) each match the
 // forward frame of stage lighting where the shaders compute the same lighting, the deferred shading path adding the
 // reflection probe's colour on the reflecting cube; no line says a deferred path cannot draw, and two runs of the
 // deferred shading stage write the same frame.
@@ -25,10 +25,13 @@ class DeferredLightingStageRun : public ::testing::Test
 {
 protected:
     // Writes the stage and plays three frames of it, capturing the last; the log.
-    std::string Play(const std::string& stage, const std::string& name)
+    std::string Play(const std::string& stage, const std::string& name, bool plain = false)
     {
         const std::filesystem::path app = m_Folder.Path() / (name + "-app");
-        EXPECT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, m_Folder.Path() / (name + "-data.log")), 0)
+        std::vector<std::string> data = {stage, app.string()};
+        if (plain)
+            data.push_back("--plain");
+        EXPECT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, data, m_Folder.Path() / (name + "-data.log")), 0)
             << ReadWholeFile(m_Folder.Path() / (name + "-data.log"));
         const std::filesystem::path log = m_Folder.Path() / (name + ".log");
         EXPECT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-seed", "1", "--host-frames", "3",
@@ -61,8 +64,8 @@ protected:
 TEST_F(DeferredLightingStageRun, BothDeferredPathsDrawWhatTheForwardPathDraws)
 {
     Play("lighting", "forward");
-    const std::string logs[3] = {Play("lighting-deferred", "deferred"), Play("lighting-deferred", "again"),
-        Play("lighting-legacy-deferred", "legacy")};
+    const std::string logs[4] = {Play("lighting-deferred", "deferred"), Play("lighting-deferred", "again"),
+        Play("lighting-deferred", "ldr", true), Play("lighting-legacy-deferred", "legacy")};
     for (const std::string& log : logs)
         ExpectCleanLog(log);
     const std::string frame = ReadWholeFile(Frame("deferred"));
@@ -71,6 +74,9 @@ TEST_F(DeferredLightingStageRun, BothDeferredPathsDrawWhatTheForwardPathDraws)
 
     const std::string deferred = Check("forward", "deferred", true);
     EXPECT_EQ(deferred.substr(0, 3), "0: ") << deferred;
+    // Without HDR the lights multiply into G-buffer target 3 and the final pass draws the light into the camera target.
+    const std::string ldr = Check("forward", "ldr", true);
+    EXPECT_EQ(ldr.substr(0, 3), "0: ") << ldr;
     const std::string legacy = Check("forward", "legacy", false);
     EXPECT_EQ(legacy.substr(0, 3), "0: ") << legacy;
     // The checker sees the reflection: the forward frame in its place, or the deferred frame judged without it, fails.

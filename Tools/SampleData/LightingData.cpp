@@ -89,6 +89,12 @@ constexpr uint32_t kShadowsOn = 1;
 constexpr uint32_t kPositionAndNormal = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
+bool IsDeferredVariant(LightingVariant variant)
+{
+    return variant == LightingVariant::kDeferredShading || variant == LightingVariant::kDeferredShadingWithoutHDR ||
+           variant == LightingVariant::kLegacyDeferred;
+}
+
 Quaternionf PitchYaw(float pitch, float yaw)
 {
     return EulerToQuaternion(Vector3f(pitch * kDegrees, yaw * kDegrees, 0.0f), RotationOrder::ZXY);
@@ -251,10 +257,10 @@ bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
     camera->SetFieldOfView(kLightingCameraFieldOfView);
     camera->SetNear(kLightingCameraNear);
     camera->SetFar(kLightingCameraFar);
-    if (variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred)
+    if (IsDeferredVariant(variant))
     {
-        camera->SetRenderingPath(variant == LightingVariant::kDeferredShading ? kDeferredShadingPath : kLegacyDeferredPath);
-        camera->SetAllowHDR(true);
+        camera->SetRenderingPath(variant == LightingVariant::kLegacyDeferred ? kLegacyDeferredPath : kDeferredShadingPath);
+        camera->SetAllowHDR(variant != LightingVariant::kDeferredShadingWithoutHDR);
     }
     return true;
 }
@@ -482,14 +488,14 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     level->shadowResolution = kLowShadowResolution;
     level->shadowCascades = 2;
     level->shadowDistance = 20.0f;
-    if (variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred)
+    if (IsDeferredVariant(variant))
         FillDeferredManagers(managers, *graphics);
 }
 }
 
 DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant)
 {
-    const bool deferred = variant == LightingVariant::kDeferredShading || variant == LightingVariant::kLegacyDeferred;
+    const bool deferred = IsDeferredVariant(variant);
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;

@@ -85,6 +85,8 @@ enum class LightingVariant
     kShadowed,
     kPlain,
     kDeferredShading,
+    // The deferred shading path on a camera without HDR: the light target multiplies and the final pass draws it.
+    kDeferredShadingWithoutHDR,
     kLegacyDeferred,
 };
 

@@ -84,6 +84,10 @@ constexpr const char* kLightFragment =
     "  vec3 light = albedo * _LightColor.rgb * (max(dot(n, l), 0.0) * atten * shadow);\n"
     "#ifndef LEGACY_LIGHT\n"
     "  light = min(light, vec3(1.0));\n"
+    // Without HDR the light target multiplies: each light is stored as exp2(-light).
+    "#ifndef ORVAN_HDR_ON\n"
+    "  light = exp2(-light);\n"
+    "#endif\n"
     "#endif\n"
     "  o_col = vec4(light, 1.0); }\n"
     "#endif\n";
@@ -99,7 +103,7 @@ constexpr const char* kFinalFragment =
     "#ifdef FRAGMENT\n"
     "precision highp float; uniform highp sampler2D _LightBuffer;\n"
     "in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
-    "void main(){ o_col = vec4(texture(_LightBuffer, v_uv).rgb, 1.0); }\n"
+    "void main(){ o_col = vec4(-log2(max(texture(_LightBuffer, v_uv).rgb, vec3(1.0 / 1024.0))), 1.0); }\n"
     "#endif\n";
 
 // A probe's colour where the G-buffer says the surface reflects (target 1's alpha), nothing elsewhere.
@@ -117,7 +121,11 @@ constexpr const char* kComposeFragment =
     "#ifdef FRAGMENT\n"
     "precision highp float; uniform highp sampler2D _CameraReflectionsTexture;\n"
     "layout(location = 0) out highp vec4 o_col;\n"
-    "void main(){ o_col = vec4(texture(_CameraReflectionsTexture, gl_FragCoord.xy / vec2(textureSize(_CameraReflectionsTexture, 0))).rgb, 0.0); }\n"
+    "void main(){ vec3 r = texture(_CameraReflectionsTexture, gl_FragCoord.xy / vec2(textureSize(_CameraReflectionsTexture, 0))).rgb;\n"
+    "#ifndef ORVAN_HDR_ON\n"
+    "  r = exp2(-r);\n"
+    "#endif\n"
+    "  o_col = vec4(r, 0.0); }\n"
     "#endif\n";
 
 constexpr const char* kStencilWriteText =
@@ -235,6 +243,10 @@ void AddLightVariants(std::vector<DeferredVariant>& variants, int pass, bool leg
         if (legacy)
             keywords.insert(keywords.begin(), "LEGACY_LIGHT");
         variants.push_back(DeferredVariant{pass, keywords, text, {kDeferredPositionChannel, kDeferredNormalChannel}});
+        if (legacy)
+            continue;
+        keywords.push_back("ORVAN_HDR_ON");
+        variants.push_back(DeferredVariant{pass, keywords, text, {kDeferredPositionChannel, kDeferredNormalChannel}});
     }
 }
 }
@@ -267,7 +279,8 @@ std::vector<uint8_t> SampleLegacyDeferredShaderBytes()
 std::vector<uint8_t> SampleDeferredReflectionsShaderBytes()
 {
     const std::vector<DeferredVariant> variants = {DeferredVariant{0, {}, std::string(kLightVertex) + kReflectionFragment, {kDeferredPositionChannel, kDeferredNormalChannel}},
-        DeferredVariant{1, {}, std::string(kLightVertex) + kComposeFragment, {kDeferredPositionChannel, kDeferredNormalChannel}}};
+        DeferredVariant{1, {}, std::string(kLightVertex) + kComposeFragment, {kDeferredPositionChannel, kDeferredNormalChannel}},
+        DeferredVariant{1, {"ORVAN_HDR_ON"}, std::string(kLightVertex) + kComposeFragment, {kDeferredPositionChannel, kDeferredNormalChannel}}};
     return WriteShader(kSampleDeferredReflectionsShaderName, {LightingPass(kDeferredCompareLessEqual, true, 1.0f, 0.0f), LightingPass(kDeferredCompareAlways, true, 1.0f, 1.0f)},
         variants, true);
 }

@@ -104,7 +104,14 @@ constexpr const char* kDeferredFragment =
     "layout(location = 0) out mediump vec4 o_albedo; layout(location = 1) out mediump vec4 o_specular;\n"
     "layout(location = 2) out highp vec4 o_normal; layout(location = 3) out highp vec4 o_emission;\n"
     "void main(){ o_albedo = vec4(_Color.rgb, 1.0); o_specular = vec4(0.0, 0.0, 0.0, _Reflect);\n"
-    "  o_normal = vec4(normalize(v_normal) * 0.5 + 0.5, 1.0); o_emission = vec4(0.0); }\n"
+    "  o_normal = vec4(normalize(v_normal) * 0.5 + 0.5, 1.0);\n"
+    // No emission: 0 in an HDR light target, exp2(-0) in the multiplied one of a camera without HDR.
+    "#ifdef ORVAN_HDR_ON\n"
+    "  o_emission = vec4(0.0);\n"
+    "#else\n"
+    "  o_emission = vec4(1.0);\n"
+    "#endif\n"
+    "}\n"
     "#endif\n";
 
 // The legacy deferred path's normals, then the colour lit by its light buffer (HDR: the light itself).
@@ -140,6 +147,7 @@ const LitShaderVariant kVariants[] = {
     {2, {}},
     {2, {"SHADOWS_CUBE"}},
     {3, {}},
+    {3, {"ORVAN_HDR_ON"}},
     {4, {}},
     {5, {}},
 };

@@ -197,9 +197,11 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
         return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed));
-    // The lighting scene through the deferred shading path, and through the legacy deferred lighting path.
+    // The lighting scene through the deferred shading path (--plain: without HDR), and through the legacy deferred
+    // lighting path.
     if (stage == "lighting-deferred")
-        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kDeferredShading));
+        return WriteDataFolder(appFolder,
+            MakeLightingData(session, options.plain ? LightingVariant::kDeferredShadingWithoutHDR : LightingVariant::kDeferredShading));
     if (stage == "lighting-legacy-deferred")
         return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kLegacyDeferred));
     if (stage == "imgui")
