@@ -2,7 +2,7 @@
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
 # and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else game: the game itself) to
 # out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics (--jobs also
-# level), --plain draws stage effects' cells without their effects (stage lighting: without shadows; stages postfx and level-postfx keep their effects off), --audio-fixtures adds stage level's audio fixtures. Player options are passed on; without any, it runs 120 frames
+# level), --plain draws stage effects' cells without their effects (stage lighting: without shadows; stage lighting-deferred: without HDR; stages postfx and level-postfx keep their effects off), --audio-fixtures adds stage level's audio fixtures. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
@@ -38,7 +38,7 @@ stage options (for the sample-data tool):
   --count N     sprites or boxes of stages sprites and physics (1 to 100000, default 1000)
   --moving      stage sprites moves every sprite each frame
   --jobs        stages physics and level step their worlds in jobs
-  --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stages postfx and level-postfx keep every effect off
+  --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows, stage lighting-deferred without HDR; stages postfx and level-postfx keep every effect off
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
   --services    stage level turns analytics and crash reporting on at loopback endpoints and writes their canned answers to out/app/services.json
                 (and a Game Center for --host-gamekit to out/app/gamecenter.json)

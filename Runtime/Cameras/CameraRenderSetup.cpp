@@ -51,7 +51,8 @@ bool IsHDRTargetFormat(int32_t format)
 {
     switch (format)
     {
-    case 2: case 11: case 12: case 13: case 14: case 15: case 22: return true;
+    // 9 stands for the device's default HDR format (an HDR camera's intermediate target asks for it).
+    case 2: case 9: case 11: case 12: case 13: case 14: case 15: case 22: return true;
     default: return false;
     }
 }

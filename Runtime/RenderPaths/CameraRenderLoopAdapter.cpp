@@ -45,6 +45,11 @@ void CameraRenderLoopAdapter::ClearCameraTarget()
     ClearCamera(m_Camera, false, m_Device);
 }
 
+void CameraRenderLoopAdapter::ClearCameraTargetColour()
+{
+    ClearCamera(m_Camera, true, m_Device);
+}
+
 uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }
 
 void CameraRenderLoopAdapter::InvokeCommandBuffers(int event, RenderNodeQueue& queue)
@@ -72,6 +77,17 @@ Matrix4x4f CameraRenderLoopAdapter::GetStereoViewMatrix(int) const { return m_Ca
 
 RenderTexture* CameraRenderLoopAdapter::GetCurrentTarget() const { return m_Camera.m_CurrentTargetTexture; }
 void CameraRenderLoopAdapter::SetCurrentTarget(RenderTexture* texture) { m_Camera.m_CurrentTargetTexture = texture; }
+bool CameraRenderLoopAdapter::IsHDRInUse() const { return m_Camera.m_HDRTarget; }
+float CameraRenderLoopAdapter::GetNearClip() const { return m_Camera.GetNear(); }
+float CameraRenderLoopAdapter::GetFarClip() const { return m_Camera.GetFar(); }
+Matrix4x4f CameraRenderLoopAdapter::GetCameraToWorldMatrix() const { return m_Camera.GetCameraToWorldMatrix(); }
+Vector3f CameraRenderLoopAdapter::ViewportToWorldPoint(const Vector3f& point) const { return m_Camera.ViewportToWorldPoint(point); }
+
+RenderSurfaceBase* CameraRenderLoopAdapter::GetExplicitDepthBuffer() const
+{
+    // Only target buffers set together with their colour make an explicit depth buffer.
+    return m_Camera.m_TargetColorBuffers[0] != nullptr ? m_Camera.m_TargetDepthBuffer : nullptr;
+}
 
 void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, CullResults& results)
 {

@@ -25,6 +25,7 @@ public:
     bool HasSkyboxMaterial() const override;
     void DrawSkybox() override;
     void ClearCameraTarget() override;
+    void ClearCameraTargetColour() override;
     uint32_t GetDepthTextureMode() const override;
     void InvokeCommandBuffers(int event, RenderNodeQueue& queue) override;
     void ApplyRenderSetup(int flags) override;
@@ -39,6 +40,12 @@ public:
     int GetTemporaryTextureStereoMode() const override { return 0; }
     RenderTexture* GetCurrentTarget() const override;
     void SetCurrentTarget(RenderTexture* texture) override;
+    bool IsHDRInUse() const override;
+    float GetNearClip() const override;
+    float GetFarClip() const override;
+    Matrix4x4f GetCameraToWorldMatrix() const override;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const override;
+    RenderSurfaceBase* GetExplicitDepthBuffer() const override;
 
 private:
     Camera& m_Camera;

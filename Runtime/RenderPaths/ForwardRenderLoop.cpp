@@ -27,6 +27,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
+#include "Runtime/RenderPaths/LightmapSnapshot.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
 #include "Runtime/RenderPaths/RenderItemOrders.h"
@@ -256,31 +257,6 @@ const TextureBindingRecord* BindingOrNull(const TextureBindingRecord& binding)
     return binding.textureID != 0 ? &binding : nullptr;
 }
 
-TextureID TextureIdOf(int32_t instanceID)
-{
-    const Texture* texture = instanceID != 0 ? dynamic_object_cast<Texture>(InstanceIdToObject(instanceID)) : nullptr;
-    return texture != nullptr ? texture->GetTextureID() : TextureID(0);
-}
-
-// The baked lightmaps and the realtime ones realtime GI published, one entry per atlas.
-void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
-{
-    loop.bakedLightmaps.clear();
-    loop.dynamicLightmaps.clear();
-    loop.lightmaps = LightmapTextureData();
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    if (settings == nullptr)
-        return;
-    for (const LightmapData& data : settings->m_Lightmaps)
-        loop.bakedLightmaps.push_back(LightmapTextureEntry{TextureIdOf(data.m_Lightmap), TextureIdOf(data.m_DirLightmap), TextureIdOf(data.m_ShadowMask)});
-    loop.lightmaps.lightmapsMode = settings->m_LightmapsMode;
-    loop.lightmaps.baked = loop.bakedLightmaps.data();
-    loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
-    for (const LightmapTextureIDs& published : settings->GetLightingData().m_RealtimeTextures)
-        loop.dynamicLightmaps.push_back(LightmapTextureEntry{TextureID(published.lightmap), TextureID(published.directional), 0});
-    loop.lightmaps.dynamic = loop.dynamicLightmaps.data();
-    loop.lightmaps.dynamicCount = uint32_t(loop.dynamicLightmaps.size());
-}
 
 // The node's probes among the camera's visible ones, and their blend.
 void NodeReflectionProbeBlend(const ForwardShaderRenderLoop& loop, int32_t nodeIndex, const RenderNode& node, ReflectionProbeBlend& out)
@@ -322,7 +298,7 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     loop->lightBlockOffsets.reserve(list.size());
     loop->lightBlocks.reserve(list.size() * kForwardLightBlockReserve);
     loop->shadowProjection = level != nullptr ? level->shadowProjection : 0;
-    TakeLightmapSnapshot(*loop);
+    TakeLightmapSnapshot(loop->lightmaps);
     if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())
     {
         CopyReflectionProbeSnapshot(loop->probes, *registry);
@@ -654,7 +630,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             }
             else
                 SetupVertexLightConstants(0, nullptr, lightState);
-            BindRendererLightmaps(batcher.GetBuiltins(), loop.lightmaps, RendererLightmapIndices{node.GetLightmapIndex(), node.GetRealtimeLightmapIndex()},
+            BindRendererLightmaps(batcher.GetBuiltins(), loop.lightmaps.data, RendererLightmapIndices{node.GetLightmapIndex(), node.GetRealtimeLightmapIndex()},
                 passContext.keywords, false);
             SetupNodePass(batcher, passContext, passMaterial, entry.pass, passIndex, node.typeFlags, multiPass, false);
             if (lightMode == kForwardLightModeForwardBase)

@@ -15,6 +15,7 @@
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
+#include "Runtime/RenderPaths/LightmapSnapshot.h"
 #include "Runtime/Cameras/RenderItems.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -61,9 +62,7 @@ struct ForwardShaderRenderLoop
     bool vertexLit = false;
     uint8_t loopFlags = 0;
     // The scene's lightmaps as the loop starts, for the nodes' lightmap keywords and textures.
-    dynamic_array<LightmapTextureEntry> bakedLightmaps{kMemTempJobAlloc};
-    dynamic_array<LightmapTextureEntry> dynamicLightmaps{kMemTempJobAlloc};
-    LightmapTextureData lightmaps;
+    LightmapSnapshot lightmaps;
     // The reflection probes as the loop starts, when the probe registry exists.
     ReflectionProbeSnapshot probes;
     bool hasProbes = false;

@@ -43,6 +43,8 @@ void WriteBlend(BuiltinShaderParams& builtins, RenderNodeBatcher* recorder, cons
     }
 }
 
+}
+
 void WriteBuiltinTextureSlot(BuiltinShaderParams& builtins, int32_t position, TextureID texture, int32_t dimension)
 {
     TextureValueFields entry;
@@ -51,7 +53,6 @@ void WriteBuiltinTextureSlot(BuiltinShaderParams& builtins, int32_t position, Te
     entry.dimension = dimension;
     std::memcpy(builtins.texEnvs[position], &entry, sizeof(entry));
     builtins.changed = 1;
-}
 }
 
 void SetMirroredSign(BuiltinShaderParams& builtins, bool mirrored)

@@ -20,6 +20,8 @@ constexpr int kBreakReasonPerDrawValue = 1;
 constexpr int kBreakReasonReflectionProbes = 17;
 
 void SetMirroredSign(BuiltinShaderParams& builtins, bool mirrored);
+// A built-in texture slot (its texture and dimension), marking the block changed.
+void WriteBuiltinTextureSlot(BuiltinShaderParams& builtins, int32_t position, TextureID texture, int32_t dimension);
 void SetAmbientSH(BuiltinShaderParams& builtins, ShaderPassContext& context, const Vector4f (&sh)[7], bool enable);
 void SetAmbientSHRecorded(RenderNodeBatcher& batcher, ShaderPassContext& context, const Vector4f (&sh)[7], bool enable);
 

@@ -25,6 +25,7 @@
 struct CullResults;
 class RenderNodeQueue;
 class RenderTexture;
+struct RenderSurfaceBase;
 struct SceneRenderData;
 struct ShaderPassContext;
 
@@ -49,6 +50,8 @@ public:
     virtual void DrawSkybox() = 0;
     // Clears the camera's part of the current target as its clear flags say.
     virtual void ClearCameraTarget() = 0;
+    // The same for colour alone: the deferred paths' final passes keep the depth and stencil they drew.
+    virtual void ClearCameraTargetColour() { ClearCameraTarget(); }
     // Bit 0 depth, bit 1 depth-normals, bit 2 motion vectors.
     virtual uint32_t GetDepthTextureMode() const = 0;
     // The camera's command buffers of one camera event.
@@ -68,6 +71,25 @@ public:
     // The render texture the camera draws into now (null: the back buffer).
     virtual RenderTexture* GetCurrentTarget() const { return nullptr; }
     virtual void SetCurrentTarget(RenderTexture*) {}
+
+    // What the deferred paths read beside the above.
+    // The current target is a half or float texture.
+    virtual bool IsHDRInUse() const { return false; }
+    virtual float GetNearClip() const { return 0.3f; }
+    virtual float GetFarClip() const { return 1000.0f; }
+    virtual Matrix4x4f GetCameraToWorldMatrix() const
+    {
+        Matrix4x4f m;
+        m.SetIdentity();
+        return m;
+    }
+    // A viewport point (x, y in 0..1, z the distance) in world space.
+    virtual Vector3f ViewportToWorldPoint(const Vector3f& point) const { return point; }
+    // The depth buffer set with the camera's target buffers, null for none.
+    virtual RenderSurfaceBase* GetExplicitDepthBuffer() const { return nullptr; }
+    // 0 by default, 1 front to back, 2 none.
+    virtual int32_t GetOpaqueSortMode() const { return 0; }
+    virtual bool ClearsStencilAfterLightingPass() const { return false; }
 };
 
 struct RenderLoopContext;

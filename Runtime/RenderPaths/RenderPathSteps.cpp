@@ -12,6 +12,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/DeferredShadingPath.h"
+#include "Runtime/RenderPaths/LegacyDeferredPath.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/ImageEffectChain.h"
 #include "Runtime/RenderPaths/MotionVectorPass.h"
@@ -47,15 +49,6 @@ RenderPathSteps MakeDefaultSteps()
 }
 
 RenderPathSteps s_Steps = MakeDefaultSteps();
-
-// Without a deferred path every opaque object goes back to the forward path, which draws it as
-// leftovers, so a camera set to a deferred path still shows its opaque objects.
-void HandEverythingBack(dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, DeferredPathOutput& output)
-{
-    for (const RenderObject& object : opaque)
-        leftovers.push_back(object);
-    output = DeferredPathOutput();
-}
 }
 
 RenderPathSteps& GetRenderPathSteps()
@@ -76,18 +69,16 @@ void RunForwardRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     PrepareForwardLoop(context, list, results, opaque, leftover, kind == kForwardOpaqueClearsCamera, flags & kForwardLeftoversFlag);
 }
 
-void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
-    DeferredPathOutput& output)
+void RenderDeferredShadingPath(RenderLoopContext& context, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers,
+    CullResults& results, DeferredPathOutput& output)
 {
-    LogMessageOnce("The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.", kLog, 0);
-    HandEverythingBack(opaque, leftovers, output);
+    DoDeferredRenderLoop(context, opaque, leftovers, results, output);
 }
 
-void RenderLegacyDeferredPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
-    DeferredPathOutput& output)
+void RenderLegacyDeferredPath(RenderLoopContext& context, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers,
+    CullResults& results, DeferredPathOutput& output)
 {
-    LogMessageOnce("The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward.", kLog, 0);
-    HandEverythingBack(opaque, leftovers, output);
+    DoLegacyDeferredRenderLoop(context, opaque, leftovers, results, output);
 }
 
 void RenderMotionVectors(RenderLoopContext& context, CullResults&)

@@ -1,8 +1,8 @@
 #pragma once
-// The passes the dispatcher runs, one entry each. Each entry starts at its pass's own function;
-// a pass that is not part of this engine yet does nothing there (the deferred paths hand every
-// opaque object back to the forward path, which draws them). The owners of the passes replace
-// their entries when they start; tests replace them with recorders.
+// The passes the dispatcher runs, one entry each. Each entry starts at its pass's own function
+// (a deferred path that cannot draw hands every opaque object back to the forward path, which
+// draws them). The owners of the passes replace their entries when they start; tests replace them
+// with recorders.
 #include <cstdint>
 
 #include "Runtime/Cameras/ImageFilterLists.h"

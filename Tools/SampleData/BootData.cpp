@@ -214,7 +214,7 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         variation.firstSceneWritten();
     if (variation.bootConfig)
         files["boot.config"] = BytesOf(variation.bootConfigText.c_str());
-    if (!AddDefaultResourceShaders(session, files))
+    if (!AddDefaultResourceShaders(session, files, variation.addDefaultResources))
         return {};
     return files;
 }

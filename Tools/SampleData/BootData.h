@@ -84,6 +84,8 @@ struct BootDataVariation
     // Further player settings, once the ones above are written.
     std::function<void(PlayerSettings& settings)> adjustPlayerSettings;
     std::function<bool(SampleFileBuilder& assets, PreloadData& preload)> addAssets;
+    // Further built-in resources of the stage (false fails the stage).
+    std::function<bool(SampleFileBuilder& resources)> addDefaultResources;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

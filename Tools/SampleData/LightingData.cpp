@@ -1,14 +1,18 @@
 #include "Tools/SampleData/LightingData.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightProbes.h"
+#include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
@@ -20,6 +24,7 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Game/PostProcessing/PostEffectConfigs.h"
@@ -31,7 +36,9 @@
 #include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleDeferredShaders.h"
 #include "Tools/SampleData/SampleHaloShader.h"
+#include "Tools/SampleData/SampleLightVolumeMeshes.h"
 #include "Tools/SampleData/SampleLitShader.h"
 #include "Tools/SampleData/SampleProbeLitShader.h"
 #include "Tools/SampleData/SampleRendererFields.h"
@@ -52,6 +59,11 @@ constexpr int64_t kLampCubeMaterialLocalID = 904;
 constexpr int64_t kProbeLitShaderLocalID = 905;
 constexpr int64_t kProbeSphereMaterialLocalID = 906;
 constexpr int64_t kHaloShaderLocalID = 907;
+constexpr int64_t kDeferredShadingShaderLocalID = 908;
+constexpr int64_t kLegacyDeferredShaderLocalID = 909;
+constexpr int64_t kDeferredReflectionsShaderLocalID = 910;
+constexpr int64_t kStencilWriteShaderLocalID = 911;
+constexpr int64_t kReflectionCubemapLocalID = 912;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -65,7 +77,10 @@ constexpr int64_t kLightProbesLocalID = 700;
 constexpr int64_t kProbeSphereLocalID = 800;
 constexpr int64_t kWatchCameraLocalID = 1000;
 constexpr int64_t kBeaconLocalID = 1100;
+constexpr int64_t kReflectionProbeLocalID = 1200;
 constexpr uint32_t kCameraClearNothing = 4;
+constexpr int32_t kLegacyDeferredPath = 2;
+constexpr int32_t kDeferredShadingPath = 3;
 
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
 constexpr int32_t kCustomShaderMode = 2;
@@ -75,6 +90,12 @@ constexpr int32_t kLowShadowResolution = 0;
 constexpr uint32_t kShadowsOn = 1;
 constexpr uint32_t kPositionAndNormal = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+bool IsDeferredVariant(LightingVariant variant)
+{
+    return variant == LightingVariant::kDeferredShading || variant == LightingVariant::kDeferredShadingWithoutHDR ||
+           variant == LightingVariant::kLegacyDeferred;
+}
 
 Quaternionf PitchYaw(float pitch, float yaw)
 {
@@ -224,7 +245,7 @@ bool AddLights(SampleFileBuilder& scene)
     return true;
 }
 
-bool AddLightingCamera(SampleFileBuilder& scene)
+bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
 {
     GameObject* gameObject = AddObject(scene, kMainCameraGameObjectLocalID, "Main Camera",
         Vector3f(kLightingCameraPosition[0], kLightingCameraPosition[1], kLightingCameraPosition[2]), PitchYaw(kLightingCameraPitch, 0.0f));
@@ -238,10 +259,16 @@ bool AddLightingCamera(SampleFileBuilder& scene)
     camera->SetFieldOfView(kLightingCameraFieldOfView);
     camera->SetNear(kLightingCameraNear);
     camera->SetFar(kLightingCameraFar);
+    if (IsDeferredVariant(variant))
+    {
+        camera->SetRenderingPath(variant == LightingVariant::kLegacyDeferred ? kLegacyDeferredPath : kDeferredShadingPath);
+        camera->SetAllowHDR(variant != LightingVariant::kDeferredShadingWithoutHDR);
+    }
     return true;
 }
 
-bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color, int64_t shaderLocalID = kLitShaderLocalID)
+bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& color, int64_t shaderLocalID = kLitShaderLocalID,
+    float reflect = 0.0f)
 {
     Material* material = assets.Create<Material>(localID);
     if (material == nullptr)
@@ -251,6 +278,12 @@ bool AddMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, c
     FastPropertyName property;
     InitFastPropertyName(property, "_Color");
     material->GetSavedProperties().m_Colors[property] = color;
+    if (reflect != 0.0f)
+    {
+        FastPropertyName reflectProperty;
+        InitFastPropertyName(reflectProperty, "_Reflect");
+        material->GetSavedProperties().m_Floats[reflectProperty] = reflect;
+    }
     return true;
 }
 
@@ -268,12 +301,63 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     assets.SetWrittenData(kProbeLitShaderLocalID, SampleProbeLitShaderBytes());
     if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
         !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
-        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f)) ||
+        !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f), kLitShaderLocalID, kLampCubeReflect) ||
         !AddMaterial(assets, kProbeSphereMaterialLocalID, "ProbeSphere", ColorRGBAf(1, 1, 1, 1), kProbeLitShaderLocalID))
         return false;
     for (int64_t localID : {kLitShaderLocalID, kScreenShadowShaderLocalID, kFloorMaterialLocalID, kSunCubeMaterialLocalID, kLampCubeMaterialLocalID,
              kProbeLitShaderLocalID, kProbeSphereMaterialLocalID, kHaloShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+// Four by four texels of the probe colour on each face.
+bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+{
+    constexpr int32_t kSide = 4;
+    Cubemap* cube = assets.Create<Cubemap>(kReflectionCubemapLocalID);
+    if (cube == nullptr || !cube->InitTexture(kSide, kSide, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
+        return false;
+    cube->SetName("ProbeColour");
+    TexturePixelStore* store = cube->GetTexData();
+    const size_t texels = size_t(6 * kSide * kSide);
+    if (store == nullptr || store->pixels.size() < texels * 4)
+        return false;
+    for (size_t texel = 0; texel < texels; ++texel)
+        for (size_t channel = 0; channel < 4; ++channel)
+            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(kReflectionProbeColour[channel] * 255.0f) : 255);
+    preload.GetAssets().push_back(assets.InstanceIDOf(kReflectionCubemapLocalID));
+    return true;
+}
+
+bool AddReflectionProbe(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = AddObject(scene, kReflectionProbeLocalID, "LampProbe", Vector3f(kLampCubeCentre[0], kLampCubeCentre[1], kLampCubeCentre[2]),
+        Quaternionf(0, 0, 0, 1));
+    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(kReflectionProbeLocalID + 2) : nullptr;
+    if (probe == nullptr)
+        return false;
+    probe->m_Mode = ReflectionProbe::kModeCustom;
+    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kReflectionCubemapLocalID);
+    probe->m_BoxSize = Vector3f(kReflectionProbeSize, kReflectionProbeSize, kReflectionProbeSize);
+    probe->m_BlendDistance = kReflectionProbeBlend;
+    gameObject->AppendComponentNoAwake(*probe);
+    return true;
+}
+
+bool AddDeferredAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    if (!AddReflectionCubemap(assets, preload))
+        return false;
+    const std::pair<int64_t, std::vector<uint8_t> (*)()> shaders[] = {{kDeferredShadingShaderLocalID, &SampleDeferredShadingShaderBytes},
+        {kLegacyDeferredShaderLocalID, &SampleLegacyDeferredShaderBytes}, {kDeferredReflectionsShaderLocalID, &SampleDeferredReflectionsShaderBytes},
+        {kStencilWriteShaderLocalID, &StencilWriteShaderBytes}};
+    for (const auto& [localID, bytes] : shaders)
+    {
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, bytes());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
     return true;
 }
 
@@ -364,8 +448,27 @@ bool AddWatchCamera(SampleFileBuilder& scene, LevelScripts& scripts)
     return true;
 }
 
-void FillLightingManagers(SampleFileBuilder& managers, bool plain)
+void FillDeferredManagers(SampleFileBuilder& managers, GraphicsSettings& graphics)
 {
+    TestPathPersistentManager& ids = managers.Session().Manager();
+    const std::pair<int, int64_t> settings[] = {{GraphicsSettings::kDeferred, kDeferredShadingShaderLocalID},
+        {GraphicsSettings::kDeferredReflections, kDeferredReflectionsShaderLocalID}, {GraphicsSettings::kLegacyDeferred, kLegacyDeferredShaderLocalID}};
+    for (const auto& [kind, localID] : settings)
+    {
+        BuiltinShaderSettings& entry = graphics.GetBuiltinShaderSettings(kind);
+        entry.m_Mode = kCustomShaderMode;
+        entry.m_Shader = ids.GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, localID);
+    }
+    // The camera stack keeps HDR values only where the tier allows them.
+    for (int tier = 0; tier < 3; ++tier)
+        graphics.GetTierSettings(tier).useHDR = true;
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
+        mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kStencilWriteShaderLocalID), kStencilWriteShaderName);
+}
+
+void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
+{
+    const bool plain = variant == LightingVariant::kPlain;
     auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
     auto* quality = dynamic_cast<QualitySettings*>(InstanceIdToObject(managers.InstanceIDOf(kQualitySettingsIndex + 1)));
     QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
@@ -387,27 +490,33 @@ void FillLightingManagers(SampleFileBuilder& managers, bool plain)
     level->shadowResolution = kLowShadowResolution;
     level->shadowCascades = 2;
     level->shadowDistance = 20.0f;
+    if (IsDeferredVariant(variant))
+        FillDeferredManagers(managers, *graphics);
 }
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, bool plain, bool depthView)
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView)
 {
+    const bool deferred = IsDeferredVariant(variant);
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [plain, depthView](SampleFileBuilder& managers) {
-        FillLightingManagers(managers, plain);
+    variation.fillManagers = [variant, depthView](SampleFileBuilder& managers) {
+        FillLightingManagers(managers, variant);
         if (depthView)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [depthView](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && (!depthView || AddPostProcessingStageShaders(assets, preload));
+    variation.addAssets = [deferred, depthView](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload)) &&
+               (!depthView || AddPostProcessingStageShaders(assets, preload));
     };
+    if (deferred)
+        variation.addDefaultResources = AddLightVolumeMeshes;
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};
     SampleFileBuilder scene(session, "level0");
-    if (!AddLightingCamera(scene) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
+    if (!AddLightingCamera(scene, variant) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
         !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene))
         return {};
@@ -418,6 +527,8 @@ DataFiles MakeLightingData(SampleDataSession& session, bool plain, bool depthVie
     // The scripts are stored with their fields, which only the managed runtime knows.
     LevelScripting scripting;
     LevelScripts scripts(scene, kScriptAssetLocalID);
+    if (deferred && !AddReflectionProbe(scene))
+        return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))))

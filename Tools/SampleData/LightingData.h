@@ -3,6 +3,7 @@
 // renderers with "Sample/Lit", casting and receiving shadows. "Sun", a directional light with soft shadows in two
 // cascades, shadows "SunCube"; "Lamp", a spot with hard shadows, and "Bulb", a point light with shadows, light and
 // shadow "LampCube". Quality "shadows" 2 at the low shadow resolution; plain: "shadows" 0, the same scene unshadowed.
+// The deferred variants draw the same scene on a deferred path (see LightingVariant).
 // The numbers below are the scene as the frame checker projects it.
 #include <cstdint>
 
@@ -71,6 +72,28 @@ inline constexpr float kBeaconIntensity = 0.5f;
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;
 
-// plain: quality "shadows" 0.
-DataFiles MakeLightingData(SampleDataSession& session, bool plain, bool depthView = false);
+
+// The deferred variants' reflection probe: a box around "LampCube" whose cube texture is one colour; "LampCube" has
+// reflectivity kLampCubeReflect ("_Reflect", which only the deferred shading path reads), so on that path its texels
+// gain kLampCubeReflect times the probe colour.
+inline constexpr float kReflectionProbeSize = 2.5f;
+inline constexpr float kReflectionProbeBlend = 0.25f;
+inline constexpr float kReflectionProbeColour[3] = {0.2f, 0.8f, 0.4f};
+inline constexpr float kLampCubeReflect = 0.25f;
+
+// What the stage draws the scene with: forward with shadows, forward without ("shadows" 0), or "Main Camera" on the
+// deferred shading path or the legacy deferred lighting path, with HDR. The deferred variants add the deferred
+// shaders (the graphics settings' deferred, deferred reflections and legacy deferred shaders,
+// "Hidden/Internal-StencilWrite") and the light-volume meshes to the built-in resources.
+enum class LightingVariant
+{
+    kShadowed,
+    kPlain,
+    kDeferredShading,
+    // The deferred shading path on a camera without HDR: the light target multiplies and the final pass draws it.
+    kDeferredShadingWithoutHDR,
+    kLegacyDeferred,
+};
+
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false);
 }

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
             "  --count N  sprites or boxes of stages sprites and physics (%d to %d, default %d)\n"
             "  --moving   stage sprites moves every sprite each frame\n"
             "  --jobs     stages physics and level step their worlds in jobs\n"
-            "  --plain    stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows; stage postfx keeps every effect off\n"
+            "  --plain    stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows, stage lighting-deferred without HDR; stage postfx keeps every effect off\n"
             "  --audio-fixtures  stage level carries its audio fixtures: two looping tones and a filter's constant\n"
             "  --services  stage level turns analytics and crash reporting on (loopback endpoints) and writes their canned answers to services.json\n"
             "              and a Game Center for --host-gamekit to gamecenter.json\n"

@@ -14,6 +14,7 @@ namespace
 constexpr int32_t kSampleLitGles3ProgramType = 4;
 constexpr uint32_t kSampleLitGles3Platform = 9;
 constexpr uint32_t kSampleLitGles2Platform = 5;
+constexpr int32_t kLitFloatProperty = 2;
 
 constexpr const char* kLitVertex =
     "#ifdef VERTEX\n"
@@ -94,6 +95,42 @@ constexpr const char* kCasterFragment =
     "}\n"
     "#endif\n";
 
+// The G-buffer of the deferred shading path: albedo, reflectivity in target 1's alpha, the normal.
+constexpr const char* kDeferredFragment =
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform vec4 _Color; uniform float _Reflect;\n"
+    "in highp vec3 v_world; in highp vec3 v_normal;\n"
+    "layout(location = 0) out mediump vec4 o_albedo; layout(location = 1) out mediump vec4 o_specular;\n"
+    "layout(location = 2) out highp vec4 o_normal; layout(location = 3) out highp vec4 o_emission;\n"
+    "void main(){ o_albedo = vec4(_Color.rgb, 1.0); o_specular = vec4(0.0, 0.0, 0.0, _Reflect);\n"
+    "  o_normal = vec4(normalize(v_normal) * 0.5 + 0.5, 1.0);\n"
+    // No emission: 0 in an HDR light target, exp2(-0) in the multiplied one of a camera without HDR.
+    "#ifdef ORVAN_HDR_ON\n"
+    "  o_emission = vec4(0.0);\n"
+    "#else\n"
+    "  o_emission = vec4(1.0);\n"
+    "#endif\n"
+    "}\n"
+    "#endif\n";
+
+// The legacy deferred path's normals, then the colour lit by its light buffer (HDR: the light itself).
+constexpr const char* kPrepassBaseFragment =
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "in highp vec3 v_world; in highp vec3 v_normal; layout(location = 0) out highp vec4 o_col;\n"
+    "void main(){ o_col = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0); }\n"
+    "#endif\n";
+
+constexpr const char* kPrepassFinalFragment =
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform vec4 _Color; uniform highp sampler2D _LightBuffer;\n"
+    "in highp vec3 v_world; in highp vec3 v_normal; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec3 light = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;\n"
+    "  o_col = vec4(_Color.rgb * light, 1.0); }\n"
+    "#endif\n";
+
 struct LitShaderVariant
 {
     int pass;
@@ -109,6 +146,10 @@ const LitShaderVariant kVariants[] = {
     {1, {"POINT", "SHADOWS_CUBE"}},
     {2, {}},
     {2, {"SHADOWS_CUBE"}},
+    {3, {}},
+    {3, {"ORVAN_HDR_ON"}},
+    {4, {}},
+    {5, {}},
 };
 
 std::string VariantText(const LitShaderVariant& variant)
@@ -120,6 +161,9 @@ std::string VariantText(const LitShaderVariant& variant)
     {
     case 0: return text + kLitVertex + kBaseFragment;
     case 1: return text + kLitVertex + kAddFragment;
+    case 3: return text + kLitVertex + kDeferredFragment;
+    case 4: return text + kLitVertex + kPrepassBaseFragment;
+    case 5: return text + kLitVertex + kPrepassFinalFragment;
     default: return text + kCasterVertex + kCasterFragment;
     }
 }
@@ -163,13 +207,17 @@ std::vector<uint8_t> SampleLitShaderBytes()
     ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kSampleLitGles3Platform, entries}, {kSampleLitGles2Platform, none}});
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
-    parsed.propInfo.props.resize(1);
+    parsed.propInfo.props.resize(2);
     SerializedProperty& color = parsed.propInfo.props[0];
     color.name = "_Color";
     color.defValue[0] = color.defValue[1] = color.defValue[2] = color.defValue[3] = 1.0f;
+    // How much of the reflection probes the deferred reflections add.
+    SerializedProperty& reflect = parsed.propInfo.props[1];
+    reflect.name = "_Reflect";
+    reflect.type = kLitFloatProperty;
     parsed.subShaders.resize(1);
     dynamic_array<SerializedPass>& passes = parsed.subShaders[0].passes;
-    passes.resize_initialized(3);
+    passes.resize_initialized(6);
     passes[0] = LitPass("FORWARDBASE");
     // Added over the base pass, depth not written.
     passes[1] = LitPass("FORWARDADD");
@@ -177,6 +225,9 @@ std::vector<uint8_t> SampleLitShaderBytes()
     passes[1].state.rtBlend[0].destBlendAlpha.val = 1.0f;
     passes[1].state.zWrite.val = 0.0f;
     passes[2] = LitPass("SHADOWCASTER");
+    passes[3] = LitPass("DEFERRED");
+    passes[4] = LitPass("PREPASSBASE");
+    passes[5] = LitPass("PREPASSFINAL");
     for (size_t i = 0; i < std::size(kVariants); ++i)
     {
         SerializedSubProgram program;

@@ -4,7 +4,8 @@
 // directional main light and reads its shadow from the screen-space shadow map; the additive pass takes spot and
 // point lights and compares depths itself (this device has no shadow samplers): the spot's depth map, the point
 // light's float cube of distances over the range. The shadow-caster pass writes depth, and the distance over the
-// range into a point light's cube. GLES 3 programs.
+// range into a point light's cube. The deferred pass writes the G-buffer (albedo, "_Reflect" as reflectivity, the
+// normal); the legacy deferred passes write the normal, then the colour times the light buffer. GLES 3 programs.
 #include <cstdint>
 #include <vector>
 

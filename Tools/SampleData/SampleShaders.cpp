@@ -513,7 +513,7 @@ std::vector<uint8_t> GuiShaderBytes(const char* name, bool text, bool clip)
     return test::WriteStoredShader(name, form, packed);
 }
 
-bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
+bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files, const std::function<bool(SampleFileBuilder&)>& addMore)
 {
     // The default skin is stored from its script instance; most stages run no scripting manager by now.
     std::optional<LevelScripting> skinScripting;
@@ -530,7 +530,7 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     for (const auto& [localID, name] : guiShaders)
         resources.Create<Shader>(localID);
     if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || !AddSplashLogo(resources) || !AddDefaultSkin(resources)
-        || resources.Failed())
+        || (addMore && !addMore(resources)) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());

@@ -63,8 +63,9 @@ std::vector<uint8_t> GuiShaderBytes(const char* name, bool text);
 std::vector<uint8_t> SpriteLayoutMetalVertexEntry(const char* entry, const char* source);
 std::vector<uint8_t> SpriteLayoutMetalFragmentEntry(const char* entry, const char* source);
 
-// Adds the built-in resources file with the error, clear and copy shaders; false, logged, on failure.
-bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
+// Adds the built-in resources file with the error, clear and copy shaders, and what addMore (when set) adds; false,
+// logged, on failure.
+bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files, const std::function<bool(SampleFileBuilder&)>& addMore = {});
 
 // The sprite shader in the global assets file, preloaded with the clear shader.
 void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload, bool oneColourQuads = false);

@@ -203,7 +203,14 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "command-buffers")
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
-        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain, options.depthView));
+        return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed, options.depthView));
+    // The lighting scene through the deferred shading path (--plain: without HDR), and through the legacy deferred
+    // lighting path.
+    if (stage == "lighting-deferred")
+        return WriteDataFolder(appFolder,
+            MakeLightingData(session, options.plain ? LightingVariant::kDeferredShadingWithoutHDR : LightingVariant::kDeferredShading));
+    if (stage == "lighting-legacy-deferred")
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kLegacyDeferred));
     if (stage == "imgui")
     {
         const std::string script = ImguiInputScript();
@@ -227,7 +234,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

@@ -205,7 +205,7 @@ TEST_F(CameraTargetTest, TheHDRTargetBitFollowsTheFormatOfTheCurrentTarget)
         int format;
         bool hdr;
     };
-    const Case cases[] = {{0, false}, {2, true}, {11, true}, {22, true}, {7, false}};
+    const Case cases[] = {{0, false}, {2, true}, {9, true}, {11, true}, {22, true}, {7, false}};
     Camera* camera = MakeCamera("cam");
     for (const Case& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
@@ -242,16 +243,35 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
     Run(kRenderPathDeferredShading);
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
-    // The paths this build lacks say so (once each while the once-only record exists); a camera asking for
+    // A path that cannot draw says so (once each while the once-only record exists); a camera asking for
     // motion vectors adds no message (the pass exists).
     Run(kRenderPathLegacyDeferred);
     camera.depthTextureMode = 0x5;
     Run(kRenderPathForward);
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(std::set<std::string>(messages.begin(), messages.end()), (std::set<std::string>{
-        "The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.",
-        "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward."}));
+        "The deferred shading path has no device or scene to draw with: its cameras draw their opaque objects forward.",
+        "The legacy deferred lighting path has no device or scene to draw with: its cameras draw their opaque objects forward."}));
     EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(RenderLoopTest, WithoutADeferredShaderTheDeferredShadingPathHandsEveryOpaqueObjectBack)
+{
+    ResetRenderPathSteps();
+    GetRenderPathSteps().forward = &RecordForward;
+    const bool madeContext = GetSharedPassContext() == nullptr;
+    if (madeContext)
+        CreateSharedPassContext();
+    AddNode(Vector3f(0, 0, 5), {{1, -1}});
+    AddNode(Vector3f(0, 0, 6), {{1, -1}});
+    orvan::test::LogCapture log;
+    Run(kRenderPathDeferredShading);
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+        "The deferred shading path has no deferred shader in the graphics settings: its cameras draw their opaque objects forward."}));
+    if (madeContext)
+        DestroySharedPassContext();
 }
 
 TEST_F(RenderLoopTest, RenderQueuesSplitTheListsAt2500AndShadowsOnlyNodesAddNothing)
