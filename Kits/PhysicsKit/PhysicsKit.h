@@ -143,6 +143,8 @@ enum class GeometryType : int
     eSPHERE = 0,
     // A query volume only: no shape is a box.
     eBOX = 3,
+    // Made by cooking; no shape holds one.
+    eHEIGHTFIELD = 6,
 };
 
 class Geometry
@@ -792,6 +794,33 @@ namespace GeometryQuery
 // distance, for another geometry, or when maxHits is 0.
 uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& geometry, const Transform& pose, float maxDistance,
     uint32_t maxHits, RaycastHit* hits);
+}
+
+// Which results a sweep fills; eMTD asks what separates the shapes when they already overlap.
+enum class HitFlag : uint16_t
+{
+    eNORMAL = 1 << 1,
+    eDISTANCE = 1 << 2,
+    eMTD = 1 << 9,
+};
+
+struct SweepHit : QueryHit
+{
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+};
+
+namespace GeometryQuery
+{
+// The sphere at pose0 moved along the unit direction over the distance, against geometry1 (a sphere) at pose1;
+// whether it meets it. A plain hit has a distance in [0, distance], the contact point on geometry1 and its
+// surface normal there. Overlapping at the start: with eMTD the distance is minus the depth and the normal
+// points from geometry1 towards the sphere (what would separate them); without it a hit at distance 0 with the
+// normal against the sweep. Only a sphere is met; non-finite input meets nothing. Safe from any thread.
+bool sweep(const Vec3& unitDirection, float distance, const SphereGeometry& geometry0, const Transform& pose0, const Geometry& geometry1,
+    const Transform& pose1, SweepHit& hit, uint16_t hitFlags = static_cast<uint16_t>(HitFlag::eNORMAL) | static_cast<uint16_t>(HitFlag::eDISTANCE),
+    float inflation = 0.0f);
 }
 
 class Scene
