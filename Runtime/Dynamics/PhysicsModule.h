@@ -21,3 +21,5 @@ bool IsPhysicsModuleRunning();
 
 // Registers every 3D physics internal call.
 void RegisterPhysicsBindings();
+// The scene queries' calls; run by RegisterPhysicsBindings.
+void RegisterPhysicsQueryBindings();
