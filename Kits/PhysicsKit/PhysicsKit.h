@@ -144,6 +144,8 @@ enum class GeometryType : int
     // A query volume only: no shape is a box.
     eBOX = 3,
     // Made by cooking; no shape holds one.
+    eCONVEXMESH = 4,
+    eTRIANGLEMESH = 5,
     eHEIGHTFIELD = 6,
 };
 
@@ -928,6 +930,23 @@ private:
     bool m_CollisionDirty = true;
 };
 
+class InputStream;
+class ConvexMesh;
+class TriangleMesh;
+class HeightField;
+class Physics;
+
+// What cooking hands its results to, so that they become objects of one physics object.
+class PhysicsInsertionCallback
+{
+public:
+    explicit PhysicsInsertionCallback(Physics& physics) : m_Physics(physics) {}
+    Physics& getPhysics() const { return m_Physics; }
+
+private:
+    Physics& m_Physics;
+};
+
 class Physics
 {
 public:
@@ -952,6 +971,12 @@ public:
     // The serial the next shape gets.
     uint64_t takeShapeSerial() { return m_NextShapeSerial++; }
 
+    // Meshes from the kit's own cooked bytes; anything else (other formats, damaged or short data) gives null with
+    // a report, and nothing is read past what the stream hands over.
+    ConvexMesh* createConvexMesh(InputStream& stream);
+    TriangleMesh* createTriangleMesh(InputStream& stream);
+    PhysicsInsertionCallback& getPhysicsInsertionCallback() { return m_Insertion; }
+
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
@@ -968,6 +993,7 @@ private:
     uint32_t m_MaterialCount = 0;
     uint32_t m_MaterialCapacity = 0;
     uint64_t m_NextShapeSerial = 1;
+    PhysicsInsertionCallback m_Insertion{*this};
 };
 
 class Foundation

@@ -3,6 +3,7 @@
 // parameters, height-field registration, the character-controller manager of a scene, and the
 // visual debugger, which this kit does not have.
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitMeshes.h"
 
 namespace physkit
 {
@@ -42,6 +43,8 @@ enum class MeshMidPhase : int
 {
     eBVH33 = 0,
     eBVH34 = 1,
+    // Not set: the kit's default structure.
+    eDEFAULT = 2,
 };
 
 // The cooking settings; the constructor gives the defaults for a scale. They are stored and read
@@ -75,6 +78,19 @@ public:
     void release();
     const CookingParams& getParams() const { return m_Params; }
     void setParams(const CookingParams& params) { m_Params = params; }
+
+    // The hull of the points (eCOMPUTE_CONVEX) written in the kit's format; false with the condition when none can
+    // be made. The vertex limit is stored, not enforced: the hull keeps every hull point.
+    bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream, ConvexMeshCookingResult* condition = nullptr) const;
+    // Every index must name a point. With cleaning on (the parameters' mesh preprocessing lacks
+    // kMeshPreprocessDisableCleanMesh), triangles that repeat an index or have no area are dropped; the remap table
+    // names each kept triangle's source unless the parameters suppress it.
+    bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc, PhysicsInsertionCallback& insertion,
+        ConvexMeshCookingResult* condition = nullptr) const;
+    TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc, PhysicsInsertionCallback& insertion) const;
+    // At least 2 x 2 samples; null, reported, otherwise.
+    HeightField* createHeightField(const HeightFieldDesc& desc, PhysicsInsertionCallback& insertion) const;
 
 private:
     friend Cooking* CreateCooking(uint32_t, Foundation&, const CookingParams&);
