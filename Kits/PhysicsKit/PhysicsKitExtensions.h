@@ -120,6 +120,66 @@ private:
     Scene& m_Scene;
 };
 
+// A character controller as its callbacks see it; no controller is ever made through a manager here.
+class Controller
+{
+public:
+    virtual ~Controller() = default;
+    virtual void* getUserData() const = 0;
+    virtual RigidDynamic* getActor() const = 0;
+};
+
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+struct ControllerHit
+{
+    Controller* controller = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    Vec3 dir;
+    float length = 0.0f;
+};
+
+struct ControllerShapeHit : ControllerHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    uint32_t triangleIndex = 0;
+};
+
+struct ControllersHit : ControllerHit
+{
+    Controller* other = nullptr;
+};
+
+struct ControllerObstacleHit : ControllerHit
+{
+    const void* userData = nullptr;
+};
+
+// Whether two controllers collide with each other.
+class ControllerFilterCallback
+{
+public:
+    virtual ~ControllerFilterCallback() = default;
+    virtual bool filter(const Controller& a, const Controller& b) = 0;
+};
+
+// Told of every hit of a controller's move.
+class UserControllerHitReport
+{
+public:
+    virtual void onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual void onControllerHit(const ControllersHit& hit) = 0;
+    virtual void onObstacleHit(const ControllerObstacleHit& hit) = 0;
+
+protected:
+    virtual ~UserControllerHitReport() = default;
+};
+
 // The manager must be released before its scene.
 ControllerManager* CreateControllerManager(Scene& scene, bool lockingEnabled = false);
 

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ColliderShapeDescriptions.h"
 #include "Runtime/Dynamics/CollisionMeshCooking.h"
+#include "Runtime/Dynamics/ControllerCallbacks.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -222,6 +223,9 @@ int32_t PhysicsModule::GetPhysicsSceneOf(const GameObject& gameObject) const
 
 void RegisterPhysicsModule()
 {
+    // The controller callbacks stand ready from start-up to exit.
+    GetControllerFilterCallback();
+    GetControllerHitReport();
     SetEngineModuleHooks(kEngineModule_Physics, EngineModuleHooks{&PhysicsModuleInitialize, &PhysicsModuleCleanup});
     RegisterPhysicsBindings();
 }
