@@ -3,6 +3,7 @@
 // (as far as the audio classes look, a body on the object or an ancestor), and a physics interface whose
 // velocity query answers what a test set for each body and whose gravity a test sets.
 #include <map>
+#include <vector>
 
 #include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Objects/Component.h"
@@ -61,8 +62,15 @@ public:
     void FreeBuffer(void*) override {}
     bool GetAutoSyncTransforms() const override { return false; }
     void SetAutoSyncTransforms(bool) override {}
-    int32_t CreatePhysicsScene() override { return 0; }
-    void ReleasePhysicsScene(int32_t) override {}
+    // Scenes are numbered from 5 on; the handles made and released are kept.
+    int32_t CreatePhysicsScene() override
+    {
+        createdScenes.push_back(m_NextScene);
+        return m_NextScene++;
+    }
+    void ReleasePhysicsScene(int32_t handle) override { releasedScenes.push_back(handle); }
+    std::vector<int32_t> createdScenes;
+    std::vector<int32_t> releasedScenes;
     bool IsDefaultPhysicsScene(int32_t handle) const override { return handle == 0; }
     int32_t GetDefaultPhysicsScene() const override { return 0; }
     int32_t GetPhysicsSceneOf(const GameObject&) const override { return 0; }
@@ -73,6 +81,7 @@ private:
     std::map<const Orvan::Component*, bool> m_Kinematic;
     mutable int m_Queries = 0;
     int m_Syncs = 0;
+    int32_t m_NextScene = 5;
     Vector3f m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
 };
 }
