@@ -20,6 +20,7 @@
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/TestMeshGeometry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -65,22 +66,7 @@ protected:
         Mesh* mesh = CreateObject<Mesh>(kMemResource);
         meshes.push_back(mesh);
         mesh->SetName(name);
-        SharedMeshData& data = mesh->GetWritableMeshData();
-        data.vertexData.Resize(uint32_t(positions.size()), 1u << kShaderChannelVertex, 0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
-        if (!positions.empty())
-        {
-            StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
-            for (size_t v = 0; v < positions.size(); ++v)
-                std::memcpy(&p[v], &positions[v], 12);
-        }
-        data.m_IndexBuffer.resize_uninitialized(indices.size() * 2);
-        if (!indices.empty())
-            std::memcpy(data.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
-        data.m_SubMeshes.clear_dealloc();
-        SubMesh subMesh;
-        subMesh.indexCount = uint32_t(indices.size());
-        data.m_SubMeshes.push_back(subMesh);
-        mesh->RecalculateSubMeshVertexRange(0);
+        orvan::test::FillMeshGeometry(*mesh, positions, indices, {{0, uint32_t(indices.size())}});
         return *mesh;
     }
     Mesh& Cube(const char* name = "Cube")
