@@ -71,14 +71,15 @@ ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[
 using ProbeLog = std::map<std::pair<std::string, int>, std::vector<double>>;
 
 // The bodies' experiments by their logged positions: the paddle's sweep and the ball it pushed, the explosion's
-// falloff, the continuous ball at its post and its plain twin through its own, the walker walking while it falls.
+// falloff, the continuous ball at its post and its plain twin through its own, the walker walking while it falls, the
+// light ball pushed down by particles.
 void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
 {
     namespace s = orvan::sample;
     const int before = s::kPhysics3DProbeEvery;
     const int after = s::kPhysics3DExplosionFrame + s::kPhysics3DProbeEvery;
     auto Logged = [&at](const std::string& name, int frame) -> std::vector<double>& { return at[std::make_pair(name, frame)]; };
-    for (const char* name : {"Paddle", "Pushed", "BlastNear", "BlastMiddle", "BlastFar", "FastContinuous", "FastPlain", "Walker"})
+    for (const char* name : {"Paddle", "Pushed", "BlastNear", "BlastMiddle", "BlastFar", "FastContinuous", "FastPlain", "Walker", "LightBall"})
         for (int frame : {before, after})
             ASSERT_EQ(Logged(name, frame).size(), 3u) << name << " frame " << frame;
     EXPECT_NEAR(Logged("Paddle", after)[0], s::kPhysics3DPaddle.position.x + s::kPhysics3DPaddleTravel, 0.01);
@@ -96,6 +97,10 @@ void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
     // A second of walking at about its speed, and a fall of about g t^2 / 2.
     EXPECT_NEAR(Logged("Walker", before)[0] - s::kPhysics3DWalker.position.x, s::kPhysics3DWalkSpeed, 0.15);
     EXPECT_NEAR(s::kPhysics3DWalker.position.y - Logged("Walker", before)[1], -0.5 * s::kPhysics3DStageGravityY, 0.3);
+    // The particle stream falling on the light ball (no gravity of its own) pushed it down onto its ground within the
+    // first second, where it rolls off to the right.
+    EXPECT_LT(Logged("LightBall", before)[1], s::kPhysics3DLightBall.position.y - 0.2);
+    EXPECT_GE(Logged("LightBall", before)[0], s::kPhysics3DLightBall.position.x);
 }
 
 // The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the

@@ -10,11 +10,19 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/SubEmitterData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -198,10 +206,87 @@ bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
     walker->AppendComponentNoAwake(*animator);
     return true;
 }
+
+// A world-space system at the position: shape off, start speed 0, falling under gravity, small particles of a fixed
+// seed, drawn with the sample sprite material; its object at localID, the system and renderer after it.
+ParticleSystem* AddParticleEmitter(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& at, int32_t seed, float lifetime)
+{
+    GameObject* gameObject = MakeLevelObject(scene, localID, name, kUntagged, nullptr);
+    ParticleSystem* system = gameObject != nullptr ? scene.Create<ParticleSystem>(localID + 2) : nullptr;
+    auto* renderer = system != nullptr ? scene.Create<ParticleSystemRenderer>(localID + 3) : nullptr;
+    if (renderer == nullptr)
+        return nullptr;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(at);
+    system->Reset();
+    gameObject->AppendComponentNoAwake(*system);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer->SetMaterialCount(2);
+    gameObject->AppendComponentNoAwake(*renderer);
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = seed;
+    system->readOnlyState->moveWithTransform = 1;
+    ParticleSystemModules& modules = *system->modules;
+    modules.shape.enabled = false;
+    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, 0.1f);
+    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    MinMaxCurveReset(modules.initial.gravityModifier, kMinMaxStateConstant, 1.0f);
+    return system;
+}
+
+void CollideWith3DWorld(CollisionModule& collision, float bounce)
+{
+    collision.enabled = true;
+    collision.type = kCollisionTypeWorld;
+    collision.collisionMode = kCollisionMode3D;
+    MinMaxCurveReset(collision.m_Bounce, kMinMaxStateConstant, bounce);
+}
+
+bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup post;
+    post.body = false;
+    BodySetup light;
+    light.drag = kPhysics3DLightBallDrag;
+    if (AddBody(scene, scripts, kPhysics3DParticleGround, post) == nullptr)
+        return false;
+    GameObject* ball = AddBody(scene, scripts, kPhysics3DLightBall, light);
+    Rigidbody* body = ball != nullptr ? ball->QueryComponent<Rigidbody>() : nullptr;
+    if (body == nullptr)
+        return false;
+    body->SetMass(kPhysics3DLightBallMass);
+    ParticleSystem* bounce = AddParticleEmitter(scene, kPhysics3DBounceLocalID, "ParticleBounce", kPhysics3DBounceOrigin, 31, 2.0f);
+    ParticleSystem* splash = AddParticleEmitter(scene, kPhysics3DSplashLocalID, "ParticleSplash", kPhysics3DBounceOrigin, 32, 0.5f);
+    ParticleSystem* stream = AddParticleEmitter(scene, kPhysics3DStreamLocalID, "ParticleStream", kPhysics3DStreamOrigin, 33, 1.0f);
+    if (bounce == nullptr || splash == nullptr || stream == nullptr)
+        return false;
+    ParticleSystemEmissionData& burst = bounce->modules->emission.emissionData;
+    MinMaxCurveReset(burst.rateOverTime, kMinMaxStateConstant, 0.0f);
+    burst.burstCount = 1;
+    MinMaxCurveReset(burst.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(kPhysics3DBounceCount));
+    bounce->readOnlyState->looping = false;
+    CollideWith3DWorld(bounce->modules->collision, kPhysics3DParticleBounce);
+    bounce->modules->sub.enabled = true;
+    bounce->modules->sub.subEmitters.push_back(SubEmitterData{splash->GetInstanceID(), kSubEmitterCollision, 0, 1.0f});
+    // The splash emits only what its parent's hits give it.
+    ParticleSystemEmissionData& drops = splash->modules->emission.emissionData;
+    MinMaxCurveReset(drops.rateOverTime, kMinMaxStateConstant, 0.0f);
+    drops.burstCount = 1;
+    MinMaxCurveReset(drops.bursts[0].countCurve, kMinMaxStateConstant, 3.0f);
+    splash->readOnlyState->playOnAwake = false;
+    MinMaxCurveReset(splash->modules->initial.startSpeed, kMinMaxStateConstant, 1.0f);
+    MinMaxCurveReset(stream->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 20.0f);
+    CollideWith3DWorld(stream->modules->collision, 0.0f);
+    stream->modules->collision.colliderForce = kPhysics3DStreamForce;
+    stream->modules->collision.multiplyColliderForceByCollisionAngle = false;
+    return true;
+}
 }
 
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
-    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts);
+    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
+           AddParticleRig(scene, scripts);
 }
 }

@@ -112,6 +112,23 @@ inline const Physics3DStageBody kPhysics3DPosts[] = {
 inline constexpr float kPhysics3DWalkSpeed = 1.0f;
 inline const Physics3DStageBody kPhysics3DWalker = {490, "Walker", Vector3f(-2.0f, 2.2f, kPhysics3DBodiesZ), 0.1f, {128, 0, 255, 255}};
 
+// Particles against the 3D world, further behind and drawn in the camera's upper right, clear of the ball: a burst
+// falling onto a static sphere and bouncing off it, a collision sub-emitter splashing at every hit, and a stream whose
+// collider force pushes a light ball (no gravity) down; the ball's probe logs where it is.
+inline constexpr float kPhysics3DParticlesZ = 60.0f;
+inline const Physics3DStageBody kPhysics3DParticleGround = {600, "ParticleGround", Vector3f(1.5f, 2.3f, kPhysics3DParticlesZ), 0.4f, {60, 120, 60, 255}};
+inline const Physics3DStageBody kPhysics3DLightBall = {610, "LightBall", Vector3f(1.8f, 3.3f, kPhysics3DParticlesZ), 0.12f, {255, 160, 160, 255}};
+inline constexpr float kPhysics3DLightBallMass = 0.05f;
+inline constexpr float kPhysics3DLightBallDrag = 1.0f;
+inline constexpr int64_t kPhysics3DBounceLocalID = 620;
+inline constexpr int64_t kPhysics3DSplashLocalID = 630;
+inline constexpr int64_t kPhysics3DStreamLocalID = 640;
+inline const Vector3f kPhysics3DBounceOrigin(1.6f, 3.9f, kPhysics3DParticlesZ);
+inline const Vector3f kPhysics3DStreamOrigin(1.8f, 3.95f, kPhysics3DParticlesZ);
+inline constexpr int32_t kPhysics3DBounceCount = 12;
+inline constexpr float kPhysics3DParticleBounce = 0.8f;
+inline constexpr float kPhysics3DStreamForce = 2.0f;
+
 // The stage's settings on a newly made manager; the other fields keep their defaults.
 void FillPhysics3DStageSettings(PhysicsManager& settings);
 
