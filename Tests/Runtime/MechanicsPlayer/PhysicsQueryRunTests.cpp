@@ -3,6 +3,7 @@
 // all hits as a new array (empty, never null), the sphere overlap's wrappers, the ray against one collider, the scene
 // handle's value rules, and the collider ray on a null or destroyed object.
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -100,7 +101,7 @@ TEST_F(PhysicsQueryRunTest, ZeroDirectionsNeverReachTheModule)
     RaycastHit hit = Garbage();
     EXPECT_FALSE(Physics::Raycast(kOrigin, Vector3{0.0f, 0.0f, 0.0f}, hit));
     EXPECT_TRUE(Zeroed(hit));
-    EXPECT_FALSE(Physics::Raycast(kOrigin, Vector3{1e-46f, 0.0f, 0.0f}));
+    EXPECT_FALSE(Physics::Raycast(kOrigin, Vector3{std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f}));
     Ref<M::RaycastHitArray> none = Physics::RaycastAll(kOrigin, Vector3{0.0f, 0.0f, 0.0f});
     ASSERT_TRUE(none) << "empty, never null";
     EXPECT_EQ(none->Length(), 0);
