@@ -14,15 +14,13 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
-#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
-#include "Tools/SampleData/SampleRendererFields.h"
-#include "Tools/SampleData/SampleSpriteAssets.h"
+#include "Tools/SampleData/SampleParticleEmitters.h"
 
 namespace orvan::sample
 {
@@ -212,25 +210,13 @@ bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
 ParticleSystem* AddParticleEmitter(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& at, int32_t seed, float lifetime)
 {
     GameObject* gameObject = MakeLevelObject(scene, localID, name, kUntagged, nullptr);
-    ParticleSystem* system = gameObject != nullptr ? scene.Create<ParticleSystem>(localID + 2) : nullptr;
-    auto* renderer = system != nullptr ? scene.Create<ParticleSystemRenderer>(localID + 3) : nullptr;
-    if (renderer == nullptr)
+    if (gameObject == nullptr)
         return nullptr;
     gameObject->GetTransformPtr<Transform>()->SetLocalPosition(at);
-    system->Reset();
-    gameObject->AppendComponentNoAwake(*system);
-    renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
-    renderer->SetMaterialCount(2);
-    gameObject->AppendComponentNoAwake(*renderer);
-    system->readOnlyState->autoRandomSeed = false;
-    system->readOnlyState->randomSeed = seed;
-    system->readOnlyState->moveWithTransform = 1;
+    ParticleSystem* system = AddStillWorldParticles(scene, *gameObject, localID + 2, localID + 3, seed, 0.1f, lifetime);
+    if (system == nullptr)
+        return nullptr;
     ParticleSystemModules& modules = *system->modules;
-    modules.shape.enabled = false;
-    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
-    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, 0.1f);
-    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
     MinMaxCurveReset(modules.initial.gravityModifier, kMinMaxStateConstant, 1.0f);
     return system;
 }
