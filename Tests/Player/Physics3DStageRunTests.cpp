@@ -1,11 +1,13 @@
 // Stage physics3d in the real player: 3D physics starts, the stage's script loads the second scene on frame 30,
 // nothing says physics could not load and nothing logs an error; the captured frames show the ball falling and
 // then resting on the ground where its sleep line says it is; the bodies' experiments (a kinematic paddle pushing a
-// ball, an explosion, continuous detection, root motion) log positions that follow their rules and are drawn where
-// they say; two runs log the same and capture the same frames.
+// ball, an explosion, continuous detection, root motion, particles pushing a light ball, a body turned by the input
+// script's up arrow) log positions that follow their rules and are drawn where they say; two runs log the same and
+// capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -128,7 +130,7 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         SCOPED_TRACE(run);
         const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
         const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
-        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kSettledFrame), "--host-seed", "1",
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kSettledFrame), "--host-input", (app / "input.jsonl").string(), "--host-seed", "1",
                       "--host-capture", frames.string(), "--host-capture-frames",
                       std::to_string(kFallingFrame) + "," + std::to_string(kRestingFrame) + "," + std::to_string(kSettledFrame)},
                       log),
@@ -140,6 +142,8 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         int loads = 0;
         const std::regex sleeps(R"(PhysicsContactLogger: Ball sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
         const std::regex probed(R"(PhysicsBodyProbe: (\w+) frame (\d+) at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        const std::regex turned(R"(PhysicsBodyProbe: Spinner frame (\d+) at .* turned \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        std::map<int, std::vector<double>> spins;
         ProbeLog probes;
         std::vector<double> rest;
         for (std::string line; std::getline(lines, line);)
@@ -150,10 +154,17 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
             std::smatch at;
             if (std::regex_search(line, at, sleeps))
                 rest = {std::stod(at[1]), std::stod(at[2]), std::stod(at[3])};
+            if (std::regex_search(line, at, turned))
+                spins[std::stoi(at[1])] = {std::stod(at[2]), std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
             if (std::regex_search(line, at, probed))
                 probes[std::make_pair(at[1].str(), std::stoi(at[2]))] = {std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
         }
         ExpectTheBodiesFollowTheirRules(probes);
+        // The held up arrow turned the spinner about its own x through its TorqueByKeys script, and about nothing else.
+        ASSERT_EQ(spins[s::kPhysics3DProbeEvery].size(), 4u);
+        EXPECT_GT(std::fabs(spins[s::kPhysics3DProbeEvery][0]), 0.05);
+        EXPECT_NEAR(spins[s::kPhysics3DProbeEvery][1], 0.0, 1e-3);
+        EXPECT_NEAR(spins[s::kPhysics3DProbeEvery][2], 0.0, 1e-3);
         EXPECT_EQ(loads, 1) << logs[run];
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
 

@@ -1,5 +1,6 @@
 #include "Tools/SampleData/Physics3DStageParts.h"
 
+#include "Game/Mechanics/BodyBehaviours.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -268,11 +269,34 @@ bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
     stream->modules->collision.multiplyColliderForceByCollisionAngle = false;
     return true;
 }
+
+bool AddSpinner(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    Game::PhysicsBodyProbe* probe = nullptr;
+    GameObject* spinner = AddBody(scene, scripts, kPhysics3DSpinner, BodySetup(), &probe);
+    if (spinner == nullptr || probe == nullptr)
+        return false;
+    probe->logTurn = true;
+    ScriptingObjectRef instance = scripts.Add(*spinner, kPhysics3DSpinner.localID + kAnimationSlot, Game::TorqueByKeys::StaticClass());
+    auto* turner = dynamic_cast<Game::TorqueByKeys*>(static_cast<Managed::System::Object*>(instance));
+    if (turner == nullptr)
+        return false;
+    turner->torque = kPhysics3DSpinTorque;
+    return true;
+}
+}
+
+std::string Physics3DInputScript()
+{
+    std::string script = "# The physics3d stage's play: the up arrow held while the spinner's script turns its body.\n";
+    for (uint64_t frame = kPhysics3DSpinKeyFrames[0]; frame <= kPhysics3DSpinKeyFrames[1]; ++frame)
+        script += "{\"frame\":" + std::to_string(frame) + ",\"type\":\"key\",\"input\":\"up\"}\n";
+    return script;
 }
 
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
-           AddParticleRig(scene, scripts);
+           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts);
 }
 }

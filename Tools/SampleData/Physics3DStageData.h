@@ -8,6 +8,7 @@
 // frame 30. Every sphere is drawn by a sphere mesh of its radius in its own colour; the second scene has its own
 // camera, orthographic, kPhysics3DStageCameraHalfHeight units above and below its centre at the origin.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Math/Vector3.h"
 #include "Tools/SampleData/BootData.h"
@@ -128,6 +129,15 @@ inline const Vector3f kPhysics3DStreamOrigin(1.8f, 3.95f, kPhysics3DParticlesZ);
 inline constexpr int32_t kPhysics3DBounceCount = 12;
 inline constexpr float kPhysics3DParticleBounce = 0.8f;
 inline constexpr float kPhysics3DStreamForce = 2.0f;
+
+// A body (no gravity) that the game's TorqueByKeys turns about its own x while the input script holds the up arrow,
+// on frames kPhysics3DSpinKeyFrames of the run; its probe logs its rotation too.
+inline const Physics3DStageBody kPhysics3DSpinner = {650, "Spinner", Vector3f(0.9f, 3.6f, kPhysics3DBodiesZ), 0.12f, {200, 200, 60, 255}};
+inline constexpr float kPhysics3DSpinTorque = 20.0f;
+inline constexpr uint64_t kPhysics3DSpinKeyFrames[2] = {40, 55};
+
+// The input script of the stage's runs (the held up arrow).
+std::string Physics3DInputScript();
 
 // The stage's settings on a newly made manager; the other fields keep their defaults.
 void FillPhysics3DStageSettings(PhysicsManager& settings);

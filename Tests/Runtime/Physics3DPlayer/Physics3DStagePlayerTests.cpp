@@ -125,9 +125,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
     // Made again before the second scene's spheres woke, which then put their actors into it.
     // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker,
-    // and the particles' ground and light ball.
+    // the particles' ground and light ball, and the spinner.
     constexpr size_t kExperimentActors =
-        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 2;
+        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 2 + 1;
     EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
