@@ -75,6 +75,7 @@
 #include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Stages/MouseMessageLogger.h"
+#include "Game/Stages/PointerClickLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Stages/WalkStateProbe.h"
@@ -294,6 +295,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGameStageFlow(b);
     RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
+    RegisterPointerClickLogger(b);
     RegisterAnalyticsProbe(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

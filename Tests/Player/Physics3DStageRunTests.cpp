@@ -160,6 +160,12 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
                 probes[std::make_pair(at[1].str(), std::stoi(at[2]))] = {std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
         }
         ExpectTheBodiesFollowTheirRules(probes);
+        // The tap went through the camera's 3D physics raycaster to the sphere under it, once.
+        size_t clicks = 0;
+        for (size_t at = logs[run].find("PointerClickLogger: ParticleGround clicked"); at != std::string::npos;
+             at = logs[run].find("PointerClickLogger: ParticleGround clicked", at + 1))
+            ++clicks;
+        EXPECT_EQ(clicks, 1u);
         // The held up arrow turned the spinner about its own x through its TorqueByKeys script, and about nothing else.
         ASSERT_EQ(spins[s::kPhysics3DProbeEvery].size(), 4u);
         EXPECT_GT(std::fabs(spins[s::kPhysics3DProbeEvery][0]), 0.05);

@@ -1,7 +1,16 @@
 #include "Tools/SampleData/Physics3DStageParts.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "Game/Mechanics/BodyBehaviours.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
+#include "Game/Stages/PointerClickLogger.h"
+#include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiPointerModules.h"
+#include "Managed/UI/UiRaycasters.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -284,6 +293,22 @@ bool AddSpinner(SampleFileBuilder& scene, LevelScripts& scripts)
     turner->torque = kPhysics3DSpinTorque;
     return true;
 }
+
+bool AddPointerClicks(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    namespace StageUi = Managed::OrvanEngine::UI;
+    GameObject* events = MakeLevelObject(scene, kPhysics3DUiEventsLocalID, "UiEvents", kUntagged, nullptr);
+    auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DLevelCameraLocalID)));
+    auto* ground = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DParticleGround.localID)));
+    if (events == nullptr || camera == nullptr || ground == nullptr)
+        return false;
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 2, StageUi::UiEventSystem::StaticClass());
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 3, StageUi::DesktopInputModule::StaticClass());
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 4, StageUi::UiInputSource::StaticClass());
+    scripts.Add(*camera, kPhysics3DRaycasterLocalID, StageUi::PhysicsSceneRaycaster::StaticClass());
+    // The ground is a post: its probe slot is free.
+    return scripts.Add(*ground, kPhysics3DParticleGround.localID + kProbeSlot, Game::PointerClickLogger::StaticClass()) != nullptr;
+}
 }
 
 std::string Physics3DInputScript()
@@ -291,12 +316,20 @@ std::string Physics3DInputScript()
     std::string script = "# The physics3d stage's play: the up arrow held while the spinner's script turns its body.\n";
     for (uint64_t frame = kPhysics3DSpinKeyFrames[0]; frame <= kPhysics3DSpinKeyFrames[1]; ++frame)
         script += "{\"frame\":" + std::to_string(frame) + ",\"type\":\"key\",\"input\":\"up\"}\n";
+    script += "# A tap on the particles' ground sphere.\n";
+    for (auto [frame, phase] : {std::pair{kPhysics3DTapFrame, "began"}, std::pair{kPhysics3DTapFrame + 2, "ended"}})
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+            static_cast<unsigned long long>(frame), phase, kPhysics3DTapPoint[0], kPhysics3DTapPoint[1]);
+        script += line;
+    }
     return script;
 }
 
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
-           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts);
+           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts);
 }
 }

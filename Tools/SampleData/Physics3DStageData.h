@@ -136,7 +136,14 @@ inline const Physics3DStageBody kPhysics3DSpinner = {650, "Spinner", Vector3f(0.
 inline constexpr float kPhysics3DSpinTorque = 20.0f;
 inline constexpr uint64_t kPhysics3DSpinKeyFrames[2] = {40, 55};
 
-// The input script of the stage's runs (the held up arrow).
+// The UI's event system in the second scene and a 3D physics raycaster on its camera: the input script's tap on the
+// particles' ground sphere (at the screen point, in points from the top left) reaches that sphere's click logger.
+inline constexpr int64_t kPhysics3DUiEventsLocalID = 700;
+inline constexpr int64_t kPhysics3DRaycasterLocalID = 710;
+inline constexpr uint64_t kPhysics3DTapFrame = 100;
+inline constexpr double kPhysics3DTapPoint[2] = {187.5 + 1.5 * 83.375, 333.5 - 2.3 * 83.375};
+
+// The input script of the stage's runs (the held up arrow, the tap).
 std::string Physics3DInputScript();
 
 // The stage's settings on a newly made manager; the other fields keep their defaults.
