@@ -75,6 +75,7 @@
 #include "Game/Stages/GameStageFlow.h"
 #include "Game/Stages/AnalyticsProbe.h"
 #include "Game/Stages/MouseMessageLogger.h"
+#include "Game/Stages/ParticleCountProbe.h"
 #include "Game/Stages/PointerClickLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -296,6 +297,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
     RegisterPointerClickLogger(b);
+    RegisterParticleCountProbe(b);
     RegisterAnalyticsProbe(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

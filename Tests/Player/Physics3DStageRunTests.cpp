@@ -166,6 +166,13 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
              at = logs[run].find("PointerClickLogger: ParticleGround clicked", at + 1))
             ++clicks;
         EXPECT_EQ(clicks, 1u);
+        // The gate sphere's trigger kills the stream's particles as they reach it: three seconds of ten a second living
+        // three seconds would hold about 30; the half second to the gate leaves a few.
+        std::smatch held;
+        const std::regex holds(R"(ParticleCountProbe: ParticleGateStream frame 90 holds (\d+))");
+        ASSERT_TRUE(std::regex_search(logs[run], held, holds));
+        EXPECT_GT(std::stoi(held[1]), 0);
+        EXPECT_LT(std::stoi(held[1]), 10);
         // The held up arrow turned the spinner about its own x through its TorqueByKeys script, and about nothing else.
         ASSERT_EQ(spins[s::kPhysics3DProbeEvery].size(), 4u);
         EXPECT_GT(std::fabs(spins[s::kPhysics3DProbeEvery][0]), 0.05);

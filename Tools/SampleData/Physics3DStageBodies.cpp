@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Game/Mechanics/BodyBehaviours.h"
+#include "Game/Stages/ParticleCountProbe.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PointerClickLogger.h"
 #include "Managed/UI/UiEventSystem.h"
@@ -276,6 +277,27 @@ bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
     CollideWith3DWorld(stream->modules->collision, 0.0f);
     stream->modules->collision.colliderForce = kPhysics3DStreamForce;
     stream->modules->collision.multiplyColliderForceByCollisionAngle = false;
+    // The trigger stream: the module kills the particles inside the gate.
+    BodySetup gateSetup;
+    gateSetup.body = false;
+    GameObject* gate = AddBody(scene, scripts, kPhysics3DParticleGate, gateSetup);
+    auto* gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
+    ParticleSystem* gated = gateCollider != nullptr
+        ? AddParticleEmitter(scene, kPhysics3DGateStreamLocalID, "ParticleGateStream", kPhysics3DGateStreamOrigin, 34, 3.0f)
+        : nullptr;
+    if (gated == nullptr)
+        return false;
+    gateCollider->SetIsTrigger(true);
+    MinMaxCurveReset(gated->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 10.0f);
+    TriggerModule& trigger = gated->modules->trigger;
+    trigger.enabled = true;
+    trigger.collisionShapes[0] = scene.InstanceIDOf(kPhysics3DParticleGate.localID + kColliderSlot);
+    trigger.inside = kTriggerKill;
+    auto* counter = dynamic_cast<Game::ParticleCountProbe*>(static_cast<Managed::System::Object*>(
+        scripts.Add(gated->GetGameObject(), kPhysics3DGateStreamLocalID + 4, Game::ParticleCountProbe::StaticClass())));
+    if (counter == nullptr)
+        return false;
+    counter->logEvery = kPhysics3DProbeEvery;
     return true;
 }
 

@@ -130,6 +130,12 @@ inline constexpr int32_t kPhysics3DBounceCount = 12;
 inline constexpr float kPhysics3DParticleBounce = 0.8f;
 inline constexpr float kPhysics3DStreamForce = 2.0f;
 
+// A stream (10 a second, living 3 s) falling onto a trigger sphere whose trigger module kills the particles inside it:
+// its ParticleCountProbe logs how many it holds, a few instead of the 30 a stream of its own would hold.
+inline const Physics3DStageBody kPhysics3DParticleGate = {660, "ParticleGate", Vector3f(2.05f, 3.2f, kPhysics3DParticlesZ), 0.15f, {120, 120, 255, 255}};
+inline constexpr int64_t kPhysics3DGateStreamLocalID = 670;
+inline const Vector3f kPhysics3DGateStreamOrigin(2.05f, 3.9f, kPhysics3DParticlesZ);
+
 // A body (no gravity) that the game's TorqueByKeys turns about its own x while the input script holds the up arrow,
 // on frames kPhysics3DSpinKeyFrames of the run; its probe logs its rotation too.
 inline const Physics3DStageBody kPhysics3DSpinner = {650, "Spinner", Vector3f(0.9f, 3.6f, kPhysics3DBodiesZ), 0.12f, {200, 200, 60, 255}};
