@@ -77,6 +77,8 @@
 #include "Game/Stages/GameCenterProbe.h"
 #include "Game/Stages/VideoStageScript.h"
 #include "Game/Stages/MouseMessageLogger.h"
+#include "Game/Stages/ParticleCountProbe.h"
+#include "Game/Stages/PointerClickLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Stages/WalkStateProbe.h"
@@ -297,6 +299,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterGameStageFlow(b);
     RegisterGameBoardGoal(b);
     RegisterMouseMessageLogger(b);
+    RegisterPointerClickLogger(b);
+    RegisterParticleCountProbe(b);
     RegisterAnalyticsProbe(b);
     RegisterGameCenterProbe(b);
     RegisterVideoStageScript(b);

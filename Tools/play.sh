@@ -7,7 +7,8 @@
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
-# Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1.
+# Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1; stage physics3d its own
+# (the up arrow held, a tap on a sphere) for 120 frames with --host-seed 1, capturing every 30th frame.
 # Stages new-input and new-input-no-legacy, without options, play their own input script and XR script (--host-xr) for
 # 40 frames on the ipad-pro profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
 # Stage game, headless, plays its own input script (the whole game, title to the last win) for 1080 frames with
@@ -113,6 +114,10 @@ elif { [ "$stage" = new-input ] || [ "$stage" = new-input-no-legacy ]; } && [ ${
 elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
   # The GUI probe's play: a tap, "a", Tab and Shift+Tab, the controls and the text fields, logged as "GuiProbe: ..." lines.
   options=(--host-frames 90 --host-input "$app/input.jsonl" --host-seed 1)
+elif [ "$stage" = physics3d ] && [ ${#options[@]} -eq 0 ]; then
+  # The held up arrow that turns the spinner and the tap on a sphere.
+  rm -rf out/frames
+  options=(--host-frames 120 --host-input "$app/input.jsonl" --host-seed 1 --host-capture out/frames --host-capture-frames every:30)
 elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)

@@ -33,8 +33,13 @@ void PhysicsBodyProbe::Update() {
     }
     if (logEvery > 0 && frames % logEvery == 0) {
         const Managed::OrvanEngine::Vector3 at = get_transform()->get_position();
-        std::snprintf(text, sizeof text, "frame %d at (%.2f, %.2f, %.2f)", frames, static_cast<double>(at.x), static_cast<double>(at.y),
-            static_cast<double>(at.z));
+        int length = std::snprintf(text, sizeof text, "frame %d at (%.2f, %.2f, %.2f)", frames, static_cast<double>(at.x),
+            static_cast<double>(at.y), static_cast<double>(at.z));
+        if (logTurn && length > 0 && static_cast<size_t>(length) < sizeof text) {
+            const Managed::OrvanEngine::Quaternion q = get_transform()->get_rotation();
+            std::snprintf(text + length, sizeof text - static_cast<size_t>(length), " turned (%.3f, %.3f, %.3f, %.3f)", static_cast<double>(q.x),
+                static_cast<double>(q.y), static_cast<double>(q.z), static_cast<double>(q.w));
+        }
         ProbeLine(*this, text);
     }
 }
@@ -48,6 +53,7 @@ ZORBEL_CLASS_BEGIN(PhysicsBodyProbe, "", "PhysicsBodyProbe", GameImage)
     ZORBEL_FIELD(explosionZ, zorbel::kPublic)
     ZORBEL_FIELD(explosionRadius, zorbel::kPublic)
     ZORBEL_FIELD(launchX, zorbel::kPublic)
+    ZORBEL_FIELD(logTurn, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

@@ -2,7 +2,8 @@
 // ("PhysicsBodyProbe: NAME frame F at (x, y, z)") and, on frame `explodeFrame` (when above 0), hits its own body
 // with an explosion of `explosionForce` at (`explosionX`, `explosionY`, `explosionZ`) of radius `explosionRadius`
 // as an impulse, logging "PhysicsBodyProbe: NAME explosion at frame F". On its first frame it sets its body moving
-// at `launchX` along x when that is not 0.
+// at `launchX` along x when that is not 0. With `logTurn` its position lines end with its rotation
+// (" turned (x, y, z, w)").
 #pragma once
 #include <cstdint>
 
@@ -20,6 +21,7 @@ class PhysicsBodyProbe final : public Managed::OrvanEngine::MonoBehaviour {
     float explosionZ;
     float explosionRadius;
     float launchX;
+    bool logTurn;
 
     static constexpr const char* Prefix = "PhysicsBodyProbe: ";
 

@@ -143,6 +143,10 @@ enum class GeometryType : int
     eSPHERE = 0,
     // A query volume only: no shape is a box.
     eBOX = 3,
+    // Made by cooking; no shape holds one.
+    eCONVEXMESH = 4,
+    eTRIANGLEMESH = 5,
+    eHEIGHTFIELD = 6,
 };
 
 class Geometry
@@ -794,6 +798,33 @@ uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& 
     uint32_t maxHits, RaycastHit* hits);
 }
 
+// Which results a sweep fills; eMTD asks what separates the shapes when they already overlap.
+enum class HitFlag : uint16_t
+{
+    eNORMAL = 1 << 1,
+    eDISTANCE = 1 << 2,
+    eMTD = 1 << 9,
+};
+
+struct SweepHit : QueryHit
+{
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+};
+
+namespace GeometryQuery
+{
+// The sphere at pose0 moved along the unit direction over the distance, against geometry1 (a sphere) at pose1;
+// whether it meets it. A plain hit has a distance in [0, distance], the contact point on geometry1 and its
+// surface normal there. Overlapping at the start: with eMTD the distance is minus the depth and the normal
+// points from geometry1 towards the sphere (what would separate them); without it a hit at distance 0 with the
+// normal against the sweep. Only a sphere is met; non-finite input meets nothing. Safe from any thread.
+bool sweep(const Vec3& unitDirection, float distance, const SphereGeometry& geometry0, const Transform& pose0, const Geometry& geometry1,
+    const Transform& pose1, SweepHit& hit, uint16_t hitFlags = static_cast<uint16_t>(HitFlag::eNORMAL) | static_cast<uint16_t>(HitFlag::eDISTANCE),
+    float inflation = 0.0f);
+}
+
 class Scene
 {
 public:
@@ -899,6 +930,23 @@ private:
     bool m_CollisionDirty = true;
 };
 
+class InputStream;
+class ConvexMesh;
+class TriangleMesh;
+class HeightField;
+class Physics;
+
+// What cooking hands its results to, so that they become objects of one physics object.
+class PhysicsInsertionCallback
+{
+public:
+    explicit PhysicsInsertionCallback(Physics& physics) : m_Physics(physics) {}
+    Physics& getPhysics() const { return m_Physics; }
+
+private:
+    Physics& m_Physics;
+};
+
 class Physics
 {
 public:
@@ -923,6 +971,12 @@ public:
     // The serial the next shape gets.
     uint64_t takeShapeSerial() { return m_NextShapeSerial++; }
 
+    // Meshes from the kit's own cooked bytes; anything else (other formats, damaged or short data) gives null with
+    // a report, and nothing is read past what the stream hands over.
+    ConvexMesh* createConvexMesh(InputStream& stream);
+    TriangleMesh* createTriangleMesh(InputStream& stream);
+    PhysicsInsertionCallback& getPhysicsInsertionCallback() { return m_Insertion; }
+
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
@@ -939,6 +993,7 @@ private:
     uint32_t m_MaterialCount = 0;
     uint32_t m_MaterialCapacity = 0;
     uint64_t m_NextShapeSerial = 1;
+    PhysicsInsertionCallback m_Insertion{*this};
 };
 
 class Foundation

@@ -3,6 +3,7 @@
 // parameters, height-field registration, the character-controller manager of a scene, and the
 // visual debugger, which this kit does not have.
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitMeshes.h"
 
 namespace physkit
 {
@@ -42,6 +43,8 @@ enum class MeshMidPhase : int
 {
     eBVH33 = 0,
     eBVH34 = 1,
+    // Not set: the kit's default structure.
+    eDEFAULT = 2,
 };
 
 // The cooking settings; the constructor gives the defaults for a scale. They are stored and read
@@ -76,6 +79,19 @@ public:
     const CookingParams& getParams() const { return m_Params; }
     void setParams(const CookingParams& params) { m_Params = params; }
 
+    // The hull of the points (eCOMPUTE_CONVEX) written in the kit's format; false with the condition when none can
+    // be made. The vertex limit is stored, not enforced: the hull keeps every hull point.
+    bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream, ConvexMeshCookingResult* condition = nullptr) const;
+    // Every index must name a point. With cleaning on (the parameters' mesh preprocessing lacks
+    // kMeshPreprocessDisableCleanMesh), triangles that repeat an index or have no area are dropped; the remap table
+    // names each kept triangle's source unless the parameters suppress it.
+    bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc, PhysicsInsertionCallback& insertion,
+        ConvexMeshCookingResult* condition = nullptr) const;
+    TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc, PhysicsInsertionCallback& insertion) const;
+    // At least 2 x 2 samples; null, reported, otherwise.
+    HeightField* createHeightField(const HeightFieldDesc& desc, PhysicsInsertionCallback& insertion) const;
+
 private:
     friend Cooking* CreateCooking(uint32_t, Foundation&, const CookingParams&);
     Cooking(Foundation& foundation, const CookingParams& params) : m_Foundation(foundation), m_Params(params) {}
@@ -102,6 +118,66 @@ private:
     ~ControllerManager() = default;
 
     Scene& m_Scene;
+};
+
+// A character controller as its callbacks see it; no controller is ever made through a manager here.
+class Controller
+{
+public:
+    virtual ~Controller() = default;
+    virtual void* getUserData() const = 0;
+    virtual RigidDynamic* getActor() const = 0;
+};
+
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+struct ControllerHit
+{
+    Controller* controller = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    Vec3 dir;
+    float length = 0.0f;
+};
+
+struct ControllerShapeHit : ControllerHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    uint32_t triangleIndex = 0;
+};
+
+struct ControllersHit : ControllerHit
+{
+    Controller* other = nullptr;
+};
+
+struct ControllerObstacleHit : ControllerHit
+{
+    const void* userData = nullptr;
+};
+
+// Whether two controllers collide with each other.
+class ControllerFilterCallback
+{
+public:
+    virtual ~ControllerFilterCallback() = default;
+    virtual bool filter(const Controller& a, const Controller& b) = 0;
+};
+
+// Told of every hit of a controller's move.
+class UserControllerHitReport
+{
+public:
+    virtual void onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual void onControllerHit(const ControllersHit& hit) = 0;
+    virtual void onObstacleHit(const ControllerObstacleHit& hit) = 0;
+
+protected:
+    virtual ~UserControllerHitReport() = default;
 };
 
 // The manager must be released before its scene.

@@ -59,9 +59,12 @@ float CanvasGraphicRaycaster::BlockingDistance(Ref<Camera> camera, Ray ray) {
     }
     float nearest = d::kLargestFloat;
     Ref<PhysicsQueryDelegates> queries = PhysicsQueryDelegates::get_Instance();
-    // The build's 3D physics offers no managed ray queries: its delegates stay empty and block nothing.
     const bool threeD = blockingObjects == BlockingObjectsKind::ThreeD || blockingObjects == BlockingObjectsKind::All;
-    (void)threeD;
+    if (threeD && !zorbel::IsNull(queries->raycast3D) && !zorbel::IsNull(queries->raycastAll3D)) {
+        // The first hit the query gives (its order is not by distance).
+        Ref<RaycastHitArray> hits = queries->raycastAll3D->Invoke(ray, clipDistance, blockingMask);
+        if (!zorbel::IsNull(hits) && hits->Length() > 0) nearest = (*hits)[0].m_Distance;
+    }
     const bool twoD = blockingObjects == BlockingObjectsKind::TwoD || blockingObjects == BlockingObjectsKind::All;
     if (twoD && !zorbel::IsNull(queries->raycast2D) && !zorbel::IsNull(queries->rayIntersectionAll2D)) {
         Ref<Hit2DArray> hits = queries->rayIntersectionAll2D->Invoke(ray, clipDistance, blockingMask);

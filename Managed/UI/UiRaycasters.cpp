@@ -1,11 +1,13 @@
 #include "Managed/UI/UiRaycasters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/PhysicsModule/Rigidbody.h"
 #include "Managed/UI/UiConstants.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -73,16 +75,39 @@ bool PhysicsSceneRaycaster::RayAndDistance(Ref<PointerEventInfo> pointer, Ray& r
     return true;
 }
 
-void PhysicsSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> /*results*/) {
+void PhysicsSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> results) {
     Ref<Camera> camera = get_eventCamera();
     if (!camera || !camera->get_pixelRect().Contains(pointer->position)) return;
     Ray ray{};
     float distance = 0.0f;
     if (!RayAndDistance(pointer, ray, distance)) return;
+    const int32_t mask = EffectiveMask();
     Ref<PhysicsQueryDelegates> queries = PhysicsQueryDelegates::get_Instance();
-    // Neither 3D query has an engine service behind it in this build, so they stay empty and nothing is hit.
-    if (maxHits == 0 ? zorbel::IsNull(queries->raycastAll3D) : zorbel::IsNull(queries->raycastInto3D)) return;
-    if (maxHits != 0 && lastMaxHits != maxHits) lastMaxHits = maxHits;
+    int32_t count = 0;
+    if (maxHits == 0) {
+        if (zorbel::IsNull(queries->raycastAll3D)) return;
+        hitBuffer3D = queries->raycastAll3D->Invoke(ray, distance, mask);
+        count = zorbel::IsNull(hitBuffer3D) ? 0 : hitBuffer3D->Length();
+    } else {
+        // No 3D query fills a caller's buffer, so this stays empty.
+        if (zorbel::IsNull(queries->raycastInto3D)) return;
+    }
+    if (count == 0) return;
+    RaycastHit* hits = &(*hitBuffer3D)[0];
+    if (count > 1) std::sort(hits, hits + count, [](const RaycastHit& a, const RaycastHit& b) { return a.m_Distance < b.m_Distance; });
+    for (int32_t i = 0; i < count; ++i) {
+        const RaycastHit& hit = hits[i];
+        Ref<Collider> collider = hit.get_collider();
+        RaycastResult result{};
+        result.m_GameObject = collider ? collider->get_gameObject() : nullptr;
+        result.raycaster = this;
+        result.distance = hit.m_Distance;
+        result.index = NextHitIndex(results);
+        result.worldPosition = hit.m_Point;
+        result.worldNormal = hit.m_Normal;
+        result.screenPosition = pointer->position;
+        results->Add(result);
+    }
 }
 
 void Physics2DSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> results) {
@@ -141,6 +166,7 @@ ZORBEL_CLASS_BEGIN(PhysicsSceneRaycaster, "OrvanEngine.UI", "PhysicsSceneRaycast
     ZORBEL_FIELD(maxHits, zorbel::kFamily)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(lastMaxHits, zorbel::kFamily)
+    ZORBEL_FIELD(hitBuffer3D, zorbel::kPrivate)
     ZORBEL_METHOD(get_eventCamera, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Raycast, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()

@@ -30,6 +30,7 @@ class PhysicsSceneRaycaster : public UiRaycasterBase {
     int32_t eventMask;
     int32_t maxHits;
     int32_t lastMaxHits;
+    Ref<RaycastHitArray> hitBuffer3D;
 
     void ctor();
     // The camera on this object, else the main camera.
@@ -43,7 +44,7 @@ class PhysicsSceneRaycaster : public UiRaycasterBase {
     int32_t EffectiveMask();
     // The camera's ray through the pointer and the length to cast it over; false without a camera.
     bool RayAndDistance(Ref<PointerEventInfo> pointer, Ray& ray, float& distance);
-    // The build's 3D physics offers no managed ray queries: with them missing this finds nothing.
+    // The camera's ray into the 3D physics scene, hits nearest first; nothing when the query is missing.
     void Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> results) override;
 };
 

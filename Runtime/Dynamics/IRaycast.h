@@ -20,10 +20,12 @@ public:
     virtual ~IRaycast() = default;
     // -1 when the object's scene has no 3D physics scene.
     virtual int32_t GetParticleSceneHandle(const GameObject& gameObject) const = 0;
-    // Appends world-space hits for the columns whose index is below end; nothing when
-    // maxCollisionShapes is not positive.
-    virtual void FindParticleCollisions(int32_t sceneHandle, float deltaTime, const ParticleRayBlock* blocks, size_t blockCount,
-        uint32_t end, const ParticlePhysicsBlock& settings, dynamic_array<ParticleCollisionHit>& hits) = 0;
+    // Appends world-space hits for the columns whose index is below end, and the pushes for the bodies hit;
+    // nothing when maxCollisionShapes is not positive. Safe from several particle jobs at once.
+    virtual void CollideParticles(int32_t sceneHandle, float deltaTime, const ParticleRayBlock* blocks, size_t blockCount, uint32_t end,
+        const ParticlePhysicsBlock& settings, dynamic_array<ParticleCollisionHit>& hits, dynamic_array<ParticleForce3D>& forces) = 0;
+    // On the main thread, after the particle update: each push as a plain force at its point.
+    virtual void ApplyParticleForces(const dynamic_array<ParticleForce3D>& forces) = 0;
     virtual bool IsCollider(const Orvan::Component& component) const = 0;
     virtual void TestParticleTriggers(TriggerOverlapBlock* blocks, size_t blockCount, Orvan::Component* const* colliders, int32_t count) = 0;
 };

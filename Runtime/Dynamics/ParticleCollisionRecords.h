@@ -51,6 +51,16 @@ struct ParticleCollisionHit
 };
 static_assert(sizeof(ParticleCollisionHit) == 60);
 
+// A push for a 3D body a particle hit, applied at the hit point once the particle update is over; body is
+// the hit collider's Rigidbody.
+struct ParticleForce3D
+{
+    float force[3];
+    float point[3];
+    void* body;
+};
+static_assert(sizeof(ParticleForce3D) == 32);
+
 // Four particles tested against trigger colliders: bit 0 of a result word is set when that
 // particle's sphere, moving from the previous to the current position, overlaps a collider.
 struct TriggerOverlapBlock

@@ -55,6 +55,7 @@ bool Rigidbody_get_isKinematic(ScriptingObjectRef self)
     return BodyOf(self).GetIsKinematic();
 }
 
+// The call's bool arrives as true or false already (the binding layer converts any non-zero value).
 void Rigidbody_set_isKinematic(ScriptingObjectRef self, bool value)
 {
     BodyOf(self).SetIsKinematic(value);
@@ -104,4 +105,5 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", &Rigidbody_AddExplosionForce);
     RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
     RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
+    RegisterPhysicsQueryBindings();
 }

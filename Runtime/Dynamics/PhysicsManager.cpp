@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Runtime/Dynamics/CollisionMeshCooking.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
@@ -63,6 +64,17 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_PendingJobs(kMemPhysics)
 {
     m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+    CreateFastCooker(m_FastCooker, GetPhysXSDK().foundation);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    ReleaseFastCooker();
+}
+
+void PhysicsManager::ReleaseFastCooker()
+{
+    ReleaseCooker(&m_FastCooker);
 }
 
 void PhysicsManager::CleanupBeforeDestroy()

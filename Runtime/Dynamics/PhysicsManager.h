@@ -28,6 +28,7 @@ struct StoredWorldBounds
 
 namespace physkit
 {
+class Cooking;
 class Material;
 }
 
@@ -59,6 +60,11 @@ public:
     static constexpr int kLayerCount = 32;
 
     PhysicsManager(MemLabelId label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
+    // The settings' own cooking object, made with them when the kit runs; null otherwise.
+    physkit::Cooking* GetFastCooker() const { return m_FastCooker; }
+    // Before the kit's foundation goes (the module's shutdown).
+    void ReleaseFastCooker();
 
     void Reset() override;
     void CleanupBeforeDestroy() override;
@@ -167,6 +173,7 @@ public:
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
 
 private:
+    physkit::Cooking* m_FastCooker = nullptr;
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     template<class TTransfer>

@@ -278,6 +278,8 @@ void PhysicsShutdown()
         ORVAN_DELETE(globals.scenes, kMemPhysics);
         globals.scenes = nullptr;
     }
+    if (PhysicsManager* settings = GetPhysicsManagerPtr())
+        settings->ReleaseFastCooker();
     if (sdk.cooking != nullptr)
         sdk.cooking->release();
     sdk.cooking = nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Dynamics/IRaycast.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -147,20 +148,18 @@ void FlushParticlePhysicsQueries(ParticleSystemManager& manager)
         if (system->hasPendingJob && !IsJobGroupCompleted(system->updateFence))
             continue;
         dynamic_array<ParticleForce2D>& forces = system->state->colliderForces;
-        if (forces.empty())
-            continue;
-        if (system->modules->collision.collisionMode != 0)
+        if (!forces.empty())
         {
             if (IPhysics2D* physics = GetPhysics2DInterface())
                 physics->ApplyForcesAtPoints(forces);
+            forces.clear_dealloc();
         }
-        else
+        dynamic_array<ParticleForce3D>& forces3D = system->state->colliderForces3D;
+        if (!forces3D.empty())
         {
-            // The 3D physics module has no collider-force hand-over in this build.
-            static std::atomic<bool> s_Reported{false};
-            if (!s_Reported.exchange(true))
-                WarningString("Particle collider forces on 3D rigid bodies are not supported yet; they are dropped.");
+            if (IRaycast* raycast = GetRaycastInterface())
+                raycast->ApplyParticleForces(forces3D);
+            forces3D.clear_dealloc();
         }
-        forces.clear_dealloc();
     }
 }

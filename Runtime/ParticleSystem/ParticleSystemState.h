@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Dynamics/ParticleCollisionRecords.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -88,6 +89,7 @@ struct ParticleSystemState
     EmissionState emissionState;
     // Forces for the rigid bodies the particles hit, handed to physics after the update.
     dynamic_array<ParticleForce2D> colliderForces{kMemParticles};
+    dynamic_array<ParticleForce3D> colliderForces3D{kMemParticles};
     dynamic_array<PendingEmission> pendingEmissions{kMemParticles};
     // The context of the update running now, for the passes that read its per-update lists.
     const ParticleUpdateContext* updateContext = nullptr;

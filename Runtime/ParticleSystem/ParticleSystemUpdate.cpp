@@ -11,6 +11,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -141,17 +142,29 @@ void RefreshTransformSnapshot(ParticleSystem& system)
 
 namespace
 {
-// The Rigidbody2D on the emitter's GameObject or its nearest ancestor. The 3D body comes first
-// once the 3D physics module has one.
-Rigidbody2D* NearestBody(ParticleSystem& system)
+// The body whose motion the emitter inherits: the nearest 3D Rigidbody on the emitter's GameObject or an ancestor
+// (when the 3D physics module runs), else the nearest Rigidbody2D.
+struct NearestParticleBody
 {
+    const Orvan::Component* body3D = nullptr;
+    Rigidbody2D* body2D = nullptr;
+};
+
+NearestParticleBody FindNearestBody(ParticleSystem& system, const IPhysics* physics)
+{
+    NearestParticleBody found;
     GameObject* gameObject = system.GetGameObjectPtr();
-    for (Transform* t = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr; t != nullptr;
-         t = t->GetParent())
+    Transform* start = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (physics != nullptr)
+        for (Transform* t = start; t != nullptr; t = t->GetParent())
+            if (GameObject* owner = t->GetGameObjectPtr())
+                if ((found.body3D = owner->QueryComponentByType(GetClassType(kClassRow_Rigidbody))) != nullptr)
+                    return found;
+    for (Transform* t = start; t != nullptr; t = t->GetParent())
         if (GameObject* owner = t->GetGameObjectPtr())
-            if (Rigidbody2D* body = owner->QueryComponent<Rigidbody2D>())
-                return body;
-    return nullptr;
+            if ((found.body2D = owner->QueryComponent<Rigidbody2D>()) != nullptr)
+                return found;
+    return found;
 }
 }
 
@@ -162,14 +175,23 @@ void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
     ParticleSystemState& state = *system.state;
     if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
         return;
-    Rigidbody2D* body = NearestBody(system);
-    if (body == nullptr || PhysicsParticles2D::IsKinematic(body))
+    const IPhysics* physics = GetPhysicsInterface();
+    const NearestParticleBody nearest = FindNearestBody(system, physics);
+    const Orvan::Component* body = nearest.body3D != nullptr ? nearest.body3D : static_cast<const Orvan::Component*>(nearest.body2D);
+    const bool kinematic = nearest.body3D != nullptr ? physics->IsBodyKinematic(*nearest.body3D)
+                                                     : nearest.body2D != nullptr && PhysicsParticles2D::IsKinematic(nearest.body2D);
+    if (body == nullptr || kinematic)
     {
         state.hasRigidbody = false;
         return;
     }
-    const Vector2f velocity = PhysicsParticles2D::GetBodyVelocity(body);
-    state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+    if (nearest.body3D != nullptr)
+        state.rigidbodyVelocity = physics->GetBodyVelocity(*nearest.body3D);
+    else
+    {
+        const Vector2f velocity = PhysicsParticles2D::GetBodyVelocity(nearest.body2D);
+        state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+    }
     Transform* bodyTransform = body->GetGameObject().GetTransformPtr<Transform>();
     const Vector3f position = bodyTransform != nullptr ? bodyTransform->GetPosition() : state.rigidbodyPosition;
     state.previousRigidbodyPosition = state.firstUpdatePending || !state.hasRigidbody ? position : state.rigidbodyPosition;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Component.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/PlayerLoop/LoadSceneOperation.h"
@@ -28,6 +30,7 @@ RuntimeSceneManager* gSceneManager = nullptr;
 LocalPhysics2DSceneHooks gLocalPhysics2D;
 void (*gManagedSceneLoaded)(int32_t handle, int32_t loadingMode) = nullptr;
 constexpr int32_t kLocalPhysics2DMode = 1;
+constexpr int32_t kLocalPhysics3DMode = 2;
 
 void CreateSceneManagerAtStartup(void*)
 {
@@ -194,6 +197,9 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const char* path, const 
     RuntimeScene* scene = RuntimeScene::Create(kMemSceneLoad, path, sharedAssetsFile, buildIndex);
     if ((request.localPhysicsMode & kLocalPhysics2DMode) != 0 && gLocalPhysics2D.createScene != nullptr)
         scene->SetPhysics2DSceneHandle(gLocalPhysics2D.createScene());
+    if ((request.localPhysicsMode & kLocalPhysics3DMode) != 0)
+        if (IPhysics* physics = GetPhysicsInterface())
+            scene->SetPhysicsSceneHandle(physics->CreatePhysicsScene());
     m_Scenes.push_back(scene);
     LoadSceneOperation* operation = LoadSceneOperation::Create(*scene, levelFile, request.loadingMode, request.mustCompleteNextFrame);
     scene->SetLoadState(kSceneLoading);
@@ -318,7 +324,19 @@ void RuntimeSceneManager::UnloadSceneContents(RuntimeScene& scene)
     DestroyLevelManagers(scene);
     // Only now that its objects are gone may their physics scene go.
     ReleaseLocalPhysics2DScene(scene);
+    ReleaseLocalPhysicsScene(scene);
     scene.SetLoadState(kSceneNotLoaded);
+}
+
+void RuntimeSceneManager::ReleaseLocalPhysicsScene(RuntimeScene& scene)
+{
+    const int32_t handle = scene.GetPhysicsSceneHandle();
+    IPhysics* physics = GetPhysicsInterface();
+    if (physics == nullptr || handle == -1)
+        return;
+    scene.SetPhysicsSceneHandle(-1);
+    if (handle != physics->GetDefaultPhysicsScene())
+        physics->ReleasePhysicsScene(handle);
 }
 
 void RuntimeSceneManager::ReleaseLocalPhysics2DScene(RuntimeScene& scene)

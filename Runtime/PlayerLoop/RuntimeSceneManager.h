@@ -110,6 +110,8 @@ public:
 private:
     void UnloadSceneContents(RuntimeScene& scene);
     void ReleaseLocalPhysics2DScene(RuntimeScene& scene);
+    // A 3D physics scene of its own (not the default one) is released through the physics interface.
+    void ReleaseLocalPhysicsScene(RuntimeScene& scene);
     void DestroyLevelManagers(RuntimeScene& scene);
     void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene& scene);
 

@@ -341,7 +341,7 @@ TEST_F(UiGraphicTest, EventRecordsStartWithTheirDefaultsAndTrackThePreviousPress
 TEST_F(UiGraphicTest, ThePhysicsQueriesPresentAreBoundAndTheMissingOnesStayEmpty)
 {
     Ref<Ui::PhysicsQueryDelegates> queries = Ui::PhysicsQueryDelegates::get_Instance();
-    // The 2D world's calls are registered here; the 3D world offers no managed ray queries.
+    // The 2D world's calls are registered here, the 3D world's are not (this program runs no 3D physics module).
     EXPECT_FALSE(zorbel::IsNull(queries->raycast2D));
     EXPECT_FALSE(zorbel::IsNull(queries->rayIntersectionAll2D));
     EXPECT_FALSE(zorbel::IsNull(queries->rayIntersectionInto2D));

@@ -1,11 +1,13 @@
 // Stage physics3d in the real player: 3D physics starts, the stage's script loads the second scene on frame 30,
 // nothing says physics could not load and nothing logs an error; the captured frames show the ball falling and
 // then resting on the ground where its sleep line says it is; the bodies' experiments (a kinematic paddle pushing a
-// ball, an explosion, continuous detection, root motion) log positions that follow their rules and are drawn where
-// they say; two runs log the same and capture the same frames.
+// ball, an explosion, continuous detection, root motion, particles pushing a light ball, a body turned by the input
+// script's up arrow) log positions that follow their rules and are drawn where they say; two runs log the same and
+// capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -71,14 +73,15 @@ ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[
 using ProbeLog = std::map<std::pair<std::string, int>, std::vector<double>>;
 
 // The bodies' experiments by their logged positions: the paddle's sweep and the ball it pushed, the explosion's
-// falloff, the continuous ball at its post and its plain twin through its own, the walker walking while it falls.
+// falloff, the continuous ball at its post and its plain twin through its own, the walker walking while it falls, the
+// light ball pushed down by particles.
 void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
 {
     namespace s = orvan::sample;
     const int before = s::kPhysics3DProbeEvery;
     const int after = s::kPhysics3DExplosionFrame + s::kPhysics3DProbeEvery;
     auto Logged = [&at](const std::string& name, int frame) -> std::vector<double>& { return at[std::make_pair(name, frame)]; };
-    for (const char* name : {"Paddle", "Pushed", "BlastNear", "BlastMiddle", "BlastFar", "FastContinuous", "FastPlain", "Walker"})
+    for (const char* name : {"Paddle", "Pushed", "BlastNear", "BlastMiddle", "BlastFar", "FastContinuous", "FastPlain", "Walker", "LightBall"})
         for (int frame : {before, after})
             ASSERT_EQ(Logged(name, frame).size(), 3u) << name << " frame " << frame;
     EXPECT_NEAR(Logged("Paddle", after)[0], s::kPhysics3DPaddle.position.x + s::kPhysics3DPaddleTravel, 0.01);
@@ -96,6 +99,10 @@ void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
     // A second of walking at about its speed, and a fall of about g t^2 / 2.
     EXPECT_NEAR(Logged("Walker", before)[0] - s::kPhysics3DWalker.position.x, s::kPhysics3DWalkSpeed, 0.15);
     EXPECT_NEAR(s::kPhysics3DWalker.position.y - Logged("Walker", before)[1], -0.5 * s::kPhysics3DStageGravityY, 0.3);
+    // The particle stream falling on the light ball (no gravity of its own) pushed it down onto its ground within the
+    // first second, where it rolls off to the right.
+    EXPECT_LT(Logged("LightBall", before)[1], s::kPhysics3DLightBall.position.y - 0.2);
+    EXPECT_GE(Logged("LightBall", before)[0], s::kPhysics3DLightBall.position.x);
 }
 
 // The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the
@@ -123,7 +130,7 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         SCOPED_TRACE(run);
         const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
         const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
-        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kSettledFrame), "--host-seed", "1",
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kSettledFrame), "--host-input", (app / "input.jsonl").string(), "--host-seed", "1",
                       "--host-capture", frames.string(), "--host-capture-frames",
                       std::to_string(kFallingFrame) + "," + std::to_string(kRestingFrame) + "," + std::to_string(kSettledFrame)},
                       log),
@@ -135,6 +142,8 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         int loads = 0;
         const std::regex sleeps(R"(PhysicsContactLogger: Ball sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
         const std::regex probed(R"(PhysicsBodyProbe: (\w+) frame (\d+) at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        const std::regex turned(R"(PhysicsBodyProbe: Spinner frame (\d+) at .* turned \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        std::map<int, std::vector<double>> spins;
         ProbeLog probes;
         std::vector<double> rest;
         for (std::string line; std::getline(lines, line);)
@@ -145,10 +154,30 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
             std::smatch at;
             if (std::regex_search(line, at, sleeps))
                 rest = {std::stod(at[1]), std::stod(at[2]), std::stod(at[3])};
+            if (std::regex_search(line, at, turned))
+                spins[std::stoi(at[1])] = {std::stod(at[2]), std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
             if (std::regex_search(line, at, probed))
                 probes[std::make_pair(at[1].str(), std::stoi(at[2]))] = {std::stod(at[3]), std::stod(at[4]), std::stod(at[5])};
         }
         ExpectTheBodiesFollowTheirRules(probes);
+        // The tap went through the camera's 3D physics raycaster to the sphere under it, once.
+        size_t clicks = 0;
+        for (size_t at = logs[run].find("PointerClickLogger: ParticleGround clicked"); at != std::string::npos;
+             at = logs[run].find("PointerClickLogger: ParticleGround clicked", at + 1))
+            ++clicks;
+        EXPECT_EQ(clicks, 1u);
+        // The gate sphere's trigger kills the stream's particles as they reach it: three seconds of ten a second living
+        // three seconds would hold about 30; the half second to the gate leaves a few.
+        std::smatch held;
+        const std::regex holds(R"(ParticleCountProbe: ParticleGateStream frame 90 holds (\d+))");
+        ASSERT_TRUE(std::regex_search(logs[run], held, holds));
+        EXPECT_GT(std::stoi(held[1]), 0);
+        EXPECT_LT(std::stoi(held[1]), 10);
+        // The held up arrow turned the spinner about its own x through its TorqueByKeys script, and about nothing else.
+        ASSERT_EQ(spins[s::kPhysics3DProbeEvery].size(), 4u);
+        EXPECT_GT(std::fabs(spins[s::kPhysics3DProbeEvery][0]), 0.05);
+        EXPECT_NEAR(spins[s::kPhysics3DProbeEvery][1], 0.0, 1e-3);
+        EXPECT_NEAR(spins[s::kPhysics3DProbeEvery][2], 0.0, 1e-3);
         EXPECT_EQ(loads, 1) << logs[run];
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
 

@@ -16,6 +16,7 @@
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleParticleEmitters.h"
 
 namespace orvan::sample
 {
@@ -44,28 +45,12 @@ ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const cha
     const ColorRGBAf& color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f))
 {
     GameObject* gameObject = AddCollisionRowObject(file, localID, name, x, y);
-    ParticleSystem* system = gameObject != nullptr ? file.Create<ParticleSystem>(localID + 2) : nullptr;
+    ParticleSystem* system = gameObject != nullptr
+        ? AddStillWorldParticles(file, *gameObject, localID + 2, localID + kParticleRendererLocalIDOffset, seed, kCollisionParticleSize, lifetime)
+        : nullptr;
     if (system == nullptr)
         return nullptr;
-    system->Reset();
-    gameObject->AppendComponentNoAwake(*system);
-    // Drawn like the stage's other systems.
-    if (auto* renderer = file.Create<ParticleSystemRenderer>(localID + kParticleRendererLocalIDOffset))
-    {
-        renderer->Reset();
-        FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
-        renderer->SetMaterialCount(2);
-        gameObject->AppendComponentNoAwake(*renderer);
-    }
-    system->readOnlyState->autoRandomSeed = false;
-    system->readOnlyState->randomSeed = seed;
-    // World space: the particles stay where physics put them.
-    system->readOnlyState->moveWithTransform = 1;
     ParticleSystemModules& modules = *system->modules;
-    modules.shape.enabled = false;
-    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
-    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, kCollisionParticleSize);
-    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
     modules.initial.startColor.maxColor = color;
     return system;
 }

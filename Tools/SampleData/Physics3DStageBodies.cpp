@@ -1,6 +1,17 @@
 #include "Tools/SampleData/Physics3DStageParts.h"
 
+#include <cstdio>
+#include <utility>
+
+#include "Game/Mechanics/BodyBehaviours.h"
+#include "Game/Stages/ParticleCountProbe.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
+#include "Game/Stages/PointerClickLogger.h"
+#include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiPointerModules.h"
+#include "Managed/UI/UiRaycasters.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -10,11 +21,17 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/SubEmitterData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleParticleEmitters.h"
 
 namespace orvan::sample
 {
@@ -198,10 +215,143 @@ bool AddRootMotionWalker(SampleFileBuilder& scene, LevelScripts& scripts)
     walker->AppendComponentNoAwake(*animator);
     return true;
 }
+
+// A world-space system at the position: shape off, start speed 0, falling under gravity, small particles of a fixed
+// seed, drawn with the sample sprite material; its object at localID, the system and renderer after it.
+ParticleSystem* AddParticleEmitter(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& at, int32_t seed, float lifetime)
+{
+    GameObject* gameObject = MakeLevelObject(scene, localID, name, kUntagged, nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(at);
+    ParticleSystem* system = AddStillWorldParticles(scene, *gameObject, localID + 2, localID + 3, seed, 0.1f, lifetime);
+    if (system == nullptr)
+        return nullptr;
+    ParticleSystemModules& modules = *system->modules;
+    MinMaxCurveReset(modules.initial.gravityModifier, kMinMaxStateConstant, 1.0f);
+    return system;
+}
+
+void CollideWith3DWorld(CollisionModule& collision, float bounce)
+{
+    collision.enabled = true;
+    collision.type = kCollisionTypeWorld;
+    collision.collisionMode = kCollisionMode3D;
+    MinMaxCurveReset(collision.m_Bounce, kMinMaxStateConstant, bounce);
+}
+
+bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup post;
+    post.body = false;
+    BodySetup light;
+    light.drag = kPhysics3DLightBallDrag;
+    if (AddBody(scene, scripts, kPhysics3DParticleGround, post) == nullptr)
+        return false;
+    GameObject* ball = AddBody(scene, scripts, kPhysics3DLightBall, light);
+    Rigidbody* body = ball != nullptr ? ball->QueryComponent<Rigidbody>() : nullptr;
+    if (body == nullptr)
+        return false;
+    body->SetMass(kPhysics3DLightBallMass);
+    ParticleSystem* bounce = AddParticleEmitter(scene, kPhysics3DBounceLocalID, "ParticleBounce", kPhysics3DBounceOrigin, 31, 2.0f);
+    ParticleSystem* splash = AddParticleEmitter(scene, kPhysics3DSplashLocalID, "ParticleSplash", kPhysics3DBounceOrigin, 32, 0.5f);
+    ParticleSystem* stream = AddParticleEmitter(scene, kPhysics3DStreamLocalID, "ParticleStream", kPhysics3DStreamOrigin, 33, 1.0f);
+    if (bounce == nullptr || splash == nullptr || stream == nullptr)
+        return false;
+    ParticleSystemEmissionData& burst = bounce->modules->emission.emissionData;
+    MinMaxCurveReset(burst.rateOverTime, kMinMaxStateConstant, 0.0f);
+    burst.burstCount = 1;
+    MinMaxCurveReset(burst.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(kPhysics3DBounceCount));
+    bounce->readOnlyState->looping = false;
+    CollideWith3DWorld(bounce->modules->collision, kPhysics3DParticleBounce);
+    bounce->modules->sub.enabled = true;
+    bounce->modules->sub.subEmitters.push_back(SubEmitterData{splash->GetInstanceID(), kSubEmitterCollision, 0, 1.0f});
+    // The splash emits only what its parent's hits give it.
+    ParticleSystemEmissionData& drops = splash->modules->emission.emissionData;
+    MinMaxCurveReset(drops.rateOverTime, kMinMaxStateConstant, 0.0f);
+    drops.burstCount = 1;
+    MinMaxCurveReset(drops.bursts[0].countCurve, kMinMaxStateConstant, 3.0f);
+    splash->readOnlyState->playOnAwake = false;
+    MinMaxCurveReset(splash->modules->initial.startSpeed, kMinMaxStateConstant, 1.0f);
+    MinMaxCurveReset(stream->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 20.0f);
+    CollideWith3DWorld(stream->modules->collision, 0.0f);
+    stream->modules->collision.colliderForce = kPhysics3DStreamForce;
+    stream->modules->collision.multiplyColliderForceByCollisionAngle = false;
+    // The trigger stream: the module kills the particles inside the gate.
+    BodySetup gateSetup;
+    gateSetup.body = false;
+    GameObject* gate = AddBody(scene, scripts, kPhysics3DParticleGate, gateSetup);
+    auto* gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
+    ParticleSystem* gated = gateCollider != nullptr
+        ? AddParticleEmitter(scene, kPhysics3DGateStreamLocalID, "ParticleGateStream", kPhysics3DGateStreamOrigin, 34, 3.0f)
+        : nullptr;
+    if (gated == nullptr)
+        return false;
+    gateCollider->SetIsTrigger(true);
+    MinMaxCurveReset(gated->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 10.0f);
+    TriggerModule& trigger = gated->modules->trigger;
+    trigger.enabled = true;
+    trigger.collisionShapes[0] = scene.InstanceIDOf(kPhysics3DParticleGate.localID + kColliderSlot);
+    trigger.inside = kTriggerKill;
+    auto* counter = dynamic_cast<Game::ParticleCountProbe*>(static_cast<Managed::System::Object*>(
+        scripts.Add(gated->GetGameObject(), kPhysics3DGateStreamLocalID + 4, Game::ParticleCountProbe::StaticClass())));
+    if (counter == nullptr)
+        return false;
+    counter->logEvery = kPhysics3DProbeEvery;
+    return true;
+}
+
+bool AddSpinner(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    Game::PhysicsBodyProbe* probe = nullptr;
+    GameObject* spinner = AddBody(scene, scripts, kPhysics3DSpinner, BodySetup(), &probe);
+    if (spinner == nullptr || probe == nullptr)
+        return false;
+    probe->logTurn = true;
+    ScriptingObjectRef instance = scripts.Add(*spinner, kPhysics3DSpinner.localID + kAnimationSlot, Game::TorqueByKeys::StaticClass());
+    auto* turner = dynamic_cast<Game::TorqueByKeys*>(static_cast<Managed::System::Object*>(instance));
+    if (turner == nullptr)
+        return false;
+    turner->torque = kPhysics3DSpinTorque;
+    return true;
+}
+
+bool AddPointerClicks(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    namespace StageUi = Managed::OrvanEngine::UI;
+    GameObject* events = MakeLevelObject(scene, kPhysics3DUiEventsLocalID, "UiEvents", kUntagged, nullptr);
+    auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DLevelCameraLocalID)));
+    auto* ground = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DParticleGround.localID)));
+    if (events == nullptr || camera == nullptr || ground == nullptr)
+        return false;
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 2, StageUi::UiEventSystem::StaticClass());
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 3, StageUi::DesktopInputModule::StaticClass());
+    scripts.Add(*events, kPhysics3DUiEventsLocalID + 4, StageUi::UiInputSource::StaticClass());
+    scripts.Add(*camera, kPhysics3DRaycasterLocalID, StageUi::PhysicsSceneRaycaster::StaticClass());
+    // The ground is a post: its probe slot is free.
+    return scripts.Add(*ground, kPhysics3DParticleGround.localID + kProbeSlot, Game::PointerClickLogger::StaticClass()) != nullptr;
+}
+}
+
+std::string Physics3DInputScript()
+{
+    std::string script = "# The physics3d stage's play: the up arrow held while the spinner's script turns its body.\n";
+    for (uint64_t frame = kPhysics3DSpinKeyFrames[0]; frame <= kPhysics3DSpinKeyFrames[1]; ++frame)
+        script += "{\"frame\":" + std::to_string(frame) + ",\"type\":\"key\",\"input\":\"up\"}\n";
+    script += "# A tap on the particles' ground sphere.\n";
+    for (auto [frame, phase] : {std::pair{kPhysics3DTapFrame, "began"}, std::pair{kPhysics3DTapFrame + 2, "ended"}})
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+            static_cast<unsigned long long>(frame), phase, kPhysics3DTapPoint[0], kPhysics3DTapPoint[1]);
+        script += line;
+    }
+    return script;
 }
 
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
-    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts);
+    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
+           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts);
 }
 }

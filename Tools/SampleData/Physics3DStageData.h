@@ -8,6 +8,7 @@
 // frame 30. Every sphere is drawn by a sphere mesh of its radius in its own colour; the second scene has its own
 // camera, orthographic, kPhysics3DStageCameraHalfHeight units above and below its centre at the origin.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Math/Vector3.h"
 #include "Tools/SampleData/BootData.h"
@@ -111,6 +112,45 @@ inline const Physics3DStageBody kPhysics3DPosts[] = {
 // A body with an Animator whose looping clip walks it right at kPhysics3DWalkSpeed by root motion while it falls.
 inline constexpr float kPhysics3DWalkSpeed = 1.0f;
 inline const Physics3DStageBody kPhysics3DWalker = {490, "Walker", Vector3f(-2.0f, 2.2f, kPhysics3DBodiesZ), 0.1f, {128, 0, 255, 255}};
+
+// Particles against the 3D world, further behind and drawn in the camera's upper right, clear of the ball: a burst
+// falling onto a static sphere and bouncing off it, a collision sub-emitter splashing at every hit, and a stream whose
+// collider force pushes a light ball (no gravity) down; the ball's probe logs where it is.
+inline constexpr float kPhysics3DParticlesZ = 60.0f;
+inline const Physics3DStageBody kPhysics3DParticleGround = {600, "ParticleGround", Vector3f(1.5f, 2.3f, kPhysics3DParticlesZ), 0.4f, {60, 120, 60, 255}};
+inline const Physics3DStageBody kPhysics3DLightBall = {610, "LightBall", Vector3f(1.8f, 3.3f, kPhysics3DParticlesZ), 0.12f, {255, 160, 160, 255}};
+inline constexpr float kPhysics3DLightBallMass = 0.05f;
+inline constexpr float kPhysics3DLightBallDrag = 1.0f;
+inline constexpr int64_t kPhysics3DBounceLocalID = 620;
+inline constexpr int64_t kPhysics3DSplashLocalID = 630;
+inline constexpr int64_t kPhysics3DStreamLocalID = 640;
+inline const Vector3f kPhysics3DBounceOrigin(1.6f, 3.9f, kPhysics3DParticlesZ);
+inline const Vector3f kPhysics3DStreamOrigin(1.8f, 3.95f, kPhysics3DParticlesZ);
+inline constexpr int32_t kPhysics3DBounceCount = 12;
+inline constexpr float kPhysics3DParticleBounce = 0.8f;
+inline constexpr float kPhysics3DStreamForce = 2.0f;
+
+// A stream (10 a second, living 3 s) falling onto a trigger sphere whose trigger module kills the particles inside it:
+// its ParticleCountProbe logs how many it holds, a few instead of the 30 a stream of its own would hold.
+inline const Physics3DStageBody kPhysics3DParticleGate = {660, "ParticleGate", Vector3f(2.05f, 3.2f, kPhysics3DParticlesZ), 0.15f, {120, 120, 255, 255}};
+inline constexpr int64_t kPhysics3DGateStreamLocalID = 670;
+inline const Vector3f kPhysics3DGateStreamOrigin(2.05f, 3.9f, kPhysics3DParticlesZ);
+
+// A body (no gravity) that the game's TorqueByKeys turns about its own x while the input script holds the up arrow,
+// on frames kPhysics3DSpinKeyFrames of the run; its probe logs its rotation too.
+inline const Physics3DStageBody kPhysics3DSpinner = {650, "Spinner", Vector3f(0.9f, 3.6f, kPhysics3DBodiesZ), 0.12f, {200, 200, 60, 255}};
+inline constexpr float kPhysics3DSpinTorque = 20.0f;
+inline constexpr uint64_t kPhysics3DSpinKeyFrames[2] = {40, 55};
+
+// The UI's event system in the second scene and a 3D physics raycaster on its camera: the input script's tap on the
+// particles' ground sphere (at the screen point, in points from the top left) reaches that sphere's click logger.
+inline constexpr int64_t kPhysics3DUiEventsLocalID = 700;
+inline constexpr int64_t kPhysics3DRaycasterLocalID = 710;
+inline constexpr uint64_t kPhysics3DTapFrame = 100;
+inline constexpr double kPhysics3DTapPoint[2] = {187.5 + 1.5 * 83.375, 333.5 - 2.3 * 83.375};
+
+// The input script of the stage's runs (the held up arrow, the tap).
+std::string Physics3DInputScript();
 
 // The stage's settings on a newly made manager; the other fields keep their defaults.
 void FillPhysics3DStageSettings(PhysicsManager& settings);

@@ -148,7 +148,11 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "animation")
         return WriteDataFolder(appFolder, MakeAnimationStageData(session));
     if (stage == "physics3d")
-        return WriteDataFolder(appFolder, MakePhysics3DStageData(session));
+    {
+        const std::string script = Physics3DInputScript();
+        return WriteDataFolder(appFolder, MakePhysics3DStageData(session)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+    }
     if (stage == "particles")
         return WriteDataFolder(appFolder, MakeParticlesData(session));
     if (stage == "particle-kernels")

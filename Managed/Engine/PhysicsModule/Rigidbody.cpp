@@ -48,6 +48,15 @@ Ref<Rigidbody> Collider::get_attachedRigidbody() {
     return Result<Rigidbody>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Collider::get_attachedRigidbody()")(this));
 }
 
+bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance) {
+    hitInfo = RaycastHit{};
+    bool hit = false;
+    ZORBEL_ICALL(void(Obj, In, float, Out, Out),
+        "OrvanEngine.Collider::Raycast_Injected(OrvanEngine.Ray&,System.Single,System.Boolean&,OrvanEngine.RaycastHit&)")(
+        this, &ray, maxDistance, &hit, &hitInfo);
+    return hit;
+}
+
 ZORBEL_IMAGE(PhysicsModuleImage, "OrvanEngine.PhysicsModule.dll", "OrvanEngine.PhysicsModule")
 
 ZORBEL_CLASS_BEGIN(Rigidbody, "OrvanEngine", "Rigidbody", PhysicsModuleImage)
@@ -58,9 +67,11 @@ ZORBEL_CLASS_BEGIN(SphereCollider, "OrvanEngine", "SphereCollider", PhysicsModul
 ZORBEL_CLASS_END()
 
 void RegisterPhysicsCollisionClasses(zorbel::ImageBuilder& b);
+void RegisterPhysicsQueryClasses(zorbel::ImageBuilder& b);
 
 void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) {
     RegisterPhysicsCollisionClasses(b);
+    RegisterPhysicsQueryClasses(b);
     b.Add<Rigidbody>();
     b.Add<Collider>();
     b.Add<SphereCollider>();

@@ -4,6 +4,7 @@
 
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/PhysicsModule/Physics.h"
 
 namespace Managed::OrvanEngine {
 
@@ -33,6 +34,8 @@ class Collider : public Component {
     ZORBEL_CLASS(Collider, Component)
     // The body whose actor holds the shape, or null.
     Ref<Rigidbody> get_attachedRigidbody();
+    // The ray against this collider alone; the hit is zeroed and false returned when it misses.
+    bool Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
 };
 
 class SphereCollider final : public Collider {

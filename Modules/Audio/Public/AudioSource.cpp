@@ -953,7 +953,7 @@ Vector3f AudioSource::BodyOrMovedVelocity(const Vector3f& previous, const Vector
     // A 3D body knows its own velocity; anything else moved by what the transform says.
     if (const IPhysics* physics = GetPhysicsInterface())
         if (const Orvan::Component* body = GetGameObject().QueryComponentByType(GetClassType(kClassRow_Rigidbody)))
-            return physics->GetRigidBodyVelocity(*body);
+            return physics->GetBodyVelocity(*body);
     const TimeManager* time = GetTimeManagerPtr();
     const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     return (current - previous) * inverseDelta;

@@ -53,7 +53,9 @@ void QueryParticleCollisions(const CollisionParameters& parameters, ParticleSyst
 {
     if (parameters.raycast != nullptr)
     {
-        parameters.raycast->FindParticleCollisions(parameters.scene3D, deltaTime, blocks, blockCount, end, parameters.physics, hits);
+        dynamic_array<ParticleForce3D> scratchForces(kMemTempJobAlloc);
+        dynamic_array<ParticleForce3D>& forces = system != nullptr ? system->state->colliderForces3D : scratchForces;
+        parameters.raycast->CollideParticles(parameters.scene3D, deltaTime, blocks, blockCount, end, parameters.physics, hits, forces);
         return;
     }
     if (parameters.physics2D == nullptr || parameters.scene2D < 0)

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/Graphics/FakeMeshCollisionPhysics.h"
+#include "Tests/Support/Graphics/TestMeshGeometry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -74,25 +75,7 @@ protected:
     static void Fill(Mesh& mesh, const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices,
         const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
     {
-        SharedMeshData& data = mesh.GetWritableMeshData();
-        data.vertexData.Resize(uint32_t(positions.size()), 1u << kShaderChannelVertex, 0, DefaultVertexStreamsLayout(),
-            DefaultVertexChannelsLayout());
-        StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
-        for (size_t v = 0; v < positions.size(); ++v)
-            std::memcpy(&p[v], &positions[v], 12);
-        data.m_IndexBuffer.resize_uninitialized(indices.size() * 2);
-        if (!indices.empty())
-            std::memcpy(data.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
-        data.m_SubMeshes.clear_dealloc();
-        for (const auto& range : ranges)
-        {
-            SubMesh subMesh;
-            subMesh.firstByte = range.first * 2;
-            subMesh.indexCount = range.second;
-            data.m_SubMeshes.push_back(subMesh);
-        }
-        for (int s = 0; s < mesh.GetSubMeshCount(); ++s)
-            mesh.RecalculateSubMeshVertexRange(s);
+        orvan::test::FillMeshGeometry(mesh, positions, indices, ranges);
     }
 
     orvan::test::GeometryTestDevice device;

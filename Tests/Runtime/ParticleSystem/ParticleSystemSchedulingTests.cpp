@@ -11,6 +11,7 @@
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Particles/FakeParticleRaycast.h"
 #include "Tests/Support/Physics/TestRigidbody.h"
 
 namespace
@@ -71,14 +72,19 @@ TEST_F(ParticleSystemTest, ColliderForcesAreHandedOverAndEmptied)
 {
     ParticleSystem* s = AddSystem("S");
     Manager().AddToActiveList(*s);
+    orvan::test::FakeParticleRaycast raycast;
+    orvan::test::RaycastInterfaceScope installed(&raycast);
     s->state->colliderForces.push_back(ParticleForce2D{Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), nullptr});
+    s->state->colliderForces3D.push_back(ParticleForce3D{});
+    s->state->colliderForces3D.push_back(ParticleForce3D{});
     orvan::test::LogCapture log;
-    // 3D bodies have no hand-over yet: said once, and the list still goes.
+    // The 3D pushes go to the 3D world's hand-over, the 2D ones to the 2D world's; nothing is said.
     FlushParticlePhysicsQueries(Manager());
-    s->state->colliderForces.push_back(ParticleForce2D{});
     FlushParticlePhysicsQueries(Manager());
-    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(raycast.appliedForces, 2u);
     EXPECT_TRUE(s->state->colliderForces.empty());
+    EXPECT_TRUE(s->state->colliderForces3D.empty());
 }
 
 TEST_F(ParticleSystemTest, UpdatesRunAsJobsAndCompleteBeforeTheSweep)

@@ -8,6 +8,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/Physics/TestRigidbody.h"
 
 namespace
 {
@@ -337,4 +338,24 @@ TEST_F(ParticleSystemTest, FrameUpdateAdvancesOnlyPlayingListedSystems)
     EXPECT_FLOAT_EQ(playing->GetTime(), 0.5f);
     EXPECT_EQ(paused->GetTime(), 0.0f);
     EXPECT_NEAR(static_cast<double>(playing->GetParticleCount()), 5.0, 1.0);
+}
+
+TEST_F(ParticleSystemTest, TheNearest3DBodyAboveTheEmitterGivesItsMotion)
+{
+    orvan::test::FakePhysics physics;
+    Transform* rider = AddRoot("Rider");
+    auto* body = CreateObject<Rigidbody>();
+    rider->GetGameObject().AppendComponentNoAwake(*body);
+    physics.SetVelocity(*body, Vector3f(3.0f, 0.0f, 4.0f));
+    rider->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    ParticleSystem* s = AddSystem("S", rider);
+    PreUpdate(*s, Times(0.1f));
+    ParticleSystemState& st = *s->state;
+    ASSERT_TRUE(st.hasRigidbody);
+    EXPECT_EQ(st.rigidbodyVelocity.z, 4.0f) << "the 3D body keeps its z";
+    EXPECT_EQ(st.rigidbodyPosition.x, 2.0f);
+    // A kinematic body is no body to ride.
+    physics.SetKinematic(*body, true);
+    PreUpdate(*s, Times(0.1f));
+    EXPECT_FALSE(st.hasRigidbody);
 }

@@ -124,8 +124,10 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.regions, 64u);
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
     // Made again before the second scene's spheres woke, which then put their actors into it.
-    // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker.
-    constexpr size_t kExperimentActors = 2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1;
+    // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker,
+    // the particles' ground, light ball and trigger gate, and the spinner.
+    constexpr size_t kExperimentActors =
+        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 3 + 1;
     EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
@@ -151,7 +153,8 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(landings, 1u);
     dynamic_array<Object*> bodies(kMemTempAlloc);
     CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
-    ASSERT_EQ(bodies.size(), 2u + kExperimentActors - std::size(s::kPhysics3DPosts));
+    // Less the posts, the particles' ground and the gate, which have no body.
+    ASSERT_EQ(bodies.size(), 2u + kExperimentActors - std::size(s::kPhysics3DPosts) - 2);
     std::map<std::string, Vector3f> at;
     for (Object* object : bodies)
     {

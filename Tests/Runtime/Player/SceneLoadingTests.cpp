@@ -29,6 +29,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
+#include "Tests/Support/Physics/TestRigidbody.h"
 #include "Tests/Support/SerializedFileWriter.h"
 
 namespace
@@ -261,6 +262,29 @@ TEST_F(SceneLoadingTest, ASceneWithLocal2DPhysicsHasItsOwnPhysicsSceneUntilItsOb
     EXPECT_EQ(localScene.GetPhysics2DSceneHandle(), 0);
     localScene.Release();
     SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{});
+    shared->Release();
+    local->Release();
+    log.Messages();
+}
+
+TEST_F(SceneLoadingTest, ASceneWithLocal3DPhysicsGetsASceneOfItsOwnFromThePhysicsModule)
+{
+    orvan::test::FakePhysics physics;
+    LogCapture log;
+    LoadSceneOperation* shared = Scenes().LoadSceneByNameOrIndex("Boot", -1, 1, 0, false);
+    LoadSceneOperation* local = Scenes().LoadSceneByNameOrIndex("Level", -1, 1, 2, false);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(local, nullptr);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    RuntimeScene& localScene = local->GetScene();
+    ASSERT_EQ(physics.createdScenes.size(), 1u);
+    EXPECT_EQ(localScene.GetPhysicsSceneHandle(), physics.createdScenes[0]);
+    EXPECT_EQ(shared->GetScene().GetPhysicsSceneHandle(), physics.GetDefaultPhysicsScene());
+    localScene.Retain();
+    EXPECT_TRUE(Scenes().UnloadScene(localScene));
+    EXPECT_EQ(physics.releasedScenes, physics.createdScenes);
+    EXPECT_EQ(localScene.GetPhysicsSceneHandle(), -1);
+    localScene.Release();
     shared->Release();
     local->Release();
     log.Messages();

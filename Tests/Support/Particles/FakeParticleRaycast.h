@@ -23,8 +23,8 @@ public:
 
     int32_t GetParticleSceneHandle(const GameObject&) const override { return 7; }
 
-    void FindParticleCollisions(int32_t sceneHandle, float, const ParticleRayBlock* blocks, size_t blockCount, uint32_t end,
-        const ParticlePhysicsBlock& settings, dynamic_array<ParticleCollisionHit>& hits) override
+    void CollideParticles(int32_t sceneHandle, float, const ParticleRayBlock* blocks, size_t blockCount, uint32_t end,
+        const ParticlePhysicsBlock& settings, dynamic_array<ParticleCollisionHit>& hits, dynamic_array<ParticleForce3D>&) override
     {
         queries.push_back(Query{std::vector<ParticleRayBlock>(blocks, blocks + blockCount), end, settings});
         lastScene = sceneHandle;
@@ -56,6 +56,8 @@ public:
                 hits.push_back(hit);
             }
     }
+
+    void ApplyParticleForces(const dynamic_array<ParticleForce3D>& forces) override { appliedForces += forces.size(); }
 
     bool IsCollider(const Orvan::Component& component) const override
     {
@@ -92,6 +94,7 @@ public:
     std::vector<const Orvan::Component*> colliders;
     std::vector<Query> queries;
     int triggerCalls = 0;
+    size_t appliedForces = 0;
     int32_t lastScene = -1;
 };
 

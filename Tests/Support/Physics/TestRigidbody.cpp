@@ -16,10 +16,16 @@ FakePhysics::~FakePhysics()
     SetPhysicsInterface(m_Previous);
 }
 
-Vector3f FakePhysics::GetRigidBodyVelocity(const Orvan::Component& body) const
+Vector3f FakePhysics::GetBodyVelocity(const Orvan::Component& body) const
 {
     ++m_Queries;
     const auto found = m_Velocities.find(&body);
     return found != m_Velocities.end() ? found->second : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool FakePhysics::IsBodyKinematic(const Orvan::Component& body) const
+{
+    const auto found = m_Kinematic.find(&body);
+    return found != m_Kinematic.end() && found->second;
 }
 }
