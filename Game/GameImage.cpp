@@ -63,6 +63,7 @@
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/FrameScaler.h"
+#include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
@@ -282,6 +283,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
+    RegisterFrameQualitySwitch(b);
     RegisterFrameScaler(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);

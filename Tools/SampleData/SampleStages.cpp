@@ -29,6 +29,7 @@
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/ScriptRenderingData.h"
+#include "Tools/SampleData/StreamingStageData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -136,6 +137,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootDamagedStage(session, appFolder);
     if (stage == "camera-sprite")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
+    if (stage == kStreamingStageName)
+        return WriteDataFolder(appFolder, MakeStreamingStageData(session));
     if (stage == "camera-sprite-no-realtime-gi")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [](BootDataVariation& variation) { variation.realtimeLightmaps = false; }));
     if (stage == "ui-text")
@@ -218,7 +221,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 
