@@ -65,6 +65,7 @@
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/LightmapIndexLogger.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
@@ -284,6 +285,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
     RegisterFrameQualitySwitch(b);
+    RegisterLightmapIndexLogger(b);
     RegisterFrameScaler(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);
