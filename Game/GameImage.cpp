@@ -63,7 +63,9 @@
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/FrameScaler.h"
+#include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/LightmapIndexLogger.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
@@ -287,6 +289,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
+    RegisterFrameQualitySwitch(b);
+    RegisterLightmapIndexLogger(b);
     RegisterFrameScaler(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);

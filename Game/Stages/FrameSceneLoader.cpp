@@ -11,14 +11,16 @@ namespace Game {
 void FrameSceneLoader::Update() {
     if (++frames != loadFrame) return;
     char line[96];
-    std::snprintf(line, sizeof line, "%sframe %d loads scene %d", Prefix, frames, sceneIndex);
+    std::snprintf(line, sizeof line, "%sframe %d %s scene %d", Prefix, frames, additive ? "adds" : "loads", sceneIndex);
     Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(line));
-    Managed::OrvanEngine::SceneManagement::SceneManager::LoadScene(sceneIndex);
+    using Managed::OrvanEngine::SceneManagement::LoadSceneMode;
+    Managed::OrvanEngine::SceneManagement::SceneManager::LoadScene(sceneIndex, additive ? LoadSceneMode::Additive : LoadSceneMode::Single);
 }
 
 ZORBEL_CLASS_BEGIN(FrameSceneLoader, "", "FrameSceneLoader", GameImage)
     ZORBEL_FIELD(loadFrame, zorbel::kPublic)
     ZORBEL_FIELD(sceneIndex, zorbel::kPublic)
+    ZORBEL_FIELD(additive, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

@@ -1,5 +1,5 @@
 // A stage script: counts the frames it is updated in and, on frame `loadFrame`, logs that it loads and loads the
-// scene of build index `sceneIndex` in place of the open ones.
+// scene of build index `sceneIndex` in place of the open ones, or beside them when `additive` is set.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +11,9 @@ class FrameSceneLoader final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(FrameSceneLoader, Managed::OrvanEngine::MonoBehaviour)
     int32_t loadFrame;
     int32_t sceneIndex;
+    bool additive;
 
-    // The line logged just before the load: "FrameSceneLoader: frame F loads scene S".
+    // The line logged just before the load: "FrameSceneLoader: frame F loads scene S" ("adds scene S" when additive).
     static constexpr const char* Prefix = "FrameSceneLoader: ";
 
     void Update();

@@ -55,6 +55,8 @@ public:
     virtual void ProcessUploads(GfxDevice& device, int32_t timeSliceMs, const AsyncUploadSettings& settings) = 0;
     // Returns once the request's upload ran (or its read failed).
     virtual void WaitForRequest(AsyncUploadHandle handle) = 0;
+    // True once the request's upload ran or its read failed; true for the invalid handle.
+    virtual bool IsRequestFinished(AsyncUploadHandle handle) const = 0;
 };
 
 // Null until a manager is installed.

@@ -131,6 +131,19 @@ struct EnlightenSceneMapping
     void Transfer(TTransfer& transfer);
 
     const EnlightenRendererInformation* FindRenderer(int32_t instanceID) const;
+    // Lookups answer null, -1, zero or false when nothing matches.
+    Hash128 GetRendererInputSystemHash(int32_t instanceID) const;
+    int32_t GetSystemFirstRenderer(int32_t systemIndex) const;
+    int32_t GetSystemRendererCount(int32_t systemIndex) const;
+    int32_t FindSystemByInputHash(const Hash128& hash) const;
+    const EnlightenSystemAtlasInformation* GetSystemAtlas(int32_t systemIndex) const;
+    const EnlightenSystemAtlasInformation* FindAtlasByInputHash(const Hash128& hash) const;
+    void CollectRadiosityHashes(dynamic_array<Hash128>& out) const;
+    void CollectProbeSetHashes(dynamic_array<Hash128>& out) const;
+    bool GetTerrainChunkCounts(const Hash128& inputHash, int32_t& chunksX, int32_t& chunksY) const;
+    // The terrain entry's index, -1 for none.
+    int32_t FindTerrainByRenderer(int32_t instanceID, int32_t& chunksX, int32_t& chunksY) const;
+    bool GetTerrainChunkScaleOffset(int32_t terrainInstanceID, const Hash128& inputHash, Vector4f& scaleOffset) const;
     void ResetSceneRanges(int32_t sceneHandle);
     void Merge(int32_t sceneHandle, const EnlightenSceneMapping& other);
     // The shift of realtime lightmap (atlas) indices the removal causes.
@@ -140,6 +153,17 @@ struct EnlightenSceneMapping
     // with an error.
     bool ValidateOrClear();
 };
+
+// A renderer's part of its lightmap: the whole is width x height, the part starts at (x, y).
+struct LightmapSubRectangle
+{
+    float width = 1.0f;
+    float height = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+// The entry's dynamicLightmapSTInSystem, narrowed to the sub-rectangle when one applies (null: none).
+Vector4f GetRealtimeLightmapScaleOffset(const LightmapSubRectangle* subRectangle, const EnlightenRendererInformation& entry);
 
 // Index of the first range of the scene, -1 for none.
 int32_t FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle);

@@ -72,6 +72,8 @@ public:
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     const dynamic_array<QualitySetting>& GetQualitySettings() const { return m_QualitySettings; }
+    // For data that is written: the levels themselves.
+    dynamic_array<QualitySetting>& GetQualitySettingsForWriting() { return m_QualitySettings; }
     int32_t GetCurrentIndex() const { return m_CurrentQuality; }
     // The current level's record; null when there are no levels.
     QualitySetting* GetCurrentSetting()

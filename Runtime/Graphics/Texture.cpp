@@ -196,9 +196,11 @@ bool Texture::RequestAsyncUpload(int32_t mipsToSkip, bool notify)
 
 bool Texture::IsAsyncUploadDone() const
 {
-    if (m_AsyncUploadHandle.command == nullptr)
+    if (m_AsyncUploadHandle.command == nullptr || IsAsyncUploadDoneFlagSet())
         return true;
-    return IsAsyncUploadDoneFlagSet();
+    // A request made without notify (a streaming re-upload) sets no flag: the manager knows.
+    const AsyncUploadManager* manager = GetAsyncUploadManager();
+    return manager != nullptr && manager->IsRequestFinished(m_AsyncUploadHandle);
 }
 
 void Texture::FillAsyncLoadRecord(AsyncTextureLoadRecord& record, int32_t mipLimit, bool notify)

@@ -130,6 +130,12 @@ bool TextureStreamingManager::IsStreamingEnabled() const
 
 void TextureStreamingManager::AddTexture(Texture2D& texture)
 {
+    // A texture that loads while streaming is on uploads without its top levels (Texture2D::PrepareLoadedAsset).
+    AddTextureAtLevel(texture, IsStreamingEnabled() ? static_cast<int8_t>(std::clamp(GetStreamingMaxLevelReduction(), 0, 63)) : 0);
+}
+
+void TextureStreamingManager::AddTextureAtLevel(Texture2D& texture, int8_t uploadedLevel)
+{
     if (!m_Registered || texture.GetStreamingIndex() != -1)
         return;
     if (!TextureStreams(texture))
@@ -143,9 +149,8 @@ void TextureStreamingManager::AddTexture(Texture2D& texture)
     StreamingTextureRecord record;
     record.pixelCount = static_cast<float>(texture.GetDataWidth()) * static_cast<float>(texture.GetDataHeight());
     record.priority = ClampPriority(texture.GetStreamingMipmapsPriority());
-    const int8_t level = IsStreamingEnabled() ? static_cast<int8_t>(std::clamp(GetStreamingMaxLevelReduction(), 0, 63)) : 0;
-    record.requestedLevel = level;
-    record.loadedLevel = level;
+    record.requestedLevel = uploadedLevel;
+    record.loadedLevel = uploadedLevel;
     FillSizes(texture, record);
     const int32_t index = m_Data->AddTextureRecord(record);
     ++m_StreamedCount;
@@ -313,8 +318,9 @@ void TextureStreamingManager::RegisterScene(bool firstTime)
     {
         dynamic_array<Object*> textures(kMemTextureStreaming);
         CollectLiveObjectsOfType(Texture2D::GetClassTypeStatic(), textures, true);
+        // Loaded while streaming was off: on the device at full size.
         for (Object* object : textures)
-            AddTexture(static_cast<Texture2D&>(*object));
+            AddTextureAtLevel(static_cast<Texture2D&>(*object), 0);
     }
     if (m_Scene.collectSceneRenderers == nullptr)
         return;

@@ -87,6 +87,8 @@ public:
 private:
     void MakeDataUnique();
     void MakeResultsUnique();
+    // uploadedLevel: the top levels the texture's device copy lacks.
+    void AddTextureAtLevel(Texture2D& texture, int8_t uploadedLevel);
     void CompactData(float threshold);
     void RefreshRendererRecord(Renderer& renderer, StreamingRendererRecord& record, bool force);
     void BuildRendererTextureRefs(Renderer& renderer, StreamingRendererRecord& record);

@@ -42,6 +42,7 @@ public:
     void ProcessUploads(GfxDevice& device, int32_t timeSliceMs, const AsyncUploadSettings& settings) override;
     // On the device instance with the current quality level's settings.
     void WaitForRequest(AsyncUploadHandle handle) override;
+    bool IsRequestFinished(AsyncUploadHandle handle) const override { return IsFinished(handle); }
     void WaitForUpload(GfxDevice& device, AsyncUploadHandle handle, const AsyncUploadSettings& settings);
     // Wakes a thread waiting for an upload (after other work was processed).
     void SignalWaiters() { m_Semaphore.Signal(1); }

@@ -61,7 +61,7 @@ void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, 
 }
 
 DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects, bool uiShaders,
-    const std::function<void(BootDataVariation&)>& adjust)
+    const std::function<void(BootDataVariation&)>& adjust, const std::function<void(LightmapSettings&)>& fillLightmaps)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
@@ -98,6 +98,8 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<b
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
     lightmaps->m_GISettings.m_EnableRealtimeLightmaps = variation.realtimeLightmaps;
+    if (fillLightmaps)
+        fillLightmaps(*lightmaps);
     files["level0"] = scene.Write();
     return files;
 }

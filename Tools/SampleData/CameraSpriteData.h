@@ -9,6 +9,7 @@
 
 class Camera;
 class GameObject;
+class LightmapSettings;
 class SpriteRenderer;
 
 namespace orvan::sample
@@ -38,7 +39,8 @@ class SampleFileBuilder;
 // unflipped, outside any mask, appended to gameObject.
 void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, SpriteRenderer& renderer);
 // addObjects, when given, adds further objects to the scene (false fails the stage).
-// uiShaders: the UI shaders too, for stages with canvases. adjust, when given, changes the boot data further.
+// uiShaders: the UI shaders too, for stages with canvases. adjust, when given, changes the boot data further;
+// fillLightmaps, the scene's lightmap settings.
 DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {}, bool uiShaders = false,
-    const std::function<void(BootDataVariation&)>& adjust = {});
+    const std::function<void(BootDataVariation&)>& adjust = {}, const std::function<void(LightmapSettings&)>& fillLightmaps = {});
 }

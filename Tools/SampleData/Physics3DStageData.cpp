@@ -80,6 +80,7 @@ bool AddLoader(SampleFileBuilder& scene)
         return false;
     loader->loadFrame = kPhysics3DStageLoadFrame;
     loader->sceneIndex = kPhysics3DStageSecondScene;
+    loader->additive = false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tools/SampleData/NewInputStageData.h"
 #include "Tools/SampleData/AnimationStageData.h"
+#include "Tools/SampleData/AdditiveLightmapsData.h"
 #include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
@@ -30,6 +31,7 @@
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/SampleSplashLogo.h"
 #include "Tools/SampleData/ScriptRenderingData.h"
+#include "Tools/SampleData/StreamingStageData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -137,6 +139,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootDamagedStage(session, appFolder);
     if (stage == "camera-sprite")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
+    if (stage == kAdditiveLightmapsStageName)
+        return WriteDataFolder(appFolder, MakeAdditiveLightmapsData(session));
+    if (stage == kStreamingStageName)
+        return WriteDataFolder(appFolder, MakeStreamingStageData(session));
     if (stage == "camera-sprite-no-realtime-gi")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [](BootDataVariation& variation) { variation.realtimeLightmaps = false; }));
     if (stage == "splash")
@@ -238,7 +244,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

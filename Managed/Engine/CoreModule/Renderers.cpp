@@ -46,6 +46,7 @@ void Renderer::set_sortingLayerID(int32_t value) {
     ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.Renderer::set_sortingLayerID(System.Int32)")(this, value);
 }
 int32_t Renderer::get_sortingOrder() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Renderer::get_sortingOrder()")(this); }
+int32_t Renderer::get_lightmapIndex() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Renderer::get_lightmapIndex()")(this); }
 void Renderer::set_sortingOrder(int32_t value) {
     ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.Renderer::set_sortingOrder(System.Int32)")(this, value);
 }
@@ -211,6 +212,7 @@ ZORBEL_CLASS_BEGIN(Renderer, "OrvanEngine", "Renderer", CoreModuleImage)
     ZORBEL_METHOD(set_sortingLayerID, zorbel::kPublic)
     ZORBEL_METHOD(get_sortingOrder, zorbel::kPublic)
     ZORBEL_METHOD(set_sortingOrder, zorbel::kPublic)
+    ZORBEL_METHOD(get_lightmapIndex, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LineRenderer, "OrvanEngine", "LineRenderer", CoreModuleImage)

@@ -79,6 +79,8 @@ class Renderer : public Component {
     void set_sortingLayerID(int32_t value);
     int32_t get_sortingOrder();
     void set_sortingOrder(int32_t value);
+    // The baked lightmap index; 65535 and 65534 are not indices.
+    int32_t get_lightmapIndex();
 };
 
 class LineRenderer final : public Renderer {

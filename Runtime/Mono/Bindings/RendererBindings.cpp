@@ -94,6 +94,7 @@ int32_t Renderer_get_sortingLayerID(ScriptingObjectRef self) { return RendererSe
 void Renderer_set_sortingLayerID(ScriptingObjectRef self, int32_t id) { RendererSelf(self).SetSortingLayerID(id); }
 int32_t Renderer_get_sortingOrder(ScriptingObjectRef self) { return RendererSelf(self).GetSortingOrder(); }
 void Renderer_set_sortingOrder(ScriptingObjectRef self, int32_t order) { RendererSelf(self).SetSortingOrder(int16_t(order)); }
+int32_t Renderer_get_lightmapIndex(ScriptingObjectRef self) { return RendererSelf(self).GetRendererData().lightmapIndex; }
 }
 
 void RegisterRendererBindings()
@@ -112,4 +113,5 @@ void RegisterRendererBindings()
     RegisterInternalCall("OrvanEngine.Renderer::set_sortingLayerID", &Renderer_set_sortingLayerID);
     RegisterInternalCall("OrvanEngine.Renderer::get_sortingOrder", &Renderer_get_sortingOrder);
     RegisterInternalCall("OrvanEngine.Renderer::set_sortingOrder", &Renderer_set_sortingOrder);
+    RegisterInternalCall("OrvanEngine.Renderer::get_lightmapIndex", &Renderer_get_lightmapIndex);
 }

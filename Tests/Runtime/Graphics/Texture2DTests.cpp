@@ -696,3 +696,40 @@ TEST_F(Texture2DTest, DestroyingAPaddedTextureEmptiesGlobalPropertiesHoldingEith
     DestroySharedPassContext();
 }
 }
+
+namespace texture2d_tests
+{
+// A streaming re-upload asks for no completion notice; it still counts as done once the manager has uploaded it.
+TEST_F(Texture2DTest, AStreamingReuploadWithoutItsTopLevelCountsAsDoneOnceUploaded)
+{
+    orvan::test::TempFolder folder;
+    const std::string path = (folder / "sharedassets0.resS").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> chain(1024 + 256 + 64 + 16 + 4, char(33));
+        out.write(chain.data(), std::streamsize(chain.size()));
+    }
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    {
+        TimeSlicedUploadManager uploads;
+        SetAsyncUploadManager(&uploads);
+        const AsyncUploadSettings settings{1, false};
+        uploads.ProcessUploads(device, 2, settings);
+        ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatRGBA32, Texture2D::kMipChain));
+        ASSERT_EQ(texture->GetMipCount(), 5);
+        texture->GetStreamDataForWriting() = serialize::StreamingInfo{0, 1364, core::string(path.c_str())};
+        ASSERT_TRUE(texture->RequestAsyncUploadWithSkip(1));
+        const AsyncUploadHandle handle = texture->GetAsyncUploadHandle();
+        EXPECT_FALSE(texture->IsAsyncUploadDone()) << "not uploaded yet";
+        uploads.WaitForUpload(device, handle, settings);
+        EXPECT_TRUE(texture->IsAsyncUploadDone());
+        EXPECT_FALSE(texture->IsAsyncUploadDoneFlagSet()) << "no notice was asked for";
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].desc.width, 8u);
+        SetAsyncUploadManager(nullptr);
+    }
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+}
+}

@@ -116,7 +116,7 @@ protected:
             made.push_back(&fakes.emplace_back());
         return made;
     }
-    // Budget first, so textures registered at the switch-on start at the maximum reduction.
+    // Budget first, so textures that load once it is on start at the maximum reduction.
     void SwitchOn(uint64_t budget)
     {
         manager.SetMemoryBudget(budget);
@@ -149,6 +149,8 @@ TEST_F(TextureStreamingManagerTest, SwitchingOnRegistersLiveTexturesAndOnlyStrea
     EXPECT_EQ(record.pixelCount, 4096.0f);
     EXPECT_EQ(record.sizes[0], 4u * (4096 + 1024 + 256 + 64 + 16 + 4 + 1 + 1 + 1));
     EXPECT_EQ(record.sizes[8], 4u);
+    EXPECT_EQ(record.loadedLevel, 0) << "loaded before streaming came on: on the device at full size";
+    EXPECT_EQ(record.requestedLevel, 0);
 
     // A freed record is reused; removing a non-streamed texture moves the last one into its place.
     manager.RemoveTexture(*streamed);
@@ -161,6 +163,12 @@ TEST_F(TextureStreamingManagerTest, SwitchingOnRegistersLiveTexturesAndOnlyStrea
     manager.RemoveTexture(*oneMip);
     EXPECT_EQ(plain->GetStreamingIndex(), plainIndex == 1 ? 0 : plainIndex);
     EXPECT_EQ(manager.GetNonStreamedMemory(), plain->GetImageSize());
+
+    Texture2D* later = MakeTexture(true, 7);
+    manager.AddTexture(*later);
+    ASSERT_GE(later->GetStreamingIndex(), 0);
+    EXPECT_EQ(manager.GetData().m_Textures[size_t(later->GetStreamingIndex())].loadedLevel, 2)
+        << "loaded while streaming is on: uploaded without its top levels";
 }
 
 TEST_F(TextureStreamingManagerTest, StreamingNeedsTheCapabilityTheFlagAndABudget)
@@ -219,43 +227,42 @@ TEST_F(TextureStreamingManagerTest, AFarTextureDropsLevelsAndSwitchingOffBringsI
     renderer.center = Vector3f{0.0f, 0.0f, 5000.0f};
     renderer.textures = {far->GetInstanceID()};
     manager.AddRenderer(AsRenderer(renderer));
-    ASSERT_EQ(manager.GetData().m_Textures[0].loadedLevel, 2) << "registered while enabled: starts reduced";
-
-    // Loaded at 2 and wanted at 2: nothing to do. Bring it to full size first to see a drop.
-    manager.SetActive(false);
-    manager.Update();
-    ASSERT_EQ(gUploads.size(), 1u);
-    EXPECT_EQ(gUploads[0].second, 0);
-    manager.Update();
-    EXPECT_EQ(gUploads.size(), 1u) << "pending: not requested again";
-    gUploadsDone = true;
-    manager.Update();
-    EXPECT_EQ(manager.GetData().m_Textures[0].loadedLevel, 0);
-    EXPECT_FALSE(manager.NeedsReset());
+    ASSERT_EQ(manager.GetData().m_Textures[0].loadedLevel, 0) << "present when streaming came on: at full size";
 
     // A budget below the full chain: the spare-budget rule cannot keep the loaded levels.
-    gUploads.clear();
-    gUploadsDone = false;
     manager.SetMemoryBudget(4000);
-    manager.SetActive(true);
     manager.Update();  // schedules the job
     manager.Update();  // applies its requests
     ASSERT_EQ(gUploads.size(), 1u);
     EXPECT_EQ(gUploads[0].first, far);
     EXPECT_EQ(gUploads[0].second, 2);
     EXPECT_EQ(manager.GetPendingUploads(), 1);
+    manager.Update();
+    EXPECT_EQ(gUploads.size(), 1u) << "pending: not requested again";
     gUploadsDone = true;
     manager.Update();
     EXPECT_EQ(manager.GetData().m_Textures[0].loadedLevel, 2);
     EXPECT_EQ(manager.GetLoadedMipLevel(*far), 2);
+
+    // Switching off brings it back to full size.
+    gUploads.clear();
+    gUploadsDone = false;
+    manager.SetActive(false);
+    manager.Update();
+    ASSERT_EQ(gUploads.size(), 1u);
+    EXPECT_EQ(gUploads[0].second, 0);
+    gUploadsDone = true;
+    manager.Update();
+    EXPECT_EQ(manager.GetData().m_Textures[0].loadedLevel, 0);
+    EXPECT_FALSE(manager.NeedsReset());
 }
 
 TEST_F(TextureStreamingManagerTest, SwitchingOffRestoresAtMostTheRequestLimitPlusOneAFrame)
 {
-    std::vector<Texture2D*> streamed;
+    SwitchOn(64 * 1024 * 1024);
+    // Every texture loads while streaming is on: each registers at level 2.
     for (int i = 0; i < 6; ++i)
-        streamed.push_back(MakeTexture(true, 7));
-    SwitchOn(64 * 1024 * 1024);  // every texture registers at level 2
+        manager.AddTexture(*MakeTexture(true, 7));
     manager.SetActive(false);
     manager.Update();
     EXPECT_EQ(gUploads.size(), 3u) << "two requests allowed, plus one";

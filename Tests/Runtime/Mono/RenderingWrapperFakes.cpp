@@ -38,7 +38,7 @@ void Register()
     for (const char* name : {"OrvanEngine.Renderer::set_enabled", "OrvanEngine.Renderer::set_receiveShadows",
              "OrvanEngine.TrailRenderer::set_autodestruct"})
         RegisterInternalCall(name, &Answer<void, Obj, bool>);
-    for (const char* name : {"OrvanEngine.Renderer::get_sortingLayerID", "OrvanEngine.Renderer::get_sortingOrder",
+    for (const char* name : {"OrvanEngine.Renderer::get_sortingLayerID", "OrvanEngine.Renderer::get_sortingOrder", "OrvanEngine.Renderer::get_lightmapIndex",
              "OrvanEngine.LineRenderer::get_positionCount", "OrvanEngine.Font::get_fontSize",
              "OrvanEngine.TextGenerator::get_characterCount", "OrvanEngine.TextGenerator::get_lineCount"})
         RegisterInternalCall(name, &Answer<int32_t, Obj>);

@@ -35,6 +35,8 @@ public:
     }
     void ProcessUploads(GfxDevice&, int32_t, const AsyncUploadSettings&) override {}
     void WaitForRequest(AsyncUploadHandle) override {}
+    // Every request is uploaded before it is queued.
+    bool IsRequestFinished(AsyncUploadHandle) const override { return true; }
 
     struct Request
     {

@@ -28,6 +28,7 @@ public:
         calls.push_back({&device, timeSliceMs, settings.ringSizeMiB, settings.persistent});
     }
     void WaitForRequest(AsyncUploadHandle) override {}
+    bool IsRequestFinished(AsyncUploadHandle) const override { return true; }
     struct Call
     {
         GfxDevice* device;
