@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Tests/Runtime/Graphics/LayeredTextureCaps.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -52,28 +52,12 @@ protected:
         EnsureObjectSystemStarted();
         previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        saved = {caps.maxTextureSize, caps.maxTextureArraySlices, int32_t(caps.shaderCaps), caps.npotSupport, caps.has3DTextures ? 1 : 0};
-        caps.maxTextureSize = 1024;
-        caps.maxTextureArraySlices = 16;
-        caps.shaderCaps |= 0x400 | (1u << 13);
-        caps.npotSupport = 2;
-        caps.has3DTextures = true;
     }
-    void TearDown() override
-    {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = saved[0];
-        caps.maxTextureArraySlices = saved[1];
-        caps.shaderCaps = uint32_t(saved[2]);
-        caps.npotSupport = saved[3];
-        caps.has3DTextures = saved[4] != 0;
-        SetGfxDeviceInstance(previous);
-    }
+    void TearDown() override { SetGfxDeviceInstance(previous); }
 
+    LayeredTextureCaps caps;
     orvan::test::RecordingGfxDevice device;
     GfxDevice* previous = nullptr;
-    std::vector<int32_t> saved;
 };
 
 struct Case

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
+#include "Tests/Runtime/Graphics/LayeredTextureCaps.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -41,13 +42,6 @@ protected:
         EnsureObjectSystemStarted();
         previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        saved = {caps.maxTextureSize, caps.maxTextureArraySlices, int32_t(caps.shaderCaps), caps.npotSupport, caps.has3DTextures ? 1 : 0};
-        caps.maxTextureSize = 1024;
-        caps.maxTextureArraySlices = 16;
-        caps.shaderCaps |= 0x400;
-        caps.npotSupport = 2;
-        caps.has3DTextures = true;
         volume = CreateObject<Texture3D>();
         array = CreateObject<Texture2DArray>();
     }
@@ -55,18 +49,12 @@ protected:
     {
         DeleteObject(volume);
         DeleteObject(array);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = saved[0];
-        caps.maxTextureArraySlices = saved[1];
-        caps.shaderCaps = uint32_t(saved[2]);
-        caps.npotSupport = saved[3];
-        caps.has3DTextures = saved[4] != 0;
         SetGfxDeviceInstance(previous);
     }
 
+    LayeredTextureCaps caps;
     VolumeRecordingDevice device;
     GfxDevice* previous = nullptr;
-    std::vector<int32_t> saved;
     Texture3D* volume = nullptr;
     Texture2DArray* array = nullptr;
 };
