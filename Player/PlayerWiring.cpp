@@ -45,7 +45,7 @@
 #include "Kits/SocialKit/SocialKit.h"
 #include "Managed/UI/UiImage.h"
 #include "Platform/iOS/ApplicationInfo.h"
-#include "Platform/iOS/GameCenter/GameCenterBindings.h"
+#include "Classes/GameCenterBindings/GameCenterBindings.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"

@@ -25,7 +25,7 @@
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
-#include "Platform/iOS/GameCenter/GameCenterBindings.h"
+#include "Classes/GameCenterBindings/GameCenterBindings.h"
 #include "Runtime/VideoBackend/VideoPlayerBindings.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"

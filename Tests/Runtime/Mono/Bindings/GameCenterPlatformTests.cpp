@@ -14,7 +14,7 @@
 #include "Host/Foundation/RunLoop.h"
 #include "Host/GameKit/GameKit.h"
 #include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
-#include "Platform/iOS/GameCenter/GameCenterBindings.h"
+#include "Classes/GameCenterBindings/GameCenterBindings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Platform/iOS/GameCenter/GameCenterBindings.h"
+#include "Classes/GameCenterBindings/GameCenterBindings.h"
 
 #include <any>
 #include <cstdint>
