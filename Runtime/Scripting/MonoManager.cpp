@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Scripting/ManagedInvokers.h"
@@ -137,7 +140,14 @@ void MonoManager::OpenScriptAssemblies()
         ScriptingImagePtr image = assembly ? zorbel::AssemblyImage(assembly) : nullptr;
         m_AssemblyImages[i] = image;
         if (image == nullptr)
+        {
+            // Its classes are then not found one by one; the name and the file say where the list went wrong.
+            IPersistentManager* manager = GetPersistentManagerInterface();
+            const core::string path = manager != nullptr ? manager->GetStoredPathOfInstanceID(GetInstanceID()) : core::string();
+            const core::string where = path.empty() ? core::string() : FormatString(" listed in '%s'", path.c_str());
+            ErrorString(FormatString("The scripting assembly '%s'%s could not be opened; its classes will not be found.", name.c_str(), where.c_str()).c_str());
             continue;
+        }
         AddAssemblyIndexEntry(name.c_str(), static_cast<int>(i));
         AddAssemblyIndexEntry(AssemblyStem(name.c_str()), static_cast<int>(i));
     }
