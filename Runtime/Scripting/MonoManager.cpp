@@ -9,6 +9,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/IPersistentManager.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Scripting/ManagedInvokers.h"
@@ -143,7 +144,9 @@ void MonoManager::OpenScriptAssemblies()
         {
             // Its classes are then not found one by one; the name and the file say where the list went wrong.
             IPersistentManager* manager = GetPersistentManagerInterface();
-            const core::string path = manager != nullptr ? manager->GetStoredPathOfInstanceID(GetInstanceID()) : core::string();
+            core::string path = manager != nullptr ? manager->GetStoredPathOfInstanceID(GetInstanceID()) : core::string();
+            if (FileSystem* files = GetFileSystem(); files != nullptr && !path.empty())
+                path = files->ToAbsolutePath(path.c_str());
             const core::string where = path.empty() ? core::string() : FormatString(" listed in '%s'", path.c_str());
             ErrorString(FormatString("The scripting assembly '%s'%s could not be opened; its classes will not be found.", name.c_str(), where.c_str()).c_str());
             continue;
