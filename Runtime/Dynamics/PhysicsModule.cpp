@@ -19,6 +19,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/PlayerLoop/EngineModuleRegistry.h"
 #include "Runtime/PlayerLoop/RuntimeScene.h"
+#include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -230,11 +231,29 @@ void RegisterPhysicsModule()
     RegisterPhysicsBindings();
 }
 
+namespace
+{
+int32_t CreateLocalPhysicsScene()
+{
+    IPhysics* physics = GetPhysicsInterface();
+    return physics != nullptr ? physics->CreatePhysicsScene() : -1;
+}
+
+// The default scene is the module's own and stays.
+void ReleaseLocalPhysicsScene(int32_t handle)
+{
+    IPhysics* physics = GetPhysicsInterface();
+    if (physics != nullptr && handle != physics->GetDefaultPhysicsScene())
+        physics->ReleasePhysicsScene(handle);
+}
+}
+
 void PhysicsModuleInitialize()
 {
     if (gModuleRunning)
         return;
     SetPhysicsInterface(ORVAN_NEW(PhysicsModule, kMemPhysics));
+    SetLocalPhysicsSceneHooks(LocalPhysicsSceneHooks{&CreateLocalPhysicsScene, &ReleaseLocalPhysicsScene});
     InstallMeshCollisionCooking();
     gModuleRunning = true;
 }
@@ -245,6 +264,7 @@ void PhysicsModuleCleanup()
         return;
     gModuleRunning = false;
     UninstallMeshCollisionCooking();
+    SetLocalPhysicsSceneHooks(LocalPhysicsSceneHooks{});
     IPhysics* module = GetPhysicsInterface();
     SetPhysicsInterface(nullptr);
     ORVAN_DELETE(static_cast<PhysicsModule*>(module), kMemPhysics);

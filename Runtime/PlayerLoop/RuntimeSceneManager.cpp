@@ -3,7 +3,6 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
-#include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Component.h"
@@ -28,6 +27,7 @@ namespace
 {
 RuntimeSceneManager* gSceneManager = nullptr;
 LocalPhysics2DSceneHooks gLocalPhysics2D;
+LocalPhysicsSceneHooks gLocalPhysics;
 void (*gManagedSceneLoaded)(int32_t handle, int32_t loadingMode) = nullptr;
 constexpr int32_t kLocalPhysics2DMode = 1;
 constexpr int32_t kLocalPhysics3DMode = 2;
@@ -78,6 +78,11 @@ void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks)
 void SetManagedSceneLoadedHook(void (*hook)(int32_t handle, int32_t loadingMode))
 {
     gManagedSceneLoaded = hook;
+}
+
+void SetLocalPhysicsSceneHooks(const LocalPhysicsSceneHooks& hooks)
+{
+    gLocalPhysics = hooks;
 }
 
 const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks()
@@ -197,9 +202,8 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const char* path, const 
     RuntimeScene* scene = RuntimeScene::Create(kMemSceneLoad, path, sharedAssetsFile, buildIndex);
     if ((request.localPhysicsMode & kLocalPhysics2DMode) != 0 && gLocalPhysics2D.createScene != nullptr)
         scene->SetPhysics2DSceneHandle(gLocalPhysics2D.createScene());
-    if ((request.localPhysicsMode & kLocalPhysics3DMode) != 0)
-        if (IPhysics* physics = GetPhysicsInterface())
-            scene->SetPhysicsSceneHandle(physics->CreatePhysicsScene());
+    if ((request.localPhysicsMode & kLocalPhysics3DMode) != 0 && gLocalPhysics.createScene != nullptr)
+        scene->SetPhysicsSceneHandle(gLocalPhysics.createScene());
     m_Scenes.push_back(scene);
     LoadSceneOperation* operation = LoadSceneOperation::Create(*scene, levelFile, request.loadingMode, request.mustCompleteNextFrame);
     scene->SetLoadState(kSceneLoading);
@@ -331,12 +335,10 @@ void RuntimeSceneManager::UnloadSceneContents(RuntimeScene& scene)
 void RuntimeSceneManager::ReleaseLocalPhysicsScene(RuntimeScene& scene)
 {
     const int32_t handle = scene.GetPhysicsSceneHandle();
-    IPhysics* physics = GetPhysicsInterface();
-    if (physics == nullptr || handle == -1)
+    if (gLocalPhysics.releaseScene == nullptr || handle == -1)
         return;
     scene.SetPhysicsSceneHandle(-1);
-    if (handle != physics->GetDefaultPhysicsScene())
-        physics->ReleasePhysicsScene(handle);
+    gLocalPhysics.releaseScene(handle);
 }
 
 void RuntimeSceneManager::ReleaseLocalPhysics2DScene(RuntimeScene& scene)

@@ -35,6 +35,15 @@ struct LocalPhysics2DSceneHooks
 void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks);
 const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks();
 
+// The same for a scene's own 3D physics scene; the 3D physics module installs them while it runs.
+// A released handle that is the default scene is kept.
+struct LocalPhysicsSceneHooks
+{
+    int32_t (*createScene)() = nullptr;
+    void (*releaseScene)(int32_t handle) = nullptr;
+};
+void SetLocalPhysicsSceneHooks(const LocalPhysicsSceneHooks& hooks);
+
 // Tells scripts that a scene finished loading (its handle and load mode); installed by the scripting layer.
 void SetManagedSceneLoadedHook(void (*hook)(int32_t handle, int32_t loadingMode));
 

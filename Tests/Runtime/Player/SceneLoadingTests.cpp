@@ -270,6 +270,12 @@ TEST_F(SceneLoadingTest, ASceneWithLocal2DPhysicsHasItsOwnPhysicsSceneUntilItsOb
 TEST_F(SceneLoadingTest, ASceneWithLocal3DPhysicsGetsASceneOfItsOwnFromThePhysicsModule)
 {
     orvan::test::FakePhysics physics;
+    // What the 3D physics module installs while it runs, over the fake.
+    SetLocalPhysicsSceneHooks(LocalPhysicsSceneHooks{[] { return GetPhysicsInterface()->CreatePhysicsScene(); },
+        [](int32_t handle) {
+            if (handle != GetPhysicsInterface()->GetDefaultPhysicsScene())
+                GetPhysicsInterface()->ReleasePhysicsScene(handle);
+        }});
     LogCapture log;
     LoadSceneOperation* shared = Scenes().LoadSceneByNameOrIndex("Boot", -1, 1, 0, false);
     LoadSceneOperation* local = Scenes().LoadSceneByNameOrIndex("Level", -1, 1, 2, false);
@@ -287,6 +293,7 @@ TEST_F(SceneLoadingTest, ASceneWithLocal3DPhysicsGetsASceneOfItsOwnFromThePhysic
     localScene.Release();
     shared->Release();
     local->Release();
+    SetLocalPhysicsSceneHooks(LocalPhysicsSceneHooks{});
     log.Messages();
 }
 
