@@ -69,11 +69,12 @@ TEST(MonoManager, WithoutAssembliesNothingIsFoundAndTheCatcherIsNotRegistered)
 TEST(MonoManager, ListedAssembliesWithoutTheCoreModuleReportEachMissingRequiredEntry)
 {
     ScopedMonoManager manager({{"Missing.dll", 0}});
-    // Every required entry of the core record is missing, at each of its two builds.
-    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 248u);
-    EXPECT_EQ(manager.AwakeMessages().front(),
+    // The listed assembly that does not open, then every required entry of the core record, at each of its two builds.
+    ASSERT_EQ(manager.AwakeMessages().size(), 1 + 2 * 248u);
+    EXPECT_EQ(manager.AwakeMessages().front(), "The scripting assembly 'Missing.dll' could not be opened; its classes will not be found.");
+    EXPECT_EQ(manager.AwakeMessages()[1],
         "Unable to find type [OrvanEngine.CoreModule.dll]Orvan.Collections.DeallocateOnJobCompletionAttribute");
-    EXPECT_EQ(manager.AwakeMessages()[18],
+    EXPECT_EQ(manager.AwakeMessages()[19],
         "Unable to find method Internal_ApplicationWantsToQuit in [OrvanEngine.CoreModule.dll]OrvanEngine.Application");
 }
 
