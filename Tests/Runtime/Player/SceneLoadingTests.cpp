@@ -29,6 +29,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Tests/Support/Physics/TestRigidbody.h"
 #include "Tests/Support/SerializedFileWriter.h"
 
