@@ -436,7 +436,7 @@ void Texture2D::UploadPadded()
     {
         m_UnscaledInUse = true;
         const bool unscaledLarger = m_TexData->width < unscaled->width || m_TexData->height < unscaled->height;
-        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger, unscaled != m_TexData || !m_IsReadable);
+        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger, true);
     }
     TexturePixelStore::Release(unscaled);
 }
@@ -460,8 +460,9 @@ void Texture2D::UploadTexture(bool)
         m_TexelSize = Vector2f(1.0f / float(m_TexData->width), 1.0f / float(m_TexData->height));
         TexturePixelStore* base = m_TexData;
         base->AddReference();
-        // A texture that is not readable frees its CPU copy once uploaded.
-        UploadImageSetToDevice(m_TextureID, *base, false, !m_IsReadable);
+        // A texture that is not readable frees its CPU copy once uploaded, and a readable one's pixels may be
+        // written by a script before a device that reads later has read them: either way the device copies.
+        UploadImageSetToDevice(m_TextureID, *base, false, true);
         m_Uploaded = true;
         TexturePixelStore::Release(base);
     }

@@ -187,8 +187,9 @@ TEST_F(Texture2DTest, ApplyUploadsThePixelsAndDiscardingKeepsTheDeviceTexture)
     texture->Apply(false, true);
     EXPECT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(texture->GetTexData(), nullptr);
-    // The readable texture's pixels stay for the device to read; the discarded ones do not.
-    EXPECT_NE(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
+    // Neither tells the device its pixels stay: the discarded ones are freed, and a readable texture's may be
+    // written again by a script before a device that reads later has read them.
+    EXPECT_EQ(device.uploads[0].desc.flags & kTextureUploadAlways, 0u);
     EXPECT_EQ(device.uploads[1].desc.flags & kTextureUploadAlways, 0u);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_TRUE(texture->IsDataDiscarded());
