@@ -148,7 +148,7 @@ void MonoManager::OpenScriptAssemblies()
             if (FileSystem* files = GetFileSystem(); files != nullptr && !path.empty())
                 path = files->ToAbsolutePath(path.c_str());
             const core::string where = path.empty() ? core::string() : FormatString(" listed in '%s'", path.c_str());
-            ErrorString(FormatString("The scripting assembly '%s'%s could not be opened; its classes will not be found.", name.c_str(), where.c_str()).c_str());
+            WarningString(FormatString("The scripting assembly '%s'%s could not be opened; its classes will not be found.", name.c_str(), where.c_str()).c_str());
             continue;
         }
         AddAssemblyIndexEntry(name.c_str(), static_cast<int>(i));
