@@ -209,8 +209,10 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
             if (line.find("analytics.appStart.v1") != std::string::npos && std::regex_search(line, match, std::regex(R"(\\"ts\\":([0-9]+))")))
                 cycleEnd = match[1].str();
         const std::regex stamps(R"(,?\\"(ts|t_since_start|time_remaining_in_msec|limit_reached_in_msec)\\":[0-9]+)");
+        // The start-up time goes out when the session starts, which the same cycle decides: its stamp moves with it.
         for (std::string& line : lines)
-            if (!cycleEnd.empty() && line.find("\\\"ts\\\":" + cycleEnd) != std::string::npos)
+            if ((!cycleEnd.empty() && line.find("\\\"ts\\\":" + cycleEnd) != std::string::npos)
+                || line.find("perf.startupTime.v1") != std::string::npos)
                 line = std::regex_replace(line, stamps, "");
         return lines;
     };
