@@ -26,6 +26,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleQuadMesh.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -119,15 +120,7 @@ void FillTexturedQuad(Mesh& mesh)
         std::memcpy(&uv[size_t(v)], uvs[v], 8);
         std::memcpy(c.pointer + v * c.stride, white, 4);
     }
-    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    data.m_IndexBuffer.resize_uninitialized(sizeof(triangles));
-    std::memcpy(data.m_IndexBuffer.data(), triangles, sizeof(triangles));
-    SubMesh subMesh;
-    subMesh.indexCount = 6;
-    subMesh.vertexCount = 4;
-    subMesh.topology = kMeshTopologyTriangles;
-    data.m_SubMeshes.push_back(subMesh);
-    mesh.RecalculateBounds();
+    FinishTwoTriangleQuad(mesh);
     mesh.m_IsReadable = false;
 }
 
