@@ -43,18 +43,6 @@ GUITransformState s_GUITransform;
 int32_t s_GUITextureMaterial = 0;
 int32_t s_GUIRoundedRectMaterial = 0;
 
-Material* GUIMaterialFor(int32_t& slot, const char* shaderName)
-{
-    if (Material* material = dynamic_object_cast<Material>(FindLiveObject(slot)))
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = CreateMaterialForShader(shader, kGUIMaterialHideFlags);
-    slot = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
 
 struct GUITextureNames
 {
@@ -129,6 +117,19 @@ void WriteGUITextureProperties(Material& material, Texture& texture, const Rectf
     material.SetVector(names.borderWidths, borders);
 }
 }  // namespace
+
+Material* GUIMaterialFor(int32_t& slot, const char* shaderName)
+{
+    if (Material* material = dynamic_object_cast<Material>(FindLiveObject(slot)))
+        return material;
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = CreateMaterialForShader(shader, kGUIMaterialHideFlags);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
 
 void SetGUITransform(const Matrix4x4f& matrix, const Matrix4x4f& inverse)
 {

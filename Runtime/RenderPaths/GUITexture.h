@@ -64,5 +64,9 @@ struct DrawTextureArguments
 };
 void DrawTexture(const DrawTextureArguments& arguments);
 
+// A material of the named shader made once with the GUI's hide flags and kept by instance ID in `slot`, made again when
+// it was destroyed; null when the shader is not found.
+Material* GUIMaterialFor(int32_t& slot, const char* shaderName);
+
 // Forgets the built-in materials (tests that swap shaders).
 void ForgetGUITextureMaterials();

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
-#include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -20,16 +19,15 @@
 #include "Runtime/PlayerLoop/BatchDeletion.h"
 #include "Runtime/PlayerLoop/BuiltinResources.h"
 #include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/TimeManager.h"
+#include "Runtime/RenderPaths/GUITexture.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialCreation.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 
 namespace
 {
 constexpr const char* kEngineLogoName = "OrvanSplash-cube.png";
 constexpr const char* kSplashShaderName = "Hidden/Internal-GUITexture";
-constexpr int32_t kSplashMaterialHideFlags = 0x3D;
 constexpr uint32_t kClearColorDepthStencil = 7;
 
 struct SplashResources
@@ -52,17 +50,8 @@ bool LinearColorSpace()
     return settings != nullptr && settings->GetActiveColorSpace() == 1;
 }
 
-Material* SplashMaterial()
-{
-    SplashResources& resources = Resources();
-    if (Material* material = dynamic_object_cast<Material>(FindLiveObject(resources.material)))
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(kSplashShaderName) : nullptr;
-    Material* material = shader != nullptr ? CreateMaterialForShader(shader, kSplashMaterialHideFlags) : nullptr;
-    resources.material = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
+// The GUI's material maker uses the same hide flags (0x3D) the splash's material asks for.
+Material* SplashMaterial() { return GUIMaterialFor(Resources().material, kSplashShaderName); }
 
 const Texture* SpriteTexture(const Sprite& sprite)
 {
