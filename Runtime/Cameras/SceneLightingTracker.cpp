@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -28,6 +30,13 @@ const char* LightmapsModeName(int32_t mode)
 bool RealtimeGIActiveFor(const LightmapSettings& settings)
 {
     return IsRealtimeGIActiveFor(settings.m_GISettings);
+}
+
+const Material* SkyboxOf(const RenderSettings* settings)
+{
+    if (settings == nullptr || settings->m_SkyboxMaterial == 0)
+        return nullptr;
+    return dynamic_cast<const Material*>(InstanceIdToObject(settings->m_SkyboxMaterial));
 }
 
 template<class T>
@@ -107,8 +116,7 @@ void SceneLightingTracker::MergeAdditiveScene(LightmapSettings& active, Lightmap
 void SceneLightingTracker::SceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& loaded, int32_t loadMode)
 {
     LightmapSettings* sceneSettings = FirstOfClass<LightmapSettings>(loaded);
-    if (sceneSettings != nullptr)
-        m_Lightmaps[sceneHandle] = sceneSettings;
+    Record(sceneHandle, sceneSettings, FirstOfClass<RenderSettings>(loaded));
     CheckConsistency();
 
     LightmapSettings* active = GetLightmapSettingsPtr();
@@ -132,6 +140,7 @@ void SceneLightingTracker::SceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& 
 void SceneLightingTracker::SceneUnloading(int32_t sceneHandle)
 {
     m_Lightmaps.erase(sceneHandle);
+    m_RenderSettings.erase(sceneHandle);
     LightmapSettings* active = GetLightmapSettingsPtr();
     if (active == nullptr)
         return;
@@ -159,19 +168,49 @@ void SceneLightingTracker::ActiveSceneChanged(int32_t previousScene, int32_t new
     next->second->CopyFrom(*previous->second);
 }
 
+void SceneLightingTracker::Record(int32_t sceneHandle, LightmapSettings* lightmaps, RenderSettings* renderSettings)
+{
+    if (lightmaps != nullptr)
+        m_Lightmaps[sceneHandle] = lightmaps;
+    if (renderSettings != nullptr)
+        m_RenderSettings[sceneHandle] = renderSettings;
+}
+
 void SceneLightingTracker::CheckConsistency() const
 {
-    if (m_Lightmaps.size() < 2)
+    CheckConsistency(GetRenderSettingsPtr());
+}
+
+void SceneLightingTracker::CheckConsistency(const RenderSettings* activeRenderSettings) const
+{
+    int32_t differingGI = 0;
+    if (m_Lightmaps.size() >= 2)
+    {
+        const bool reference = RealtimeGIActiveFor(*m_Lightmaps.begin()->second);
+        for (const auto& [handle, settings] : m_Lightmaps)
+            if (RealtimeGIActiveFor(*settings) != reference)
+                ++differingGI;
+    }
+    int32_t differingSkybox = 0;
+    if (m_RenderSettings.size() >= 2)
+    {
+        // Only a skybox that resolves to a material counts; a missing one is not a difference.
+        const Material* activeSkybox = SkyboxOf(activeRenderSettings);
+        for (const auto& [handle, settings] : m_RenderSettings)
+        {
+            const Material* skybox = SkyboxOf(settings);
+            if (skybox != nullptr && skybox != activeSkybox)
+                ++differingSkybox;
+        }
+    }
+    if (differingGI == 0 && differingSkybox == 0)
         return;
-    const bool reference = RealtimeGIActiveFor(*m_Lightmaps.begin()->second);
-    int32_t differing = 0;
-    for (const auto& [handle, settings] : m_Lightmaps)
-        if (RealtimeGIActiveFor(*settings) != reference)
-            ++differing;
-    if (differing == 0)
-        return;
+    const int recorded = static_cast<int>(m_Lightmaps.size());
     core::string message = "Your current multi-scene setup has inconsistent Lighting settings which may lead to different lighting when loading scenes individually or in a different order! Consider homogenizing the following:\n";
-    message += FormatString("%d/%d scenes have different Realtime GI settings.\n", differing, static_cast<int>(m_Lightmaps.size()));
+    if (differingGI > 0)
+        message += FormatString("%d/%d scenes have different Realtime GI settings.\n", differingGI, recorded);
+    if (differingSkybox > 0)
+        message += FormatString("%d/%d scenes use different skyboxes.\n", differingSkybox, recorded);
     DebugStringToFile(message.c_str(), __FILE__, __LINE__, kAssetImportWarning | kDontExtractStacktrace);
 }
 

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SceneLightingTracker.h"
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -116,5 +119,57 @@ TEST_F(SceneLightingTest, ADifferentLightmapsModeWarnsAndKeepsTheActiveOne)
     EXPECT_TRUE(quiet.Messages().empty());
     EXPECT_EQ(lit[0]->GetRendererData().lightmapIndex, 0);
     DeleteObject(empty);
+}
+
+TEST(SceneLightingConsistency, InconsistentScenesGetOneWarningWithALinePerDifference)
+{
+    EnsureObjectSystemStarted();
+    // Realtime GI must be supported for the scenes' settings to differ.
+    SetRealtimeGISupportQuery([] { return true; });
+    const std::string head = "Your current multi-scene setup has inconsistent Lighting settings which may lead to different lighting when loading scenes individually or in a different order! Consider homogenizing the following:\n";
+    struct Case
+    {
+        const char* name;
+        bool secondSceneRealtimeGI;
+        int secondSkybox; // 0 none, 1 the active scene's, 2 another material
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"consistent", false, 1, ""},
+        {"a missing skybox is no difference", false, 0, ""},
+        {"other skybox", false, 2, head + "1/2 scenes use different skyboxes.\n"},
+        {"other GI", true, 1, head + "1/2 scenes have different Realtime GI settings.\n"},
+        {"both", true, 2, head + "1/2 scenes have different Realtime GI settings.\n1/2 scenes use different skyboxes.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        Material* sky = CreateObject<Material>();
+        Material* otherSky = CreateObject<Material>();
+        LightmapSettings* lightmapsA = CreateObject<LightmapSettings>();
+        LightmapSettings* lightmapsB = CreateObject<LightmapSettings>();
+        RenderSettings* renderA = CreateObject<RenderSettings>();
+        RenderSettings* renderB = CreateObject<RenderSettings>();
+        for (LightmapSettings* l : {lightmapsA, lightmapsB})
+            l->Reset();
+        for (RenderSettings* r : {renderA, renderB})
+            r->Reset();
+        lightmapsA->m_GISettings.m_EnableRealtimeLightmaps = false;
+        lightmapsB->m_GISettings.m_EnableRealtimeLightmaps = c.secondSceneRealtimeGI;
+        renderA->m_SkyboxMaterial = sky->GetInstanceID();
+        renderB->m_SkyboxMaterial = c.secondSkybox == 0 ? 0 : (c.secondSkybox == 1 ? sky : otherSky)->GetInstanceID();
+
+        SceneLightingTracker tracker;
+        tracker.Record(1, lightmapsA, renderA);
+        tracker.Record(2, lightmapsB, renderB);
+        LogCapture log;
+        tracker.CheckConsistency(renderA);
+        const std::vector<std::string> expected = c.expected.empty() ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{c.expected};
+        EXPECT_EQ(log.Messages(), expected) << c.name;
+
+        for (Object* o : std::initializer_list<Object*>{sky, otherSky, lightmapsA, lightmapsB, renderA, renderB})
+            DeleteObject(o);
+    }
+    SetRealtimeGISupportQuery(nullptr);
 }
 }
