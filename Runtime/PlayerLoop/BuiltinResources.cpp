@@ -216,7 +216,7 @@ int32_t GetBuiltinResourceInstanceID(const TypeDescriptor* type, const char* nam
     return GetBuiltinResourceManager().GetResourceInstanceID(type, name);
 }
 
-void ReleaseBuiltinResource(const TypeDescriptor* type, const char* name)
+void UnloadBuiltinResource(const TypeDescriptor* type, const char* name)
 {
     GetBuiltinResourceManager().ReleaseResource(type, name);
 }

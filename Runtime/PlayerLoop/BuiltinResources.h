@@ -56,7 +56,7 @@ void DestroyBuiltinResources();
 
 Object* GetBuiltinResource(const TypeDescriptor* type, const char* name);
 int32_t GetBuiltinResourceInstanceID(const TypeDescriptor* type, const char* name);
-void ReleaseBuiltinResource(const TypeDescriptor* type, const char* name);
+void UnloadBuiltinResource(const TypeDescriptor* type, const char* name);
 
 template<class T>
 T* GetBuiltinResource(const char* name)

@@ -16,7 +16,6 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
-#include "Runtime/PlayerLoop/BatchDeletion.h"
 #include "Runtime/PlayerLoop/BuiltinResources.h"
 #include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
@@ -178,9 +177,12 @@ void DrawSplashFrame(bool clearBackground)
     if (!IsGfxDeviceCreated())
         return;
     GfxDevice& device = GetGfxDeviceInstance();
-    // The splash clock runs on while the device cannot draw.
+    // The splash clock runs on while the device cannot draw; the device gets its chance to recover.
     if (!device.IsDeviceUsable())
+    {
+        device.RecoverDevice();
         return;
+    }
     Material* material = SplashMaterial();
     const ScreenManager* screen = GetScreenManagerPointer();
     if (material == nullptr || screen == nullptr)
@@ -231,12 +233,8 @@ void UnloadSplashResources()
     if (resources.engineLogo == 0)
         return;
     // The sprite first: it refers to the texture.
-    for (const TypeDescriptor* type : {Sprite::GetClassTypeStatic(), Texture2D::GetClassTypeStatic()})
-    {
-        int32_t id = GetBuiltinResourceInstanceID(type, kEngineLogoName);
-        if (id != 0 && FindLiveObject(id) != nullptr)
-            BatchDeleteObjects(&id, 1);
-    }
+    UnloadBuiltinResource(Sprite::GetClassTypeStatic(), kEngineLogoName);
+    UnloadBuiltinResource(Texture2D::GetClassTypeStatic(), kEngineLogoName);
     resources.engineLogo = 0;
 }
 

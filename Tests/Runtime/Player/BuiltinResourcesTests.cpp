@@ -94,7 +94,7 @@ TEST_F(BuiltinResourcesTest, LoadsAnEntryOfTheRightClassAndRefusesOthers)
     }
 
     const int32_t shaderID = shader->GetInstanceID();
-    ReleaseBuiltinResource(Type("Shader"), "Internal-ErrorShader.shader");
+    UnloadBuiltinResource(Type("Shader"), "Internal-ErrorShader.shader");
     EXPECT_EQ(FindLiveObject(shaderID), nullptr);
 }
 

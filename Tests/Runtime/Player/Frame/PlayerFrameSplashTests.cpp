@@ -22,8 +22,16 @@ class ImmediateCountingDevice final : public orvan::test::RecordingGfxDevice
 public:
     void ImmBegin(GfxPrimitiveType, uint32_t) override { ++begins; }
     void ClearTargets(uint32_t, const ColorRGBAf&, float, uint32_t) override { ++clears; }
+    bool IsDeviceUsable() override { return usable; }
+    bool RecoverDevice() override
+    {
+        ++recoveries;
+        return false;
+    }
     int begins = 0;
     int clears = 0;
+    int recoveries = 0;
+    bool usable = true;
 };
 
 void RecordState(const void* states, int state) { static_cast<std::vector<int>*>(const_cast<void*>(states))->push_back(state); }
@@ -48,10 +56,12 @@ TEST(PlayerFrameSplash, OffItIsDoneAtOnceAndWithoutItsLogoItEndsAtItsFirstFrameD
     EXPECT_TRUE(IsSplashDone());
     EXPECT_FALSE(IsSplashFadingOrDone());
     RenderSplashScreen();
-    EXPECT_EQ(device.begins + device.clears, 0);
+    EXPECT_EQ(device.begins + device.clears + device.recoveries, 0);
     EXPECT_TRUE(states.empty());
 
-    // No built-in resources here: no logo and no material, so nothing can be drawn.
+    // No built-in resources here: no logo and no material, so nothing can be drawn. The device cannot draw
+    // either: it is asked to recover, and the splash's clock runs on.
+    device.usable = false;
     settings->SetShowSplashScreen(true);
     EXPECT_TRUE(services.isSplashScreenShowing());
     EXPECT_FALSE(IsSplashDone());
@@ -59,6 +69,7 @@ TEST(PlayerFrameSplash, OffItIsDoneAtOnceAndWithoutItsLogoItEndsAtItsFirstFrameD
     EXPECT_TRUE(IsSplashDone());
     EXPECT_TRUE(IsSplashFadingOrDone());
     EXPECT_EQ(states, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(device.recoveries, 1);
     RenderSplashScreen();
     EXPECT_EQ(device.begins, 0);
 
