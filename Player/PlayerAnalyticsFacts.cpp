@@ -50,6 +50,7 @@ void ReadPlayerAnalyticsDeviceFacts(OrvanEngine::Analytics::AnalyticsDeviceFacts
     facts.multipleTouch = hooks.multipleTouchEnabled != nullptr && hooks.multipleTouchEnabled();
     facts.arModuleLoaded = IsARSupported();
     facts.bundleIdentifier = BundleIdentifier();
+    facts.bundleVersion = BundleVersion();
     facts.installMode = InstallMode();
     facts.languageCode = SystemLanguageToCode(GetSystemLanguage());
     if (const ScreenManager* screen = GetScreenManagerPointer())
@@ -57,6 +58,10 @@ void ReadPlayerAnalyticsDeviceFacts(OrvanEngine::Analytics::AnalyticsDeviceFacts
         facts.screenWidth = static_cast<uint32_t>(screen->GetWidth());
         facts.screenHeight = static_cast<uint32_t>(screen->GetHeight());
         facts.dpi = static_cast<uint32_t>(screen->GetDPI());
+        facts.hasScreen = true;
+        facts.fullscreenMode = screen->GetFullscreenMode();
+        facts.refreshRate = screen->GetCurrentResolution().refreshRate;
+        facts.screenOrientation = screen->GetScreenOrientation();
     }
 
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -36,6 +36,12 @@ struct AnalyticsDeviceFacts
     uint32_t screenWidth = 0;
     uint32_t screenHeight = 0;
     uint32_t dpi = 0;
+    // The screen manager's mode, refresh rate and orientation (crash reports carry them).
+    bool hasScreen = false;
+    int32_t fullscreenMode = 0;
+    int32_t refreshRate = 0;
+    int32_t screenOrientation = 0;
+    core::string bundleVersion;   // the bundle's build number
 
     bool hasGraphicsDevice = false;
     uint32_t rendererType = 0;

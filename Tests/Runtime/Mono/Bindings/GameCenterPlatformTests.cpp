@@ -16,8 +16,10 @@
 #include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
 #include "Classes/GameCenterBindings/GameCenterBindings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 
 namespace
 {
@@ -173,6 +175,22 @@ TEST_F(GameCenterPlatformTest, ScriptsReachGameCenterThroughTheSocialInterfaces)
     EXPECT_EQ(query->get_range().count, 5);
     EXPECT_EQ(query->get_userScope(), social::UserScope::FriendsOnly);
     EXPECT_EQ(query->get_timeScope(), social::TimeScope::Week);
+
+    // The platform fills only its own leaderboards: another implementation of the interface is refused.
+    SignInToFake();
+    ASSERT_TRUE(GameCenterPlatform::GetLocalUser()->m_Authenticated);
+    zorbel::Ref<social::LeaderboardInterface> foreign(zorbel::New<BindingScripts::ScriptLeaderboard>());
+    auto raisedInvalidCast = [](auto&& call) {
+        try {
+            call();
+        } catch (const zorbel::ManagedException& e) {
+            return std::string(zorbel::ClassName(zorbel::ObjectClass(e.Get()))) == "InvalidCastException";
+        }
+        return false;
+    };
+    EXPECT_TRUE(raisedInvalidCast([&] { platform->LoadScores(foreign, gc::SuccessCallback::FromLambda([](bool) {})); }));
+    EXPECT_TRUE(raisedInvalidCast([&] { (void)platform->IsLeaderboardLoading(foreign); }));
+    EXPECT_TRUE(zorbel::IsNull(GameCenterPlatform::m_GcBoards));
 
     // A platform set by the game replaces the default until it is cleared.
     social::SocialServices::set_Platform(nullptr);
