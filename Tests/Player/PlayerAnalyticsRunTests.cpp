@@ -145,6 +145,11 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     EXPECT_EQ(events[2].rfind("{\\\"type\\\":\\\"analytics.deviceInfo.v1\\\"", 0), 0u) << events[2];
     EXPECT_EQ(Count(events, "analytics.deviceInfo.v1"), 1u);
     EXPECT_NE(events[2].find("\\\"os_ver\\\":\\\"iOS "), std::string::npos) << events[2];
+    // The shell's main view takes several touches, which the sensor bits report beside the fixed ones (3 never).
+    const std::string sensors = Member(events[2], "sensors");
+    ASSERT_FALSE(sensors.empty()) << events[2];
+    const unsigned long sensorBits = std::stoul(sensors);
+    EXPECT_EQ(sensorBits & 0x9Eu, 0x96u) << sensors;
     bool levelReady = false;
     for (const std::string& event : events)
         levelReady = levelReady || (event.find("analytics.custom.v1") != std::string::npos && event.find("\\\"name\\\":\\\"OnLevelReady\\\"") != std::string::npos
