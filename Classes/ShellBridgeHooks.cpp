@@ -9,6 +9,7 @@
 #include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
+#include "Classes/ShellTouches.h"
 #include "Classes/TouchTable.h"
 
 #include <array>
@@ -78,6 +79,8 @@ void InstallShellBridgeHooks()
         hooks.sensorsUpdateAcceleration = SensorsUpdateAcceleration;
     if (!hooks.gyroAvailable)
         hooks.gyroAvailable = SensorsGyroAvailable;
+    if (!hooks.multipleTouchEnabled)
+        hooks.multipleTouchEnabled = TouchMultiTouchEnabled;
     if (!hooks.joystickCount)
         hooks.joystickCount = JoystickCount;
     if (!hooks.joystickName)

@@ -11,7 +11,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/PlayerLoop/PlatformQueries.h"
+#include "Runtime/RenderPaths/LightingStateHelpers.h"
 
 namespace
 {
@@ -44,8 +47,10 @@ void ReadPlayerAnalyticsDeviceFacts(OrvanEngine::Analytics::AnalyticsDeviceFacts
     facts.modifiedDevice = false;
     const BridgeShellHooks& hooks = GetBridgeShellHooks();
     facts.gyroscope = hooks.gyroAvailable != nullptr && hooks.gyroAvailable();
+    facts.multipleTouch = hooks.multipleTouchEnabled != nullptr && hooks.multipleTouchEnabled();
     facts.arModuleLoaded = IsARSupported();
     facts.bundleIdentifier = BundleIdentifier();
+    facts.bundleVersion = BundleVersion();
     facts.installMode = InstallMode();
     facts.languageCode = SystemLanguageToCode(GetSystemLanguage());
     if (const ScreenManager* screen = GetScreenManagerPointer())
@@ -53,6 +58,10 @@ void ReadPlayerAnalyticsDeviceFacts(OrvanEngine::Analytics::AnalyticsDeviceFacts
         facts.screenWidth = static_cast<uint32_t>(screen->GetWidth());
         facts.screenHeight = static_cast<uint32_t>(screen->GetHeight());
         facts.dpi = static_cast<uint32_t>(screen->GetDPI());
+        facts.hasScreen = true;
+        facts.fullscreenMode = screen->GetFullscreenMode();
+        facts.refreshRate = screen->GetCurrentResolution().refreshRate;
+        facts.screenOrientation = screen->GetScreenOrientation();
     }
 
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -74,5 +83,26 @@ void ReadPlayerAnalyticsDeviceFacts(OrvanEngine::Analytics::AnalyticsDeviceFacts
     facts.maxCubeMapSize = caps.maxCubemapSize;
     facts.maxRenderTargets = caps.renderTargetCount;
     facts.renderPathSupported = caps.supportsDeferred;
+    facts.shadowsSupported = DeviceSupportsShadows();
+    facts.linearRendering = caps.supportsLinearRendering;
+    facts.wideColorOutput = caps.hasWideColorOutput;
+    facts.renderToCubemap = caps.hasRenderToCubemap;
+    facts.npotSupport = caps.npotSupport;
+    facts.textures3D = caps.has3DTextures;
+    facts.nativeShadowMap = caps.hasNativeShadowMap;
+    facts.nativeDepthTexture = caps.hasNativeDepthTexture;
+    facts.separateTargetBlend = caps.hasSeparateTargetBlend;
+    facts.multisample = caps.hasMultisample;
+    facts.instancing = caps.hasInstancing;
+    facts.anisotropicFiltering = caps.hasAnisotropicFiltering;
+    facts.sparseTextures = caps.hasSparseTextures;
+    facts.indexBuffer32 = caps.has32BitIndexBuffer;
+    facts.randomWriteTargets = caps.maxRandomWriteTargets;
+    facts.dynamicResolution = caps.hasDynamicResolution;
+    facts.alwaysUseDeviceClear = caps.alwaysUseDeviceClear;
+    facts.shadowCompare = caps.hasShadowCompare;
     facts.formatUsable = &FormatUsable;
+
+    if (const IXRDevice* xr = GetXRDevice())
+        xr->GetDeviceInfo(facts.xr);
 }

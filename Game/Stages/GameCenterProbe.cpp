@@ -8,8 +8,8 @@
 
 namespace Game {
 
-namespace gc = Managed::OrvanEngine::SocialPlatforms::GameCenter;
-using gc::GameCenterPlatform;
+namespace social = Managed::OrvanEngine::SocialPlatforms;
+using social::SocialServices;
 
 namespace {
 void WriteGameCenterLine(const std::string& text) {
@@ -20,10 +20,10 @@ std::string Utf8(const zorbel::Ref<Managed::System::String>& text) { return zorb
 
 void GameCenterProbe::Start() {
     zorbel::Ref<GameCenterProbe> self(this);
-    GameCenterPlatform::Authenticate(GameCenterPlatform::GetLocalUser(),
-                                     gc::AuthenticateCallback::FromLambda([self](bool success, zorbel::Ref<Managed::System::String> error) {
-                                         if (!zorbel::IsNull(self)) self->Authenticated(success, error);
-                                     }));
+    SocialServices::get_Platform()->Authenticate(
+        SocialServices::get_localUser(), social::AuthenticateCallback::FromLambda([self](bool success, zorbel::Ref<Managed::System::String> error) {
+            if (!zorbel::IsNull(self)) self->Authenticated(success, error);
+        }));
 }
 
 void GameCenterProbe::Authenticated(bool success, zorbel::Ref<Managed::System::String> error) {
@@ -31,35 +31,37 @@ void GameCenterProbe::Authenticated(bool success, zorbel::Ref<Managed::System::S
         WriteGameCenterLine("sign-in failed: " + Utf8(error));
         return;
     }
-    WriteGameCenterLine("signed in as " + Utf8(GameCenterPlatform::GetLocalUser()->m_UserName));
+    WriteGameCenterLine("signed in as " + Utf8(SocialServices::get_localUser()->m_UserName));
     zorbel::Ref<GameCenterProbe> self(this);
-    GameCenterPlatform::ReportScore(Score, Managed::System::String::FromUtf8(Board), gc::SuccessCallback::FromLambda([self](bool reported) {
-                                        if (!zorbel::IsNull(self)) self->ScoreReported(reported);
-                                    }));
+    SocialServices::get_Platform()->ReportScore(Score, Managed::System::String::FromUtf8(Board),
+                                                social::SuccessCallback::FromLambda([self](bool reported) {
+                                                    if (!zorbel::IsNull(self)) self->ScoreReported(reported);
+                                                }));
 }
 
 void GameCenterProbe::ScoreReported(bool success) {
     WriteGameCenterLine(std::string("score reported: ") + (success ? "yes" : "no"));
-    achievement = GameCenterPlatform::CreateAchievement();
+    achievement = SocialServices::get_Platform()->NewAchievement();
     achievement->m_ID = Managed::System::String::FromUtf8(Achievement);
     achievement->m_PercentCompleted = Percent;
     zorbel::Ref<GameCenterProbe> self(this);
-    GameCenterPlatform::ReportProgress(achievement->m_ID, achievement->m_PercentCompleted,
-                                       gc::SuccessCallback::FromLambda([self](bool reported) {
-                                           if (!zorbel::IsNull(self)) self->ProgressReported(reported);
-                                       }));
+    SocialServices::get_Platform()->ReportProgress(achievement->m_ID, achievement->m_PercentCompleted,
+                                                   social::SuccessCallback::FromLambda([self](bool reported) {
+                                                       if (!zorbel::IsNull(self)) self->ProgressReported(reported);
+                                                   }));
 }
 
 void GameCenterProbe::ProgressReported(bool success) {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.1f", achievement->m_PercentCompleted);
     WriteGameCenterLine("achievement " + Utf8(achievement->m_ID) + " at " + percent + " reported: " + (success ? "yes" : "no"));
-    leaderboard = GameCenterPlatform::CreateLeaderboard();
+    leaderboard = SocialServices::get_Platform()->NewLeaderboard();
     leaderboard->id = Managed::System::String::FromUtf8(Board);
     zorbel::Ref<GameCenterProbe> self(this);
-    GameCenterPlatform::LoadScores(leaderboard, gc::SuccessCallback::FromLambda([self](bool loaded) {
-                                       if (!zorbel::IsNull(self)) self->LeaderboardLoaded(loaded);
-                                   }));
+    SocialServices::get_Platform()->LoadScores(zorbel::Ref<social::LeaderboardInterface>(leaderboard),
+                                               social::SuccessCallback::FromLambda([self](bool loaded) {
+                                                   if (!zorbel::IsNull(self)) self->LeaderboardLoaded(loaded);
+                                               }));
 }
 
 void GameCenterProbe::LeaderboardLoaded(bool success) {

@@ -1,12 +1,12 @@
-// The services stage's Game Center probe: authenticates the local user, then reports a score of Score to Board and
-// the achievement Achievement at Percent, loads Board's leaderboard and logs what came back ("GameCenterProbe: ...":
-// the user's alias, each answer, the loaded local score's value, the reported achievement's percent). Without a
-// Game Center it logs the failed sign-in with its error.
+// The services stage's Game Center probe: through the active social platform it authenticates the local user,
+// then reports a score of Score to Board and the achievement Achievement at Percent, loads Board's leaderboard and
+// logs what came back ("GameCenterProbe: ...": the user's alias, each answer, the loaded local score's value, the
+// reported achievement's percent). Without a Game Center it logs the failed sign-in with its error.
 #pragma once
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
-#include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
+#include "Managed/Engine/CoreModule/SocialPlatform.h"
 
 namespace Game {
 

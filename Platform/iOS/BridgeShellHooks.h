@@ -14,6 +14,8 @@ struct BridgeShellHooks
     void (*sensorsUpdateGyro)() = nullptr;
     void (*sensorsUpdateAcceleration)() = nullptr;
     bool (*gyroAvailable)() = nullptr;
+    // Whether the main view takes several touches at once.
+    bool (*multipleTouchEnabled)() = nullptr;
     int (*joystickCount)() = nullptr;
     void (*joystickName)(int index, char* buffer, size_t size) = nullptr;
     // Frame counter to 1, touches cleared, acceleration queue emptied.

@@ -520,8 +520,7 @@ void BaseOrvanAnalytics::CheckDeviceInfo(bool installed)
     }
     if (!info.vrDevices.empty())
     {
-        // No XR device interface on this player: the event carries its base fields only.
-        BaseAnalyticsEvent xr("xrDeviceInfo", 2);
+        XRDeviceInfoEvent xr(device.xr);
         SendEvent(xr, true);
     }
 }

@@ -69,10 +69,10 @@ uint32_t DeviceSensorBits(const AnalyticsDeviceFacts& device)
            Bit(6, device.platformCapability) | Bit(7, true);
 }
 
-uint32_t DeviceFlagBits(const AnalyticsDeviceFacts&, const AnalyticsBuildFacts& build)
+uint32_t DeviceFlagBits(const AnalyticsDeviceFacts& device, const AnalyticsBuildFacts& build)
 {
-    // Bits 24 and 25 report capability flags this engine's graphics layer does not have.
-    return Bit(1, build.hasBuildSettings) | Bit(6, true) | Bit(11, true) | Bit(30, true) | Bit(31, true);
+    return Bit(1, build.hasBuildSettings) | Bit(6, true) | Bit(11, true) | Bit(24, device.linearRendering) |
+           Bit(25, device.wideColorOutput) | Bit(30, true) | Bit(31, true);
 }
 
 uint32_t SampledFormatBits(const AnalyticsDeviceFacts& device)
@@ -87,20 +87,23 @@ uint32_t SampledFormatBits(const AnalyticsDeviceFacts& device)
 uint32_t RenderTargetFormatBits(const AnalyticsDeviceFacts& device)
 {
     static const std::pair<int, int32_t> kFormats[] = {{1, 144}, {2, 145}, {3, 48}, {4, 52}, {5, 75}, {6, 49}, {7, 46}};
-    uint32_t bits = Bit(0, true);
+    uint32_t bits = Bit(0, true) | Bit(8, device.renderToCubemap);
     for (const auto& [bit, format] : kFormats)
         bits |= Bit(bit, device.formatUsable != nullptr && device.formatUsable(format, kFormatUsageRender));
     return bits;
 }
 
-uint32_t GraphicsFlagBits(const AnalyticsDeviceFacts& device, const AnalyticsBuildFacts&)
+uint32_t GraphicsFlagBits(const AnalyticsDeviceFacts& device, const AnalyticsBuildFacts& build)
 {
     const uint32_t requirements = device.shaderRequirements;
     auto copied = [requirements](int from) { return (requirements >> from) & 1u; };
-    // The capability flags and counts this engine's graphics layer does not keep stay clear,
-    // bit 22 among them (it needs one of those flags besides the shadow tests).
-    return Bit(0, true) | (copied(14) << 2) | (copied(11) << 3) | (copied(10) << 16) | (copied(13) << 17) |
-           Bit(11, true) | Bit(14, true) | Bit(15, device.threadingMode == 2) | Bit(19, device.renderPathSupported);
+    return Bit(0, true) | Bit(1, device.npotSupport == 2) | (copied(14) << 2) | (copied(11) << 3) | Bit(4, device.textures3D) |
+           Bit(5, device.nativeShadowMap) | Bit(6, device.nativeDepthTexture) | Bit(7, device.separateTargetBlend) |
+           Bit(8, device.multisample) | Bit(9, device.instancing) | Bit(10, device.anisotropicFiltering) | Bit(11, true) |
+           Bit(12, device.sparseTextures) | Bit(13, device.indexBuffer32) | Bit(14, true) | Bit(15, device.threadingMode == 2) |
+           (copied(10) << 16) | (copied(13) << 17) | Bit(18, device.randomWriteTargets > 0) | Bit(19, device.renderPathSupported) |
+           Bit(20, device.dynamicResolution) | Bit(21, !device.alwaysUseDeviceClear) |
+           Bit(22, device.shadowCompare && build.hasShadows && device.shadowsSupported);
 }
 
 uint32_t DeviceInfoHash(const DeviceInfoEvent& event)
@@ -125,9 +128,8 @@ void DeviceInfoEvent::FillIdentity(const AnalyticsDeviceFacts& device, const Ana
     engineVersion = engineVersionText;
     rootedJailbroken = device.modifiedDevice;
     debugBuild = build.debugBuild;
-    // No XR device interface: the XR name and model stay empty.
-    vrDeviceName.clear();
-    vrDeviceModel.clear();
+    vrDeviceName = device.xr.name;
+    vrDeviceModel = device.xr.model;
     arPluginLoaded = device.arModuleLoaded;
     deviceInfoHash = DeviceInfoHash(*this);
 }
@@ -168,6 +170,71 @@ void DeviceInfoEvent::FillDetails(const AnalyticsDeviceFacts& device, const Anal
     copyTextureSupport = device.copyTextureSupport;
     maxCubemapSize = device.maxCubeMapSize;
     renderTargetCount = device.maxRenderTargets;
+}
+
+XRDeviceInfoEvent::XRDeviceInfoEvent(const XRDeviceInfo& xr) : BaseAnalyticsEvent("xrDeviceInfo", kDeviceInfoFlags), info(xr)
+{
+}
+
+namespace
+{
+void WritePoint(JsonWriteTransfer& writer, const Vector3f& point, const char* key)
+{
+    writer.WriteField(key, 0, [&](JsonValue&) {
+        JsonWriteFloatField(writer, &point.x, "x", 0);
+        JsonWriteFloatField(writer, &point.y, "y", 0);
+        JsonWriteFloatField(writer, &point.z, "z", 0);
+    });
+}
+
+void WriteDimensionIfKnown(JsonWriteTransfer& writer, const Vector3f& dimension, const char* key)
+{
+    if (dimension.x != kXRNoValueVector.x || dimension.y != kXRNoValueVector.y || dimension.z != kXRNoValueVector.z)
+        WritePoint(writer, dimension, key);
+}
+
+void WriteGeometryIfAny(JsonWriteTransfer& writer, const dynamic_array<Vector3f>& points, const char* key)
+{
+    if (points.empty())
+        return;
+    writer.WriteField(key, 0, [&](JsonValue& node) {
+        node.SetArray();
+        for (const Vector3f& point : points)
+            WritePoint(writer, point, "");
+    });
+}
+
+void WriteFloatIf(JsonWriteTransfer& writer, bool known, const float& value, const char* key)
+{
+    if (known)
+        JsonWriteFloatField(writer, &value, key, 0);
+}
+
+void WriteInt32IfKnown(JsonWriteTransfer& writer, const int32_t& value, const char* key)
+{
+    if (value != -1)
+        JsonWriteInt32Field(writer, &value, key, 0);
+}
+}
+
+void XRDeviceInfoEvent::WriteFields(JsonWriteTransfer& writer)
+{
+    BaseAnalyticsEvent::WriteFields(writer);
+    if (!info.name.empty())
+        JsonWriteStringField(writer, &info.name, "xr_device_name", 0);
+    if (!info.model.empty())
+        JsonWriteStringField(writer, &info.model, "xr_device_model", 0);
+    WriteFloatIf(writer, info.refreshRate != 0, info.refreshRate, "vr_refresh_rate");
+    WriteDimensionIfKnown(writer, info.playAreaDimension, "vr_play_area_dimension");
+    WriteDimensionIfKnown(writer, info.trackedAreaDimension, "vr_tracked_area_dimension");
+    WriteGeometryIfAny(writer, info.playAreaGeometry, "vr_play_area_geometry");
+    WriteGeometryIfAny(writer, info.trackedAreaGeometry, "vr_tracked_area_geometry");
+    WriteFloatIf(writer, info.renderScale != 0, info.renderScale, "vr_render_scale");
+    WriteFloatIf(writer, info.aspectRatio >= 0, info.aspectRatio, "vr_aspectratio");
+    WriteFloatIf(writer, info.fieldOfView != 0, info.fieldOfView, "vr_field_of_view");
+    WriteFloatIf(writer, info.userIpd != 0, info.userIpd, "vr_user_device_ipd");
+    WriteInt32IfKnown(writer, info.mirrorMode, "vr_device_mirror_mode");
+    WriteInt32IfKnown(writer, info.stereoRenderingMode, "stereo_rendering_mode");
 }
 
 void MakeAdsDeviceInfo(DeviceInfoEvent& event, const core::string& adsId, bool trackingEnabled)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Services/Analytics/AnalyticsEvents.h"
 
 namespace OrvanEngine::Analytics
@@ -35,6 +36,12 @@ struct AnalyticsDeviceFacts
     uint32_t screenWidth = 0;
     uint32_t screenHeight = 0;
     uint32_t dpi = 0;
+    // The screen manager's mode, refresh rate and orientation (crash reports carry them).
+    bool hasScreen = false;
+    int32_t fullscreenMode = 0;
+    int32_t refreshRate = 0;
+    int32_t screenOrientation = 0;
+    core::string bundleVersion;   // the bundle's build number
 
     bool hasGraphicsDevice = false;
     uint32_t rendererType = 0;
@@ -54,8 +61,29 @@ struct AnalyticsDeviceFacts
     int32_t maxRenderTargets = 0;
     bool renderPathSupported = false;
     bool shadowsSupported = false;
+    // Capability flags and counts behind the unnamed bits of "flags", "gfx_rt" and "gfx_flags".
+    bool linearRendering = false;
+    bool wideColorOutput = false;
+    bool renderToCubemap = false;
+    int32_t npotSupport = 0;      // 2: full
+    bool textures3D = false;
+    bool nativeShadowMap = false;
+    bool nativeDepthTexture = false;
+    bool separateTargetBlend = false;
+    bool multisample = false;
+    bool instancing = false;
+    bool anisotropicFiltering = false;
+    bool sparseTextures = false;
+    bool indexBuffer32 = false;
+    int32_t randomWriteTargets = 0;
+    bool dynamicResolution = false;
+    bool alwaysUseDeviceClear = true;   // the capability record's own default
+    bool shadowCompare = false;
     // Whether the device can use the graphics format for the usage; null: no format is usable.
     bool (*formatUsable)(int32_t format, int32_t usage) = nullptr;
+
+    // The XR device's answers; the no-value defaults without one.
+    XRDeviceInfo xr;
 };
 
 // What the build says of itself.
@@ -130,6 +158,17 @@ public:
 
     core::string adsId;
     bool adsTracking = false;
+};
+
+// What the XR device tells about itself, each field only when it holds a value.
+class XRDeviceInfoEvent : public BaseAnalyticsEvent
+{
+public:
+    explicit XRDeviceInfoEvent(const XRDeviceInfo& info);
+
+    void WriteFields(JsonWriteTransfer& writer) override;
+
+    XRDeviceInfo info;
 };
 
 // The advertising form.

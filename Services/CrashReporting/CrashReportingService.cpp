@@ -28,8 +28,9 @@ std::vector<std::string> Texts(const dynamic_array<core::string>& texts)
         out.push_back(Text(text));
     return out;
 }
+}
 
-void FillEngineFacts(CrashReportFacts& facts)
+void FillEngineCrashReportFacts(CrashReportFacts& facts)
 {
     using namespace Analytics;
     const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
@@ -41,7 +42,7 @@ void FillEngineFacts(CrashReportFacts& facts)
     info.FillIdentity(device, build, environment.applicationShortVersion, environment.engineVersion);
     info.FillDetails(device, build);
 
-    facts.appBuild = Text(info.appBuildVersion);
+    facts.appBuild = Text(device.bundleVersion);
     facts.installMode = Text(info.appInstallMode);
     facts.installStore = Text(info.appInstallStore);
     facts.name = Text(info.appName);
@@ -85,12 +86,19 @@ void FillEngineFacts(CrashReportFacts& facts)
     facts.sdkVerFull = Text(environment.sdkVersion);
     facts.vrDeviceName = Text(info.vrDeviceName);
     facts.vrDeviceModel = Text(info.vrDeviceModel);
+    facts.refreshRate = device.hasScreen ? device.refreshRate : 0;
+    // Every mode but 3 (windowed) counts as full screen; without a screen manager, none does.
+    facts.isFullscreen = device.hasScreen && device.fullscreenMode >= -1 && device.fullscreenMode <= 2;
+    facts.screenOrientation = device.hasScreen ? device.screenOrientation : 0;
     if (AnalyticsSessionService* session = AnalyticsSessionService::GetSessionService())
     {
         facts.userId = Text(session->GetCloudUserId());
         facts.sessionId = session->GetSessionId();
     }
 }
+
+namespace
+{
 
 uint32_t EngineFrameCount()
 {
@@ -136,7 +144,7 @@ void RegisterCrashReportingService()
     if (CrashReportingManager::GetInstance() != nullptr)
         return;
     CrashReportingSources sources;
-    sources.fillFacts = &FillEngineFacts;
+    sources.fillFacts = &FillEngineCrashReportFacts;
     sources.pendingNativeReport = &EnginePendingReport;
     sources.frameCount = &EngineFrameCount;
     sources.nowMs = &EngineNowMs;

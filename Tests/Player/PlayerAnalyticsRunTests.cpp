@@ -145,6 +145,11 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     EXPECT_EQ(events[2].rfind("{\\\"type\\\":\\\"analytics.deviceInfo.v1\\\"", 0), 0u) << events[2];
     EXPECT_EQ(Count(events, "analytics.deviceInfo.v1"), 1u);
     EXPECT_NE(events[2].find("\\\"os_ver\\\":\\\"iOS "), std::string::npos) << events[2];
+    // The shell's main view takes several touches, which the sensor bits report beside the fixed ones (3 never).
+    const std::string sensors = Member(events[2], "sensors");
+    ASSERT_FALSE(sensors.empty()) << events[2];
+    const unsigned long sensorBits = std::stoul(sensors);
+    EXPECT_EQ(sensorBits & 0x9Eu, 0x96u) << sensors;
     bool levelReady = false;
     for (const std::string& event : events)
         levelReady = levelReady || (event.find("analytics.custom.v1") != std::string::npos && event.find("\\\"name\\\":\\\"OnLevelReady\\\"") != std::string::npos
@@ -196,30 +201,40 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them. The
     // events sent as the configuration cycle ends (start, install, device info, and what scripts send on hearing
     // the remote settings) carry that moment's stamp, and the cycle reads and downloads on the service's worker:
-    // on a loaded machine it ends a frame or two later, so those events' stamps and elapsed times are left out.
+    // on a loaded machine it ends a frame or two later, so those events' stamps and elapsed times are left out. Both
+    // runs' cycle-end stamps are left out of both: where one run's cycle ended on the stamp of the first scene load,
+    // that load's events would otherwise lose their stamp in that run only.
     // Scene-load times and the frame-time collector's own cost are measured on the machine's clock.
-    auto withoutStatistics = [](std::vector<std::string> lines) {
+    auto cycleEndOf = [](const std::vector<std::string>& lines) {
+        std::smatch match;
+        for (const std::string& line : lines)
+            if (line.find("analytics.appStart.v1") != std::string::npos && std::regex_search(line, match, std::regex(R"(\\"ts\\":([0-9]+))")))
+                return match[1].str();
+        return std::string();
+    };
+    auto withoutStatistics = [](std::vector<std::string> lines, const std::vector<std::string>& cycleEnds) {
         std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
         const std::regex measured(R"(,?\\"(background_time|integrate_time|ts_integrate_time|total_time|collector_perf_ns)\\":[0-9]+)");
         for (std::string& line : lines)
             line = std::regex_replace(line, measured, "");
-        std::string cycleEnd;
-        std::smatch match;
-        for (const std::string& line : lines)
-            if (line.find("analytics.appStart.v1") != std::string::npos && std::regex_search(line, match, std::regex(R"(\\"ts\\":([0-9]+))")))
-                cycleEnd = match[1].str();
         const std::regex stamps(R"(,?\\"(ts|t_since_start|time_remaining_in_msec|limit_reached_in_msec)\\":[0-9]+)");
         // The start-up time goes out when the session starts, which the same cycle decides: its stamp moves with it.
         for (std::string& line : lines)
-            if ((!cycleEnd.empty() && line.find("\\\"ts\\\":" + cycleEnd) != std::string::npos)
-                || line.find("perf.startupTime.v1") != std::string::npos)
+        {
+            const bool atCycleEnd = std::any_of(cycleEnds.begin(), cycleEnds.end(), [&](const std::string& stamp) {
+                return !stamp.empty() && line.find("\\\"ts\\\":" + stamp) != std::string::npos;
+            });
+            if (atCycleEnd || line.find("perf.startupTime.v1") != std::string::npos)
                 line = std::regex_replace(line, stamps, "");
+        }
         return lines;
     };
     const std::vector<RecordedRequest> again = WithoutCrashReports(Play("again", "home-again"));
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].body, first[0].body);
-    EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
+    const std::vector<std::string> againEvents = EventLines(again);
+    const std::vector<std::string> cycleEnds{cycleEndOf(events), cycleEndOf(againEvents)};
+    EXPECT_EQ(withoutStatistics(againEvents, cycleEnds), withoutStatistics(events, cycleEnds));
 }
 
 // The stage's probe script hears the session and the remote settings, and its burst of one custom event over the

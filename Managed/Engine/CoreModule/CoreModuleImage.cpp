@@ -32,6 +32,7 @@
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
+#include "Managed/Engine/CoreModule/SocialPlatform.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -164,6 +165,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);
+    SocialPlatforms::RegisterSocialPlatformTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -119,18 +119,18 @@ bool GameCenterPlatform::RequireAuthenticated() {
     return false;
 }
 
-void GameCenterPlatform::Authenticate(Ref<SocialLocalUser>, Ref<AuthenticateCallback> callback) {
+void GameCenterPlatform::Authenticate(Ref<LocalUserInterface>, Ref<AuthenticateCallback> callback) {
     s_AuthenticateCallback = callback;
     ZORBEL_ICALL(void(), GC_PLATFORM("Authenticate()"))();
 }
 
-void GameCenterPlatform::Authenticate(Ref<SocialLocalUser> user, Ref<SuccessCallback> callback) {
+void GameCenterPlatform::Authenticate(Ref<LocalUserInterface> user, Ref<SuccessCallback> callback) {
     Authenticate(user, AuthenticateCallback::FromLambda([callback](bool success, Ref<System::String>) {
                      if (!IsNull(callback)) callback->Invoke(success);
                  }));
 }
 
-void GameCenterPlatform::LoadFriends(Ref<SocialLocalUser>, Ref<SuccessCallback> callback) {
+void GameCenterPlatform::LoadFriends(Ref<LocalUserInterface>, Ref<SuccessCallback> callback) {
     if (!RequireAuthenticated()) {
         if (!IsNull(callback)) callback->Invoke(false);
         return;
@@ -190,25 +190,30 @@ void GameCenterPlatform::LoadScores(Ref<System::String> category, Ref<ScoresCall
         category.Get(), gc_native::Raw(callback));
 }
 
-void GameCenterPlatform::LoadScores(Ref<SocialLeaderboard> board, Ref<SuccessCallback> callback) {
+void GameCenterPlatform::LoadScores(Ref<LeaderboardInterface> board, Ref<SuccessCallback> callback) {
     if (!RequireAuthenticated()) {
         if (!IsNull(callback)) callback->Invoke(false);
         return;
     }
-    if (IsNull(board)) zorbel::RaiseNullReference();
-    Ref<GcLeaderboard> gcBoard = zorbel::New<GcLeaderboard>(board);
+    Ref<SocialLeaderboard> generic = zorbel::Cast<SocialLeaderboard>(board);
+    if (IsNull(generic)) zorbel::RaiseNullReference();
+    Ref<GcLeaderboard> gcBoard = zorbel::New<GcLeaderboard>(generic);
     if (IsNull(m_GcBoards)) m_GcBoards = zorbel::New<System::Collections::Generic::List<Ref<GcLeaderboard>>>();
     m_GcBoards->Add(gcBoard);
-    Ref<System::Array<Ref<System::String>>> filter = board->m_UserIDs;
+    // The query comes through the leaderboard interface; the user filter is the board's own.
+    const RankRange range = board->get_range();
+    Ref<System::Array<Ref<System::String>>> filter = generic->m_UserIDs;
     if (!IsNull(filter) && filter->Length() == 0) filter = nullptr;
-    gcBoard->Internal_LoadScores(board->id, board->rangeFrom, board->rangeCount, filter, static_cast<int32_t>(board->userScope),
-                                 static_cast<int32_t>(board->timeScope), callback);
+    gcBoard->Internal_LoadScores(board->get_id(), range.from, range.count, filter, static_cast<int32_t>(board->get_userScope()),
+                                 static_cast<int32_t>(board->get_timeScope()), callback);
 }
 
-bool GameCenterPlatform::IsLeaderboardLoading(Ref<SocialLeaderboard> board) {
-    if (!RequireAuthenticated() || IsNull(m_GcBoards)) return false;
+bool GameCenterPlatform::IsLeaderboardLoading(Ref<LeaderboardInterface> board) {
+    if (!RequireAuthenticated()) return false;
+    Ref<SocialLeaderboard> generic = zorbel::Cast<SocialLeaderboard>(board);
+    if (IsNull(m_GcBoards)) return false;
     for (int32_t i = 0; i < m_GcBoards->get_Count(); ++i)
-        if (Ref<GcLeaderboard> each = m_GcBoards->get_Item(i); each->Contains(board)) return each->Loading();
+        if (Ref<GcLeaderboard> each = m_GcBoards->get_Item(i); each->Contains(generic)) return each->Loading();
     return false;
 }
 
@@ -232,12 +237,12 @@ void GameCenterPlatform::ResetAllAchievements(Ref<SuccessCallback> callback) {
     ZORBEL_ICALL(void(), GC_PLATFORM("ResetAllAchievements()"))();
 }
 
-void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value) {
+void GameCenterPlatform::ShowDefaultAchievementBanner(bool value) {
     ZORBEL_ICALL(void(bool), GC_PLATFORM("ShowDefaultAchievementBanner(System.Boolean)"))(value);
 }
 
-Ref<SocialLeaderboard> GameCenterPlatform::CreateLeaderboard() { return zorbel::New<SocialLeaderboard>(); }
-Ref<SocialAchievement> GameCenterPlatform::CreateAchievement() { return zorbel::New<SocialAchievement>(); }
+Ref<SocialLeaderboard> GameCenterPlatform::NewLeaderboard() { return zorbel::New<SocialLeaderboard>(); }
+Ref<SocialAchievement> GameCenterPlatform::NewAchievement() { return zorbel::New<SocialAchievement>(); }
 
 // ---- GameCenterPlatform: the platform layer's answers -----------------------------------------------------------
 
@@ -406,25 +411,27 @@ ZORBEL_CLASS_BEGIN(GcLeaderboard, "OrvanEngine.SocialPlatforms.GameCenter", "GcL
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(GameCenterPlatform, "OrvanEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", GameCenterModuleImage)
-    ZORBEL_METHOD_SIG(Authenticate, void (*)(Ref<SocialLocalUser>, Ref<AuthenticateCallback>), zorbel::kPublic)
-    ZORBEL_METHOD_SIG(Authenticate, void (*)(Ref<SocialLocalUser>, Ref<SuccessCallback>), zorbel::kPublic)
-    ZORBEL_METHOD(LoadFriends, zorbel::kPublic)
-    ZORBEL_METHOD(LoadUsers, zorbel::kPublic)
-    ZORBEL_METHOD(LoadAchievementDescriptions, zorbel::kPublic)
-    ZORBEL_METHOD(LoadAchievements, zorbel::kPublic)
-    ZORBEL_METHOD(ReportProgress, zorbel::kPublic)
-    ZORBEL_METHOD(ReportScore, zorbel::kPublic)
-    ZORBEL_METHOD_SIG(LoadScores, void (*)(Ref<System::String>, Ref<ScoresCallback>), zorbel::kPublic)
-    ZORBEL_METHOD_SIG(LoadScores, void (*)(Ref<SocialLeaderboard>, Ref<SuccessCallback>), zorbel::kPublic)
-    ZORBEL_METHOD(IsLeaderboardLoading, zorbel::kPublic)
-    ZORBEL_METHOD(ShowAchievementsUI, zorbel::kPublic)
-    ZORBEL_METHOD_SIG(ShowLeaderboardUI, void (*)(), zorbel::kPublic)
+    ZORBEL_IMPLEMENTS(SocialPlatformInterface)
+    ZORBEL_METHOD(get_localUser, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD_SIG(Authenticate, void (Self::*)(Ref<LocalUserInterface>, Ref<AuthenticateCallback>), zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD_SIG(Authenticate, void (Self::*)(Ref<LocalUserInterface>, Ref<SuccessCallback>), zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LoadFriends, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LoadUsers, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LoadAchievementDescriptions, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LoadAchievements, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ReportProgress, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ReportScore, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD_SIG(LoadScores, void (Self::*)(Ref<System::String>, Ref<ScoresCallback>), zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD_SIG(LoadScores, void (Self::*)(Ref<LeaderboardInterface>, Ref<SuccessCallback>), zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(IsLeaderboardLoading, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ShowAchievementsUI, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD_SIG(ShowLeaderboardUI, void (Self::*)(), zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD_SIG(ShowLeaderboardUI, void (*)(Ref<System::String>, TimeScope), zorbel::kPublic)
+    ZORBEL_METHOD(NewLeaderboard, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(NewAchievement, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ResetAllAchievements, zorbel::kPublic)
-    ZORBEL_METHOD(ShowDefaultAchievementCompletionBanner, zorbel::kPublic)
+    ZORBEL_METHOD(ShowDefaultAchievementBanner, zorbel::kPublic)
     ZORBEL_METHOD(GetLocalUser, zorbel::kPublic)
-    ZORBEL_METHOD(CreateLeaderboard, zorbel::kPublic)
-    ZORBEL_METHOD(CreateAchievement, zorbel::kPublic)
     ZORBEL_METHOD(AuthenticateCallbackWrapper, zorbel::kPrivate)
     ZORBEL_METHOD(PopulateLocalUser, zorbel::kPrivate)
     ZORBEL_METHOD(ClearFriends, zorbel::kPrivate)
@@ -455,7 +462,6 @@ ZORBEL_CLASS_BEGIN(GameCenterPlatform, "OrvanEngine.SocialPlatforms.GameCenter",
 ZORBEL_CLASS_END()
 
 void RegisterGameCenterModuleImage(zorbel::ImageBuilder& b) {
-    RegisterSocialResults(b);
     b.Add<GcUserProfileData>();
     b.Add<GcAchievementDescriptionData>();
     b.Add<GcAchievementData>();

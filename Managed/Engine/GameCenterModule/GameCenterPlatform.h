@@ -1,12 +1,12 @@
 // OrvanEngine.SocialPlatforms.GameCenter: the scripts' Game Center platform in "OrvanEngine.GameCenterModule.dll".
 // Requests go to internal calls; the platform layer answers by calling the named static methods below (or a
 // GcLeaderboard's setters), which turn the records it hands over into the social result objects and run the
-// caller's callback. Guarded operations answer at once while the local user is not authenticated.
+// caller's callback. Guarded operations answer at once while the local user is not authenticated. Scripts reach
+// it through the social platform interface (SocialServices.Platform); the instance holds nothing.
 #pragma once
 #include <cstdint>
 
-#include "Managed/Engine/GameCenterModule/SocialResults.h"
-#include "Zorbel/Corlib/Delegate.h"
+#include "Managed/Engine/CoreModule/SocialPlatform.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Managed::OrvanEngine {
@@ -63,16 +63,16 @@ Ref<SocialAchievementDescription> ToSocialAchievementDescription(const GcAchieve
 Ref<SocialAchievement> ToSocialAchievement(const GcAchievementData& data);
 Ref<SocialScore> ToSocialScore(const GcScoreData& data);
 
-using ProfileArray = System::Array<Ref<SocialUserProfile>>;
-using DescriptionArray = System::Array<Ref<SocialAchievementDescription>>;
-using AchievementArray = System::Array<Ref<SocialAchievement>>;
-using ScoreArray = System::Array<Ref<SocialScore>>;
-using SuccessCallback = System::Action<bool>;
-using AuthenticateCallback = System::Action<bool, Ref<System::String>>;
-using ProfilesCallback = System::Action<Ref<ProfileArray>>;
-using DescriptionsCallback = System::Action<Ref<DescriptionArray>>;
-using AchievementsCallback = System::Action<Ref<AchievementArray>>;
-using ScoresCallback = System::Action<Ref<ScoreArray>>;
+using SocialPlatforms::AchievementArray;
+using SocialPlatforms::AchievementsCallback;
+using SocialPlatforms::AuthenticateCallback;
+using SocialPlatforms::DescriptionArray;
+using SocialPlatforms::DescriptionsCallback;
+using SocialPlatforms::ProfileArray;
+using SocialPlatforms::ProfilesCallback;
+using SocialPlatforms::ScoreArray;
+using SocialPlatforms::ScoresCallback;
+using SocialPlatforms::SuccessCallback;
 
 // The native partner of a leaderboard load, kept in the platform's list.
 class GcLeaderboard final : public System::Object {
@@ -93,30 +93,32 @@ class GcLeaderboard final : public System::Object {
     Ref<SocialLeaderboard> m_GenericLeaderboard;
 };
 
-class GameCenterPlatform final : public System::Object {
+class GameCenterPlatform final : public System::Object, public SocialPlatformInterface {
     ZORBEL_CLASS(GameCenterPlatform, System::Object)
     static constexpr const char* kNotAuthenticated = "Not authenticated with Game Center: the request is answered at once.";
 
-    // Scripts' operations.
-    static void Authenticate(Ref<SocialLocalUser> user, Ref<AuthenticateCallback> callback);
-    static void Authenticate(Ref<SocialLocalUser> user, Ref<SuccessCallback> callback);
-    static void LoadFriends(Ref<SocialLocalUser> user, Ref<SuccessCallback> callback);
-    static void LoadUsers(Ref<System::Array<Ref<System::String>>> userIDs, Ref<ProfilesCallback> callback);
-    static void LoadAchievementDescriptions(Ref<DescriptionsCallback> callback);
-    static void LoadAchievements(Ref<AchievementsCallback> callback);
-    static void ReportProgress(Ref<System::String> id, double progress, Ref<SuccessCallback> callback);
-    static void ReportScore(int64_t score, Ref<System::String> board, Ref<SuccessCallback> callback);
-    static void LoadScores(Ref<System::String> category, Ref<ScoresCallback> callback);
-    static void LoadScores(Ref<SocialLeaderboard> board, Ref<SuccessCallback> callback);
-    static bool IsLeaderboardLoading(Ref<SocialLeaderboard> board);
-    static void ShowAchievementsUI();
-    static void ShowLeaderboardUI();
+    // Scripts' operations: the social platform interface's, then Game Center's own.
+    Ref<SocialLocalUser> get_localUser() override { return GetLocalUser(); }
+    void Authenticate(Ref<LocalUserInterface> user, Ref<AuthenticateCallback> callback) override;
+    void Authenticate(Ref<LocalUserInterface> user, Ref<SuccessCallback> callback) override;
+    void LoadFriends(Ref<LocalUserInterface> user, Ref<SuccessCallback> callback) override;
+    void LoadUsers(Ref<System::Array<Ref<System::String>>> userIDs, Ref<ProfilesCallback> callback) override;
+    void LoadAchievementDescriptions(Ref<DescriptionsCallback> callback) override;
+    void LoadAchievements(Ref<AchievementsCallback> callback) override;
+    void ReportProgress(Ref<System::String> id, double progress, Ref<SuccessCallback> callback) override;
+    void ReportScore(int64_t score, Ref<System::String> board, Ref<SuccessCallback> callback) override;
+    void LoadScores(Ref<System::String> category, Ref<ScoresCallback> callback) override;
+    // The board must be a SocialLeaderboard: another implementation raises an invalid-cast error.
+    void LoadScores(Ref<LeaderboardInterface> board, Ref<SuccessCallback> callback) override;
+    bool IsLeaderboardLoading(Ref<LeaderboardInterface> board) override;
+    void ShowAchievementsUI() override;
+    void ShowLeaderboardUI() override;
+    Ref<SocialLeaderboard> NewLeaderboard() override;
+    Ref<SocialAchievement> NewAchievement() override;
     static void ShowLeaderboardUI(Ref<System::String> leaderboardID, TimeScope timeScope);
     static void ResetAllAchievements(Ref<SuccessCallback> callback);
-    static void ShowDefaultAchievementCompletionBanner(bool value);
+    static void ShowDefaultAchievementBanner(bool value);
     static Ref<SocialLocalUser> GetLocalUser();
-    static Ref<SocialLeaderboard> CreateLeaderboard();
-    static Ref<SocialAchievement> CreateAchievement();
 
     // The platform layer's answers.
     static void AuthenticateCallbackWrapper(int32_t result, Ref<System::String> error);

@@ -490,6 +490,33 @@ TEST_F(DeviceInfoCoreTest, TheDeviceEventGoesOutOncePerChangeAndAnUpdateComesFir
     (void)log.Messages();
 }
 
+TEST_F(DeviceInfoCoreTest, WithVRDevicesEnabledTheXRDeviceEventFollowsWithTheDevicesOwnValues)
+{
+    orvan::test::LogCapture log;
+    s_Device = AnalyticsDeviceFacts{};
+    s_Device.xr.name = "Visor";
+    s_Device.xr.refreshRate = 90;
+    AnalyticsPlatformHooks hooks;
+    hooks.deviceFacts = [](AnalyticsDeviceFacts& facts) { facts = s_Device; };
+    SetAnalyticsPlatformHooks(hooks);
+    s_Environment.build.enabledVRDevices.push_back(core::string("visor"));
+
+    RespondOk(20, "{}");
+    RecordingAnalytics core;
+    StartSession(core, 1);
+    core.Shutdown();
+    std::vector<std::string> names = core.Submitted();
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) { return name != "deviceInfo" && name != "xrDeviceInfo"; }),
+                names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"deviceInfo", "xrDeviceInfo"}));
+    const std::string info = core.LastText("deviceInfo");
+    EXPECT_NE(info.find("\"vr_device_name\":\"Visor\",\"vr_devices\":[\"visor\"]"), std::string::npos) << info;
+    const std::string xr = core.LastText("xrDeviceInfo");
+    EXPECT_NE(xr.find("\"xr_device_name\":\"Visor\",\"vr_refresh_rate\":90.0}"), std::string::npos) << xr;
+    (void)log.Messages();
+}
+
 TEST_F(DeviceInfoCoreTest, ANewSessionWithAdsOnSendsTheAdvertisingFormWhenTheDeviceHasAnIdentifier)
 {
     orvan::test::LogCapture log;

@@ -10,7 +10,7 @@ namespace
 {
 using namespace OrvanEngine::Analytics;
 
-std::string MessageOf(DeviceInfoEvent& event)
+std::string MessageOf(BaseAnalyticsEvent& event)
 {
     core::string json;
     SerializeEvent(event, json, 1, "");
@@ -31,6 +31,14 @@ TEST(DeviceInfoEventTest, TheHashCoversTheIdentifyingFactsInOrder)
     EXPECT_EQ(event.deviceInfoHash, XXH32(text.data(), text.size(), 0x8F37154B));
     event.FillIdentity(device, build, core::string("1.0"), core::string("5.6.8f1"));
     EXPECT_NE(event.deviceInfoHash, XXH32(text.data(), text.size(), 0x8F37154B));
+
+    // The XR device's name and model close the hashed text and are written when it has them.
+    device.xr.name = "Visor";
+    device.xr.model = "V2";
+    event.FillIdentity(device, build, core::string("1.0"), core::string("5.6.7f1"));
+    const std::string withXR = text + "Visor" "V2";
+    EXPECT_EQ(event.deviceInfoHash, XXH32(withXR.data(), withXR.size(), 0x8F37154B));
+    EXPECT_NE(MessageOf(event).find("\"vr_device_name\":\"Visor\",\"vr_device_model\":\"V2\""), std::string::npos) << MessageOf(event);
 }
 
 TEST(DeviceInfoEventTest, FieldsAreWrittenInTheirOrderWithTheirConditions)
@@ -139,6 +147,105 @@ TEST(DeviceInfoEventTest, BitMasksAndTexts)
     const char* const modes[] = {"", "store", "dev_release", "adhoc", "enterprise", "editor", ""};
     for (int mode = 0; mode <= 6; ++mode)
         EXPECT_STREQ(InstallModeText(mode), modes[mode]);
+}
+
+TEST(DeviceInfoEventTest, EachCapabilityFactSetsItsOwnBit)
+{
+    struct CapabilityCase
+    {
+        const char* fact;
+        void (*set)(AnalyticsDeviceFacts&, AnalyticsBuildFacts&);
+        uint32_t (*bits)(const AnalyticsDeviceFacts&, const AnalyticsBuildFacts&);
+        uint32_t bit;
+    };
+    auto flags = [](const AnalyticsDeviceFacts& d, const AnalyticsBuildFacts& b) { return DeviceFlagBits(d, b); };
+    auto rt = [](const AnalyticsDeviceFacts& d, const AnalyticsBuildFacts&) { return RenderTargetFormatBits(d); };
+    auto gfx = [](const AnalyticsDeviceFacts& d, const AnalyticsBuildFacts& b) { return GraphicsFlagBits(d, b); };
+    using D = AnalyticsDeviceFacts;
+    using B = AnalyticsBuildFacts;
+    const CapabilityCase cases[] = {
+        {"linear rendering", [](D& d, B&) { d.linearRendering = true; }, flags, 1u << 24},
+        {"wide colour output", [](D& d, B&) { d.wideColorOutput = true; }, flags, 1u << 25},
+        {"render to cube map", [](D& d, B&) { d.renderToCubemap = true; }, rt, 1u << 8},
+        {"full NPOT", [](D& d, B&) { d.npotSupport = 2; }, gfx, 1u << 1},
+        {"3D textures", [](D& d, B&) { d.textures3D = true; }, gfx, 1u << 4},
+        {"native shadow maps", [](D& d, B&) { d.nativeShadowMap = true; }, gfx, 1u << 5},
+        {"native depth textures", [](D& d, B&) { d.nativeDepthTexture = true; }, gfx, 1u << 6},
+        {"separate target blend", [](D& d, B&) { d.separateTargetBlend = true; }, gfx, 1u << 7},
+        {"multisampling", [](D& d, B&) { d.multisample = true; }, gfx, 1u << 8},
+        {"instancing", [](D& d, B&) { d.instancing = true; }, gfx, 1u << 9},
+        {"anisotropic filtering", [](D& d, B&) { d.anisotropicFiltering = true; }, gfx, 1u << 10},
+        {"sparse textures", [](D& d, B&) { d.sparseTextures = true; }, gfx, 1u << 12},
+        {"32-bit indices", [](D& d, B&) { d.indexBuffer32 = true; }, gfx, 1u << 13},
+        {"random-write targets", [](D& d, B&) { d.randomWriteTargets = 8; }, gfx, 1u << 18},
+        {"dynamic resolution", [](D& d, B&) { d.dynamicResolution = true; }, gfx, 1u << 20},
+        {"no forced device clear", [](D& d, B&) { d.alwaysUseDeviceClear = false; }, gfx, 1u << 21},
+        {"shadows", [](D& d, B& b) { d.shadowCompare = d.shadowsSupported = b.hasShadows = true; }, gfx, 1u << 22},
+    };
+    for (const CapabilityCase& item : cases)
+    {
+        D device;
+        B build;
+        const uint32_t before = item.bits(device, build);
+        item.set(device, build);
+        EXPECT_EQ(item.bits(device, build) ^ before, item.bit) << item.fact;
+    }
+    // Besides the flag, the shadow bit needs the build's shadows and the device's shadow test.
+    for (int missing = 0; missing < 3; ++missing)
+    {
+        D device;
+        B build;
+        device.shadowCompare = missing != 0;
+        build.hasShadows = missing != 1;
+        device.shadowsSupported = missing != 2;
+        EXPECT_EQ(GraphicsFlagBits(device, build) & (1u << 22), 0u) << missing;
+    }
+    // Only the full mode of NPOT support counts.
+    D limited;
+    limited.npotSupport = 1;
+    EXPECT_EQ(GraphicsFlagBits(limited, B()) & 2u, 0u);
+}
+
+TEST(DeviceInfoEventTest, TheXRDeviceEventWritesOnlyTheValuesTheDeviceHas)
+{
+    XRDeviceInfoEvent none{XRDeviceInfo{}};
+    const std::string bare = MessageOf(none);
+    EXPECT_NE(bare.find("xrDeviceInfo"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("vr_"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("xr_device"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("stereo_rendering_mode"), std::string::npos) << bare;
+
+    XRDeviceInfo info;
+    info.name = "Visor";
+    info.model = "V2";
+    info.refreshRate = 90;
+    info.playAreaDimension = Vector3f(2, 0, 3);
+    info.trackedAreaDimension = Vector3f(4, 0, 5);
+    info.playAreaGeometry.push_back(Vector3f(1, 0, 1));
+    info.playAreaGeometry.push_back(Vector3f(-1, 0, 1));
+    info.trackedAreaGeometry.push_back(Vector3f(2, 0, 2));
+    info.renderScale = 1.5f;
+    info.aspectRatio = 0;       // not negative: a value
+    info.fieldOfView = 100;
+    info.userIpd = 0.0625f;
+    info.mirrorMode = 0;        // not -1: a value
+    info.stereoRenderingMode = 2;
+    XRDeviceInfoEvent full(info);
+    const std::string json = MessageOf(full);
+    const char* const keys[] = {"\"xr_device_name\":\"Visor\"", "\"xr_device_model\":\"V2\"", "\"vr_refresh_rate\":90.0",
+                                "\"vr_play_area_dimension\":{\"x\":2.0,\"y\":0.0,\"z\":3.0}",
+                                "\"vr_tracked_area_dimension\":{\"x\":4.0,\"y\":0.0,\"z\":5.0}",
+                                "\"vr_play_area_geometry\":[{\"x\":1.0,\"y\":0.0,\"z\":1.0},{\"x\":-1.0,\"y\":0.0,\"z\":1.0}]",
+                                "\"vr_tracked_area_geometry\":[{\"x\":2.0,\"y\":0.0,\"z\":2.0}]", "\"vr_render_scale\":1.5",
+                                "\"vr_aspectratio\":0.0", "\"vr_field_of_view\":100.0", "\"vr_user_device_ipd\":0.0625",
+                                "\"vr_device_mirror_mode\":0", "\"stereo_rendering_mode\":2}"};
+    size_t at = 0;
+    for (const char* key : keys)
+    {
+        const size_t found = json.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " after " << at << " in " << json;
+        at = found;
+    }
 }
 
 TEST(DeviceInfoEventTest, TheAdvertisingFormCarriesOnlyItsTwoFields)

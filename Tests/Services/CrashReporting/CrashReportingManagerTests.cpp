@@ -6,7 +6,10 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Services/Connect/OrvanConnectSettings.h"
 #include "Services/CrashReporting/CrashLogBuffer.h"
+#include "Services/Analytics/AnalyticsEnvironment.h"
+#include "Services/CrashReporting/CrashReport.h"
 #include "Services/CrashReporting/CrashReportingManager.h"
+#include "Services/CrashReporting/CrashReportingService.h"
 #include "Tests/Runtime/Files/FilesFixture.h"
 #include "Tests/Services/Analytics/AnalyticsTestSupport.h"
 #include "Tests/Support/JobSystemScope.h"
@@ -35,6 +38,43 @@ std::vector<std::string> Messages(const CrashLogBuffer& buffer)
 bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The build number is the bundle's; the screen's facts come from its manager, and without one they stay off.
+TEST(CrashReportFactsTest, TheBundlesBuildAndTheScreensModeRateAndOrientation)
+{
+    using OrvanEngine::Analytics::AnalyticsDeviceFacts;
+    static AnalyticsDeviceFacts s_Device;
+    OrvanEngine::Analytics::AnalyticsPlatformHooks hooks;
+    hooks.deviceFacts = [](AnalyticsDeviceFacts& facts) { facts = s_Device; };
+    OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
+
+    s_Device.bundleVersion = "412";
+    s_Device.refreshRate = 60;
+    s_Device.screenOrientation = 3;
+    CrashReportFacts none;
+    FillEngineCrashReportFacts(none);
+    EXPECT_EQ(none.appBuild, "412");
+    EXPECT_EQ(none.refreshRate, 0);
+    EXPECT_FALSE(none.isFullscreen);
+    EXPECT_EQ(none.screenOrientation, 0);
+
+    s_Device.hasScreen = true;
+    const struct
+    {
+        int32_t mode;
+        bool fullscreen;
+    } modes[] = {{-1, true}, {0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {-2, false}};
+    for (const auto& item : modes)
+    {
+        s_Device.fullscreenMode = item.mode;
+        CrashReportFacts facts;
+        FillEngineCrashReportFacts(facts);
+        EXPECT_EQ(facts.isFullscreen, item.fullscreen) << item.mode;
+        EXPECT_EQ(facts.refreshRate, 60);
+        EXPECT_EQ(facts.screenOrientation, 3);
+    }
+    OrvanEngine::Analytics::SetAnalyticsPlatformHooks(OrvanEngine::Analytics::AnalyticsPlatformHooks{});
 }
 
 TEST(CrashLogBufferTest, KeepsTheNewestRecordsInOrderThroughWrapsAndResizes)

@@ -62,7 +62,16 @@ int64_t ByteStream::Seek(int64_t offset, Managed::System::IO::SeekOrigin origin)
 ZORBEL_CLASS_BEGIN(ByteStream, "Tests", "ByteStream", TestScripts::ScriptsImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ScriptLeaderboard, "Tests", "ScriptLeaderboard", TestScripts::ScriptsImage)
+    ZORBEL_IMPLEMENTS(Managed::OrvanEngine::SocialPlatforms::LeaderboardInterface)
+    ZORBEL_METHOD(get_id, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_userScope, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_range, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_timeScope, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 void FillBindingScripts(zorbel::ImageBuilder& b) {
+    b.Add<ScriptLeaderboard>();
     b.Add<ByteStream>();
     b.Add<Receiver>();
     b.Add<SelfDestroyer>();

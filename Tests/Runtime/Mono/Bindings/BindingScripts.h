@@ -1,10 +1,11 @@
 // Scripts the binding tests drive from managed code: a message and invocation target with a coroutine, a script
-// that destroys its object while it wakes, and a plain asset.
+// that destroys its object while it wakes, a plain asset, and a leaderboard of a script's own making.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/SocialInterfaces.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Corlib/Stream.h"
@@ -14,6 +15,15 @@ namespace BindingScripts {
 using zorbel::Ref;
 
 void FillBindingScripts(zorbel::ImageBuilder& b);
+
+// A script's own leaderboard query: not one the social platform can fill.
+class ScriptLeaderboard final : public Managed::System::Object, public Managed::OrvanEngine::SocialPlatforms::LeaderboardInterface {
+    ZORBEL_CLASS(ScriptLeaderboard, Managed::System::Object)
+    Ref<Managed::System::String> get_id() override { return Managed::System::String::FromUtf8("mine"); }
+    Managed::OrvanEngine::SocialPlatforms::UserScope get_userScope() override { return {}; }
+    Managed::OrvanEngine::SocialPlatforms::RankRange get_range() override { return {1, 10}; }
+    Managed::OrvanEngine::SocialPlatforms::TimeScope get_timeScope() override { return {}; }
+};
 
 class Receiver final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(Receiver, Managed::OrvanEngine::MonoBehaviour)

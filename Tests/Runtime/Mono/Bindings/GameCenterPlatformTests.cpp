@@ -1,6 +1,6 @@
-// The scripts' Game Center platform over its internal calls and the shell's glue on the GameKit fake: the records'
-// conversions, the guarded operations that answer at once without a signed-in user, sign-in results, the profile
-// arrays the glue fills, and a leaderboard loaded through the answer queue.
+// The scripts' Game Center platform, reached through the social interfaces, over its internal calls and the shell's
+// glue on the GameKit fake: the records' conversions, the guarded operations that answer at once without a signed-in
+// user, sign-in results, the profile arrays the glue fills, and a leaderboard loaded through the answer queue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +16,10 @@
 #include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
 #include "Classes/GameCenterBindings/GameCenterBindings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 
 namespace
 {
@@ -56,8 +58,11 @@ protected:
         std::copy(std::begin(savedUsage), std::end(savedUsage), std::begin(caps.formatUsage));
         BindingTest::TearDown();
     }
+    // The platform scripts reach through the social interfaces.
+    static zorbel::Ref<social::SocialPlatformInterface> Platform() { return social::SocialServices::get_Platform(); }
     static void ForgetPlatformState()
     {
+        social::SocialServices::s_Platform = nullptr;
         GameCenterPlatform::m_LocalUser = nullptr;
         GameCenterPlatform::s_friends = nullptr;
         GameCenterPlatform::s_users = nullptr;
@@ -128,7 +133,7 @@ TEST(GameCenterRecords, ConvertIntoTheResultObjects)
 
 TEST_F(GameCenterPlatformTest, ANewLeaderboardAndAchievementHaveTheirDefaults)
 {
-    zorbel::Ref<social::SocialLeaderboard> board = GameCenterPlatform::CreateLeaderboard();
+    zorbel::Ref<social::SocialLeaderboard> board = Platform()->NewLeaderboard();
     EXPECT_EQ(board->rangeFrom, 1);
     EXPECT_EQ(board->rangeCount, 10);
     EXPECT_EQ(board->userScope, social::UserScope::Global);
@@ -137,11 +142,60 @@ TEST_F(GameCenterPlatformTest, ANewLeaderboardAndAchievementHaveTheirDefaults)
     EXPECT_EQ(board->m_LocalUserScore->m_Value, 0);
     EXPECT_EQ(board->m_LocalUserScore->m_Rank, -1);
     EXPECT_EQ(board->m_Scores->Length(), 0);
-    EXPECT_EQ(GameCenterPlatform::CreateAchievement()->m_PercentCompleted, 0.0);
+    EXPECT_EQ(Platform()->NewAchievement()->m_PercentCompleted, 0.0);
     zorbel::Ref<social::SocialLocalUser> user = GameCenterPlatform::GetLocalUser();
     EXPECT_FALSE(user->m_Authenticated);
     EXPECT_EQ(user->m_State, social::UserState::Offline);
     EXPECT_EQ(user->m_Friends->Length(), 0);
+}
+
+TEST_F(GameCenterPlatformTest, ScriptsReachGameCenterThroughTheSocialInterfaces)
+{
+    zorbel::Ref<social::SocialPlatformInterface> platform = Platform();
+    ASSERT_FALSE(zorbel::IsNull(platform));
+    EXPECT_TRUE(zorbel::Is<GameCenterPlatform>(platform.Object()));
+    EXPECT_EQ(Platform().Object(), platform.Object());
+    EXPECT_EQ(social::SocialServices::get_localUser().Get(), GameCenterPlatform::GetLocalUser().Get());
+
+    // What the platform reads of the local user and of a leaderboard comes through their interfaces.
+    zorbel::Ref<social::SocialLocalUser> user = GameCenterPlatform::GetLocalUser();
+    zorbel::Ref<social::LocalUserInterface> signIn(user);
+    EXPECT_FALSE(signIn->get_authenticated());
+    user->m_Authenticated = true;
+    EXPECT_TRUE(signIn->get_authenticated());
+    zorbel::Ref<social::SocialLeaderboard> board = platform->NewLeaderboard();
+    board->id = String::FromUtf8("best");
+    board->rangeFrom = 11;
+    board->rangeCount = 5;
+    board->userScope = social::UserScope::FriendsOnly;
+    board->timeScope = social::TimeScope::Week;
+    zorbel::Ref<social::LeaderboardInterface> query(board);
+    EXPECT_EQ(query->get_id()->ToUtf8(), "best");
+    EXPECT_EQ(query->get_range().from, 11);
+    EXPECT_EQ(query->get_range().count, 5);
+    EXPECT_EQ(query->get_userScope(), social::UserScope::FriendsOnly);
+    EXPECT_EQ(query->get_timeScope(), social::TimeScope::Week);
+
+    // The platform fills only its own leaderboards: another implementation of the interface is refused.
+    SignInToFake();
+    ASSERT_TRUE(GameCenterPlatform::GetLocalUser()->m_Authenticated);
+    zorbel::Ref<social::LeaderboardInterface> foreign(zorbel::New<BindingScripts::ScriptLeaderboard>());
+    auto raisedInvalidCast = [](auto&& call) {
+        try {
+            call();
+        } catch (const zorbel::ManagedException& e) {
+            return std::string(zorbel::ClassName(zorbel::ObjectClass(e.Get()))) == "InvalidCastException";
+        }
+        return false;
+    };
+    EXPECT_TRUE(raisedInvalidCast([&] { platform->LoadScores(foreign, gc::SuccessCallback::FromLambda([](bool) {})); }));
+    EXPECT_TRUE(raisedInvalidCast([&] { (void)platform->IsLeaderboardLoading(foreign); }));
+    EXPECT_TRUE(zorbel::IsNull(GameCenterPlatform::m_GcBoards));
+
+    // A platform set by the game replaces the default until it is cleared.
+    social::SocialServices::set_Platform(nullptr);
+    EXPECT_FALSE(zorbel::IsNull(Platform()));
+    EXPECT_NE(Platform().Object(), platform.Object());
 }
 
 // Not signed in, each guarded operation answers at once, logs once and reaches no service.
@@ -152,18 +206,18 @@ TEST_F(GameCenterPlatformTest, GuardedOperationsAnswerAtOnceWithoutASignedInUser
         return gc::SuccessCallback::FromLambda([&answers, name](bool ok) { answers.push_back(std::string(name) + (ok ? " yes" : " no")); });
     };
     orvan::test::LogCapture log;
-    GameCenterPlatform::LoadAchievements(gc::AchievementsCallback::FromLambda(
+    Platform()->LoadAchievements(gc::AchievementsCallback::FromLambda(
         [&](zorbel::Ref<gc::AchievementArray> list) { answers.push_back("achievements " + std::to_string(list->Length())); }));
-    GameCenterPlatform::LoadUsers(nullptr, gc::ProfilesCallback::FromLambda(
+    Platform()->LoadUsers(nullptr, gc::ProfilesCallback::FromLambda(
         [&](zorbel::Ref<gc::ProfileArray> list) { answers.push_back("users " + std::to_string(list->Length())); }));
-    GameCenterPlatform::LoadScores(String::FromUtf8("b"), gc::ScoresCallback::FromLambda(
+    Platform()->LoadScores(String::FromUtf8("b"), gc::ScoresCallback::FromLambda(
         [&](zorbel::Ref<gc::ScoreArray> list) { answers.push_back("scores " + std::to_string(list->Length())); }));
-    GameCenterPlatform::ReportScore(5, String::FromUtf8("b"), success("score"));
-    GameCenterPlatform::ReportProgress(String::FromUtf8("a"), 50.0, success("progress"));
-    GameCenterPlatform::LoadFriends(GameCenterPlatform::GetLocalUser(), success("friends"));
-    zorbel::Ref<social::SocialLeaderboard> board = GameCenterPlatform::CreateLeaderboard();
-    GameCenterPlatform::LoadScores(board, success("board"));
-    EXPECT_FALSE(GameCenterPlatform::IsLeaderboardLoading(board));
+    Platform()->ReportScore(5, String::FromUtf8("b"), success("score"));
+    Platform()->ReportProgress(String::FromUtf8("a"), 50.0, success("progress"));
+    Platform()->LoadFriends(GameCenterPlatform::GetLocalUser(), success("friends"));
+    zorbel::Ref<social::SocialLeaderboard> board = Platform()->NewLeaderboard();
+    Platform()->LoadScores(board, success("board"));
+    EXPECT_FALSE(Platform()->IsLeaderboardLoading(board));
     EXPECT_EQ(answers, (std::vector<std::string>{"achievements 0", "users 0", "scores 0", "score no", "progress no", "friends no", "board no"}));
     EXPECT_EQ(log.Count(), 8u);
     EXPECT_EQ(host::gamekit::FakeGameKit().achievementLoads, 0);
@@ -179,7 +233,7 @@ TEST_F(GameCenterPlatformTest, SignInSucceedsOnlyWithResultOneAndFillsTheLocalUs
     });
     // No service: the answer comes at once.
     host::gamekit::FakeGameKit().frameworkPresent = false;
-    GameCenterPlatform::Authenticate(GameCenterPlatform::GetLocalUser(), callback);
+    Platform()->Authenticate(GameCenterPlatform::GetLocalUser(), callback);
     EXPECT_EQ(heard, std::vector<std::string>{"no GameCenter is not supported"});
     // Any result but 1 is a failure; the pending callback is used once.
     heard.clear();
@@ -193,7 +247,7 @@ TEST_F(GameCenterPlatformTest, SignInSucceedsOnlyWithResultOneAndFillsTheLocalUs
     host::gamekit::ResetFakeGameKit();
     SignInToFake();
     heard.clear();
-    GameCenterPlatform::Authenticate(GameCenterPlatform::GetLocalUser(), callback);
+    Platform()->Authenticate(GameCenterPlatform::GetLocalUser(), callback);
     EXPECT_EQ(heard, std::vector<std::string>{"yes -"});
     zorbel::Ref<social::SocialLocalUser> user = GameCenterPlatform::GetLocalUser();
     EXPECT_TRUE(user->m_Authenticated);
@@ -233,10 +287,10 @@ TEST_F(GameCenterPlatformTest, ALeaderboardLoadsThroughTheAnswerQueueAndItsPartn
     host::gamekit::FakeGameKit().scores = {{"best", (int64_t{1} << 33) + 5, 1700000000, "big", "G:1", 0}, {"best", 7, 0, "7", "G:2", 0}};
     host::gamekit::FakeGameKit().leaderboardTitles = {{"best", "Best"}};
     ASSERT_TRUE(GameCenterPlatform::GetLocalUser()->m_Authenticated);
-    zorbel::Ref<social::SocialLeaderboard> board = GameCenterPlatform::CreateLeaderboard();
+    zorbel::Ref<social::SocialLeaderboard> board = Platform()->NewLeaderboard();
     board->id = String::FromUtf8("best");
     std::vector<bool> heard;
-    GameCenterPlatform::LoadScores(board, gc::SuccessCallback::FromLambda([&](bool ok) { heard.push_back(ok); }));
+    Platform()->LoadScores(board, gc::SuccessCallback::FromLambda([&](bool ok) { heard.push_back(ok); }));
     Settle();
     EXPECT_TRUE(heard.empty());
     Settle(1);
@@ -247,8 +301,8 @@ TEST_F(GameCenterPlatformTest, ALeaderboardLoadsThroughTheAnswerQueueAndItsPartn
     EXPECT_EQ(board->m_LocalUserScore->m_Value, (int64_t{1} << 33) + 5);
     EXPECT_EQ(board->m_MaxRange, 2u);
     EXPECT_EQ(GameCenterPlatform::m_GcBoards->get_Count(), 1);
-    EXPECT_FALSE(GameCenterPlatform::IsLeaderboardLoading(board));
-    EXPECT_FALSE(GameCenterPlatform::IsLeaderboardLoading(GameCenterPlatform::CreateLeaderboard()));
+    EXPECT_FALSE(Platform()->IsLeaderboardLoading(board));
+    EXPECT_FALSE(Platform()->IsLeaderboardLoading(Platform()->NewLeaderboard()));
     GameCenterPlatform::m_GcBoards->get_Item(0)->Dispose();
 }
 }

@@ -1,8 +1,8 @@
-#include "Managed/Engine/GameCenterModule/SocialResults.h"
+#include "Managed/Engine/CoreModule/SocialResults.h"
 
 #include <string>
 
-#include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
+#include "Managed/Engine/EngineImages.h"
 
 namespace Managed::OrvanEngine::SocialPlatforms {
 
@@ -108,7 +108,7 @@ Ref<System::String> SocialLeaderboard::ToString() {
                                     std::to_string(m_UserIDs->Length()) + "'");
 }
 
-ZORBEL_CLASS_BEGIN(SocialUserProfile, "OrvanEngine.SocialPlatforms", "SocialUserProfile", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialUserProfile, "OrvanEngine.SocialPlatforms", "SocialUserProfile", CoreModuleImage)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(Ref<System::String>, Ref<System::String>, bool, UserState, Ref<Texture2D>), zorbel::kPublic)
     ZORBEL_METHOD(ToString, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -119,14 +119,16 @@ ZORBEL_CLASS_BEGIN(SocialUserProfile, "OrvanEngine.SocialPlatforms", "SocialUser
     ZORBEL_FIELD(m_Image, zorbel::kFamily)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SocialLocalUser, "OrvanEngine.SocialPlatforms", "SocialLocalUser", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialLocalUser, "OrvanEngine.SocialPlatforms", "SocialLocalUser", CoreModuleImage)
+    ZORBEL_IMPLEMENTS(LocalUserInterface)
+    ZORBEL_METHOD(get_authenticated, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ctor, zorbel::kPublic)
     ZORBEL_FIELD(m_Friends, zorbel::kPrivate)
     ZORBEL_FIELD(m_Authenticated, zorbel::kPrivate)
     ZORBEL_FIELD(m_Underage, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SocialAchievement, "OrvanEngine.SocialPlatforms", "SocialAchievement", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialAchievement, "OrvanEngine.SocialPlatforms", "SocialAchievement", CoreModuleImage)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(Ref<System::String>, double, bool, bool, System::DateTime), zorbel::kPublic)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(Ref<System::String>, double), zorbel::kPublic)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(), zorbel::kPublic)
@@ -138,7 +140,7 @@ ZORBEL_CLASS_BEGIN(SocialAchievement, "OrvanEngine.SocialPlatforms", "SocialAchi
     ZORBEL_FIELD(m_PercentCompleted, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SocialAchievementDescription, "OrvanEngine.SocialPlatforms", "SocialAchievementDescription", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialAchievementDescription, "OrvanEngine.SocialPlatforms", "SocialAchievementDescription", CoreModuleImage)
     ZORBEL_METHOD(ctor, zorbel::kPublic)
     ZORBEL_METHOD(ToString, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_FIELD(m_Title, zorbel::kPrivate)
@@ -150,7 +152,7 @@ ZORBEL_CLASS_BEGIN(SocialAchievementDescription, "OrvanEngine.SocialPlatforms", 
     ZORBEL_FIELD(m_ID, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SocialScore, "OrvanEngine.SocialPlatforms", "SocialScore", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialScore, "OrvanEngine.SocialPlatforms", "SocialScore", CoreModuleImage)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(Ref<System::String>, int64_t), zorbel::kPublic)
     ZORBEL_METHOD_SIG(ctor, void (Self::*)(Ref<System::String>, int64_t, Ref<System::String>, System::DateTime, Ref<System::String>, int32_t),
                       zorbel::kPublic)
@@ -163,9 +165,14 @@ ZORBEL_CLASS_BEGIN(SocialScore, "OrvanEngine.SocialPlatforms", "SocialScore", Ga
     ZORBEL_FIELD(m_Value, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SocialLeaderboard, "OrvanEngine.SocialPlatforms", "SocialLeaderboard", GameCenterModuleImage)
+ZORBEL_CLASS_BEGIN(SocialLeaderboard, "OrvanEngine.SocialPlatforms", "SocialLeaderboard", CoreModuleImage)
+    ZORBEL_IMPLEMENTS(LeaderboardInterface)
     ZORBEL_METHOD(ctor, zorbel::kPublic)
     ZORBEL_METHOD(ToString, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_id, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_userScope, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_range, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_timeScope, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_FIELD(m_Loading, zorbel::kPrivate)
     ZORBEL_FIELD(m_LocalUserScore, zorbel::kPrivate)
     ZORBEL_FIELD(m_MaxRange, zorbel::kPrivate)
@@ -197,7 +204,7 @@ using Managed::OrvanEngine::SocialPlatforms::TimeScope;
 using Managed::OrvanEngine::SocialPlatforms::UserScope;
 using Managed::OrvanEngine::SocialPlatforms::UserState;
 
-ZORBEL_ENUM_BEGIN(UserState, "OrvanEngine.SocialPlatforms", "UserState", Managed::OrvanEngine::GameCenterModuleImage)
+ZORBEL_ENUM_BEGIN(UserState, "OrvanEngine.SocialPlatforms", "UserState", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(Online)
     ZORBEL_ENUM_VALUE(OnlineAndAway)
     ZORBEL_ENUM_VALUE(OnlineAndBusy)
@@ -205,12 +212,12 @@ ZORBEL_ENUM_BEGIN(UserState, "OrvanEngine.SocialPlatforms", "UserState", Managed
     ZORBEL_ENUM_VALUE(Playing)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(UserScope, "OrvanEngine.SocialPlatforms", "UserScope", Managed::OrvanEngine::GameCenterModuleImage)
+ZORBEL_ENUM_BEGIN(UserScope, "OrvanEngine.SocialPlatforms", "UserScope", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(Global)
     ZORBEL_ENUM_VALUE(FriendsOnly)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(TimeScope, "OrvanEngine.SocialPlatforms", "TimeScope", Managed::OrvanEngine::GameCenterModuleImage)
+ZORBEL_ENUM_BEGIN(TimeScope, "OrvanEngine.SocialPlatforms", "TimeScope", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(Today)
     ZORBEL_ENUM_VALUE(Week)
     ZORBEL_ENUM_VALUE(AllTime)

@@ -1,9 +1,11 @@
 // The social platform's result objects (OrvanEngine.SocialPlatforms): a user profile, the local user, an
-// achievement and its description, a score and a leaderboard. Plain holders with their defaults and text forms.
+// achievement and its description, a score and a leaderboard. Plain holders with their defaults and text forms;
+// the local user and the leaderboard answer the platform through their interfaces.
 #pragma once
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/SocialInterfaces.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/CommonTypes.h"
@@ -11,10 +13,6 @@
 namespace Managed::OrvanEngine::SocialPlatforms {
 
 using zorbel::Ref;
-
-enum class UserState : int32_t { Online = 0, OnlineAndAway = 1, OnlineAndBusy = 2, Offline = 3, Playing = 4 };
-enum class UserScope : int32_t { Global = 0, FriendsOnly = 1 };
-enum class TimeScope : int32_t { Today = 0, Week = 1, AllTime = 2 };
 
 class SocialUserProfile : public System::Object {
     ZORBEL_CLASS(SocialUserProfile, System::Object)
@@ -32,9 +30,10 @@ class SocialUserProfile : public System::Object {
     Ref<Texture2D> m_Image;
 };
 
-class SocialLocalUser final : public SocialUserProfile {
+class SocialLocalUser final : public SocialUserProfile, public LocalUserInterface {
     ZORBEL_CLASS(SocialLocalUser, SocialUserProfile)
     void ctor();
+    bool get_authenticated() override { return m_Authenticated; }
 
     Ref<System::Array<Ref<SocialUserProfile>>> m_Friends;
     bool m_Authenticated = false;
@@ -90,12 +89,16 @@ class SocialScore final : public System::Object {
     int64_t m_Value = 0;
 };
 
-class SocialLeaderboard final : public System::Object {
+class SocialLeaderboard final : public System::Object, public LeaderboardInterface {
     ZORBEL_CLASS(SocialLeaderboard, System::Object)
     static constexpr const char* kDefaultID = "Invalid";
     // Ranks 1 to 10, everyone, all time, not loading, no scores yet.
     void ctor();
     Ref<System::String> ToString() override;
+    Ref<System::String> get_id() override { return id; }
+    UserScope get_userScope() override { return userScope; }
+    RankRange get_range() override { return RankRange{rangeFrom, rangeCount}; }
+    TimeScope get_timeScope() override { return timeScope; }
 
     bool m_Loading = false;
     Ref<SocialScore> m_LocalUserScore;
@@ -114,6 +117,3 @@ void RegisterSocialResults(zorbel::ImageBuilder& b);
 
 }  // namespace Managed::OrvanEngine::SocialPlatforms
 
-ZORBEL_ENUM_DECL(Managed::OrvanEngine::SocialPlatforms::UserState)
-ZORBEL_ENUM_DECL(Managed::OrvanEngine::SocialPlatforms::UserScope)
-ZORBEL_ENUM_DECL(Managed::OrvanEngine::SocialPlatforms::TimeScope)
