@@ -35,6 +35,8 @@ constexpr uint32_t kDiscrete = static_cast<uint32_t>(PairFlag::eDETECT_DISCRETE_
 constexpr uint32_t kContinuous = static_cast<uint32_t>(PairFlag::eDETECT_CCD_CONTACT);
 // A share of the penetration the solver removes per step.
 constexpr float kPushOutShare = 0.8f;
+// Below this sliding speed a contact counts as sticking.
+constexpr float kStickingSpeed = 0.1f;
 
 RigidDynamic* AsDynamic(RigidActor* actor)
 {
@@ -614,7 +616,11 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
 
         Material* m0 = pair.shapes[0]->getMaterial();
         Material* m1 = pair.shapes[1]->getMaterial();
-        c.friction = Material::combine(m0->getFrictionCombineMode(), m0->getDynamicFriction(), m1->getFrictionCombineMode(), m1->getDynamicFriction());
+        // A contact that is not sliding holds by the static coefficient, a sliding one brakes by the dynamic one.
+        const Vec3 tangential = Sub(relativeAtHit, Scale(c.normal, Dot(relativeAtHit, c.normal)));
+        const bool sticking = Dot(tangential, tangential) < kStickingSpeed * kStickingSpeed;
+        c.friction = sticking ? Material::combine(m0->getFrictionCombineMode(), m0->getStaticFriction(), m1->getFrictionCombineMode(), m1->getStaticFriction())
+                              : Material::combine(m0->getFrictionCombineMode(), m0->getDynamicFriction(), m1->getFrictionCombineMode(), m1->getDynamicFriction());
         const float restitution =
             Material::combine(m0->getRestitutionCombineMode(), m0->getRestitution(), m1->getRestitutionCombineMode(), m1->getRestitution());
         float maxPushOut = 1e32f;
