@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kits/PhysicsKit/KitBodyKinds.h"
 #include "Kits/PhysicsKit/KitMath.h"
 
 namespace physkit
@@ -20,33 +21,6 @@ namespace
 // The share of a hard limit's excess the pose gives back per step.
 constexpr float kLimitShare = 0.8f;
 constexpr float kDegenerateLength = 1e-6f;
-
-RigidDynamic* AsDynamic(RigidActor* actor)
-{
-    return actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamic*>(actor) : nullptr;
-}
-
-bool IsKinematic(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC);
-}
-
-RigidDynamic* Solvable(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && !body->isSleeping() ? body : nullptr;
-}
-
-Quat MassFrame(const RigidDynamic& body)
-{
-    return body.getGlobalPose().q * body.getCMassLocalPose().q;
-}
-
-Vec3 CentreOfMass(const RigidDynamic& body)
-{
-    return body.getGlobalPose().transform(body.getCMassLocalPose().p);
-}
 
 // The joint acts in this scene: every actor it names is in it, and one of them is a body that moves.
 bool ActsIn(const Scene& scene, RigidActor* const actors[2])

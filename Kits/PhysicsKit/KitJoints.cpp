@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "Kits/PhysicsKit/KitBodyKinds.h"
 #include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Kits/PhysicsKit/PhysicsKitJoints.h"
@@ -14,11 +15,6 @@ namespace
 bool NonNegativeFinite(float value)
 {
     return value >= 0.0f && std::isfinite(value);
-}
-
-RigidDynamic* AsDynamic(RigidActor* actor)
-{
-    return actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamic*>(actor) : nullptr;
 }
 }
 
@@ -87,7 +83,7 @@ void Joint::wakeActors() const
 {
     for (RigidActor* actor : m_Actors)
     {
-        RigidDynamic* body = AsDynamic(actor);
+        RigidDynamic* body = detail::AsDynamic(actor);
         if (body != nullptr && body->getScene() != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && body->isSleeping())
             body->wakeUp();
     }

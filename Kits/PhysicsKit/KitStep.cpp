@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kits/PhysicsKit/KitBodyKinds.h"
 #include "Kits/PhysicsKit/KitContacts.h"
 #include "Kits/PhysicsKit/KitJointStep.h"
 #include "Kits/PhysicsKit/KitMath.h"
@@ -37,24 +38,6 @@ constexpr uint32_t kContinuous = static_cast<uint32_t>(PairFlag::eDETECT_CCD_CON
 constexpr float kPushOutShare = 0.8f;
 // Below this sliding speed a contact counts as sticking.
 constexpr float kStickingSpeed = 0.1f;
-
-RigidDynamic* AsDynamic(RigidActor* actor)
-{
-    return actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamic*>(actor) : nullptr;
-}
-
-bool IsKinematic(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC);
-}
-
-// A dynamic body the solver moves.
-RigidDynamic* Solvable(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && !body->isSleeping() ? body : nullptr;
-}
 
 // A kinematic body: it moves the other side but takes no impulse itself.
 RigidDynamic* Driven(RigidActor* actor)
@@ -143,16 +126,6 @@ struct SolverContact
     float friction;
     int32_t queued;
 };
-
-Vec3 CentreOfMass(RigidDynamic& body)
-{
-    return body.getGlobalPose().transform(body.getCMassLocalPose().p);
-}
-
-Quat MassFrame(const RigidDynamic& body)
-{
-    return body.getGlobalPose().q * body.getCMassLocalPose().q;
-}
 
 float AngularMass(RigidDynamic* body, const Vec3& offset, const Vec3& axis)
 {
