@@ -395,6 +395,20 @@ TEST_F(SpringJointTest, AConnectedBodyThatMakesItsActorAnewIsBoundAgain)
     EXPECT_EQ(a0, BodyOf(ball).GetActor());
 }
 
+TEST_F(SpringJointTest, AJointThatOutlivesTheModuleGivesItsKitJointBackAtShutdown)
+{
+    Transform& ball = Body("Ball", Vector3f(0.0f, 5.0f, 0.0f), true);
+    ball.GetGameObject().Activate();
+    SpringJoint& joint = JointOf(ball);
+    ASSERT_TRUE(joint.IsUsable());
+    PhysicsShutdown();
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    EXPECT_TRUE(GetPhysicsGlobals().joints.empty());
+    // Destroyed later, it has nothing left to give back.
+    joint.CleanupBeforeDestroy();
+    PhysicsStartup();
+}
+
 TEST_F(SpringJointTest, AJointWithoutABodyLogsOnceAndBuildsNothing)
 {
     Transform& lonely = MakeObject("Lonely", nullptr, Vector3f(0.0f, 1.0f, 0.0f));
