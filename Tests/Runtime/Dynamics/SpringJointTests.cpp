@@ -20,6 +20,7 @@
 #include "Runtime/Transform/TransformSceneRoots.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/FakeRenderer.h"
 #include "Tests/Support/Objects/FakeRuntimeSceneManager.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -393,6 +394,19 @@ TEST_F(SpringJointTest, AConnectedBodyThatMakesItsActorAnewIsBoundAgain)
     ASSERT_NE(BodyOf(hook).GetActor(), nullptr);
     EXPECT_EQ(a1, BodyOf(hook).GetActor());
     EXPECT_EQ(a0, BodyOf(ball).GetActor());
+}
+
+TEST_F(SpringJointTest, ResetPutsTheAnchorAtTheTopOfTheRenderersBounds)
+{
+    Transform& t = MakeObject("Drawn", nullptr, Vector3f(0.0f, 0.0f, 0.0f));
+    auto* renderer = static_cast<FakeRenderer*>(
+        CreateObjectOfType(FakeRenderer::GetClassTypeStatic(), FakeRenderer::GetClassTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->localBounds = AABB(Vector3f(0.5f, 0.25f, 0.0f), Vector3f(1.0f, 0.5f, 1.0f));
+    t.GetGameObject().AppendComponent(*renderer);
+    SpringJoint& joint = Add<SpringJoint>(t);
+    // Reset on the object (Add resets before it attaches): the top of the local bounds, above the origin.
+    joint.Reset();
+    EXPECT_EQ(joint.GetAnchor(), Vector3f(0.0f, 0.75f, 0.0f));
 }
 
 TEST_F(SpringJointTest, AJointThatOutlivesTheModuleGivesItsKitJointBackAtShutdown)
