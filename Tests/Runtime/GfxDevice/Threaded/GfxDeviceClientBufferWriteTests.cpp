@@ -73,6 +73,8 @@ TEST_F(ClientBufferWrites, FinishingWithNothingWrittenRecordsNothingAndFreesTheS
         ASSERT_NE(device.BeginBufferWrite(buffer, 32, 64), nullptr);
         device.FinishBufferWrite(buffer, 0);
         EXPECT_EQ(counter.LiveBlocks(kMemGfxThread), 0);
+        // The worker still runs the commands: it must be done before the counter, which it reports to, goes.
+        Finish();
     }
     // A write begun and dropped by releasing the buffer frees its staging too.
     {
@@ -80,6 +82,8 @@ TEST_F(ClientBufferWrites, FinishingWithNothingWrittenRecordsNothingAndFreesTheS
         ASSERT_NE(device.BeginBufferWrite(buffer, 0, 0), nullptr);
         device.ReleaseGpuBuffer(buffer);
         EXPECT_EQ(counter.LiveBlocks(kMemGfxThread), 0);
+        // The worker still runs the commands: it must be done before the counter, which it reports to, goes.
+        Finish();
     }
     Finish();
     EXPECT_TRUE(BufferCalls(*real).empty());
@@ -204,8 +208,9 @@ TEST_P(ClientPackedRanges, SmallPackedRangesStayOnTheStack)
             EXPECT_EQ(counter.RequestedBytes(kMemTempAlloc), packedBytes);
         }
         EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
+        // The worker still runs the commands: it must be done before the counter, which it reports to, goes.
+        Finish();
     }
-    Finish();
     EXPECT_EQ(BufferCalls(*real), expected);
     routed.ReleaseGpuBuffer(buffer);
 }
