@@ -103,25 +103,54 @@ ComputeShaderVariant BenchVariant(bool withWeights = false)
     return variant;
 }
 
+// The device installed with compute on, the globals holding the scale, and a loaded shader of
+// the bench variant with its tint and buffers set and one dispatch made; all undone at the end.
+struct DispatchScope
+{
+    DispatchScope(IgnoringComputeDevice& device, bool withWeights)
+    {
+        EnsureObjectSystemStarted();
+        SetGfxDeviceInstance(&device);
+        SetBackendDevice(&device);
+        GetGraphicsCaps().shaderCaps |= 1u << 14;
+        globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
+        if (withWeights)
+        {
+            const float weights[4] = {0.5f, 1.0f, 1.5f, 2.0f};
+            globals.properties.SetArray(ComputeBenchName("_Weights"), kShaderPropFloat, weights, 4);
+        }
+        shader = CreateObject<ComputeShader>(kMemResource);
+        shader->GetVariants().push_back(BenchVariant(withWeights));
+        shader->AwakeAfterLoad(kDidLoadFromDisk);
+        shader->SetValue(tintName, sizeof(tint), &tint, false);
+        shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
+        shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
+        shader->Dispatch(0, 1, 1, 1, &globals);
+    }
+    ~DispatchScope()
+    {
+        shader->CleanupBeforeDestroy();
+        DeleteObject(shader);
+        GetGraphicsCaps().shaderCaps = savedCaps;
+        SetBackendDevice(nullptr);
+        SetGfxDeviceInstance(nullptr);
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
+    const Vector4f tint{1, 2, 3, 4};
+    const FastPropertyName tintName = ComputeBenchName("_Tint");
+    ShaderPassContext globals;
+    ComputeShader* shader = nullptr;
+};
+
 void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
 {
-    EnsureObjectSystemStarted();
     IgnoringComputeDevice device;
-    SetGfxDeviceInstance(&device);
-    SetBackendDevice(&device);
-    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
-    GetGraphicsCaps().shaderCaps |= 1u << 14;
-    ShaderPassContext globals;
-    globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
-
-    ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
-    shader->GetVariants().push_back(BenchVariant());
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    const Vector4f tint(1, 2, 3, 4);
-    shader->SetValue(ComputeBenchName("_Tint"), sizeof(tint), &tint, false);
-    shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
-    shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
-    shader->Dispatch(0, 1, 1, 1, &globals);
+    DispatchScope scope(device, false);
+    ComputeShader* shader = scope.shader;
+    ShaderPassContext& globals = scope.globals;
     const ComputeKernelBindings& bindings = *shader->GetKernelBindings(0);
     ComputeProgram* program = bindings.program;
     const ComputeBufferID handles[1] = {1};
@@ -148,36 +177,14 @@ void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
             calls.RunComputeKernel(&program, 4, 1, 1);
             benchmark::ClobberMemory();
         });
-    shader->CleanupBeforeDestroy();
-    DeleteObject(shader);
-    GetGraphicsCaps().shaderCaps = savedCaps;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }
 BENCHMARK(BM_DispatchUnchangedAgainstTheDeviceCallsAlone);
 
 void BM_WarmDispatchAllocatesAndUploadsNothing(benchmark::State& state)
 {
-    EnsureObjectSystemStarted();
     UploadCountingDevice device;
-    SetGfxDeviceInstance(&device);
-    SetBackendDevice(&device);
-    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
-    GetGraphicsCaps().shaderCaps |= 1u << 14;
-    ShaderPassContext globals;
-    globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
-    const float weights[4] = {0.5f, 1.0f, 1.5f, 2.0f};
-    globals.properties.SetArray(ComputeBenchName("_Weights"), kShaderPropFloat, weights, 4);
-
-    ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
-    shader->GetVariants().push_back(BenchVariant(true));
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    const Vector4f tint(1, 2, 3, 4);
-    const FastPropertyName tintName = ComputeBenchName("_Tint");
-    shader->SetValue(tintName, sizeof(tint), &tint, false);
-    shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
-    shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
-    shader->Dispatch(0, 1, 1, 1, &globals);
+    DispatchScope scope(device, true);
+    ComputeShader* shader = scope.shader;
     const int firstUploads = device.uploads;
 
     // Warm: the same tint again, the same globals.
@@ -185,8 +192,8 @@ void BM_WarmDispatchAllocatesAndUploadsNothing(benchmark::State& state)
     SetAllocationObserver(&counter);
     for (int i = 0; i < 16; ++i)
     {
-        shader->SetValue(tintName, sizeof(tint), &tint, false);
-        shader->Dispatch(0, 4, 1, 1, &globals);
+        shader->SetValue(scope.tintName, sizeof(scope.tint), &scope.tint, false);
+        shader->Dispatch(0, 4, 1, 1, &scope.globals);
     }
     SetAllocationObserver(nullptr);
     if (firstUploads != 1)
@@ -197,14 +204,9 @@ void BM_WarmDispatchAllocatesAndUploadsNothing(benchmark::State& state)
         state.SkipWithError("a warm dispatch allocated");
     for (auto _ : state)
     {
-        shader->SetValue(tintName, sizeof(tint), &tint, false);
-        benchmark::DoNotOptimize(shader->Dispatch(0, 4, 1, 1, &globals));
+        shader->SetValue(scope.tintName, sizeof(scope.tint), &scope.tint, false);
+        benchmark::DoNotOptimize(shader->Dispatch(0, 4, 1, 1, &scope.globals));
     }
-    shader->CleanupBeforeDestroy();
-    DeleteObject(shader);
-    GetGraphicsCaps().shaderCaps = savedCaps;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }
 BENCHMARK(BM_WarmDispatchAllocatesAndUploadsNothing);
 }
