@@ -57,6 +57,7 @@ void AddSceneList(CullResults& results, RendererCullingInput& input, int positio
 {
     results.visibleNodeSources[position] = nodes;
     results.visibleBoundsSources[position] = bounds;
+    results.visibleSourceCounts[position] = nodes != nullptr ? count : 0;
     // A record culled again keeps no list of the earlier pass.
     FreeIndexList(results.visibleNodes[position]);
     if (count <= 0 || !CreateIndexList(results.visibleNodes[position], count))
