@@ -32,6 +32,8 @@ IntermediateRendererList* CameraCullingScenes::GetOrCreate(int32_t cameraID)
     if (SceneMap::Bucket* bucket = m_Scenes.Find(cameraID))
         return bucket->value;
     IntermediateRendererList* scene = ORVAN_NEW(IntermediateRendererList, m_Label);
+    if (scene == nullptr)
+        return nullptr;
     bool inserted = false;
     if (m_Scenes.Insert(cameraID, scene, &inserted) == nullptr)
     {

@@ -19,7 +19,7 @@ public:
     CameraCullingScenes(const CameraCullingScenes&) = delete;
     CameraCullingScenes& operator=(const CameraCullingScenes&) = delete;
 
-    // The camera's scene, made when absent; null only when the map could not grow.
+    // The camera's scene, made when absent; null only when memory ran out.
     IntermediateRendererList* GetOrCreate(int32_t cameraID);
     // The camera's scene, or null.
     IntermediateRendererList* Find(int32_t cameraID) const;
