@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 
 class Transform;
 struct TypeDescriptor;

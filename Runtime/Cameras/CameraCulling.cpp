@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CullingGroup.h"
 #include "Runtime/Cameras/LightProbeProxyVolumeSelection.h"
 #include "Runtime/Cameras/CameraLODSelection.h"
@@ -46,15 +47,17 @@ bool IsCameraActiveAndEnabled(const Camera& camera)
 }
 
 // The list positions of the culling scene: the static range, the dynamic range, the frame's
-// intermediate renderers.
+// intermediate renderers, then those drawn for the culled camera alone.
 constexpr int kStaticList = 0;
 constexpr int kDynamicList = 1;
 constexpr int kIntermediateList = 2;
+constexpr int kCameraSceneList = 3;
 
 void AddSceneList(CullResults& results, RendererCullingInput& input, int position, const SceneNode* nodes, const AABB* bounds, int32_t count)
 {
     results.visibleNodeSources[position] = nodes;
     results.visibleBoundsSources[position] = bounds;
+    results.visibleSourceCounts[position] = nodes != nullptr ? count : 0;
     // A record culled again keeps no list of the earlier pass.
     FreeIndexList(results.visibleNodes[position]);
     if (count <= 0 || !CreateIndexList(results.visibleNodes[position], count))
@@ -62,7 +65,7 @@ void AddSceneList(CullResults& results, RendererCullingInput& input, int positio
     input.lists[position] = RendererCullingList{nodes, bounds, count, &results.visibleNodes[position]};
 }
 
-void ScheduleSceneCulling(CullResults& results, bool useOcclusion)
+void ScheduleSceneCulling(CullResults& results, bool useOcclusion, int32_t cameraID)
 {
     CullingScene* scene = GetCullingScene();
     if (scene == nullptr)
@@ -76,6 +79,12 @@ void ScheduleSceneCulling(CullResults& results, bool useOcclusion)
     AddSceneList(results, input, kDynamicList, scene->GetDynamicNodes(), scene->GetDynamicBounds(), scene->GetDynamicCount());
     AddSceneList(results, input, kIntermediateList, scene->GetIntermediateNodes(), scene->GetIntermediateBounds(),
         scene->GetIntermediateCount());
+    // The camera's own list takes no renderers from here until it is cleared after the render.
+    IntermediateRendererList* cameraScene = GetCameraCullingScenes().Find(cameraID);
+    if (cameraScene != nullptr)
+        cameraScene->SetCulled(true);
+    AddSceneList(results, input, kCameraSceneList, cameraScene != nullptr ? cameraScene->GetEntries() : nullptr,
+        cameraScene != nullptr ? cameraScene->GetBounds() : nullptr, cameraScene != nullptr ? int32_t(cameraScene->GetSize()) : 0);
     ScheduleRendererCullingJobs(input, JobGroupHandle(), results.cullingJob);
     ScheduleVisibleRendererLists(results);
 }
@@ -222,7 +231,7 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     const LightCullingServices& lightServices = GetLightCullingServices();
     if (lightServices.applyRendererTransformChanges != nullptr)
         lightServices.applyRendererTransformChanges();
-    ScheduleSceneCulling(results, useOcclusion);
+    ScheduleSceneCulling(results, useOcclusion, camera.GetInstanceID());
     GetReflectionProbeAnchorManager().UpdateCachedAnchors();
 
     // 3. Replacement shader.

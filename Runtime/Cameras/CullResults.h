@@ -131,6 +131,8 @@ struct CullResults
     // Per visible list, the node and bounds arrays its positions index (null: the list is unused).
     const SceneNode* visibleNodeSources[kRenderNodeSourceCount] = {};
     const AABB* visibleBoundsSources[kRenderNodeSourceCount] = {};
+    // How many nodes each of those arrays held when the camera was culled.
+    int32_t visibleSourceCounts[kRenderNodeSourceCount] = {};
     // Fills willRenderObject and perTypeVisible from the visible lists.
     JobGroupHandle visibleRendererListsJob;
     bool usesOcclusion = false;

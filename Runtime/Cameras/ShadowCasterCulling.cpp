@@ -177,6 +177,10 @@ void ScheduleShadowCasterCulling(CullResults& results, int32_t first, int32_t la
     sources[0] = ShadowCasterSource{scene->GetNodes(), scene->GetBounds(), scene->GetStaticCount()};
     sources[1] = ShadowCasterSource{scene->GetDynamicNodes(), scene->GetDynamicBounds(), scene->GetDynamicCount()};
     sources[2] = ShadowCasterSource{scene->GetIntermediateNodes(), scene->GetIntermediateBounds(), scene->GetIntermediateCount()};
+    // Renderers drawn for the culled camera alone cast for it too.
+    constexpr int kCameraSceneSource = 3;
+    sources[kCameraSceneSource] = ShadowCasterSource{results.visibleNodeSources[kCameraSceneSource],
+        results.visibleBoundsSources[kCameraSceneSource], results.visibleSourceCounts[kCameraSceneSource]};
     const bool excludeDefault = QualityExcludesLightmappedCasters();
     const int32_t workers = GetJobQueueWorkerThreadCount();
     for (int32_t i = first; i < last && size_t(i) < results.shadowedLights.size(); ++i)

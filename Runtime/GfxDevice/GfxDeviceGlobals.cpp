@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
+#include "Runtime/GfxDevice/RenderSurfaceOwners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -48,6 +49,9 @@ GfxDevice* GetGfxDeviceInstancePointer()
 
 void SetGfxDeviceInstance(GfxDevice* device)
 {
+    // The surface-owner map lives as long as the device; a replaced device keeps it.
+    if (device != nullptr)
+        CreateRenderSurfaceOwners();
     s_DeviceInstance.store(device, std::memory_order_release);
 }
 
@@ -66,6 +70,7 @@ void DestroyGfxDeviceInstance()
     DeleteDevice(device);
     s_DeviceInstance.store(nullptr, std::memory_order_release);
     DestroyGfxFenceManager();
+    DestroyRenderSurfaceOwners();
     if (s_TeardownHooks.releaseCapsTables != nullptr)
         s_TeardownHooks.releaseCapsTables();
     TextureIdMap::ReleasePages();

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/TextureStreamingManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
@@ -86,6 +87,12 @@ void NotifyTextureStreamingOfMaterial(const Material& material)
         material.GetInstanceID());
 }
 
+bool IsRegisteredTextureMemoryless(uint32_t textureID)
+{
+    const Texture* texture = GetTextureIdRegistry().Find(textureID);
+    return texture != nullptr && texture->IsMemoryless();
+}
+
 void InstallMaterialTextureServices(void*)
 {
     MaterialTextureServices& services = GetMaterialTextureServices();
@@ -94,6 +101,7 @@ void InstallMaterialTextureServices(void*)
     services.setSheetTexture = &SetSheetTexture;
     services.setSheetTextureAndScaleOffset = &SetSheetTextureAndScaleOffset;
     services.materialTexturesChanged = &NotifyTextureStreamingOfMaterial;
+    services.isTextureIDMemoryless = &IsRegisteredTextureMemoryless;
 }
 
 void RemoveMaterialTextureServices(void*)

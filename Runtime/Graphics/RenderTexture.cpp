@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/RuntimeInitialize.h"
@@ -15,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurfaceOwners.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
@@ -55,10 +55,16 @@ std::vector<RenderTexture*>& AllRenderTextures()
     return textures;
 }
 
-std::unordered_map<const RenderSurfaceBase*, RenderTexture*>& SurfaceOwners()
+void SetSurfaceOwner(const RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    static std::unordered_map<const RenderSurfaceBase*, RenderTexture*> owners;
-    return owners;
+    if (RenderSurfaceOwners* owners = GetRenderSurfaceOwners())
+        owners->Set(surface, texture);
+}
+
+void RemoveSurfaceOwner(const RenderSurfaceBase* surface)
+{
+    if (RenderSurfaceOwners* owners = GetRenderSurfaceOwners())
+        owners->Remove(surface);
 }
 
 uint64_t& MemoryStatistic()
@@ -683,10 +689,9 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
         GetTextureIdRegistry().Insert(m_DepthTextureID, this);
     device->LabelSurface(m_ColorSurface, GetName());
     device->LabelSurface(m_DepthSurface, GetName());
-    SurfaceOwners()[m_ColorSurface] = this;
-    SurfaceOwners()[m_DepthSurface] = this;
-    if (m_ResolvedSurface != nullptr)
-        SurfaceOwners()[m_ResolvedSurface] = this;
+    SetSurfaceOwner(m_ColorSurface, this);
+    SetSurfaceOwner(m_DepthSurface, this);
+    SetSurfaceOwner(m_ResolvedSurface, this);
     SetStoredColorSpaceNoApply(sRGB ? 1 : 0);
     UpdateTexelSizeAndMipCount(useMips);
     ApplySamplerSettings();
@@ -703,9 +708,9 @@ void RenderTexture::DestroySurfaces()
             if (surface != nullptr)
                 s_SurfacesReleasedCallback(surface, *this);
     }
-    SurfaceOwners().erase(m_ColorSurface);
-    SurfaceOwners().erase(m_DepthSurface);
-    SurfaceOwners().erase(m_ResolvedSurface);
+    RemoveSurfaceOwner(m_ColorSurface);
+    RemoveSurfaceOwner(m_DepthSurface);
+    RemoveSurfaceOwner(m_ResolvedSurface);
     MemoryStatistic() -= std::min(MemoryStatistic(), m_RegisteredMemory);
     m_RegisteredMemory = 0;
     if (m_TextureID != 0 && GetTextureIdRegistry().Find(m_TextureID) == this)
@@ -1059,10 +1064,8 @@ void RenderTexture::TransferConvertingRead(ConvertingReadTransfer& transfer)
 
 RenderTexture* FindRenderTextureOfSurface(const RenderSurfaceBase* surface)
 {
-    if (surface == nullptr)
-        return nullptr;
-    auto it = SurfaceOwners().find(surface);
-    return it != SurfaceOwners().end() ? it->second : nullptr;
+    RenderSurfaceOwners* owners = GetRenderSurfaceOwners();
+    return owners != nullptr ? owners->Find(surface) : nullptr;
 }
 
 RenderTexture* GetActiveRenderTexture(int32_t index)

@@ -3,7 +3,7 @@
 // registered after the service exists, plus the abort entry (the job-compiler exception hook).
 // A process-wide name-to-pointer cache beside it is emptied whenever the scripting domain unloads.
 #include "Runtime/Memory/MemLabel.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 
 // The fixed name compiled code aborts through.
 constexpr const char* kJobCompilerAbortEntryName = "OrvanEngine.Jobs.JobCompiler::Abort";

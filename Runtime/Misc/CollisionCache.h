@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 
 struct CollisionCacheEntry
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 
 class Object;
 

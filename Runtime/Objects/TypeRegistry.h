@@ -6,7 +6,7 @@
 // later (loading threads meet unknown class IDs), under its reader/writer lock.
 #include <cstdint>
 
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 #include "Runtime/Objects/TypeDescriptor.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 

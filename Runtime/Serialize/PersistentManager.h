@@ -23,7 +23,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Objects/IPersistentManager.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 #include "Runtime/Objects/TypeDescriptor.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/Remapper.h"

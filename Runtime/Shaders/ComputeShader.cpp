@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/MaterialTextureServices.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 ORVAN_IMPLEMENT_CLASS(ComputeShader, nullptr, nullptr, nullptr)
@@ -478,6 +480,9 @@ bool ComputeShader::SetTexture(int kernel, FastPropertyName name, TextureID text
         return false;
     if (!fromGlobals)
         m_GlobalFedResources[kernel].erase(name);
+    // A memoryless texture has nothing a kernel could read.
+    if (IsTextureIDMemoryless(texture))
+        return true;
     ComputeKernelBindings& bindings = m_Kernels[kernel];
     const ComputeShaderKernel& stored = m_Active->kernels[kernel];
     for (int i = 0; i < bindings.textureCount; ++i)
@@ -537,14 +542,38 @@ bool ComputeShader::SetBuffer(int kernel, FastPropertyName name, ComputeBufferID
     return true;
 }
 
+void ComputeShader::FeedBuiltinValue(FastPropertyName name, int32_t count)
+{
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr)
+        return;
+    const BuiltinShaderParams& builtins = device->GetBuiltinParams();
+    const int32_t position = name.BuiltinPosition();
+    if (name.IsBuiltinVector() && position < BuiltinShaderParams::kVectorCount)
+    {
+        // An array never reads past the device's table.
+        const int n = std::min({count, std::max(GetBuiltinVectorArraySize(position), 1), BuiltinShaderParams::kVectorCount - position});
+        SetValue(name, static_cast<size_t>(n) * sizeof(Vector4f), &builtins.vectors[position], true);
+    }
+    else if (name.IsBuiltinMatrix() && position < BuiltinShaderParams::kMatrixCount)
+    {
+        const int n = std::min({count, std::max(GetBuiltinMatrixArraySize(position), 1), BuiltinShaderParams::kMatrixCount - position});
+        SetValue(name, static_cast<size_t>(n) * sizeof(Matrix4x4f), &builtins.matrices[position], true);
+    }
+    else if (name.IsBuiltinTexture() && position < BuiltinShaderParams::kTexEnvCount)
+        SetValue(name, sizeof(builtins.texEnvs[position]), builtins.texEnvs[position], true);
+}
+
 void ComputeShader::FillFromGlobals(int kernel, ShaderPassContext& context)
 {
     const ShaderPropertySheet& sheet = context.properties;
     for (const auto& [name, entry] : m_GlobalFedParameters)
     {
-        // The device's built-in values are not kept where a compute dispatch can read them yet.
         if (name.IsBuiltin())
+        {
+            FeedBuiltinValue(name, entry.count);
             continue;
+        }
         int32_t kind = entry.kind;
         int position = sheet.FindProperty(name, kind == kGlobalScalar ? kShaderPropFloat : (kind == kGlobalVector ? kShaderPropVector : kShaderPropMatrix));
         if (position < 0 && kind == kGlobalVector)

@@ -115,6 +115,9 @@ private:
     void LoadKernels(GfxDevice& device);
     void ResolveKernel(GfxDevice& device, int index, ComputeShaderVariant& variant);
     void FillFromGlobals(int kernel, ShaderPassContext& context);
+    // A name the device supplies: its current vectors or matrices (up to the built-in array
+    // length), or one of its texture slots.
+    void FeedBuiltinValue(FastPropertyName name, int32_t count);
     bool ValidateKernel(int kernel) const;
     void ClearDirtyBits(int kernel);
     template<class TTransfer>

@@ -19,3 +19,9 @@ int32_t GetMaterialTextureInstanceID(const Texture* texture)
 {
     return texture != nullptr && s_MaterialTextureServices.instanceIDOf != nullptr ? s_MaterialTextureServices.instanceIDOf(texture) : 0;
 }
+
+bool IsTextureIDMemoryless(uint32_t textureID)
+{
+    const MaterialTextureServices& services = GetMaterialTextureServices();
+    return textureID != 0 && services.isTextureIDMemoryless != nullptr && services.isTextureIDMemoryless(textureID);
+}

@@ -24,6 +24,9 @@ struct MaterialTextureServices
     // After Material::SetTexture: the texture streaming learns that the material's textures
     // changed (it refreshes the owner renderer's streaming data while streaming is active).
     void (*materialTexturesChanged)(const Material& material) = nullptr;
+    // Whether the texture registered under a device texture ID has a memoryless sampled surface
+    // (compute kernels cannot read one).
+    bool (*isTextureIDMemoryless)(uint32_t textureID) = nullptr;
 };
 
 MaterialTextureServices& GetMaterialTextureServices();
@@ -31,3 +34,5 @@ MaterialTextureServices& GetMaterialTextureServices();
 // Through the services: null without them.
 Texture* ResolveMaterialTexture(int32_t instanceID);
 int32_t GetMaterialTextureInstanceID(const Texture* texture);
+// False for 0, an unknown ID or without the services.
+bool IsTextureIDMemoryless(uint32_t textureID);

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeKinds.h"
 

@@ -1,9 +1,13 @@
 // Compute shader dispatch: a dispatch of a kernel whose values did not change (subject) against the
 // device calls that dispatch makes, straight on the same device, which ignores them (baseline). Only
 // the shader layer's own work (globals fed, bindings checked, nothing to upload) separates the two.
+// A second program checks that such a warm dispatch, with a float array fed from the globals,
+// allocates nothing and uploads nothing after the same value is set again.
 #include <benchmark/benchmark.h>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ThreadAllocationCounter.h"
+#include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -27,6 +31,19 @@ public:
     void DisposeComputeProgram(ComputeProgram** program) override { *program = nullptr; }
 };
 
+// Counts the constant-buffer writes that upload at least one buffer.
+class UploadCountingDevice final : public IgnoringComputeDevice
+{
+public:
+    void WriteComputeConstantBuffers(int, const ComputeBufferID*, uint32_t dirtyMask, const void*, const uint32_t*, const uint32_t*,
+        const int32_t*) override
+    {
+        if (dirtyMask != 0)
+            ++uploads;
+    }
+    int uploads = 0;
+};
+
 FastPropertyName ComputeBenchName(const char* text)
 {
     FastPropertyName name;
@@ -44,8 +61,9 @@ ComputeShaderResource BenchResource(const char* name, int32_t bindPoint)
     return resource;
 }
 
-// One kernel with a constant buffer of a tint and a scale, an input and an output buffer.
-ComputeShaderVariant BenchVariant()
+// One kernel with a constant buffer of a tint and a scale (and, when asked, an array of four
+// floats after them), an input and an output buffer.
+ComputeShaderVariant BenchVariant(bool withWeights = false)
 {
     ComputeShaderVariant variant;
     variant.targetRenderer = ApiKindMetal;
@@ -63,6 +81,17 @@ ComputeShaderVariant BenchVariant()
     scale.colCount = 1;
     cb.params.push_back(tint);
     cb.params.push_back(scale);
+    if (withWeights)
+    {
+        ComputeShaderParam weights;
+        weights.name = ComputeBenchName("_Weights");
+        weights.offset = 32;
+        weights.arraySize = 4;
+        weights.rowCount = 1;
+        weights.colCount = 1;
+        cb.params.push_back(weights);
+        cb.byteSize = 96;
+    }
     variant.constantBuffers.push_back(cb);
     ComputeShaderKernel kernel;
     kernel.name = ComputeBenchName("Run");
@@ -74,25 +103,54 @@ ComputeShaderVariant BenchVariant()
     return variant;
 }
 
+// The device installed with compute on, the globals holding the scale, and a loaded shader of
+// the bench variant with its tint and buffers set and one dispatch made; all undone at the end.
+struct DispatchScope
+{
+    DispatchScope(IgnoringComputeDevice& device, bool withWeights)
+    {
+        EnsureObjectSystemStarted();
+        SetGfxDeviceInstance(&device);
+        SetBackendDevice(&device);
+        GetGraphicsCaps().shaderCaps |= 1u << 14;
+        globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
+        if (withWeights)
+        {
+            const float weights[4] = {0.5f, 1.0f, 1.5f, 2.0f};
+            globals.properties.SetArray(ComputeBenchName("_Weights"), kShaderPropFloat, weights, 4);
+        }
+        shader = CreateObject<ComputeShader>(kMemResource);
+        shader->GetVariants().push_back(BenchVariant(withWeights));
+        shader->AwakeAfterLoad(kDidLoadFromDisk);
+        shader->SetValue(tintName, sizeof(tint), &tint, false);
+        shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
+        shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
+        shader->Dispatch(0, 1, 1, 1, &globals);
+    }
+    ~DispatchScope()
+    {
+        shader->CleanupBeforeDestroy();
+        DeleteObject(shader);
+        GetGraphicsCaps().shaderCaps = savedCaps;
+        SetBackendDevice(nullptr);
+        SetGfxDeviceInstance(nullptr);
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
+    const Vector4f tint{1, 2, 3, 4};
+    const FastPropertyName tintName = ComputeBenchName("_Tint");
+    ShaderPassContext globals;
+    ComputeShader* shader = nullptr;
+};
+
 void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
 {
-    EnsureObjectSystemStarted();
     IgnoringComputeDevice device;
-    SetGfxDeviceInstance(&device);
-    SetBackendDevice(&device);
-    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
-    GetGraphicsCaps().shaderCaps |= 1u << 14;
-    ShaderPassContext globals;
-    globals.properties.SetFloat(ComputeBenchName("_Scale"), 2.0f);
-
-    ComputeShader* shader = CreateObject<ComputeShader>(kMemResource);
-    shader->GetVariants().push_back(BenchVariant());
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    const Vector4f tint(1, 2, 3, 4);
-    shader->SetValue(ComputeBenchName("_Tint"), sizeof(tint), &tint, false);
-    shader->SetBuffer(0, ComputeBenchName("Source"), 5, false);
-    shader->SetBuffer(0, ComputeBenchName("Result"), 6, false);
-    shader->Dispatch(0, 1, 1, 1, &globals);
+    DispatchScope scope(device, false);
+    ComputeShader* shader = scope.shader;
+    ShaderPassContext& globals = scope.globals;
     const ComputeKernelBindings& bindings = *shader->GetKernelBindings(0);
     ComputeProgram* program = bindings.program;
     const ComputeBufferID handles[1] = {1};
@@ -119,11 +177,36 @@ void BM_DispatchUnchangedAgainstTheDeviceCallsAlone(benchmark::State& state)
             calls.RunComputeKernel(&program, 4, 1, 1);
             benchmark::ClobberMemory();
         });
-    shader->CleanupBeforeDestroy();
-    DeleteObject(shader);
-    GetGraphicsCaps().shaderCaps = savedCaps;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }
 BENCHMARK(BM_DispatchUnchangedAgainstTheDeviceCallsAlone);
+
+void BM_WarmDispatchAllocatesAndUploadsNothing(benchmark::State& state)
+{
+    UploadCountingDevice device;
+    DispatchScope scope(device, true);
+    ComputeShader* shader = scope.shader;
+    const int firstUploads = device.uploads;
+
+    // Warm: the same tint again, the same globals.
+    orvan::bench::ThreadAllocationCounter counter;
+    SetAllocationObserver(&counter);
+    for (int i = 0; i < 16; ++i)
+    {
+        shader->SetValue(scope.tintName, sizeof(scope.tint), &scope.tint, false);
+        shader->Dispatch(0, 4, 1, 1, &scope.globals);
+    }
+    SetAllocationObserver(nullptr);
+    if (firstUploads != 1)
+        state.SkipWithError("the first dispatch did not upload its constant buffer once");
+    else if (device.uploads != firstUploads)
+        state.SkipWithError("a dispatch after setting the same value uploaded");
+    else if (counter.count.load() != 0)
+        state.SkipWithError("a warm dispatch allocated");
+    for (auto _ : state)
+    {
+        shader->SetValue(scope.tintName, sizeof(scope.tint), &scope.tint, false);
+        benchmark::DoNotOptimize(shader->Dispatch(0, 4, 1, 1, &scope.globals));
+    }
+}
+BENCHMARK(BM_WarmDispatchAllocatesAndUploadsNothing);
 }

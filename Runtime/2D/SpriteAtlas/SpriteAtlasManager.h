@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/OpenHashTable.h"
+#include "Runtime/Core/OpenHashTable.h"
 
 class SpriteAtlas;
 

@@ -221,13 +221,10 @@ void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t nameID, c
     ComputeShaderSelf(self).SetValue(PropertyFromID(nameID), sizeof(Vector4f), value, false);
 }
 
-// A memoryless texture has nothing a kernel could read: the call is ignored.
 void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t kernel, int32_t nameID, ScriptingObjectRef texture, int32_t mipLevel)
 {
     ComputeShader& shader = ComputeShaderSelf(self);
     Texture* native = RequireEngineObjectArgument<Texture>(texture, "texture");
-    if (native->IsMemoryless())
-        return;
     shader.SetTexture(kernel, PropertyFromID(nameID), native->GetTextureID(), static_cast<int32_t>(native->GetDimension()), mipLevel, false,
         !native->IsRandomWriteEnabled());
 }

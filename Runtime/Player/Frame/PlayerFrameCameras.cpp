@@ -4,8 +4,10 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
@@ -160,6 +162,14 @@ void InstallCameraFrameServices()
     services.clearImmediateRenderers = [] {
         if (CullingScene* scene = GetCullingScene())
             scene->ClearIntermediateRenderers();
+        GetCameraCullingScenes().ClearAll();
+    };
+    // A camera's own immediate renderers go after it renders or is disabled, its scene with it.
+    GetCameraServices().clearIntermediateRenderers = [](Camera& camera) {
+        GetCameraCullingScenes().Clear(camera.GetInstanceID(), 0);
+    };
+    GetCameraServices().deleteIntermediateRenderers = [](Camera& camera) {
+        GetCameraCullingScenes().Remove(camera.GetInstanceID());
     };
     GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_ClearIntermediateRenderers] = [] {
         GetCameraRegistry().ClearAllIntermediateRenderers();

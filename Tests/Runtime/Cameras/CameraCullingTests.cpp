@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Runtime/Cameras/CameraCulling.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/IntermediateRenderer.h"
 #include "Runtime/Cameras/LODGroup.h"
 #include "Runtime/Cameras/LODGroupManager.h"
 #include "Runtime/Cameras/Light.h"
@@ -177,6 +179,43 @@ TEST_F(CameraCullingTest, ExactlyTheRenderersInsideTheViewAreVisibleAndTheShadow
     EXPECT_LE(results.shadowCullData->shadowDistance, 12.0f);
     EXPECT_EQ(results.shadowCullData->sceneCullingParameters, &results.sceneCullingParameters);
     EXPECT_TRUE(results.activeLights.lights.empty());
+}
+
+TEST_F(CameraCullingTest, RenderersDrawnForOneCameraAreSeenByThatCameraAlone)
+{
+    Camera* aimed = MakeCamera("Aimed", Vector3f(0, 0, -10));
+    Camera* other = MakeCamera("Other", Vector3f(0, 0, -10));
+    CameraCullingScenes& scenes = GetCameraCullingScenes();
+    IntermediateRendererList& scene = *scenes.GetOrCreate(aimed->GetInstanceID());
+    const AABB unitBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    IntermediateRenderer* inView = new IntermediateRenderer();
+    inView->Initialize(MathConstants::identity, unitBox, 0, 0, 0, false);
+    IntermediateRenderer* outOfView = new IntermediateRenderer();
+    Matrix4x4f far = MathConstants::identity;
+    far.Get(0, 3) = 500.0f;
+    outOfView->Initialize(far, unitBox, 0, 0, 0, false);
+    ASSERT_TRUE(scene.Add(inView, kNoSceneHandle));
+    ASSERT_TRUE(scene.Add(outOfView, kNoSceneHandle));
+
+    struct Case
+    {
+        Camera* camera;
+        std::vector<BaseRenderer*> visible;
+    };
+    for (const Case& c : {Case{aimed, {inView}}, Case{other, {}}})
+    {
+        CullResults results;
+        CullCameraDefault(*c.camera, results, 0);
+        ASSERT_TRUE(results.culled);
+        std::vector<BaseRenderer*> visible;
+        for (int32_t i = 0; i < results.visibleNodes[3].size; ++i)
+            visible.push_back(results.visibleNodeSources[3][results.visibleNodes[3].indices[i]].renderer);
+        EXPECT_EQ(visible, c.visible) << c.camera->GetName();
+    }
+    // Culled, the scene refuses draws until the camera is done with the frame.
+    EXPECT_TRUE(scene.IsCulled());
+    scenes.Remove(aimed->GetInstanceID());
+    EXPECT_EQ(scenes.Find(aimed->GetInstanceID()), nullptr);
 }
 
 TEST_F(CameraCullingTest, TheResultsCarryTheScriptRendersReplacementShaderElseTheCamerasOwn)

@@ -1,5 +1,7 @@
 #include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/ShadowCasterCulling.h"
 #include "Runtime/Cameras/ShadowCulling.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Tests/Support/Cameras/TestCullingCamera.h"
 #include "Tests/Support/JobSystemScope.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +144,50 @@ TEST(ShadowCasterCullingJobs, DirectionalCastersKeepWhatCanShadowTheViewOnly)
     EXPECT_EQ(missing, 0);
     for (IndexList& list : out.visibleCasters)
         FreeIndexList(list);
+}
+
+TEST(ShadowCasterCullingJobs, RenderersDrawnForTheCulledCameraAloneCastForIt)
+{
+    orvan::test::JobSystemScope jobs;
+    CreateCullingScene();
+    CasterScene s;
+    LightSharedSettings light;
+    light.type = kLightPoint;
+    light.range = 6.0f;
+    light.lightToWorld.SetTranslate(Vector3f(0, 3, 20));
+    light.lightToWorld.InvertFull(light.worldToLight);
+    // The results let go of the one reference their light entry holds.
+    RetainLightSharedSettings(light);
+    {
+        CullResults results;
+        results.sceneCullingParameters = s.scene;
+        results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc, s.camera);
+        results.shadowCullData->sceneCullingParameters = &results.sceneCullingParameters;
+        results.visibleNodeSources[3] = s.nodes.data();
+        results.visibleBoundsSources[3] = s.bounds.data();
+        results.visibleSourceCounts[3] = int32_t(s.nodes.size());
+        CulledLight culled;
+        culled.light = &light;
+        results.activeLights.lights.push_back(culled);
+        ShadowedLight shadowed;
+        shadowed.culledLightIndex = 0;
+        results.shadowedLights.push_back(shadowed);
+
+        ScheduleShadowCasterCulling(results, 0, 1);
+        SyncJobGroup(results.shadowedLights[0].cullingJob);
+        const std::vector<int32_t> casters = Listed(results.shadowedLights[0].visibleCasters[3]);
+        ASSERT_FALSE(casters.empty());
+        for (int32_t i : casters)
+        {
+            Vector3f closest;
+            float distance;
+            ClosestPointOnAABB(light.GetWorldPosition(), s.bounds[size_t(i)], closest, distance);
+            EXPECT_LT(distance, 36.0f) << i;
+        }
+        for (int k = 0; k < kRenderNodeSourceCount; ++k)
+            if (k != 3)
+                EXPECT_EQ(results.shadowedLights[0].visibleCasters[k].size, 0) << k;
+    }
+    DestroyCullingScene();
 }
 }

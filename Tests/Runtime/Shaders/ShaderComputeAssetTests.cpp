@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Shaders/MaterialTextureServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Logging/LogMessageOnce.h"
@@ -361,6 +363,23 @@ TEST_F(ComputeShaderTest, KernelsAndBuffersAreFoundByNameAndBadIndicesAreRefused
                                   "Attempting to bind Texture ID 3 as UAV, the texture wasn't created with the UAV usage flag set!"}));
 }
 
+TEST_F(ComputeShaderTest, MemorylessTexturesAreIgnoredExplicitOrFromGlobals)
+{
+    MaterialTextureServices saved = GetMaterialTextureServices();
+    GetMaterialTextureServices().isTextureIDMemoryless = [](uint32_t id) { return id == 5; };
+    ComputeShader* shader = ReadyFill();
+    LogCapture log;
+    // Ignored before the UAV check, and the bound buffer stays.
+    EXPECT_TRUE(shader->SetTexture(0, Name("Result"), 5, 2, 0, false, true));
+    EXPECT_TRUE(shader->SetTexture(0, Name("Result"), 5, 2, 0, true, false));
+    EXPECT_EQ(shader->GetKernelBindings(0)->outBuffers[0], 7u);
+    EXPECT_EQ(shader->GetKernelBindings(0)->outTextureIDs[0], 0u);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(shader->SetTexture(0, Name("Result"), 6, 2, 0, false, false));
+    EXPECT_EQ(shader->GetKernelBindings(0)->outTextureIDs[0], 6u);
+    GetMaterialTextureServices() = saved;
+}
+
 TEST_F(ComputeShaderTest, OnlyChangedBytesDirtyABufferAndOnlyDirtyBuffersUpload)
 {
     ComputeShader* shader = ReadyFill();
@@ -417,6 +436,49 @@ TEST_F(ComputeShaderTest, UnsetValuesFollowTheGlobalsAndExplicitOnesStay)
     ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
     std::memcpy(&count, shader->GetConstantBlock() + 80, 4);
     EXPECT_EQ(count, -3);
+}
+
+TEST_F(ComputeShaderTest, UnsetBuiltinValuesComeFromTheDevice)
+{
+    // A vector, two of an eight-vector built-in array and a built-in matrix.
+    ComputeShaderVariant variant = FillVariant(ApiKindMetal, 0);
+    ComputeShaderCB& cb = variant.constantBuffers[0];
+    cb.byteSize = 112;
+    cb.params.clear();
+    cb.params.push_back(Param("_WorldSpaceCameraPos", 0, 0, 0, 1, 4));
+    cb.params.push_back(Param("orvan_LightColor", 0, 16, 2, 1, 4));
+    cb.params.push_back(Param("glstate_matrix_projection", 0, 48, 0, 4, 4));
+    ComputeShader* shader = Loaded({variant});
+    ASSERT_TRUE(shader->SetBuffer(0, Name("Result"), 7, false));
+
+    int32_t camera = -1, lights = -1, projection = -1;
+    ASSERT_TRUE(FindBuiltinVector("_WorldSpaceCameraPos", &camera));
+    ASSERT_TRUE(FindBuiltinVector("orvan_LightColor", &lights));
+    ASSERT_TRUE(FindBuiltinMatrix("glstate_matrix_projection", &projection));
+    BuiltinShaderParams& builtins = device.GetBuiltinParams();
+    builtins.vectors[camera] = Vector4f(1, 2, 3, 4);
+    for (int i = 0; i < 3; ++i)
+        builtins.vectors[lights + i] = Vector4f(float(10 + i), 0, 0, 1);
+    for (int i = 0; i < 16; ++i)
+        builtins.matrices[projection].m_Data[i] = float(100 + i);
+    // The sheet's value of a built-in name is not what the kernel gets.
+    globals.properties.SetVector(Name("_WorldSpaceCameraPos"), Vector4f(9, 9, 9, 9));
+    ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
+
+    float block[28];
+    std::memcpy(block, shader->GetConstantBlock(), sizeof(block));
+    const float expected[28] = {1, 2, 3, 4, 10, 0, 0, 1, 11, 0, 0, 1, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
+        112, 113, 114, 115};
+    for (int i = 0; i < 28; ++i)
+        EXPECT_EQ(block[i], expected[i]) << i;
+
+    // An explicit value stays over the device's.
+    const Vector4f explicitPosition(5, 5, 5, 5);
+    shader->SetValue(Name("_WorldSpaceCameraPos"), sizeof(explicitPosition), &explicitPosition, false);
+    builtins.vectors[camera] = Vector4f(7, 7, 7, 7);
+    ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, &globals));
+    std::memcpy(block, shader->GetConstantBlock(), 16);
+    EXPECT_EQ(block[0], 5.0f);
 }
 
 TEST_F(ComputeShaderTest, UnboundResourcesStopTheDispatchWithOneMessageAndCounterBuffersMayStayUnbound)

@@ -1,5 +1,5 @@
 #pragma once
-// The open-addressing hash table behind the object registry and the type registry.
+// The open-addressing hash table of the engine's registries.
 // Buckets hold {stored hash, key, value}; the stored hash has its two low bits cleared so the
 // markers kEmpty (-1) and kDeleted (-2) never collide with it. Probing steps 1, 2, 3, ... buckets
 // further. At most two thirds of the buckets hold live or deleted entries; on reaching that
