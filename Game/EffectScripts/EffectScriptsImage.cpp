@@ -14,6 +14,7 @@
 #include "Game/EffectScripts/ParticleLinkLines.h"
 #include "Game/EffectScripts/PerParticleLights.h"
 #include "Game/EffectScripts/RotationScripts.h"
+#include "Game/EffectScripts/RouteScripts.h"
 #include "Game/EffectScripts/ThreadedTurbulence.h"
 
 namespace Game {
@@ -34,6 +35,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterBlitImageEffects(b);
     RegisterDelayedFollower(b);
     RegisterThreadedTurbulence(b);
+    RegisterRouteScripts(b);
 }
 
 }  // namespace Game
