@@ -16,6 +16,7 @@
 #include "Game/EffectScripts/RotationScripts.h"
 #include "Game/EffectScripts/RouteScripts.h"
 #include "Game/EffectScripts/ThreadedTurbulence.h"
+#include "Game/EffectScripts/TrailAndToggleScripts.h"
 
 namespace Game {
 
@@ -36,6 +37,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterDelayedFollower(b);
     RegisterThreadedTurbulence(b);
     RegisterRouteScripts(b);
+    RegisterTrailAndToggleScripts(b);
 }
 
 }  // namespace Game
