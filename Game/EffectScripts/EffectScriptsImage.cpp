@@ -4,6 +4,7 @@
 #include "Game/EffectScripts/BlitImageEffects.h"
 #include "Game/EffectScripts/CameraShaker.h"
 #include "Game/EffectScripts/DelayedFollower.h"
+#include "Game/EffectScripts/EffectSettingsPanel.h"
 #include "Game/EffectScripts/FieldNoise.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
 #include "Game/EffectScripts/ParticleCohesion.h"
@@ -38,6 +39,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterThreadedTurbulence(b);
     RegisterRouteScripts(b);
     RegisterTrailAndToggleScripts(b);
+    RegisterEffectSettingsPanel(b);
 }
 
 }  // namespace Game
