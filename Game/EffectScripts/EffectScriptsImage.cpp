@@ -4,7 +4,9 @@
 #include "Game/EffectScripts/BlitImageEffects.h"
 #include "Game/EffectScripts/CameraShaker.h"
 #include "Game/EffectScripts/DelayedFollower.h"
+#include "Game/EffectScripts/EffectLists.h"
 #include "Game/EffectScripts/EffectSettingsPanel.h"
+#include "Game/EffectScripts/EffectViewer.h"
 #include "Game/EffectScripts/FieldNoise.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
 #include "Game/EffectScripts/ParticleCohesion.h"
@@ -40,6 +42,8 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterRouteScripts(b);
     RegisterTrailAndToggleScripts(b);
     RegisterEffectSettingsPanel(b);
+    RegisterEffectLists(b);
+    RegisterEffectViewer(b);
 }
 
 }  // namespace Game
