@@ -20,6 +20,7 @@
 #include "Game/EffectScripts/RouteScripts.h"
 #include "Game/EffectScripts/ThreadedTurbulence.h"
 #include "Game/EffectScripts/TrailAndToggleScripts.h"
+#include "Game/EffectScripts/UtilityScripts.h"
 
 namespace Game {
 
@@ -44,6 +45,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterEffectSettingsPanel(b);
     RegisterEffectLists(b);
     RegisterEffectViewer(b);
+    RegisterUtilityScripts(b);
 }
 
 }  // namespace Game
