@@ -7,6 +7,7 @@
 #include "Game/EffectScripts/EffectLists.h"
 #include "Game/EffectScripts/EffectSettingsPanel.h"
 #include "Game/EffectScripts/EffectViewer.h"
+#include "Game/EffectScripts/ExplosionScripts.h"
 #include "Game/EffectScripts/FieldNoise.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
 #include "Game/EffectScripts/ParticleCohesion.h"
@@ -46,6 +47,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterEffectLists(b);
     RegisterEffectViewer(b);
     RegisterUtilityScripts(b);
+    RegisterExplosionScripts(b);
 }
 
 }  // namespace Game
