@@ -9,6 +9,7 @@
 #include "Game/EffectScripts/EffectViewer.h"
 #include "Game/EffectScripts/ExplosionScripts.h"
 #include "Game/EffectScripts/FieldNoise.h"
+#include "Game/EffectScripts/FireAndWaterScripts.h"
 #include "Game/EffectScripts/LightAndNoiseScripts.h"
 #include "Game/EffectScripts/ParticleCohesion.h"
 #include "Game/EffectScripts/ParticleControllers.h"
@@ -48,6 +49,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterEffectViewer(b);
     RegisterUtilityScripts(b);
     RegisterExplosionScripts(b);
+    RegisterFireAndWaterScripts(b);
 }
 
 }  // namespace Game
