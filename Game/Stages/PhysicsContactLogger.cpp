@@ -36,6 +36,12 @@ void PhysicsContactLogger::OnTriggerExit(Ref<Managed::OrvanEngine::Collider> oth
     ContactLoggerLine(*this, "OnTriggerExit", ContactLoggerNameOf(other.Get()));
 }
 
+void PhysicsContactLogger::OnJointBreak(float breakForce) {
+    char detail[48];
+    std::snprintf(detail, sizeof detail, "force %.2f", static_cast<double>(breakForce));
+    ContactLoggerLine(*this, "OnJointBreak", detail);
+}
+
 void PhysicsContactLogger::FixedUpdate() {
     if (sleepLogged) return;
     Ref<Managed::OrvanEngine::Rigidbody> body = GetComponent<Managed::OrvanEngine::Rigidbody>();
@@ -51,6 +57,7 @@ ZORBEL_CLASS_BEGIN(PhysicsContactLogger, "", "PhysicsContactLogger", GameImage)
     ZORBEL_METHOD(OnCollisionEnter, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerEnter, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerExit, zorbel::kPrivate)
+    ZORBEL_METHOD(OnJointBreak, zorbel::kPrivate)
     ZORBEL_METHOD(FixedUpdate, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

@@ -1,6 +1,6 @@
 // A stage script: logs the 3D contact and trigger messages its object receives ("OnCollisionEnter" with the
 // contact count and the relative speed, "OnTriggerEnter" and "OnTriggerExit" with the other object's name)
-// and, once, that its body fell asleep and where.
+// and, once, that its body fell asleep and where; "OnJointBreak" with the break force.
 #pragma once
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/PhysicsModule/Collision.h"
@@ -18,6 +18,7 @@ class PhysicsContactLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnCollisionEnter(Ref<Managed::OrvanEngine::Collision> collision);
     void OnTriggerEnter(Ref<Managed::OrvanEngine::Collider> other);
     void OnTriggerExit(Ref<Managed::OrvanEngine::Collider> other);
+    void OnJointBreak(float breakForce);
     void FixedUpdate();
 
     bool sleepLogged = false;

@@ -75,11 +75,16 @@ struct ScenePairs
         : pairs(std::less<PairKey>(), KitAllocator<std::pair<const PairKey, ShapePair>>(f))
         , triggers(KitAllocator<TriggerPair>(f))
         , contacts(KitAllocator<QueuedContact>(f))
+        , breaks(KitAllocator<ConstraintInfo>(f))
+        , rangeNotices(KitAllocator<Joint*>(f))
     {
     }
     std::map<PairKey, ShapePair, std::less<PairKey>, KitAllocator<std::pair<const PairKey, ShapePair>>> pairs;
     KitVector<TriggerPair> triggers;
     KitVector<QueuedContact> contacts;
+    // Joints that broke in the step, and joints whose minimum lies above their maximum, reported once each.
+    KitVector<ConstraintInfo> breaks;
+    KitVector<Joint*> rangeNotices;
     uint64_t step = 0;
 };
 }

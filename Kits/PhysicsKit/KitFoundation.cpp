@@ -5,6 +5,7 @@
 #include "Kits/PhysicsKit/KitContacts.h"
 #include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitJoints.h"
 
 namespace physkit
 {
@@ -116,7 +117,9 @@ void Physics::release()
     Foundation& foundation = m_Foundation;
     if (m_SceneCount != 0)
         foundation.error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "the physics object is released with scenes left");
-    // Materials nobody released, material 0 among them, go with the physics object.
+    // Joints nobody released go with it, and so do materials nobody released, material 0 among them.
+    while (m_FirstJoint != nullptr)
+        m_FirstJoint->release();
     for (uint32_t i = 0; i < m_MaterialCount; ++i)
     {
         m_Materials[i]->~Material();
@@ -186,6 +189,7 @@ RigidStatic* Physics::createRigidStatic(const Transform& pose)
 
 void RigidStatic::release()
 {
+    m_Physics.detachJoints(*this);
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
     releaseShapes();

@@ -173,6 +173,7 @@ void RigidBody::setRigidBodyFlag(RigidBodyFlag flag, bool value)
 
 void RigidDynamic::release()
 {
+    m_Physics.detachJoints(*this);
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
     releaseShapes();

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kits/PhysicsKit/KitBodyKinds.h"
 #include "Kits/PhysicsKit/KitContacts.h"
+#include "Kits/PhysicsKit/KitJointStep.h"
 #include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
@@ -34,24 +36,8 @@ constexpr uint32_t kDiscrete = static_cast<uint32_t>(PairFlag::eDETECT_DISCRETE_
 constexpr uint32_t kContinuous = static_cast<uint32_t>(PairFlag::eDETECT_CCD_CONTACT);
 // A share of the penetration the solver removes per step.
 constexpr float kPushOutShare = 0.8f;
-
-RigidDynamic* AsDynamic(RigidActor* actor)
-{
-    return actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamic*>(actor) : nullptr;
-}
-
-bool IsKinematic(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC);
-}
-
-// A dynamic body the solver moves.
-RigidDynamic* Solvable(RigidActor* actor)
-{
-    RigidDynamic* body = AsDynamic(actor);
-    return body != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && !body->isSleeping() ? body : nullptr;
-}
+// Below this sliding speed a contact counts as sticking.
+constexpr float kStickingSpeed = 0.1f;
 
 // A kinematic body: it moves the other side but takes no impulse itself.
 RigidDynamic* Driven(RigidActor* actor)
@@ -141,16 +127,6 @@ struct SolverContact
     int32_t queued;
 };
 
-Vec3 CentreOfMass(RigidDynamic& body)
-{
-    return body.getGlobalPose().transform(body.getCMassLocalPose().p);
-}
-
-Quat MassFrame(const RigidDynamic& body)
-{
-    return body.getGlobalPose().q * body.getCMassLocalPose().q;
-}
-
 float AngularMass(RigidDynamic* body, const Vec3& offset, const Vec3& axis)
 {
     if (body == nullptr)
@@ -211,7 +187,8 @@ struct SceneStep
     static void filterPair(Scene& scene, ShapePair& pair);
     static void queueLost(Scene& scene, ShapePair& pair, uint32_t pairFlags, uint8_t removedShapes, uint16_t removedActors);
     static void collide(Scene& scene, float dt, KitVector<SolverContact>& contacts, bool& anyMoving);
-    static void solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t iterations);
+    // Each iteration solves the joint rows, then the contacts.
+    static void solve(Scene& scene, KitVector<SolverContact>& contacts, KitVector<JointRow>& joints, uint32_t iterations);
     static bool awakeOrDriven(RigidDynamic& body)
     {
         return Solvable(&body) != nullptr || (body.hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && body.m_HasKinematicTarget);
@@ -474,6 +451,14 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         // Nothing moves on either side: the pair stays as it is (no persists while both rest).
         if (solvable[0] == nullptr && solvable[1] == nullptr && driven[0] == nullptr && driven[1] == nullptr)
             continue;
+        // Bodies a joint ties do not collide unless the joint lets them.
+        if (!pair.trigger && JointStep::blocksContact(scene, actors[0], actors[1]))
+        {
+            if (pair.touching)
+                queueLost(scene, pair, pair.pairFlags, 0, 0);
+            pair.touching = false;
+            continue;
+        }
         anyMoving = true;
         const SphereContact hit = CollideSpheres(*pair.shapes[0], *pair.shapes[1]);
         const float offsets = pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
@@ -604,7 +589,11 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
 
         Material* m0 = pair.shapes[0]->getMaterial();
         Material* m1 = pair.shapes[1]->getMaterial();
-        c.friction = Material::combine(m0->getFrictionCombineMode(), m0->getDynamicFriction(), m1->getFrictionCombineMode(), m1->getDynamicFriction());
+        // A contact that is not sliding holds by the static coefficient, a sliding one brakes by the dynamic one.
+        const Vec3 tangential = Sub(relativeAtHit, Scale(c.normal, Dot(relativeAtHit, c.normal)));
+        const bool sticking = Dot(tangential, tangential) < kStickingSpeed * kStickingSpeed;
+        c.friction = sticking ? Material::combine(m0->getFrictionCombineMode(), m0->getStaticFriction(), m1->getFrictionCombineMode(), m1->getStaticFriction())
+                              : Material::combine(m0->getFrictionCombineMode(), m0->getDynamicFriction(), m1->getFrictionCombineMode(), m1->getDynamicFriction());
         const float restitution =
             Material::combine(m0->getRestitutionCombineMode(), m0->getRestitution(), m1->getRestitutionCombineMode(), m1->getRestitution());
         float maxPushOut = 1e32f;
@@ -635,9 +624,13 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
     }
 }
 
-void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t iterations)
+void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, KitVector<JointRow>& joints, uint32_t iterations)
 {
     for (uint32_t iteration = 0; iteration < iterations; ++iteration)
+    {
+        for (JointRow& row : joints)
+            if (iteration < row.iterations)
+                JointStep::solve(row);
         for (SolverContact& c : contacts)
         {
             if (iteration >= c.iterations)
@@ -671,6 +664,7 @@ void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t
                 applyImpulse(c.bodies[1], c.offsets[1], Scale(impulse, -1.0f));
             }
         }
+    }
     for (const SolverContact& c : contacts)
     {
         if (c.queued < 0)
@@ -705,8 +699,11 @@ void Scene::runStep()
         SceneStep::collide(*this, dt, contacts, anyMoving);
     }
 
-    // Islands: bodies joined by solved touches. Each island is solved with the largest count of its bodies
-    // and sleeps as a whole or not at all.
+    KitVector<JointRow> joints{KitAllocator<JointRow>(foundation)};
+    JointStep::gather(*this, dt, joints);
+
+    // Islands: bodies joined by solved touches and by joints. Each island is solved with the largest count of
+    // its bodies and sleeps as a whole or not at all.
     KitVector<uint32_t> parents(m_ActorCount, 0, KitAllocator<uint32_t>(foundation));
     KitVector<uint32_t> islandIterations(m_ActorCount, 1, KitAllocator<uint32_t>(foundation));
     KitVector<uint8_t> restless(m_ActorCount, 0, KitAllocator<uint8_t>(foundation));
@@ -721,6 +718,9 @@ void Scene::runStep()
     for (const SolverContact& c : contacts)
         if (c.bodies[0] != nullptr && c.bodies[1] != nullptr && c.pair->touching)
             parents[FindRoot(parents, indexOf(c.bodies[0]))] = FindRoot(parents, indexOf(c.bodies[1]));
+    for (const JointRow& row : joints)
+        if (row.bodies[0] != nullptr && row.bodies[1] != nullptr)
+            parents[FindRoot(parents, indexOf(row.bodies[0]))] = FindRoot(parents, indexOf(row.bodies[1]));
     uint32_t iterations = 1;
     for (uint32_t i = 0; i < m_ActorCount; ++i)
         if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
@@ -734,7 +734,10 @@ void Scene::runStep()
         const RigidDynamic* body = c.bodies[0] != nullptr ? c.bodies[0] : c.bodies[1];
         c.iterations = islandIterations[FindRoot(parents, indexOf(body))];
     }
-    SceneStep::solve(*this, contacts, iterations);
+    for (JointRow& row : joints)
+        row.iterations = islandIterations[FindRoot(parents, indexOf(row.bodies[0] != nullptr ? row.bodies[0] : row.bodies[1]))];
+    SceneStep::solve(*this, contacts, joints, iterations);
+    JointStep::finish(*this, joints, dt);
 
     for (uint32_t i = 0; i < m_ActorCount; ++i)
     {
@@ -761,6 +764,7 @@ void Scene::runStep()
 void Scene::deliverReports()
 {
     ScenePairs& cache = *m_Pairs;
+    JointStep::deliver(*this);
     if (m_EventCallback != nullptr)
     {
         if (!cache.triggers.empty())

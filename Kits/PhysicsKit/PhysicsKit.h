@@ -136,7 +136,9 @@ namespace detail
 {
 struct SceneStep;
 struct ScenePairs;
+struct JointStep;
 }
+class Joint;
 
 enum class GeometryType : int
 {
@@ -367,6 +369,7 @@ public:
 
 protected:
     friend struct detail::SceneStep;
+    friend struct detail::JointStep;
     using RigidActor::RigidActor;
     virtual void wakeForUse(bool) {}
     bool acceptsForces(const char* call) const;
@@ -420,6 +423,7 @@ private:
     friend class Physics;
     friend class Scene;
     friend struct detail::SceneStep;
+    friend struct detail::JointStep;
     explicit RigidDynamic(Physics& physics) : RigidBody(physics) {}
     void onPoseSet(bool autowake) override;
     void wakeForUse(bool autowake) override;
@@ -882,6 +886,7 @@ private:
     friend class RigidActor;
     friend class Shape;
     friend struct detail::SceneStep;
+    friend struct detail::JointStep;
     Scene(Physics& physics, const SceneDesc& desc);
     ~Scene();
     // Something that decides pairs changed: the next step searches pairs even when all bodies rest.
@@ -977,10 +982,20 @@ public:
     TriangleMesh* createTriangleMesh(InputStream& stream);
     PhysicsInsertionCallback& getPhysicsInsertionCallback() { return m_Insertion; }
 
+    // The joints made with this physics object, in creation order (PhysicsKitJoints.h).
+    uint32_t getNbJoints() const { return m_JointCount; }
+    Joint* getFirstJoint() const { return m_FirstJoint; }
+
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
     friend class Material;
+    friend class Joint;
+    friend class RigidDynamic;
+    friend class RigidStatic;
+    // A released actor leaves every joint that names it: that side then holds to the world where
+    // the actor's frame was.
+    void detachJoints(const RigidActor& actor);
     Physics(Foundation& foundation, const TolerancesScale& scale) : m_Foundation(foundation), m_Scale(scale) {}
     ~Physics() = default;
     bool addMaterial(Material& material);
@@ -994,6 +1009,9 @@ private:
     uint32_t m_MaterialCapacity = 0;
     uint64_t m_NextShapeSerial = 1;
     PhysicsInsertionCallback m_Insertion{*this};
+    Joint* m_FirstJoint = nullptr;
+    Joint* m_LastJoint = nullptr;
+    uint32_t m_JointCount = 0;
 };
 
 class Foundation

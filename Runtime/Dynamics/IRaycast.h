@@ -1,14 +1,16 @@
 #pragma once
-// What the 3D physics module answers for particles, reached through GetRaycastInterface (null
-// while no 3D physics module runs): the scene of an object, swept particle spheres against the
-// scene's colliders, and particles against a list of 3D colliders.
+// What the 3D physics module answers for the rest of the engine, reached through GetRaycastInterface
+// (null while no 3D physics module runs): the scene of an object, swept particle spheres against the
+// scene's colliders, particles against a list of 3D colliders, and rays against a scene.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Dynamics/ParticleCollisionRecords.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 
 class GameObject;
+struct Ray;
 namespace Orvan
 {
 class Component;
@@ -28,4 +30,11 @@ public:
     virtual void ApplyParticleForces(const dynamic_array<ParticleForce3D>& forces) = 0;
     virtual bool IsCollider(const Orvan::Component& component) const = 0;
     virtual void TestParticleTriggers(TriggerOverlapBlock* blocks, size_t blockCount, Orvan::Component* const* colliders, int32_t count) = 0;
+    // The first hit of the ray (a unit direction) in the scene; the record is written only when true.
+    virtual bool Raycast(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance) = 0;
+    // Appends every hit in the order the scene reports them.
+    virtual void RaycastAll(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits,
+        float maxDistance) = 0;
+    // The hit collider's body's GameObject, else its own; null when the collider is gone.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) const = 0;
 };

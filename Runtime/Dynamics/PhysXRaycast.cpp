@@ -3,6 +3,8 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ParticleQueries.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/SceneQueries.h"
+#include "Runtime/Geometry/Ray.h"
 
 int32_t PhysXRaycast::GetParticleSceneHandle(const GameObject& gameObject) const
 {
@@ -29,4 +31,20 @@ bool PhysXRaycast::IsCollider(const Orvan::Component& component) const
 void PhysXRaycast::TestParticleTriggers(TriggerOverlapBlock* blocks, size_t blockCount, Orvan::Component* const* colliders, int32_t count)
 {
     ::TestParticleTriggers(blocks, blockCount, colliders, count);
+}
+
+bool PhysXRaycast::Raycast(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance)
+{
+    return ::Raycast(sceneHandle, ray.m_Origin, ray.m_Direction, maxDistance, layerMask, triggerInteraction, hit);
+}
+
+void PhysXRaycast::RaycastAll(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits,
+    float maxDistance)
+{
+    ::RaycastAll(sceneHandle, ray.m_Origin, ray.m_Direction, maxDistance, layerMask, triggerInteraction, hits);
+}
+
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit) const
+{
+    return ::GetHitGameObject(hit);
 }

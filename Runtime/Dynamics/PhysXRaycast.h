@@ -1,6 +1,6 @@
 #pragma once
 // The module's answer to the engine's raycast interface, published from start-up to shutdown: the particle
-// systems' scene, world collisions, pushes and trigger tests.
+// systems' scene, world collisions, pushes and trigger tests, and the scene rays.
 #include "Runtime/Dynamics/IRaycast.h"
 
 class PhysXRaycast final : public IRaycast
@@ -12,4 +12,8 @@ public:
     void ApplyParticleForces(const dynamic_array<ParticleForce3D>& forces) override;
     bool IsCollider(const Orvan::Component& component) const override;
     void TestParticleTriggers(TriggerOverlapBlock* blocks, size_t blockCount, Orvan::Component* const* colliders, int32_t count) override;
+    bool Raycast(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance) override;
+    void RaycastAll(int32_t sceneHandle, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits,
+        float maxDistance) override;
+    GameObject* GetHitGameObject(const RaycastHit& hit) const override;
 };

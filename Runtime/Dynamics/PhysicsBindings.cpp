@@ -1,8 +1,11 @@
-// The native side of the managed Rigidbody and Collider: each call checks the wrapper (a null or destroyed one
+// The native side of the managed Rigidbody, Collider, Joint and SpringJoint: each call checks the wrapper (a null or destroyed one
 // raises the empty NullReferenceException before anything happens) and forwards to the body.
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
@@ -87,6 +90,29 @@ void Rigidbody_AddExplosionForce(ScriptingObjectRef self, float force, const voi
     Rigidbody& body = BodyOf(self);
     body.AddExplosionForce(force, ReadValueArg<Vector3f>(position), radius, upwardsModifier, mode);
 }
+
+ScriptingObjectRef Joint_get_connectedBody(ScriptingObjectRef self)
+{
+    return WrapperOrNull(RequireEngineObject<Orvan::Joint>(self)->GetConnectedBody());
+}
+
+void Joint_set_connectedBody(ScriptingObjectRef self, ScriptingObjectRef body)
+{
+    Orvan::Joint& joint = *RequireEngineObject<Orvan::Joint>(self);
+    joint.SetConnectedBody(GetInstanceIDFromScriptingWrapper(body));
+}
+
+void Joint_set_anchor(ScriptingObjectRef self, const void* value)
+{
+    Orvan::Joint& joint = *RequireEngineObject<Orvan::Joint>(self);
+    joint.SetAnchor(ReadValueArg<Vector3f>(value));
+}
+
+template<void (Orvan::SpringJoint::*Setter)(float)>
+void SpringJoint_SetFloat(ScriptingObjectRef self, float value)
+{
+    (RequireEngineObject<Orvan::SpringJoint>(self)->*Setter)(value);
+}
 }
 
 void RegisterPhysicsBindings()
@@ -105,5 +131,11 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", &Rigidbody_AddExplosionForce);
     RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
     RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
+    RegisterInternalCall("OrvanEngine.Joint::get_connectedBody", &Joint_get_connectedBody);
+    RegisterInternalCall("OrvanEngine.Joint::set_connectedBody", &Joint_set_connectedBody);
+    RegisterInternalCall("OrvanEngine.Joint::set_anchor_Injected", &Joint_set_anchor);
+    RegisterInternalCall("OrvanEngine.SpringJoint::set_spring", &SpringJoint_SetFloat<&Orvan::SpringJoint::SetSpring>);
+    RegisterInternalCall("OrvanEngine.SpringJoint::set_damper", &SpringJoint_SetFloat<&Orvan::SpringJoint::SetDamper>);
+    RegisterInternalCall("OrvanEngine.SpringJoint::set_maxDistance", &SpringJoint_SetFloat<&Orvan::SpringJoint::SetMaxDistance>);
     RegisterPhysicsQueryBindings();
 }

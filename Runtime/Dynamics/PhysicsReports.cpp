@@ -1,14 +1,18 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "Kits/PhysicsKit/PhysicsKitJoints.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -27,6 +31,47 @@ constexpr int32_t kTouchLost = 16;
 constexpr uint32_t kEventFound = 4;
 constexpr uint32_t kEventPersists = 8;
 constexpr uint32_t kEventLost = 16;
+
+Orvan::Joint* LiveJoint(int32_t instanceID)
+{
+    return dynamic_object_cast<Orvan::Joint>(InstanceIdToObject(instanceID));
+}
+
+// Each broken joint on an active GameObject hears "OnJointBreak" with its force, then goes. The forces are
+// all read first; the messages run scripts that may change or destroy joints, so each is looked up again.
+void DispatchJointBreaks(PhysicsScene& scene)
+{
+    if (scene.brokenJoints.empty())
+        return;
+    const std::vector<int32_t> broken = std::move(scene.brokenJoints);
+    scene.brokenJoints.clear();
+    std::vector<float> forces(broken.size(), 0.0f);
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        Orvan::Joint* joint = LiveJoint(broken[i]);
+        if (joint == nullptr || joint->GetGameObjectPtr() == nullptr || !joint->GetGameObject().IsActiveInHierarchy())
+            continue;
+        Vector3f linear, angular;
+        joint->GetCurrentForces(linear, angular);
+        forces[i] = Magnitude(linear);
+    }
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        Orvan::Joint* joint = LiveJoint(broken[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActiveInHierarchy())
+        {
+            const int restricted = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
+            MessageData data;
+            data.type = kOnJointBreak.parameterType;
+            std::memcpy(&data.data, &forces[i], sizeof(float));
+            SendMessageToComponents(joint->GetGameObject(), kOnJointBreak, data);
+            SetRestrictedCallbackFlags(restricted);
+        }
+        joint = LiveJoint(broken[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectChecked(joint, false);
+    }
+}
 
 bool HandlesTriggerStay(const GameObject& gameObject)
 {
@@ -158,9 +203,15 @@ uint16_t PhysicsFilterShader(uint32_t attributes0, physkit::FilterData data0, ui
     return static_cast<uint16_t>(physkit::FilterFlag::eDEFAULT);
 }
 
-void SimulationCallbackReceiver::onConstraintBreak(physkit::ConstraintInfo*, uint32_t)
+void SimulationCallbackReceiver::onConstraintBreak(physkit::ConstraintInfo* infos, uint32_t count)
 {
-    // The kit has no joints yet, so nothing breaks.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const auto* kitJoint = static_cast<const physkit::Joint*>(infos[i].externalReference);
+        const auto* joint = kitJoint != nullptr ? static_cast<const Orvan::Joint*>(kitJoint->userData) : nullptr;
+        if (joint != nullptr && InstanceIdToObject(joint->GetInstanceID()) != nullptr)
+            m_Scene.brokenJoints.push_back(joint->GetInstanceID());
+    }
 }
 
 void SimulationCallbackReceiver::onContact(const physkit::ContactPairHeader& header, const physkit::ContactPair* pairs, uint32_t count)
@@ -324,8 +375,7 @@ void DispatchPhysicsReports(PhysicsScene& scene)
         scene.collisions.pop_back();
     SetRestrictedCallbackFlags(restricted);
 
-    // No joint class reports breaks yet.
-    scene.brokenJoints.clear();
+    DispatchJointBreaks(scene);
 
     for (TriggerPairSet* set : {&stay, &quiet})
     {

@@ -18,6 +18,10 @@
 
 class Collider;
 class GameObject;
+namespace Orvan
+{
+class Joint;
+}
 class IRaycast;
 class Rigidbody;
 struct PhysicsScene;
@@ -157,6 +161,8 @@ struct PhysicsGlobals
     // Registered colliders per GameObject instance ID; a GameObject's transform takes interest in
     // the collider systems while it has any.
     std::unordered_map<int32_t, int32_t> colliderRegistrations;
+    // The joints with a kit joint, in the order they were first set up.
+    std::vector<Orvan::Joint*> joints;
     // The Collision object and contact array every collision message reuses when the settings say so.
     GCHandleRecord cachedCollision;
     GCHandleRecord cachedContacts;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Dynamics/CameraRays3D.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -260,7 +261,13 @@ void PhysicsShutdown()
     {
         WaitForPendingPhysicsJobs();
         UnregisterTransformSystems(globals);
-        // Bodies that outlive the module give their actors back while the kit still runs.
+        // Joints that outlive the module give their kit joints back first, then bodies their actors, while the kit
+        // still runs.
+        const std::vector<Orvan::Joint*> joints = globals.joints;
+        for (Orvan::Joint* joint : joints)
+            joint->DestroyJoint();
+        globals.joints.clear();
+        // Bodies that outlive the module give their actors back.
         dynamic_array<Object*> bodies(kMemTempAlloc);
         CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
         for (Object* body : bodies)

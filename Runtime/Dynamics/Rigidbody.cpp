@@ -7,6 +7,7 @@
 #include "Kits/PhysicsKit/PhysicsKitExtensions.h"
 #include "Runtime/Dynamics/ActorShapeList.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
@@ -352,6 +353,8 @@ void Rigidbody::CreateActor(bool addToScene)
             scene->scene->addActor(*m_Actor);
     }
     UpdateInterpolationRecord();
+    // Joints that name this body bind to the new actor.
+    SetupJointsOfBody(*this);
 }
 
 PhysicsScene* Rigidbody::GetScene() const

@@ -6,35 +6,12 @@
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 class Collider;
 class GameObject;
-
-// The record scripts receive, byte for byte.
-struct RaycastHit
-{
-    Vector3f point;
-    Vector3f normal;
-    // The source triangle of a mesh hit; kNoHitFace on other shapes.
-    uint32_t faceID;
-    float distance;
-    float uv[2];
-    // The hit collider's instance ID, 0 without one.
-    int32_t collider;
-};
-static_assert(sizeof(RaycastHit) == 44, "scripts copy the record as is");
-
-inline constexpr uint32_t kNoHitFace = 0xFFFFFFFFu;
-
-// 0: as the settings' queries-hit-triggers says; 1: triggers are ignored; 2: triggers are reported.
-enum QueryTriggerInteraction : int32_t
-{
-    kQueryTriggerUseGlobal = 0,
-    kQueryTriggerIgnore = 1,
-    kQueryTriggerCollide = 2,
-};
 
 // The ray's direction is used as given (a unit vector); a distance of +infinity is the largest float.
 bool RaycastTest(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float maxDistance, int32_t layerMask,

@@ -2,8 +2,9 @@
 // nothing says physics could not load and nothing logs an error; the captured frames show the ball falling and
 // then resting on the ground where its sleep line says it is; the bodies' experiments (a kinematic paddle pushing a
 // ball, an explosion, continuous detection, root motion, particles pushing a light ball, a body turned by the input
-// script's up arrow) log positions that follow their rules and are drawn where they say; two runs log the same and
-// capture the same frames.
+// script's up arrow) log positions that follow their rules and are drawn where they say; a ball on a world-anchored
+// spring settles at its stretch, a spring struck by a falling ball breaks and is heard once, the tapped sphere hears
+// its mouse messages; two runs log the same and capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +106,43 @@ void ExpectTheBodiesFollowTheirRules(ProbeLog& at)
     EXPECT_GE(Logged("LightBall", before)[0], s::kPhysics3DLightBall.position.x);
 }
 
+// The joints by their log: the hanging ball asleep at its stretch below where it started (weight over spring), the
+// struck swing's spring broken once with a force above its limit and the swing fallen since, and the tapped sphere's
+// mouse messages, each once. Gives where the hanging ball fell asleep.
+std::vector<double> ExpectTheJointsFollowTheirRules(const std::string& log, ProbeLog& at)
+{
+    namespace s = orvan::sample;
+    std::vector<double> hanging;
+    const std::regex sleeps(R"(PhysicsContactLogger: Hanging sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+    std::smatch found;
+    if (std::regex_search(log, found, sleeps))
+        hanging = {std::stod(found[1]), std::stod(found[2]), std::stod(found[3])};
+    EXPECT_EQ(hanging.size(), 3u) << "the hanging ball fell asleep";
+    if (hanging.size() == 3u)
+    {
+        const double stretch = -s::kPhysics3DStageGravityY * s::kPhysics3DJointBallMass / s::kPhysics3DJointSpring;
+        EXPECT_NEAR(hanging[0], s::kPhysics3DHanging.position.x, 0.005);
+        EXPECT_NEAR(hanging[1], s::kPhysics3DHanging.position.y - stretch, 0.03);
+    }
+    auto count = [&log](const std::regex& pattern) { return std::distance(std::sregex_iterator(log.begin(), log.end(), pattern), std::sregex_iterator()); };
+    const std::regex broke(R"(PhysicsContactLogger: (\w+) OnJointBreak force ([0-9.]+))");
+    EXPECT_EQ(count(broke), 1);
+    if (std::regex_search(log, found, broke))
+    {
+        EXPECT_EQ(found[1].str(), s::kPhysics3DSwing.name);
+        EXPECT_GT(std::stod(found[2]), s::kPhysics3DSwingBreakForce);
+    }
+    const std::vector<double>& swing = at[std::make_pair(std::string(s::kPhysics3DSwing.name), 2 * s::kPhysics3DProbeEvery)];
+    EXPECT_EQ(swing.size(), 3u);
+    if (swing.size() == 3u)
+    {
+        EXPECT_LT(swing[1], s::kPhysics3DSwing.position.y - 2.0) << "fell once the spring broke";
+    }
+    EXPECT_EQ(count(std::regex("Mouse: ParticleGround down at frame")), 1);
+    EXPECT_EQ(count(std::regex("Mouse: ParticleGround up as button at frame")), 1);
+    return hanging;
+}
+
 // The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the
 // ground, before the ground grows.
 constexpr int kFallingFrame = 36;
@@ -180,6 +218,8 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         EXPECT_NEAR(spins[s::kPhysics3DProbeEvery][2], 0.0, 1e-3);
         EXPECT_EQ(loads, 1) << logs[run];
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
+        const std::vector<double> hanging = ExpectTheJointsFollowTheirRules(logs[run], probes);
+        ASSERT_EQ(hanging.size(), 3u);
 
         for (size_t i = 0; i < std::size(kCaptures); ++i)
             captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kCaptures[i]));
@@ -225,6 +265,14 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
             EXPECT_NEAR(0.5 * (drawn.top + drawn.bottom + 1), row(logged[1]), 1.0);
             EXPECT_NEAR(drawn.bottom + 1 - drawn.top, 2.0 * body->radius * unit, 1.0);
         }
+
+        // The hanging ball is drawn where it settled; the swing, its spring broken, has fallen out of view.
+        const ColourBounds hung = BoundsOf(settled, s::kPhysics3DHanging.colour);
+        ASSERT_GE(hung.left, 0) << "the hanging ball is drawn";
+        EXPECT_NEAR(0.5 * (hung.left + hung.right + 1), column(hanging[0]), 1.0);
+        EXPECT_NEAR(0.5 * (hung.top + hung.bottom + 1), row(hanging[1]), 1.0);
+        EXPECT_NEAR(hung.bottom + 1 - hung.top, 2.0 * s::kPhysics3DHanging.radius * unit, 1.0);
+        EXPECT_LT(BoundsOf(settled, s::kPhysics3DSwing.colour).left, 0) << "the swing is gone";
 
         // Falling: the ball is over the trigger, above where it comes to rest, and not yet through it.
         const ColourBounds inAir = BoundsOf(falling, ball.colour);

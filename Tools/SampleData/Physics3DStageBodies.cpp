@@ -352,6 +352,6 @@ std::string Physics3DInputScript()
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
-           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts);
+           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts) && AddPhysics3DJoints(scene, scripts);
 }
 }

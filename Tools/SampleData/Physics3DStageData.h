@@ -149,6 +149,23 @@ inline constexpr int64_t kPhysics3DRaycasterLocalID = 710;
 inline constexpr uint64_t kPhysics3DTapFrame = 100;
 inline constexpr double kPhysics3DTapPoint[2] = {187.5 + 1.5 * 83.375, 333.5 - 2.3 * 83.375};
 
+// Spring joints, furthest behind and drawn at the camera's left, clear of the ball and of the experiments above: a
+// ball hanging from a world-anchored spring that falls from where it hangs to its stretch (weight over spring below
+// the anchor) and settles there, and a swing ball that hangs at its stretch from the start on a spring that breaks
+// under kPhysics3DSwingBreakForce when a hammer ball dropped on it strikes it; the swing's PhysicsContactLogger logs
+// the break once, with the force, and the joint is gone. The tapped ground sphere's MouseMessageLogger logs the
+// mouse messages the tap sends it.
+inline constexpr float kPhysics3DJointsZ = 90.0f;
+inline constexpr float kPhysics3DJointSpring = 10.0f;
+inline constexpr float kPhysics3DJointDamper = 5.0f;
+inline constexpr float kPhysics3DJointBallMass = 1.0f;
+inline constexpr float kPhysics3DSwingBreakForce = 7.0f;
+inline const Physics3DStageBody kPhysics3DHanging = {800, "Hanging", Vector3f(-1.7f, 1.9f, kPhysics3DJointsZ), 0.12f, {255, 100, 0, 255}};
+inline const Physics3DStageBody kPhysics3DSwing = {820, "Swing", Vector3f(-1.1f, 1.3f, kPhysics3DJointsZ), 0.12f, {100, 255, 100, 255}};
+inline const Physics3DStageBody kPhysics3DHammer = {840, "Hammer", Vector3f(-1.1f, 2.3f, kPhysics3DJointsZ), 0.12f, {150, 75, 0, 255}};
+// The tapped sphere's mouse-message logger.
+inline constexpr int64_t kPhysics3DMouseLoggerLocalID = 860;
+
 // The input script of the stage's runs (the held up arrow, the tap).
 std::string Physics3DInputScript();
 

@@ -16,4 +16,6 @@ bool AddSphereRenderer(SampleFileBuilder& scene, GameObject& gameObject, int64_t
 
 // The paddle and the ball it pushes, the three balls of the explosion, the fast balls and their posts, the walker.
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts);
+// The hanging ball, the swing and its hammer, and the tapped sphere's mouse-message logger.
+bool AddPhysics3DJoints(SampleFileBuilder& scene, LevelScripts& scripts);
 }

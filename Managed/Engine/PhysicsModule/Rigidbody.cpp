@@ -68,6 +68,7 @@ ZORBEL_CLASS_END()
 
 void RegisterPhysicsCollisionClasses(zorbel::ImageBuilder& b);
 void RegisterPhysicsQueryClasses(zorbel::ImageBuilder& b);
+void RegisterPhysicsJointClasses(zorbel::ImageBuilder& b);
 
 void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) {
     RegisterPhysicsCollisionClasses(b);
@@ -75,6 +76,7 @@ void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Rigidbody>();
     b.Add<Collider>();
     b.Add<SphereCollider>();
+    RegisterPhysicsJointClasses(b);
 }
 
 }  // namespace Managed::OrvanEngine

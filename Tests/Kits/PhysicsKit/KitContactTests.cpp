@@ -196,3 +196,56 @@ TEST(KitMassProperties, TwoSpheresApartShareTheMassAboutTheirMiddle)
     EXPECT_EQ(allocator.live, 0);
 }
 }
+
+namespace physkit::test
+{
+namespace
+{
+// A ball that cannot turn on the side of a very large sphere, 15 degrees from its top (a slope of about 0.27 that stays
+// so over the ball's way): a sticking
+// contact holds by the static coefficient, a sliding one brakes by the dynamic one.
+TEST_F(KitContactTest, FrictionHoldsByTheStaticCoefficientAndBrakesBySlidingWithTheDynamicOne)
+{
+    struct Case
+    {
+        const char* name;
+        float staticFriction, dynamicFriction;
+        float pushDownSlope;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"static holds", 0.5f, 0.2f, 0.0f, true},
+        {"no static hold", 0.0f, 0.2f, 0.0f, false},
+        {"sliding brakes by the dynamic one, too weak here", 0.5f, 0.2f, 2.0f, false},
+        {"sliding brakes by the dynamic one, enough here", 0.5f, 0.5f, 2.0f, true},
+    };
+    const float angle = 15.0f * 3.14159265f / 180.0f;
+    const Vec3 downSlope(std::cos(angle), -std::sin(angle), 0.0f);
+    for (const Case& c : cases)
+    {
+        Material* surface = physics->createMaterial(c.staticFriction, c.dynamicFriction, 0.0f);
+        ASSERT_NE(surface, nullptr);
+        RigidStatic* ground = physics->createRigidStatic(Transform(Vec3(0.0f, -100.0f, 0.0f), Quat()));
+        ground->createShape(SphereGeometry(100.0f), *surface);
+        scene->addActor(*ground);
+        const Vec3 start(100.5f * std::sin(angle), -100.0f + 100.5f * std::cos(angle), 0.0f);
+        RigidDynamic* ball = physics->createRigidDynamic(Transform(start, Quat()));
+        ball->createShape(SphereGeometry(0.5f), *surface);
+        RigidBodyExt::setMassAndUpdateInertia(*ball, 1.0f);
+        ball->setMassSpaceInertiaTensor(Vec3(0.0f, 0.0f, 0.0f));
+        scene->addActor(*ball);
+        ball->setLinearVelocity(Vec3(downSlope.x * c.pushDownSlope, downSlope.y * c.pushDownSlope, 0.0f));
+        Step(100);
+        const Vec3 at = ball->getGlobalPose().p;
+        const float moved = std::sqrt((at.x - start.x) * (at.x - start.x) + (at.y - start.y) * (at.y - start.y));
+        if (c.holds)
+            EXPECT_LT(moved, c.pushDownSlope * 0.5f + 0.05f) << c.name << " moved " << moved;
+        else
+            EXPECT_GT(moved, 1.0f) << c.name;
+        ball->release();
+        ground->release();
+        surface->release();
+    }
+}
+}
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitJoints.h"
 #include "Tests/Kits/PhysicsKit/KitTestHosts.h"
 
 namespace
@@ -48,6 +49,42 @@ TEST_F(KitThreadStepTest, FetchResultsWaitsForAStepOnAnotherThread)
     }
     // 20 steps of gravity, semi-implicit: v after n steps is n g dt, y the sum of those times dt.
     EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * 20 * 0.02f, 1e-3f);
+    ball->release();
+    scene->release();
+}
+
+// A joint's step runs on the worker; its break reaches the callback on the fetching thread.
+class BreakCounter final : public physkit::SimulationEventCallback
+{
+public:
+    void onConstraintBreak(physkit::ConstraintInfo*, uint32_t count) override { breaks += static_cast<int>(count); }
+    int breaks = 0;
+};
+
+TEST_F(KitThreadStepTest, AJointStepsOnAnotherThreadAndItsBreakIsReportedAtTheFetch)
+{
+    ThreadDispatcher threads;
+    BreakCounter counter;
+    physkit::SceneDesc desc(physics->getTolerancesScale());
+    desc.gravity = physkit::Vec3(0.0f, -9.81f, 0.0f);
+    desc.cpuDispatcher = &threads;
+    desc.simulationEventCallback = &counter;
+    physkit::Scene* scene = physics->createScene(desc);
+    physkit::RigidDynamic* ball = physics->createRigidDynamic(physkit::Transform(physkit::Identity));
+    scene->addActor(*ball);
+    physkit::DistanceJoint* joint =
+        physkit::DistanceJointCreate(*physics, ball, physkit::Transform(physkit::Identity), nullptr, physkit::Transform(physkit::Identity));
+    joint->setStiffness(10.0f);
+    joint->setDistanceJointFlags(0xE);
+    joint->setBreakForce(5.0f, 1.0f);
+    joint->setConstraintFlag(physkit::ConstraintFlag::eREPORTING, true);
+    for (int step = 0; step < 60; ++step)
+    {
+        ASSERT_TRUE(scene->simulate(0.02f));
+        ASSERT_TRUE(scene->fetchResults(true));
+    }
+    EXPECT_EQ(counter.breaks, 1);
+    joint->release();
     ball->release();
     scene->release();
 }

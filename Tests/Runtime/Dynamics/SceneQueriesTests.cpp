@@ -10,6 +10,8 @@
 
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/IRaycast.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SceneQueries.h"
@@ -239,5 +241,38 @@ TEST_F(SceneQueriesTest, TheBoxCollectorIsHandedEveryColliderItMeetsWhateverTheM
     KeepingCollector none;
     EXPECT_FALSE(OverlapBoxWithCollector(Scene() + 1000, Vector3f(0, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity(), -1, 0, none));
     EXPECT_TRUE(none.colliders.empty());
+}
+}
+
+namespace
+{
+TEST_F(SceneQueriesTest, ThePublishedRaycastInterfaceAnswersTheSceneRays)
+{
+    Transform& holder = MakeObject("Holder", nullptr, Vector3f(0.0f, 0.0f, 5.0f));
+    Add<Rigidbody>(holder).SetUseGravity(false);
+    Transform& child = MakeObject("Child", &holder, Vector3f(0.0f, 0.0f, 0.0f));
+    AddSphere(child);
+    holder.GetGameObject().Activate();
+    SphereCollider& back = Sphere("Back", Vector3f(0.0f, 0.0f, 9.0f));
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    const Ray ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1));
+
+    RaycastHit hit{};
+    hit.distance = -7.0f;
+    EXPECT_FALSE(raycast->Raycast(Scene(), Ray(Vector3f(3, 0, -10), Vector3f(0, 0, 1)), -1, kQueryTriggerUseGlobal, hit, 100.0f));
+    EXPECT_EQ(hit.distance, -7.0f) << "untouched on a miss";
+    ASSERT_TRUE(raycast->Raycast(Scene(), ray, -1, kQueryTriggerUseGlobal, hit, std::numeric_limits<float>::infinity()));
+    EXPECT_FLOAT_EQ(hit.distance, 14.5f);
+    EXPECT_EQ(hit.faceID, kNoHitFace);
+    // The child's collider is carried by the holder's body: the hit names the holder.
+    EXPECT_EQ(raycast->GetHitGameObject(hit), &holder.GetGameObject());
+
+    dynamic_array<RaycastHit> all(kMemTempAlloc);
+    raycast->RaycastAll(Scene(), ray, -1, kQueryTriggerUseGlobal, all, 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(raycast->GetHitGameObject(all[1]), &back.GetGameObject());
+    raycast->RaycastAll(Scene(), ray, -1, kQueryTriggerUseGlobal, all, 5.0f);
+    EXPECT_EQ(all.size(), 2u) << "appends, and nothing lies within 5";
 }
 }

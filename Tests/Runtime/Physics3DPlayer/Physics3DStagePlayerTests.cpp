@@ -4,6 +4,7 @@
 // sleeps, each of its messages logged once, and the bodies' experiments end where their rules put them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -125,9 +126,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
     // Made again before the second scene's spheres woke, which then put their actors into it.
     // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker,
-    // the particles' ground, light ball and trigger gate, and the spinner.
+    // the particles' ground, light ball and trigger gate, the spinner, and the joints' hanging ball, swing and hammer.
     constexpr size_t kExperimentActors =
-        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 3 + 1;
+        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 3 + 1 + 3;
     EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
@@ -140,16 +141,30 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
         "FrameScaler: frame 120 scales Ground to 1.50", "PhysicsContactLogger: Gate OnTriggerEnter Ball",
         "PhysicsContactLogger: Ball OnTriggerEnter Gate", "PhysicsContactLogger: Gate OnTriggerExit Ball",
         "PhysicsContactLogger: Ball OnTriggerExit Gate"};
+    // The joints' balls: the swing asleep at its stretch until the hammer strikes it and breaks its spring, once; the
+    // hanging ball asleep at its stretch below where it started.
+    const std::vector<std::string> expectedJoints = {"PhysicsContactLogger: Swing sleeps at (-1.10, 1.30, 90.00)",
+        "PhysicsContactLogger: Swing OnCollisionEnter", "PhysicsContactLogger: Hammer OnCollisionEnter", "PhysicsContactLogger: Swing OnJointBreak",
+        "PhysicsContactLogger: Hanging sleeps at (-1.70, 1.40, 90.00)"};
     std::vector<std::string> logged;
+    std::vector<std::string> jointLines;
     size_t landings = 0;
     for (const std::string& message : log.Messages())
     {
         if (message.rfind("PhysicsContactLogger: Ball OnCollisionEnter contacts 1 speed ", 0) == 0)
             ++landings;
+        else if (message.rfind("PhysicsContactLogger: Swing ", 0) == 0 || message.rfind("PhysicsContactLogger: Hammer ", 0) == 0 ||
+                 message.rfind("PhysicsContactLogger: Hanging ", 0) == 0)
+        {
+            // Sleep lines whole; the others up to their message, without the measured values after it.
+            const size_t afterName = message.find(' ', std::strlen("PhysicsContactLogger: "));
+            jointLines.push_back(message.find(" sleeps ") != std::string::npos ? message : message.substr(0, message.find(' ', afterName + 1)));
+        }
         else if (message.rfind("PhysicsContactLogger: ", 0) == 0 || message.rfind("FrameScaler: ", 0) == 0)
             logged.push_back(message);
     }
     EXPECT_EQ(logged, expected);
+    EXPECT_EQ(jointLines, expectedJoints);
     EXPECT_EQ(landings, 1u);
     dynamic_array<Object*> bodies(kMemTempAlloc);
     CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);

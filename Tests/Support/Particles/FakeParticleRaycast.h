@@ -58,6 +58,10 @@ public:
     }
 
     void ApplyParticleForces(const dynamic_array<ParticleForce3D>& forces) override { appliedForces += forces.size(); }
+    // No scene to cast rays into.
+    bool Raycast(int32_t, const Ray&, int32_t, int32_t, RaycastHit&, float) override { return false; }
+    void RaycastAll(int32_t, const Ray&, int32_t, int32_t, dynamic_array<RaycastHit>&, float) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
 
     bool IsCollider(const Orvan::Component& component) const override
     {
