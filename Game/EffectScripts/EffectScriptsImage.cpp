@@ -1,6 +1,7 @@
 #include "Game/EffectScripts/EffectScriptsImage.h"
 
 #include "Game/EffectScripts/AudioScripts.h"
+#include "Game/EffectScripts/CameraAndMotionScripts.h"
 #include "Game/EffectScripts/BlitImageEffects.h"
 #include "Game/EffectScripts/CameraShaker.h"
 #include "Game/EffectScripts/DelayedFollower.h"
@@ -50,6 +51,7 @@ void RegisterEffectScripts(zorbel::ImageBuilder& b) {
     RegisterUtilityScripts(b);
     RegisterExplosionScripts(b);
     RegisterFireAndWaterScripts(b);
+    RegisterCameraAndMotionScripts(b);
 }
 
 }  // namespace Game
