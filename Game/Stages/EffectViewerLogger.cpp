@@ -22,6 +22,10 @@ void EffectViewerLogger::Update() {
         shownName = name;
         LogViewerLine("shows " + (name ? name->ToUtf8() : std::string()));
     }
+    if (!panelLogged && fpsLabel && Managed::System::String::IsNullOrEmpty(fpsLabel->get_text()) == false) {
+        panelLogged = true;
+        LogViewerLine("panel shows " + fpsLabel->get_text()->ToUtf8() + " and " + maxParticlesLabel->get_text()->ToUtf8());
+    }
     const int32_t spawned = spawner->spawned ? spawner->spawned->get_Count() : 0;
     if (spawned > spawnedSeen) countDue = frames + countDelay;
     spawnedSeen = spawned;
@@ -48,6 +52,8 @@ ZORBEL_CLASS_BEGIN(EffectViewerLogger, "", "EffectViewerLogger", GameImage)
     ZORBEL_FIELD(spawner, zorbel::kPublic)
     ZORBEL_FIELD(crates, zorbel::kPublic)
     ZORBEL_FIELD(countDelay, zorbel::kPublic)
+    ZORBEL_FIELD(fpsLabel, zorbel::kPublic)
+    ZORBEL_FIELD(maxParticlesLabel, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

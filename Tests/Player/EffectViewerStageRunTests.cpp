@@ -1,5 +1,5 @@
-// Stage effect-viewer in the real player: the viewer shows the holder set's first effect, O switches to the spawner
-// set, the tap on the floor spawns a copy that the logger counts and that is drawn at the tap, the timed blast moves
+// Stage effect-viewer in the real player: the viewer shows the holder set's first effect, the settings panel shows its
+// statistics and the spawner effect's maximum, O switches to the spawner set, the tap on the floor spawns a copy that the logger counts and that is drawn at the tap, the timed blast moves
 // every crate, the tracked mover goes round its route; nothing logs an error, and two runs log the same and capture
 // the same frames.
 #include <gtest/gtest.h>
@@ -95,13 +95,20 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
             if (at != std::string::npos)
                 viewer.push_back(line.substr(at + 14));
         }
-        // The first holder effect at start, the spawner set after O, the blast's crates, then the copy's count.
+        // The first holder effect at start, the settings panel's first statistics and the spawner effect's maximum,
+        // the spawner set after O, the blast's crates, then the copy's count.
         const std::vector<std::string> expected = {
-            "shows Effect 1 / 3: Embers", "shows Effect 1 / 1: Burst", "blast struck CrateLeft", "blast struck CrateRight",
+            "shows Effect 1 / 3: Embers", "", "shows Effect 1 / 1: Burst", "blast struck CrateLeft", "blast struck CrateRight",
             "blast struck CrateTop"};
         ASSERT_EQ(viewer.size(), expected.size() + 1) << logs[run];
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(viewer[i], expected[i]);
+        {
+            if (!expected[i].empty())
+            {
+                EXPECT_EQ(viewer[i], expected[i]);
+            }
+        }
+        EXPECT_TRUE(std::regex_match(viewer[1], std::regex(R"(panel shows FPS: \d+ and Max particles: 1000)"))) << viewer[1];
         std::smatch count;
         const std::regex counted(R"(spawned copy FX_Set_B_01_Burst\(Clone\) has (\d+) particles)");
         ASSERT_TRUE(std::regex_search(viewer.back(), count, counted)) << viewer.back();

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "Game/EffectScripts/EffectLists.h"
+#include "Game/EffectScripts/EffectSettingsPanel.h"
+#include "Game/EffectScripts/ParticleFields.h"
 #include "Game/EffectScripts/EffectViewer.h"
 #include "Game/EffectScripts/ExplosionScripts.h"
 #include "Game/EffectScripts/FireAndWaterScripts.h"
@@ -65,9 +67,9 @@ public:
     }
     GameObject* UiObject(const char* name, GameObject* parent) { return MakeUiObject(m_Scene, Next(), name, parent); }
     template<class T>
-    T* Script(GameObject* object)
+    T* Script(GameObject* object, bool enabled = true)
     {
-        return object != nullptr ? LevelScriptAs<T>(m_Scripts.Add(*object, m_LastID + 5, T::StaticClass())) : nullptr;
+        return object != nullptr ? LevelScriptAs<T>(m_Scripts.Add(*object, m_LastID + 5, T::StaticClass(), enabled)) : nullptr;
     }
     // A second script on the same object takes the next free slot of its block.
     template<class T>
@@ -76,11 +78,14 @@ public:
         return object != nullptr ? LevelScriptAs<T>(m_Scripts.Add(*object, m_LastID + 6, T::StaticClass())) : nullptr;
     }
     // A particle effect: a still world-space emitter with its controller.
-    Game::ParticleControllerBase* Effect(const char* name, GameObject* parent, float size)
+    Game::ParticleControllerBase* Effect(const char* name, GameObject* parent, float size, ParticleSystem** system = nullptr)
     {
         GameObject* object = Object(name, 0.0f, 0.0f, parent);
-        if (object == nullptr || AddStillWorldParticles(m_Scene, *object, m_LastID + 2, m_LastID + 3, kEffectSeed + int32_t(m_LastID), size, 30.0f) == nullptr)
+        ParticleSystem* made = object != nullptr ? AddStillWorldParticles(m_Scene, *object, m_LastID + 2, m_LastID + 3, kEffectSeed + int32_t(m_LastID), size, 30.0f) : nullptr;
+        if (made == nullptr)
             return nullptr;
+        if (system != nullptr)
+            *system = made;
         return Script<Game::ParticleControllerBase>(object);
     }
     GameObject* Sphere(const char* name, float x, float y, float radius, const uint8_t colour[4], bool collider, bool body)
@@ -155,7 +160,84 @@ Ref<Managed::System::Array<Ref<T>>> ArrayOf(std::initializer_list<Ref<T>> items)
     return array;
 }
 
-bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerUi::UiText*& nameOut)
+// The settings panel over the spawner's effect and two fields beside it, on an overlay canvas of its own: it fills
+// its hidden sliders and labels at start and refreshes its statistics every frame.
+bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*& fpsOut, ViewerUi::UiText*& maxOut)
+{
+    GameObject* canvas = b.UiObject("PanelCanvas", nullptr);
+    UI::Canvas::StoredSettings overlay;
+    overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
+    if (canvas == nullptr || AddSampleCanvas(b.Scene(), *canvas, b.LastID(), overlay) == nullptr)
+        return false;
+    // The panel's script goes in after everything it refers to.
+    GameObject* panelObject = b.UiObject("SettingsPanel", canvas);
+    // The fields are switched off: the panel edits them, but they pull no particle of the stage.
+    GameObject* fieldA = b.Object("AttractorField", 1.0f, 2.0f);
+    auto* attractor = b.Script<Game::AttractorField>(fieldA, false);
+    GameObject* fieldB = b.Object("VortexField", -1.0f, 2.0f);
+    auto* vortex = b.Script<Game::VortexField>(fieldB, false);
+    if (panelObject == nullptr || attractor == nullptr || vortex == nullptr)
+        return false;
+    // The panel's labels and sliders stay hidden: without a font their texts could not be laid out.
+    GameObject* controls = b.UiObject("PanelControls", panelObject);
+    if (controls == nullptr)
+        return false;
+    controls->SetActive(false);
+    auto text = [&](const char* name) { return Ref<ViewerUi::UiText>(b.Script<ViewerUi::UiText>(b.UiObject(name, controls))); };
+    auto slider = [&](const char* name) {
+        auto* made = b.Script<ViewerUi::UiSlider>(b.UiObject(name, controls));
+        if (made != nullptr)
+        {
+            made->lowValue = -1000.0f;
+            made->highValue = 1000.0f;
+        }
+        return Ref<ViewerUi::UiSlider>(made);
+    };
+    constexpr int kLabels = 19;
+    constexpr int kSliders = 17;
+    Ref<ViewerUi::UiText> labels[kLabels];
+    Ref<ViewerUi::UiSlider> sliders[kSliders];
+    for (Ref<ViewerUi::UiText>& label : labels)
+        label = text("PanelText");
+    for (Ref<ViewerUi::UiSlider>& control : sliders)
+        control = slider("PanelSlider");
+    Ref<ViewerUi::UiToggle> toggle(b.Script<ViewerUi::UiToggle>(b.UiObject("FieldToggle", controls)));
+    // Its component takes a free local ID of the last block.
+    auto* panel = b.SecondScript<Game::FieldSettingsPanel>(panelObject);
+    if (panel == nullptr || !toggle)
+        return false;
+    int l = 0;
+    int c = 0;
+    panel->fpsLabel = labels[l++];
+    panel->particleCountLabel = labels[l++];
+    panel->fieldToggle = toggle;
+    panel->fieldBehaviour = Ref<M::Behaviour>(attractor);
+    panel->system = StageBuilder::Wrapper<M::ParticleSystem>(&system);
+    panel->maxParticlesLabel = labels[l++];
+    panel->rateLabel = labels[l++];
+    panel->maxParticlesSlider = sliders[c++];
+    panel->rateSlider = sliders[c++];
+    panel->fieldA = Ref<Game::AttractorField>(attractor);
+    panel->fieldB = Ref<Game::ParticleFieldBase>(vortex);
+    for (Ref<ViewerUi::UiText>* label : {&panel->fieldARadiusLabel, &panel->fieldAStrengthLabel, &panel->fieldASetting1Label,
+             &panel->fieldASetting2Label, &panel->fieldAPositionXLabel, &panel->fieldAPositionYLabel, &panel->fieldAPositionZLabel,
+             &panel->fieldBRadiusLabel, &panel->fieldBStrengthLabel, &panel->fieldBRotationXLabel, &panel->fieldBRotationYLabel,
+             &panel->fieldBRotationZLabel, &panel->fieldBPositionXLabel, &panel->fieldBPositionYLabel, &panel->fieldBPositionZLabel})
+        *label = labels[l++];
+    for (Ref<ViewerUi::UiSlider>* control : {&panel->fieldARadiusSlider, &panel->fieldAStrengthSlider, &panel->fieldASetting1Slider,
+             &panel->fieldASetting2Slider, &panel->fieldAPositionXSlider, &panel->fieldAPositionYSlider, &panel->fieldAPositionZSlider,
+             &panel->fieldBRadiusSlider, &panel->fieldBStrengthSlider, &panel->fieldBRotationXSlider, &panel->fieldBRotationYSlider,
+             &panel->fieldBRotationZSlider, &panel->fieldBPositionXSlider, &panel->fieldBPositionYSlider, &panel->fieldBPositionZSlider})
+        *control = sliders[c++];
+    if (!panel->fpsLabel || !panel->maxParticlesLabel)
+        return false;
+    fpsOut = panel->fpsLabel.Get();
+    maxOut = panel->maxParticlesLabel.Get();
+    return true;
+}
+
+bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerUi::UiText*& nameOut, ViewerUi::UiText*& fpsOut,
+    ViewerUi::UiText*& maxOut)
 {
     GameObject* pivot = b.Object("ViewerPivot", 0.0f, 0.0f);
     GameObject* camera = b.Object("Main Camera", 0.0f, 0.0f, pivot, kMainCameraTag);
@@ -170,7 +252,8 @@ bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerU
             return false;
     auto* holder = b.SecondScript<Game::EffectListHolder>(holderRoot);
     GameObject* spawnerRoot = b.Object("SpawnerSet", 0.0f, 0.0f);
-    if (b.Effect(kEffectViewerSpawnerName, spawnerRoot, 0.4f) == nullptr)
+    ParticleSystem* spawnerSystem = nullptr;
+    if (b.Effect(kEffectViewerSpawnerName, spawnerRoot, 0.4f, &spawnerSystem) == nullptr)
         return false;
     auto* spawner = b.SecondScript<Game::EffectPreviewSpawner>(spawnerRoot);
     auto* follower = b.Script<Game::MouseFollower>(b.Object("Pointer", 0.0f, 0.0f));
@@ -227,7 +310,7 @@ bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerU
     viewer->qualityBehaviours = Managed::System::Array<Ref<M::Behaviour>>::New(0);
     spawnerOut = spawner;
     nameOut = nameLabel;
-    return true;
+    return AddSettingsPanel(b, *spawnerSystem, fpsOut, maxOut);
 }
 
 // A square route of four waypoints and a mover that its tracker leads round it: the mover stands on the target.
@@ -309,8 +392,10 @@ bool AddScene(SampleFileBuilder& scene)
     StageBuilder b(scene);
     Game::EffectPreviewSpawner* spawner = nullptr;
     ViewerUi::UiText* nameLabel = nullptr;
+    ViewerUi::UiText* fpsLabel = nullptr;
+    ViewerUi::UiText* maxLabel = nullptr;
     Ref<Managed::System::Array<Ref<M::Rigidbody>>> crates;
-    if (!AddViewer(b, spawner, nameLabel) || !AddRoute(b) || !AddHose(b) || !AddCrates(b, crates))
+    if (!AddViewer(b, spawner, nameLabel, fpsLabel, maxLabel) || !AddRoute(b) || !AddHose(b) || !AddCrates(b, crates))
         return false;
     if (b.Sphere("Floor", kEffectViewerFloorCentre[0], kEffectViewerFloorCentre[1], kEffectViewerFloorRadius, kEffectViewerFloorColour, true, false) == nullptr)
         return false;
@@ -321,6 +406,8 @@ bool AddScene(SampleFileBuilder& scene)
     logger->spawner = Ref<Game::EffectPreviewSpawner>(spawner);
     logger->crates = crates;
     logger->countDelay = kEffectViewerCountDelay;
+    logger->fpsLabel = Ref<ViewerUi::UiText>(fpsLabel);
+    logger->maxParticlesLabel = Ref<ViewerUi::UiText>(maxLabel);
     return !scene.Failed();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The effect-viewer stage: one scene with the effect viewer's camera under its orbit pivot (perspective, looking at
 // the origin from ten units back), a holder set of three plain particle effects (one shown at a time) and a spawner
-// set of one, the viewer's toggles, pages, labels and speed slider, a floor sphere that taps spawn copies on, a
+// set of one, the viewer's toggles, pages, labels and speed slider, the settings panel over the spawner's effect and
+// an attractor and a vortex field (its controls hidden: the stage has no font to lay them out), a floor sphere that taps spawn copies on, a
 // square route with a mover led round it by its progress tracker, a hose whose spray the digit-one key hides, and a
 // floating pile of crates that a blast, switched on by a timed action, pushes apart. A stage logger writes what the
-// viewer shows, the spawned copy's particle count and the crates the blast moved. Its input script presses R and O,
+// viewer shows, the panel's first statistics, the spawned copy's particle count and the crates the blast moved. Its input script presses R and O,
 // taps the floor, then presses the digit-one key.
 #include <cstdint>
 #include <string>
