@@ -62,6 +62,7 @@
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/CullingGroupWatcher.h"
+#include "Game/Stages/EffectViewerLogger.h"
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
@@ -292,6 +293,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameQualitySwitch(b);
     RegisterLightmapIndexLogger(b);
     RegisterFrameScaler(b);
+    RegisterEffectViewerLogger(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);
     RegisterPhysicsBodyProbe(b);

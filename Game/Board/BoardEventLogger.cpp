@@ -84,7 +84,7 @@ int32_t BoardEventLogger::CountLitCells() {
     for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
         Ref<GameObject> cell = board->cells[i];
         if (!cell) continue;
-        Ref<EffectList> effects = cell->GetComponent<GridCell>()->allEffects;
+        Ref<CellEffectList> effects = cell->GetComponent<GridCell>()->allEffects;
         for (int32_t e = 0; e < effects->get_Count(); ++e) {
             if (IsLit(effects->get_Item(e))) {
                 ++lit;
@@ -101,7 +101,7 @@ float BoardEventLogger::BrightestEffect() {
     for (int32_t i = 0; board && i < GridBoard::CellCount; ++i) {
         Ref<GameObject> cell = board->cells[i];
         if (!cell) continue;
-        Ref<EffectList> effects = cell->GetComponent<GridCell>()->allEffects;
+        Ref<CellEffectList> effects = cell->GetComponent<GridCell>()->allEffects;
         for (int32_t e = 0; e < effects->get_Count(); ++e) {
             Ref<GameObject> effect = effects->get_Item(e);
             Ref<Managed::OrvanEngine::SpriteRenderer> renderer =

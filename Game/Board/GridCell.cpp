@@ -31,7 +31,7 @@ void GridCell::ctor() {
     pulseTimer = PulsePeriod;
     emptyEffectByMode = zorbel::New<EffectMap>();
     disabledEffectByMode = zorbel::New<EffectMap>();
-    allEffects = zorbel::New<EffectList>();
+    allEffects = zorbel::New<CellEffectList>();
     TapDetector::ctor();
 }
 

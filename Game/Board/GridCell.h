@@ -16,7 +16,7 @@
 namespace Game {
 
 using EffectMap = Managed::System::Collections::Generic::Dictionary<int32_t, Ref<GameObject>>;
-using EffectList = Managed::System::Collections::Generic::List<Ref<GameObject>>;
+using CellEffectList = Managed::System::Collections::Generic::List<Ref<GameObject>>;
 class GridBoard;
 
 class GridCell final : public TapDetector {
@@ -51,7 +51,7 @@ class GridCell final : public TapDetector {
 
     Ref<EffectMap> emptyEffectByMode;
     Ref<EffectMap> disabledEffectByMode;
-    Ref<EffectList> allEffects;
+    Ref<CellEffectList> allEffects;
     // Set while this cell's idle counter runs: one chain per cell.
     bool idleCounterRunning;
 

@@ -11,6 +11,8 @@ inline constexpr const char* ProximityTagB = GameText::ContactTag;
 // The two input axes that steer the axis rotators (the effect viewer reads the same two).
 inline constexpr const char* AxisA = "Horizontal";
 inline constexpr const char* AxisB = "Vertical";
+// The axis that steps the effect viewer's lists.
+inline constexpr const char* AxisC = "Mouse ScrollWheel";
 inline constexpr const char* UnknownShakePresetMessage = "Unknown shake envelope preset: ";
 
 }  // namespace Game::EffectScriptText

@@ -4,7 +4,7 @@
 
 namespace Game {
 
-class SendMessageRelay final : public Managed::OrvanEngine::MonoBehaviour {
+class SendMessageRelay : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(SendMessageRelay, Managed::OrvanEngine::MonoBehaviour)
     zorbel::Ref<Managed::System::Object> payload;
     zorbel::Ref<Managed::System::String> matchName;

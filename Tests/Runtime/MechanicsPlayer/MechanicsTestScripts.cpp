@@ -44,6 +44,10 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnFramesFinished, zorbel::kPublic)
     ZORBEL_METHOD(OnReplaced, zorbel::kPublic)
     ZORBEL_METHOD(OnArrived, zorbel::kPublic)
+    ZORBEL_FIELD(putOuts, zorbel::kPublic)
+    ZORBEL_FIELD(explosions, zorbel::kPublic)
+    ZORBEL_METHOD(Extinguish, zorbel::kPublic)
+    ZORBEL_METHOD(OnExploded, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LimitCounter, "MechanicsTests", "LimitCounter", MechanicsTestImage)

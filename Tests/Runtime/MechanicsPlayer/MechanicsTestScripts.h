@@ -31,6 +31,8 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t flipbookEnds;
     int32_t replacements;
     int32_t arrivals;
+    int32_t putOuts;
+    int32_t explosions;
     void OnTestHold() { ++holds; }
     void OnPlayerStart() { ++playerStarts; }
     void OnIntroOpened() { ++introOpens; }
@@ -42,6 +44,9 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     void OnFramesFinished() { ++flipbookEnds; }
     void OnReplaced() { ++replacements; }
     void OnArrived() { ++arrivals; }
+    // The effect scripts' put-out and exploded messages.
+    void Extinguish() { ++putOuts; }
+    void OnExploded() { ++explosions; }
 };
 
 // Counts the camera limits the game asks for, with the last size.

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Objects/GameObject.h"
@@ -107,6 +108,9 @@ void OfferUiEventCalls()
     // The text fields' key events.
     if (!HeadlessCallRegistered("OrvanEngine.Event::PopEvent"))
         RegisterIMGUIBindings();
+    // The effect viewer's quality switch and frame-rate key change the quality level and its vSync count.
+    if (!HeadlessCallRegistered("OrvanEngine.QualitySettings::set_vSyncCount"))
+        RegisterQualityLevelBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
