@@ -49,8 +49,10 @@ protected:
         EXPECT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, data, m_Folder.Path() / (name + "-data.log")), 0)
             << ReadWholeFile(m_Folder.Path() / (name + "-data.log"));
         const std::filesystem::path log = m_Folder.Path() / (name + ".log");
+        // A home of its own: a quality level another run stored in the shared preferences would replace the stage's.
         EXPECT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-seed", "1", "--host-frames", "3",
-                      "--host-capture", Frames(name).string(), "--host-capture-frames", "all"}, log), 0)
+                      "--host-capture", Frames(name).string(), "--host-capture-frames", "all", "--host-home", (m_Folder.Path() / (name + "-home")).string()},
+                      log), 0)
             << ReadWholeFile(log);
         return ReadWholeFile(log);
     }

@@ -435,7 +435,8 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
 // vignette, grain, grading by one more stop and bloom; the hazard manager on the camera blends the profile to its
 // preset. The lookup is baked once in a hundred frames, two runs write the same frames (grain included), against
 // the same stage with every effect off (--plain) the vignette's corners are the black tint, and the white square
-// the director adds in the middle stays white and glows evenly over its black backing.
+// the director adds in the middle stays white and glows evenly over its black backing. With every effect off the
+// frames are the level's own.
 TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
     const auto play = [this](const char* stage, const char* frames) {
@@ -466,6 +467,19 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
     }
     const ProgramRun plainRun = play("level-plain", "plain-frames");
     ASSERT_EQ(plainRun.status, 0) << plainRun.output;
+    // With every effect off the stack changes nothing: the same frames as the level without it, byte for byte.
+    // (Its overlapping sprites tie on every sorting key but their sheets' hashes, which the stack's data must
+    // leave alone.)
+    const ProgramRun madeLevel = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (folder / "level").string()}, folder / "level-data.log");
+    ASSERT_EQ(madeLevel.status, 0) << madeLevel.output;
+    const ProgramRun levelRun = play("level", "level-frames");
+    ASSERT_EQ(levelRun.status, 0) << levelRun.output;
+    for (const char* name : {"frame-000002.png", "frame-000030.png", "frame-000060.png", "frame-000100.png"})
+    {
+        const RgbaImage withStack = ReadPng(folder / "plain-frames" / name);
+        ASSERT_FALSE(withStack.pixels.empty()) << name;
+        EXPECT_TRUE(ReadPng(folder / "level-frames" / name).pixels == withStack.pixels) << name;
+    }
     const RgbaImage plain = ReadPng(folder / "plain-frames" / "frame-000060.png"), effects = ReadPng(folder / "stack-frames" / "frame-000060.png");
     ASSERT_TRUE(plain.width == effects.width && plain.height == effects.height && !plain.pixels.empty());
     // Mean brightness of a box of 21 x 21 pixels around (x, y).

@@ -125,14 +125,14 @@ bool AddImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
     return !assets.Failed();
 }
 
-void MapImageEffectShaders(SampleFileBuilder& managers)
+void MapImageEffectShaders(SampleFileBuilder& managers, const char* assetsFile)
 {
     auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
     if (graphics != nullptr)
     {
         BuiltinShaderSettings& motion = graphics->GetBuiltinShaderSettings(GraphicsSettings::kMotionVectors);
         motion.m_Mode = 1;
-        motion.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, kMotionVectorShaderLocalID);
+        motion.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(assetsFile, kMotionVectorShaderLocalID);
     }
     auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1)));
     if (mapper == nullptr)
@@ -141,7 +141,7 @@ void MapImageEffectShaders(SampleFileBuilder& managers)
         return;
     }
     for (const ImageEffectShaderRow& row : kImageEffectShaderRows)
-        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, row.localID), row.name);
+        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(assetsFile, row.localID), row.name);
 }
 
 bool AddMotionCamera(SampleFileBuilder& scene, LevelScripts& scripts)
@@ -194,7 +194,7 @@ bool AddStageImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
 
 void MapStageImageEffectShaders(SampleFileBuilder& managers)
 {
-    MapImageEffectShaders(managers);
+    MapImageEffectShaders(managers, kImageEffectAssetsFileName);
     if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
         mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, kShaderImageEffectShaderLocalID),
             Game::BlitEffectText::ShaderName);
@@ -206,9 +206,9 @@ bool AddSampleImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload
     return AddImageEffectShaders(assets, preload);
 }
 
-void MapSampleImageEffectShaders(SampleFileBuilder& managers)
+void MapSampleImageEffectShaders(SampleFileBuilder& managers, const char* assetsFile)
 {
-    MapImageEffectShaders(managers);
+    MapImageEffectShaders(managers, assetsFile);
 }
 
 std::string ImageEffectShaderText(const char* step, const char* source, const char* uniforms)

@@ -35,10 +35,10 @@ inline constexpr int64_t kMotionVectorProbeLocalID = 75;
 inline constexpr int64_t kShaderImageEffectLocalID = 76;
 
 DataFiles MakeImageEffectsData(SampleDataSession& session);
-// The stage's sample shaders as assets of the global managers' file, and their names in its ScriptMapper; for
-// the other stages that draw through them.
+// The stage's sample shaders as assets of a file (the global managers' unless said), and their names in the
+// ScriptMapper; for the other stages that draw through them.
 bool AddSampleImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload);
-void MapSampleImageEffectShaders(SampleFileBuilder& managers);
+void MapSampleImageEffectShaders(SampleFileBuilder& managers, const char* assetsFile = "globalgamemanagers.assets");
 // The GLSL ES 3.00 text of a full-screen pass whose fragment runs `step` on `vec4 c`, the texel of `source` (the
 // texture property it declares) at `v_uv`; `uniforms` are declared before it.
 std::string ImageEffectShaderText(const char* step, const char* source = "_MainTex", const char* uniforms = "");

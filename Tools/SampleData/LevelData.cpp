@@ -355,7 +355,7 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
             MapPostProcessingStageShaders(managers);
     };
     variation.addAssets = [postProcessing](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLevelEffectShaders(assets, preload) && (!postProcessing || AddPostProcessingStageShaders(assets, preload));
+        return AddLevelEffectShaders(assets, preload);
     };
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
@@ -366,6 +366,8 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     }
     if (!files.empty() && !prefabs.Failed())
         files[kLevelPrefabFileName] = prefabs.Write();
+    if (!files.empty() && postProcessing && !AddPostProcessingResourcesFile(session, files))
+        return {};
     return files;
 }
 }

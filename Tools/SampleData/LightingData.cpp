@@ -506,9 +506,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         if (depthView)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [deferred, depthView](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload)) &&
-               (!depthView || AddPostProcessingStageShaders(assets, preload));
+    variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
     };
     if (deferred)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -539,6 +538,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
+    if (depthView && !AddPostProcessingResourcesFile(session, files))
+        return {};
     return files;
 }
 }

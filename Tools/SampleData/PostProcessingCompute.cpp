@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Tests/Support/Shaders/PropertySheetTesting.h"
 #include "Tools/SampleData/EffectTextures.h"
+#include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -93,6 +94,6 @@ void MapPostProcessingCompute(SampleFileBuilder& managers)
         return;
     }
     resources->AddResource(core::string(EffectResourceKey(Game::PostNames::HistogramComputePath).c_str()),
-        managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kPostHistogramComputeLocalID));
+        managers.Session().Manager().GetInstanceIDFromPathAndFileID(kPostProcessingResourcesFileName, kPostHistogramComputeLocalID));
 }
 }

@@ -14,6 +14,7 @@
 #include "Tools/SampleData/PostProcessingCompute.h"
 #include "Tools/SampleData/PostProcessingNoise.h"
 #include "Tools/SampleData/PostProcessingShaders.h"
+#include "Runtime/PlayerLoop/PreloadData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -33,15 +34,25 @@ bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int
     return true;
 }
 
-bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload)
+bool AddPostProcessingResourcesFile(SampleDataSession& session, DataFiles& files)
 {
-    return AddSampleImageEffectShaders(assets, preload) && AddPostProcessingShaders(assets, preload) && AddPostProcessingNoise(assets, preload)
-        && AddPostProcessingCompute(assets, preload);
+    SampleFileBuilder assets(session, kPostProcessingResourcesFileName);
+    // The adders list what they add for loading at start-up; only the global managers' assets are preloaded, so
+    // this list stays unread.
+    PreloadData* listed = assets.Create<PreloadData>(1);
+    if (listed == nullptr || !AddSampleImageEffectShaders(assets, *listed) || !AddPostProcessingShaders(assets, *listed) ||
+        !AddPostProcessingNoise(assets, *listed) || !AddPostProcessingCompute(assets, *listed) || assets.Failed())
+    {
+        ErrorString("The post-processing stack's resources file could not be made.");
+        return false;
+    }
+    files[kPostProcessingResourcesFileName] = assets.Write();
+    return true;
 }
 
 void MapPostProcessingStageShaders(SampleFileBuilder& managers)
 {
-    MapSampleImageEffectShaders(managers);
+    MapSampleImageEffectShaders(managers, kPostProcessingResourcesFileName);
     MapPostProcessingShaders(managers);
     MapPostProcessingNoise(managers);
     MapPostProcessingCompute(managers);
@@ -62,7 +73,7 @@ bool AddCameraStack(SampleFileBuilder& scene, bool plain)
 DataFiles MakePostProcessingData(SampleDataSession& session, bool plain)
 {
     std::optional<LevelScripting> scripting;
-    return MakeCameraSpriteData(
+    DataFiles files = MakeCameraSpriteData(
         session,
         [&scripting, plain](SampleFileBuilder& scene) {
             scripting.emplace();
@@ -76,7 +87,9 @@ DataFiles MakePostProcessingData(SampleDataSession& session, bool plain)
         false,
         [](BootDataVariation& variation) {
             variation.fillManagers = &MapPostProcessingStageShaders;
-            variation.addAssets = &AddPostProcessingStageShaders;
         });
+    if (files.empty() || !AddPostProcessingResourcesFile(session, files))
+        return {};
+    return files;
 }
 }

@@ -7,7 +7,6 @@
 #include "Tools/SampleData/BootData.h"
 
 class GameObject;
-class PreloadData;
 
 namespace orvan::sample
 {
@@ -24,9 +23,9 @@ class LevelScripts;
 // profile shows from the start (0: none).
 bool AddPostProcessingCameraStack(LevelScripts& scripts, GameObject& camera, int64_t localID, bool plain, bool levelEffects = false,
     int32_t startView = 0);
-// The stack's shaders and the image-effect shaders (whose motion-vector shader the camera's motion vectors
-// need), and their names.
-bool AddPostProcessingStageShaders(SampleFileBuilder& assets, PreloadData& preload);
+// The stack's resources file (its shaders, noise and compute program, and the image-effect shaders, whose
+// motion-vector shader the camera's motion vectors need) into the data files; and their names in the managers.
+bool AddPostProcessingResourcesFile(SampleDataSession& session, DataFiles& files);
 void MapPostProcessingStageShaders(SampleFileBuilder& managers);
 // plain: the director keeps every effect off and the sprite upright.
 DataFiles MakePostProcessingData(SampleDataSession& session, bool plain = false);

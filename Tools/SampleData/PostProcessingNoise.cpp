@@ -14,14 +14,13 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/PlayerLoop/ResourceManager.h"
 #include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kNoiseAssetsFileName = "globalgamemanagers.assets";
-
 // A fixed hash of the texel and the texture: the same noise in every run.
 uint8_t NoiseValue(uint32_t texture, uint32_t x, uint32_t y)
 {
@@ -88,6 +87,6 @@ void MapPostProcessingNoise(SampleFileBuilder& managers)
     }
     for (int i = 0; i < kPostNoiseTextureCount; ++i)
         resources->AddResource(core::string(NoisePath(i).c_str()),
-            managers.Session().Manager().GetInstanceIDFromPathAndFileID(kNoiseAssetsFileName, kFirstPostNoiseTextureLocalID + i));
+            managers.Session().Manager().GetInstanceIDFromPathAndFileID(kPostProcessingResourcesFileName, kFirstPostNoiseTextureLocalID + i));
 }
 }

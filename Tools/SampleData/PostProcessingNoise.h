@@ -1,4 +1,4 @@
-// The dithering noise of the post-processing stack: 64 small noise textures in the global managers' assets, each
+// The dithering noise of the post-processing stack: 64 small noise textures in the stack's resources file, each
 // a resource under the path the dithering effect loads it by.
 #pragma once
 #include <cstdint>

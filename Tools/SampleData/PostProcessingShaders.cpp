@@ -20,7 +20,6 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kAssetsFileName = "globalgamemanagers.assets";
 
 constexpr const char* kQuadVertex =
     "#version 300 es\n"
@@ -466,7 +465,7 @@ void MapPostProcessingShaders(SampleFileBuilder& managers)
         ErrorString("The post-processing shaders need the ScriptMapper of the global managers.");
         return;
     }
-    const auto idOf = [&managers](int64_t localID) { return managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, localID); };
+    const auto idOf = [&managers](int64_t localID) { return managers.Session().Manager().GetInstanceIDFromPathAndFileID(kPostProcessingResourcesFileName, localID); };
     mapper->AddShader(idOf(kPostCombinedShaderLocalID), Game::PostNames::UberShader);
     mapper->AddShader(idOf(kPostEdgeSmoothingShaderLocalID), Game::PostNames::FxaaShader);
     mapper->AddShader(idOf(kPostGradingShaderLocalID), Game::PostNames::GradingGeneratorShader);

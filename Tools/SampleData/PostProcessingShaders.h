@@ -1,5 +1,5 @@
 #pragma once
-// The post-processing stack's own shaders, GLSL ES 3.00, as assets of the global managers' file: the combined
+// The post-processing stack's own shaders, GLSL ES 3.00, as assets of the stack's resources file: the combined
 // pass, edge smoothing, temporal smoothing (two resolve passes into two targets and a history seed) and the
 // debug views (depth, normals, motion background, motion image, motion arrows), the grain tile, the grading
 // cube's generator and bloom.
@@ -11,7 +11,13 @@ namespace orvan::sample
 {
 class SampleFileBuilder;
 
-// In globalgamemanagers.assets, after the image-effect shaders.
+// The file the stack's shaders, noise, compute program and the image-effect shaders it uses are stored in. It is
+// read object by object on first use; the global managers' assets are read whole at start-up, where the shaders
+// would register their property names ahead of the scene's. Those names' numbers feed the renderers' sheet
+// hashes, which order sprites that tie on every other sorting key: the stack must not move them.
+inline constexpr const char* kPostProcessingResourcesFileName = "resources.assets";
+
+// In the resources file, after the image-effect shaders.
 inline constexpr int64_t kPostCombinedShaderLocalID = 160;
 inline constexpr int64_t kPostEdgeSmoothingShaderLocalID = 161;
 inline constexpr int64_t kPostTemporalShaderLocalID = 162;

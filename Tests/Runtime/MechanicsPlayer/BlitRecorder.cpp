@@ -14,6 +14,11 @@ void RecordMaterialBlit(ScriptingObjectRef source, ScriptingObjectRef destinatio
 {
     RecordedBlits().push_back({source, destination, material, pass});
 }
+
+void RecordTargetsBound(ScriptingObjectRef, const void*, int32_t, int32_t, int32_t)
+{
+    RecordedBlits().push_back({nullptr, nullptr, nullptr, RecordedBlit::kTargetsBound});
+}
 }  // namespace
 
 std::vector<RecordedBlit>& RecordedBlits()
@@ -26,6 +31,7 @@ void RegisterBlitRecorder()
 {
     RegisterInternalCall("OrvanEngine.Graphics::Blit2", &RecordPlainBlit);
     RegisterInternalCall("OrvanEngine.Graphics::Internal_BlitMaterial", &RecordMaterialBlit);
+    RegisterInternalCall("OrvanEngine.Graphics::Internal_SetMRTSimple_Injected", &RecordTargetsBound);
 }
 
 }  // namespace MechanicsTests

@@ -12,6 +12,7 @@
 #include "Game/PostProcessing/StackProfileModels.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
@@ -418,14 +419,16 @@ TEST_F(PostProcessingStackTest, AFailedChainStillSendsTheImageAndDisablingDetach
 // the source directly through its material, pass 0, and an unknown level draws nothing; the combined pass (the
 // vignette on) draws the camera image through its material, pass 0, straight into the destination, or into a pooled
 // temporary that edge smoothing then reads; when edge smoothing fails after the combined pass drew, the camera image
-// goes out unchanged. (Temporal smoothing needs motion vectors, which this engine's null device has not: its row is a
-// plain copy.)
+// goes out unchanged. Temporal smoothing runs first: it seeds its history from the camera image (pass 2) when it
+// has none, resolves into two targets at once (a pooled temporary and the next history; a quad, not a blit), and
+// the rest of the chain reads that temporary. Without motion vectors it stays off and its row is a plain copy.
 TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
 {
     Ref<Game::PostProcessingBehaviour> stack = MakeStack(true, true, true);
-    Ref<Engine::Material> edges, combined;
+    Ref<Engine::Material> edges, combined, temporal;
     ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::FxaaShader), edges));
     ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::UberShader), combined));
+    ASSERT_TRUE(stack->materialFactory->materials->TryGetValue(String::FromUtf8(Game::PostNames::TemporalShader), temporal));
     // The null device samples and renders no format; while the table runs it does the 8-bit colour formats of the
     // white texture and the pooled temporaries.
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -437,6 +440,20 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         usages.push_back(caps.formatUsage[format]);
         caps.formatUsage[format] |= (1u << kUsageSample) | (1u << kUsageRender);
     }
+    // Motion vectors, for the rows with temporal smoothing: a motion-vector shader in the graphics settings, a
+    // renderable motion-vector format and two targets at once.
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    ASSERT_NE(settings, nullptr);
+    BuiltinShaderSettings& motion = settings->GetBuiltinShaderSettings(GraphicsSettings::kMotionVectors);
+    const BuiltinShaderSettings motionBefore = motion;
+    motion.m_Mode = 1;
+    motion.m_Shader = Engine::Shader::Find(String::FromUtf8(orvan::sample::kSpriteShaderName))->GetInstanceID();
+    const GraphicsFormat motionFormat = kFormatRG16_SFloat;
+    const uint32_t motionUsage = caps.formatUsage[motionFormat];
+    caps.formatUsage[motionFormat] |= 1u << kUsageRender;
+    const int32_t targetCount = caps.renderTargetCount;
+    caps.renderTargetCount = std::max(targetCount, 2);
+    ASSERT_TRUE(Engine::SystemInfo::get_supportsMotionVectors());
     Ref<Engine::RenderTexture> source = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
     Ref<Engine::RenderTexture> destination = Engine::RenderTexture::GetTemporary(32, 32, 0, Engine::RenderTextureFormat::ARGB32);
     // A blit in names: S the camera image, D the destination, T0, T1... the other textures in the order they first
@@ -453,8 +470,14 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         std::vector<std::string> names;
         for (const MechanicsTests::RecordedBlit& blit : blits)
         {
+            if (blit.pass == MechanicsTests::RecordedBlit::kTargetsBound)
+            {
+                names.push_back("targets");
+                continue;
+            }
             const std::string how = blit.material == nullptr ? (blit.pass == -1 ? "copy" : "copy?")
-                : (blit.material == edges.Get() ? "E" : blit.material == combined.Get() ? "C" : "?") + std::to_string(blit.pass);
+                : (blit.material == edges.Get() ? "E" : blit.material == combined.Get() ? "C" : blit.material == temporal.Get() ? "A" : "?") +
+                    std::to_string(blit.pass);
             names.push_back(texture(blit.source) + ">" + texture(blit.destination) + " " + how);
         }
         return names;
@@ -484,11 +507,14 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         {true, 0, 0, false, Blits{"S>D E0"}},
         // Nothing drawn by the failed chain but the camera image, sent unchanged.
         {true, 0, 5, false, Blits{"S>D copy"}},
-        {true, 1, 2, false, Blits{"S>D copy"}},
+        // T0 the seeded history, T1 the resolved image.
+        {true, 1, 2, false, Blits{"S>T0 A2", "targets", "T1>D copy"}},
         {false, 0, 2, true, Blits{"S>D C0"}},
         {true, 0, 2, true, Blits{"S>T0 C0", "T0>D E0"}},
         {true, 0, 5, true, Blits{"S>T0 C0", "S>D copy"}},
-        {true, 1, 2, true, Blits{"S>D C0"}},
+        {true, 1, 2, true, Blits{"S>T0 A2", "targets", "T1>D C0"}},
+        // The history kept: no seed the next frame.
+        {true, 1, 2, true, Blits{"targets", "T0>D C0"}},
     };
     orvan::test::LogCapture log;
     for (const auto& row : rows)
@@ -500,10 +526,16 @@ TEST_F(PostProcessingStackTest, TheImageChainBlitsAsItsSettingsSay)
         EXPECT_EQ(chain(), row.blits) << row.enabled << " " << row.technique << " " << row.level << " " << row.vignette;
         EXPECT_EQ(stack->renderTextureFactory->get_HandedOutCount(), 0) << "every temporary handed back";
     }
+    profile->antialiasConfig->enabled = false;
+    stack->OnPreCull();
+    EXPECT_TRUE(zorbel::IsNull(stack->temporalAntialias->historyTexture)) << "the history goes with the effect";
     Engine::RenderTexture::ReleaseTemporary(source);
     Engine::RenderTexture::ReleaseTemporary(destination);
     Game::PostProcessingUtilities::Destroy(Game::PostProcessingUtilities::whiteTexture);
     Game::PostProcessingUtilities::whiteTexture = nullptr;
+    caps.renderTargetCount = targetCount;
+    caps.formatUsage[motionFormat] = motionUsage;
+    motion = motionBefore;
     for (size_t i = std::size(formats); i-- > 0;)
         caps.formatUsage[formats[i]] = usages[i];
 }
