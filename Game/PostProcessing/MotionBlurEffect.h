@@ -83,7 +83,7 @@ class MotionBlurEffect final : public CommandBufferEffect<MotionBlurConfig> {
     Ref<MotionBlurReconstruction> reconstruction;
     Ref<FrameBlender> frameBlender;
     // The first frame after construction or enabling records nothing.
-    bool skipNextRecord = true;
+    bool skipNextRecord;
     static inline bool missingShaderReported = false;
 
     void ctor() { skipNextRecord = true; }

@@ -14,10 +14,10 @@ class ScreenReflectionEffect final : public CommandBufferEffect<ScreenReflection
     static constexpr int32_t RayMarchPass = 0, CompositePass = 1, BlurPass = 2, ResolvePass = 3, FilteredPass = 5, NormalRoughnessPass = 6,
                              FirstMipPass = 8;
     // Fixed switches of the shader.
-    bool highlightDamping = false;
-    bool behindObjectTracing = true;
-    bool backfaceMiss = false;
-    bool upsampleBilateral = true;
+    bool highlightDamping;
+    bool behindObjectTracing;
+    bool backfaceMiss;
+    bool upsampleBilateral;
     Ref<Managed::System::Array<int32_t>> mipTextures;
     static inline bool missingShaderReported = false;
 

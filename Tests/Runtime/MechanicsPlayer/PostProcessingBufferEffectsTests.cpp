@@ -583,7 +583,7 @@ TEST_F(PostProcessingBufferEffectsTest, MotionBlurRecordsTheVelocityBlurAndFrame
         for (const std::string& line : {"tex _PostHistory" + std::to_string(k) + "Luma=none", "tex _PostHistory" + std::to_string(k) + "Chroma=none",
                  "float _PostHistory" + std::to_string(k) + "Weight=0"})
             expected.push_back(line);
-    for (const std::string& line : {"tex _MainTex=_PostMotionCopy", compressed ? "_PostMotionCopy>camera M#7" : "_PostMotionCopy>camera M#8",
+    for (const char* line : {"tex _MainTex=_PostMotionCopy", compressed ? "_PostMotionCopy>camera M#7" : "_PostMotionCopy>camera M#8",
              "tex _MainTex=_PostMotionCopy"})
         expected.push_back(line);
     if (compressed)
