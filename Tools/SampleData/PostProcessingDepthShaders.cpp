@@ -19,9 +19,9 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kAssetsFileName = "globalgamemanagers.assets";
+constexpr const char* kDepthShaderAssetsFile = "globalgamemanagers.assets";
 
-constexpr const char* kQuadVertex =
+constexpr const char* kEffectQuadVertex =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
     "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
@@ -42,7 +42,7 @@ constexpr const char* kDepthHelpers =
 // The defines go after the version line.
 std::string Pass(const std::string& body, const std::vector<const char*>& defines = {})
 {
-    std::string text = std::string(kQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
+    std::string text = std::string(kEffectQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
         "\n#endif\n";
     std::string lines;
     for (const char* define : defines)
@@ -51,7 +51,7 @@ std::string Pass(const std::string& body, const std::vector<const char*>& define
     return version + lines + text.substr(version.size());
 }
 
-std::string CopyPass()
+std::string PlainCopyPass()
 {
     return Pass("uniform highp sampler2D _MainTex; layout(location = 0) out highp vec4 o_col;\n"
                 "void main(){ o_col = texture(_MainTex, v_uv); }");
@@ -388,11 +388,11 @@ struct DepthShaderRow
 };
 
 const DepthShaderRow kDepthShaderRows[] = {
-    {kPostOcclusionBlitShaderLocalID, Game::PostNames::OcclusionBlitShader, [] { return Plain({CopyPass()}); }},
+    {kPostOcclusionBlitShaderLocalID, Game::PostNames::OcclusionBlitShader, [] { return Plain({PlainCopyPass()}); }},
     {kPostOcclusionShaderLocalID, Game::PostNames::OcclusionShader, &OcclusionPasses},
     {kPostDepthOfFieldShaderLocalID, Game::PostNames::DepthOfFieldShader, [] { return Plain(FocusPasses()); }},
     {kPostMotionBlurShaderLocalID, Game::PostNames::MotionBlurShader, [] { return Plain(MotionBlurPasses()); }},
-    {kPostCopyShaderLocalID, Game::PostNames::CopyShader, [] { return Plain({CopyPass()}); }},
+    {kPostCopyShaderLocalID, Game::PostNames::CopyShader, [] { return Plain({PlainCopyPass()}); }},
     {kPostReflectionShaderLocalID, Game::PostNames::ReflectionShader, [] { return Plain(ReflectionPasses()); }},
     {kPostFogShaderLocalID, Game::PostNames::FogShader, &FogPasses},
 };
@@ -419,6 +419,6 @@ void MapPostProcessingDepthShaders(SampleFileBuilder& managers)
         return;
     }
     for (const DepthShaderRow& row : kDepthShaderRows)
-        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kAssetsFileName, row.localID), row.name);
+        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kDepthShaderAssetsFile, row.localID), row.name);
 }
 }
