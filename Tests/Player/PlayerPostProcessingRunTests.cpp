@@ -574,6 +574,70 @@ TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
     EXPECT_GT(skyPixels, 200);
     EXPECT_EQ(skyFar, 0) << "of " << skyPixels;
 }
+// Stage lighting-postfx: the lighting scene through its camera's stack in phases (captured frame k shows the
+// player's frame count k + 1): every effect off (frame 3); ambient occlusion (6) darkens the floor along the near
+// cube's foot and leaves the open floor exactly as it was; at intensity 0 (9) the effect is off and the frame is the
+// plain one (above the moving sphere); depth of field focused on the near cube (12) keeps its face as it was and
+// softens the far cube's edge; screen-space reflection and deferred fog on this forward camera (15) stay off, an
+// exact copy; frame blending's first frame (16) records nothing and blends nothing. Two runs give the same frames.
+TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
+{
+    const std::filesystem::path app = folder / "lighting-postfx";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"lighting-postfx", app.string()}, folder / "lighting-postfx-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto play = [&](const char* frames) {
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "16", "--host-capture",
+            (folder / frames).string(), "--host-capture-frames", "3,6,9,12,15,16"}, folder / (std::string(frames) + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader)")),
+            std::vector<std::string>{}) << run.output;
+    };
+    play("effects-frames");
+    const auto frame = [&](int k) { return ReadPng(folder / "effects-frames" / ("frame-" + std::string(6 - std::to_string(k).size(), '0') + std::to_string(k) + ".png")); };
+    const RgbaImage plain = frame(3), occluded = frame(6), noOcclusion = frame(9), focused = frame(12), forwardOnly = frame(15), firstBlend = frame(16);
+    for (const RgbaImage* image : {&plain, &occluded, &noOcclusion, &focused, &forwardOnly, &firstBlend})
+        ASSERT_EQ(image->width * image->height, 320u * 568u);
+    // The largest channel difference over a block of rows and columns.
+    const auto largest = [](const RgbaImage& a, const RgbaImage& b, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+        int most = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    most = std::max(most, std::abs(a.At(x, y)[c] - b.At(x, y)[c]));
+        return most;
+    };
+    const auto mean = [](const RgbaImage& a, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+        double sum = 0.0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                sum += a.At(x, y)[0] + a.At(x, y)[1] + a.At(x, y)[2];
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    };
+    // The near cube stands on the floor at about x 68..132; its foot is at row 405. The open floor lies right of it.
+    EXPECT_LT(mean(occluded, 70, 130, 406, 414), mean(plain, 70, 130, 406, 414) - 10.0) << "the crease darkens";
+    EXPECT_LE(largest(occluded, plain, 240, 315, 380, 460), 2) << "the open floor keeps its colour";
+    // Above the rows the moving probe sphere crosses (from 460 down), the frames are the same.
+    EXPECT_EQ(largest(noOcclusion, plain, 0, 320, 0, 460), 0) << "intensity 0: a copy";
+    EXPECT_EQ(largest(forwardOnly, noOcclusion, 0, 320, 0, 460), 0) << "no G-buffer: reflection and fog stay off";
+    EXPECT_EQ(largest(firstBlend, forwardOnly, 0, 320, 0, 568), 0) << "frame blending's first frame records nothing";
+    // Depth of field: the near cube's face as it was; across the far cube's left edge (row 215) the step is softer.
+    EXPECT_LE(largest(focused, forwardOnly, 85, 115, 345, 390), 2);
+    // The steepest step between neighbours along row 215 across the far cube's left edge.
+    const auto step = [](const RgbaImage& a) {
+        int most = 0;
+        for (uint32_t x = 150; x < 180; ++x)
+            most = std::max(most, std::abs(a.At(x + 1, 215)[0] - a.At(x, 215)[0]));
+        return most;
+    };
+    EXPECT_LT(step(focused), step(forwardOnly) / 2) << step(focused) << " against " << step(forwardOnly);
+
+    play("effects-frames-again");
+    for (int k : {6, 12})
+    {
+        const std::string name = "frame-" + std::string(6 - std::to_string(k).size(), '0') + std::to_string(k) + ".png";
+        EXPECT_EQ(ReadPng(folder / "effects-frames" / name).pixels, ReadPng(folder / "effects-frames-again" / name).pixels) << name;
+    }
+}
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
 // exactly inverted.

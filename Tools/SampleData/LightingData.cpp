@@ -28,7 +28,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Game/PostProcessing/PostEffectConfigs.h"
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Game/Stages/CullingGroupWatcher.h"
+#include "Game/Stages/LightingEffectsStage.h"
 #include "Game/Stages/TrailMover.h"
 #include "Tests/Support/Cameras/LightProbeGrid.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -495,20 +497,21 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
 }
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView)
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView, bool effects)
 {
     const bool deferred = IsDeferredVariant(variant);
+    const bool stack = depthView || effects;
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [variant, depthView](SampleFileBuilder& managers) {
+    variation.fillManagers = [variant, stack](SampleFileBuilder& managers) {
         FillLightingManagers(managers, variant);
-        if (depthView)
+        if (stack)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [deferred, depthView](SampleFileBuilder& assets, PreloadData& preload) {
+    variation.addAssets = [deferred, stack](SampleFileBuilder& assets, PreloadData& preload) {
         return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload)) &&
-               (!depthView || AddPostProcessingStageShaders(assets, preload));
+               (!stack || AddPostProcessingStageShaders(assets, preload));
     };
     if (deferred)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -531,7 +534,9 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
-        (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))))
+        (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
+        (effects && (scripts.Add(*camera, kLightingPostProcessingLocalID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
+                        scripts.Add(*camera, kLightingPostProcessingLocalID + 1, Game::LightingEffectsStageDirector::StaticClass()) == nullptr)))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};

@@ -95,5 +95,7 @@ enum class LightingVariant
     kLegacyDeferred,
 };
 
-DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false);
+// effects: "Main Camera" carries the post-processing stack and the lighting effects' director (its phases by frame),
+// and the data the stack's shaders.
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false, bool effects = false);
 }

@@ -39,10 +39,19 @@ constexpr const char* kDepthHelpers =
     "vec3 viewAt(vec2 uv, float z){ return vec3((uv * 2.0 - 1.0) / focal() * z, z); }\n"
     "vec2 uvOf(vec3 p){ return p.xy * focal() / p.z * 0.5 + 0.5; }\n";
 
+// For the passes drawn as the full-screen quad mesh in a camera's command buffer: its corners are already in clip
+// space, whatever the camera's matrices.
+constexpr const char* kClipQuadVertex =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0); }\n"
+    "#endif\n";
+
 // The defines go after the version line.
-std::string Pass(const std::string& body, const std::vector<const char*>& defines = {})
+std::string Pass(const std::string& body, const std::vector<const char*>& defines = {}, bool clipQuad = false)
 {
-    std::string text = std::string(kEffectQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
+    std::string text = std::string(clipQuad ? kClipQuadVertex : kEffectQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
         "\n#endif\n";
     std::string lines;
     for (const char* define : defines)
@@ -145,7 +154,8 @@ std::vector<std::vector<PassVariantText>> OcclusionPasses()
                            "uniform highp sampler2D _CameraGBufferTexture0; uniform highp sampler2D _CameraGBufferTexture3;\n"
                            "layout(location = 0) out highp vec4 o_albedo; layout(location = 1) out highp vec4 o_light;\n"
                            "void main(){ float ao = texture(_PostOcclusionBlur2, v_uv).r; vec4 a = texture(_CameraGBufferTexture0, v_uv);\n"
-                           "  o_albedo = vec4(a.rgb, a.a * (1.0 - ao)); vec4 l = texture(_CameraGBufferTexture3, v_uv); o_light = vec4(l.rgb * (1.0 - ao), l.a); }"),
+                           "  o_albedo = vec4(a.rgb, a.a * (1.0 - ao)); vec4 l = texture(_CameraGBufferTexture3, v_uv); o_light = vec4(l.rgb * (1.0 - ao), l.a); }",
+                           {}, true),
         {}}});
     passes.push_back({{Pass(std::string(kOcclusionCommon) +
                            "layout(location = 0) out highp vec4 o_col;\n"
@@ -204,7 +214,8 @@ std::vector<std::string> FocusPasses()
 // 1 and 2: the longest of each 2 x 2; 3: the longest of the tile's loop x loop block from the offset; 4: the longest
 // of the 3 x 3 neighbourhood; 5: the image averaged along the neighbourhood's longest motion (an unmoving one is
 // copied); 6: the frame as luma and alternate chroma into two single-channel targets; 7 and 8: the image mixed
-// with the four history frames by their weights (7 rebuilds each frame's colour from luma and chroma).
+// with the four history frames by their weights (7 rebuilds each frame's colour from luma and chroma). The history
+// is kept texel for texel with the image it was recorded from, so every read of it is by texel.
 const char* const kMotionCommon =
     "uniform highp sampler2D _MainTex; uniform highp sampler2D _CameraMotionVectorsTexture; uniform highp float _PostVelocityScale;\n"
     "uniform highp float _PostMaxBlurRadius; uniform highp float _PostRcpMaxBlurRadius; uniform highp vec4 _PostTileMaxOffset;\n"
@@ -229,11 +240,11 @@ std::string TileReducePass()
 std::string HistoryBlendPass(bool compressed)
 {
     const std::string frame = compressed
-        ? "vec3 frameAt(highp sampler2D luma, highp sampler2D chroma){ ivec2 p = ivec2(gl_FragCoord.xy); ivec2 size = textureSize(luma, 0);\n"
+        ? "vec3 frameAt(highp sampler2D luma, highp sampler2D chroma){ ivec2 size = textureSize(luma, 0); ivec2 p = ivec2(v_uv * vec2(size));\n"
           "  ivec2 q = ivec2(p.x ^ 1, p.y); q.x = min(q.x, size.x - 1); float y = texelFetch(luma, p, 0).r; float c0 = texelFetch(chroma, p, 0).r - 0.5;\n"
           "  float c1 = texelFetch(chroma, q, 0).r - 0.5; bool even = ((p.x + p.y) & 1) == 0; float co = even ? c0 : c1; float cg = even ? c1 : c0;\n"
           "  return vec3(y + co - cg, y + cg, y - co - cg); }\n"
-        : "vec3 frameAt(highp sampler2D luma, highp sampler2D chroma){ return texelFetch(luma, ivec2(gl_FragCoord.xy), 0).rgb; }\n";
+        : "vec3 frameAt(highp sampler2D luma, highp sampler2D chroma){ return texelFetch(luma, ivec2(v_uv * vec2(textureSize(luma, 0))), 0).rgb; }\n";
     return Pass(std::string(kMotionCommon) + frame +
         "layout(location = 0) out highp vec4 o_col;\n"
         "void main(){ vec4 c = texture(_MainTex, v_uv); vec3 sum = c.rgb; float weight = 1.0;\n"
@@ -274,9 +285,10 @@ std::vector<std::string> MotionBlurPasses()
              "  o_col = vec4(sum / float(n + 1), c.a); }"),
         Pass(std::string(kMotionCommon) +
              "layout(location = 0) out highp vec4 o_luma; layout(location = 1) out highp vec4 o_chroma;\n"
-             "void main(){ vec3 c = clamp(texture(_MainTex, v_uv).rgb, 0.0, 1.0); ivec2 p = ivec2(gl_FragCoord.xy);\n"
+             "void main(){ ivec2 p = ivec2(gl_FragCoord.xy); vec3 c = clamp(texelFetch(_MainTex, p, 0).rgb, 0.0, 1.0);\n"
              "  float y = dot(c, vec3(0.25, 0.5, 0.25)); float co = 0.5 * c.r - 0.5 * c.b; float cg = -0.25 * c.r + 0.5 * c.g - 0.25 * c.b;\n"
-             "  o_luma = vec4(y); o_chroma = vec4((((p.x + p.y) & 1) == 0 ? co : cg) + 0.5); }"),
+             "  o_luma = vec4(y); o_chroma = vec4((((p.x + p.y) & 1) == 0 ? co : cg) + 0.5); }",
+            {}, true),
         HistoryBlendPass(true), HistoryBlendPass(false),
     };
 }

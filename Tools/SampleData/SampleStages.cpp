@@ -214,6 +214,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
         return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed, options.depthView));
+    // The lighting scene through its camera's post-processing stack, in phases: ambient occlusion, depth of field,
+    // the deferred-only effects (inactive here) and frame blending.
+    if (stage == "lighting-postfx")
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kShadowed, false, true));
     // The lighting scene through the deferred shading path (--plain: without HDR), and through the legacy deferred
     // lighting path.
     if (stage == "lighting-deferred")
@@ -244,7 +248,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-postfx", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

@@ -1,0 +1,37 @@
+// The lighting stage's post-processing script, on its camera beside the post-processing behaviour: it makes the
+// camera's profile and goes through its phases by frame, each ending on a frame the stage's check reads: every
+// effect off, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the near cube,
+// screen-space reflection and deferred fog (inactive on a forward camera), then frame blending.
+#pragma once
+#include <cstdint>
+
+#include "Game/PostProcessing/PostProcessingProfile.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+namespace Game {
+
+class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LightingEffectsStageDirector, Managed::OrvanEngine::MonoBehaviour)
+    // Each phase starts on its frame and is read on the frame before the next one.
+    static constexpr int32_t OcclusionFrame = 5;
+    static constexpr int32_t NoOcclusionFrame = 8;
+    static constexpr int32_t FocusFrame = 11;
+    static constexpr int32_t DeferredOnlyFrame = 14;
+    static constexpr int32_t BlendingFrame = 17;
+    static constexpr float OcclusionRadius = 0.5f;
+    static constexpr int32_t OcclusionSamples = 16;
+    // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
+    static constexpr float FocusLengthMm = 100.0f;
+    static constexpr float FocusAperture = 0.7f;
+    static constexpr float HistoryBlend = 0.5f;
+    static constexpr const char* FocusName = "SunCube";
+
+    Ref<PostProcessingProfile> live;
+
+    void Awake();
+    void Update();
+};
+
+void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);
+
+}  // namespace Game
