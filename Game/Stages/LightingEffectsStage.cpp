@@ -13,30 +13,52 @@ using Managed::System::String;
 void LightingEffectsStageDirector::Awake() {
     live = Managed::OrvanEngine::ScriptableObject::CreateInstance<PostProcessingProfile>();
     if (Ref<PostProcessingBehaviour> behaviour = GetComponent<PostProcessingBehaviour>()) behaviour->profile = live;
+    if (mode == SteadyEffects) {
+        EnableOcclusion();
+        EnableFocus();
+        EnableBlending();
+    }
+}
+
+void LightingEffectsStageDirector::EnableOcclusion() {
+    AmbientOcclusionValues occlusion = live->ambientOcclusionConfig->get_values();
+    occlusion.radius = OcclusionRadius;
+    occlusion.samples = OcclusionSamples;
+    // From the depth alone: the normals come from its slopes.
+    occlusion.highPrecisionDepth = true;
+    live->ambientOcclusionConfig->set_values(occlusion);
+    live->ambientOcclusionConfig->enabled = true;
+}
+
+void LightingEffectsStageDirector::EnableFocus() {
+    DepthOfFieldValues focus = live->depthOfFieldConfig->get_values();
+    if (Ref<GameObject> cube = GameObject::Find(String::FromUtf8(FocusName)))
+        // The circle of confusion is of the view depth: the cube's centre along the camera's view.
+        focus.sharpDistance = get_transform()->InverseTransformPoint(cube->get_transform()->get_position()).z;
+    focus.focalLengthMm = FocusLengthMm;
+    focus.aperture = FocusAperture;
+    live->depthOfFieldConfig->set_values(focus);
+    live->depthOfFieldConfig->enabled = true;
+}
+
+void LightingEffectsStageDirector::EnableBlending() {
+    MotionBlurValues blur = live->motionBlurConfig->get_values();
+    blur.shutterAngle = 0.0f;
+    blur.historyBlend = HistoryBlend;
+    live->motionBlurConfig->set_values(blur);
+    live->motionBlurConfig->enabled = true;
 }
 
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
-    if (frame == OcclusionFrame) {
-        AmbientOcclusionValues occlusion = live->ambientOcclusionConfig->get_values();
-        occlusion.radius = OcclusionRadius;
-        occlusion.samples = OcclusionSamples;
-        // From the depth alone: the normals come from its slopes.
-        occlusion.highPrecisionDepth = true;
-        live->ambientOcclusionConfig->set_values(occlusion);
-        live->ambientOcclusionConfig->enabled = true;
+    if (mode != Phases) {
+    } else if (frame == OcclusionFrame) {
+        EnableOcclusion();
     } else if (frame == NoOcclusionFrame) {
         live->ambientOcclusionConfig->values.intensity = 0.0f;
     } else if (frame == FocusFrame) {
         live->ambientOcclusionConfig->enabled = false;
-        DepthOfFieldValues focus = live->depthOfFieldConfig->get_values();
-        if (Ref<GameObject> cube = GameObject::Find(String::FromUtf8(FocusName)))
-            // The circle of confusion is of the view depth: the cube's centre along the camera's view.
-            focus.sharpDistance = get_transform()->InverseTransformPoint(cube->get_transform()->get_position()).z;
-        focus.focalLengthMm = FocusLengthMm;
-        focus.aperture = FocusAperture;
-        live->depthOfFieldConfig->set_values(focus);
-        live->depthOfFieldConfig->enabled = true;
+        EnableFocus();
     } else if (frame == DeferredOnlyFrame) {
         live->depthOfFieldConfig->enabled = false;
         live->screenReflectionConfig->enabled = true;
@@ -44,15 +66,12 @@ void LightingEffectsStageDirector::Update() {
     } else if (frame == BlendingFrame) {
         live->screenReflectionConfig->enabled = false;
         live->fogConfig->enabled = false;
-        MotionBlurValues blur = live->motionBlurConfig->get_values();
-        blur.shutterAngle = 0.0f;
-        blur.historyBlend = HistoryBlend;
-        live->motionBlurConfig->set_values(blur);
-        live->motionBlurConfig->enabled = true;
+        EnableBlending();
     }
 }
 
 ZORBEL_CLASS_BEGIN(LightingEffectsStageDirector, "", "LightingEffectsStageDirector", GameImage)
+    ZORBEL_FIELD(mode, zorbel::kPublic)
     ZORBEL_FIELD(live, zorbel::kPrivate)
     ZORBEL_METHOD(Awake, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)

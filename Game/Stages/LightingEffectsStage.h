@@ -25,11 +25,20 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr float FocusAperture = 0.7f;
     static constexpr float HistoryBlend = 0.5f;
     static constexpr const char* FocusName = "SunCube";
+    // What the director does: its phases, or every effect off, or occlusion, depth of field and frame blending
+    // from the start (what the stage's frame is timed with).
+    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2;
 
+    int32_t mode;
     Ref<PostProcessingProfile> live;
 
     void Awake();
     void Update();
+
+private:
+    void EnableOcclusion();
+    void EnableFocus();
+    void EnableBlending();
 };
 
 void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);

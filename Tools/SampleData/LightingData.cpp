@@ -495,12 +495,26 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     if (IsDeferredVariant(variant))
         FillDeferredManagers(managers, *graphics);
 }
+
+bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, LightingEffects effects)
+{
+    if (scripts.Add(camera, kLightingPostProcessingLocalID, Game::PostProcessingBehaviour::StaticClass()) == nullptr)
+        return false;
+    auto* director = dynamic_cast<Game::LightingEffectsStageDirector*>(static_cast<Managed::System::Object*>(
+        scripts.Add(camera, kLightingPostProcessingLocalID + 1, Game::LightingEffectsStageDirector::StaticClass())));
+    if (director == nullptr)
+        return false;
+    director->mode = effects == LightingEffects::kOff ? Game::LightingEffectsStageDirector::EveryEffectOff
+        : effects == LightingEffects::kSteady         ? Game::LightingEffectsStageDirector::SteadyEffects
+                                                      : Game::LightingEffectsStageDirector::Phases;
+    return true;
+}
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView, bool effects)
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView, LightingEffects effects)
 {
     const bool deferred = IsDeferredVariant(variant);
-    const bool stack = depthView || effects;
+    const bool stack = depthView || effects != LightingEffects::kNone;
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
@@ -535,8 +549,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
-        (effects && (scripts.Add(*camera, kLightingPostProcessingLocalID, Game::PostProcessingBehaviour::StaticClass()) == nullptr ||
-                        scripts.Add(*camera, kLightingPostProcessingLocalID + 1, Game::LightingEffectsStageDirector::StaticClass()) == nullptr)))
+        (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/SampleData/BootData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -20,14 +21,6 @@ namespace orvan::sample
 namespace
 {
 constexpr const char* kDepthShaderAssetsFile = "globalgamemanagers.assets";
-
-constexpr const char* kEffectQuadVertex =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
-    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
-    "#endif\n";
 
 // The camera's depth as eye distance and view-space points (x right, y up, z the distance ahead), through the
 // camera's projection.
@@ -51,7 +44,7 @@ constexpr const char* kClipQuadVertex =
 // The defines go after the version line.
 std::string Pass(const std::string& body, const std::vector<const char*>& defines = {}, bool clipQuad = false)
 {
-    std::string text = std::string(clipQuad ? kClipQuadVertex : kEffectQuadVertex) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
+    std::string text = std::string(clipQuad ? kClipQuadVertex : PostQuadVertexText()) + "#ifdef FRAGMENT\nprecision highp float; precision highp int; in highp vec2 v_uv;\n" + body +
         "\n#endif\n";
     std::string lines;
     for (const char* define : defines)

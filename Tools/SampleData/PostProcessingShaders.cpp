@@ -444,6 +444,8 @@ const PostShaderRow kPostShaderRows[] = {
 };
 }
 
+const char* PostQuadVertexText() { return kQuadVertex; }
+
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
     if (assets.Create<Shader>(kPostCombinedShaderLocalID) == nullptr)
