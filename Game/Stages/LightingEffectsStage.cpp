@@ -52,7 +52,10 @@ void LightingEffectsStageDirector::EnableBlending() {
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     if (mode != Phases) {
+    } else if (frame == BlendingFrame) {
+        EnableBlending();
     } else if (frame == OcclusionFrame) {
+        live->motionBlurConfig->enabled = false;
         EnableOcclusion();
     } else if (frame == NoOcclusionFrame) {
         live->ambientOcclusionConfig->values.intensity = 0.0f;
@@ -63,10 +66,6 @@ void LightingEffectsStageDirector::Update() {
         live->depthOfFieldConfig->enabled = false;
         live->screenReflectionConfig->enabled = true;
         live->fogConfig->enabled = true;
-    } else if (frame == BlendingFrame) {
-        live->screenReflectionConfig->enabled = false;
-        live->fogConfig->enabled = false;
-        EnableBlending();
     }
 }
 

@@ -1,7 +1,7 @@
 // The lighting stage's post-processing script, on its camera beside the post-processing behaviour: it makes the
 // camera's profile and goes through its phases by frame, each ending on a frame the stage's check reads: every
-// effect off, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the near cube,
-// screen-space reflection and deferred fog (inactive on a forward camera), then frame blending.
+// effect off, frame blending, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the
+// near cube, then screen-space reflection and deferred fog (inactive on a forward camera).
 #pragma once
 #include <cstdint>
 
@@ -12,12 +12,13 @@ namespace Game {
 
 class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(LightingEffectsStageDirector, Managed::OrvanEngine::MonoBehaviour)
-    // Each phase starts on its frame and is read on the frame before the next one.
-    static constexpr int32_t OcclusionFrame = 5;
-    static constexpr int32_t NoOcclusionFrame = 8;
-    static constexpr int32_t FocusFrame = 11;
-    static constexpr int32_t DeferredOnlyFrame = 14;
-    static constexpr int32_t BlendingFrame = 17;
+    // Each phase starts on its frame and is read on the frames before the next one. Frame blending comes first,
+    // while the probe sphere still crosses the view.
+    static constexpr int32_t BlendingFrame = 5;
+    static constexpr int32_t OcclusionFrame = 10;
+    static constexpr int32_t NoOcclusionFrame = 13;
+    static constexpr int32_t FocusFrame = 16;
+    static constexpr int32_t DeferredOnlyFrame = 19;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
     // A long lens wide open: the far cube's circle is several pixels, the near one's under two.

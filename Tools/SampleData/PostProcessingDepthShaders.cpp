@@ -208,7 +208,9 @@ std::vector<std::string> FocusPasses()
 // of the 3 x 3 neighbourhood; 5: the image averaged along the neighbourhood's longest motion (an unmoving one is
 // copied); 6: the frame as luma and alternate chroma into two single-channel targets; 7 and 8: the image mixed
 // with the four history frames by their weights (7 rebuilds each frame's colour from luma and chroma). The history
-// is kept texel for texel with the image it was recorded from, so every read of it is by texel.
+// is kept texel for texel with the image it was recorded from, so every read of it is by texel; the record, a mesh
+// drawn rather than a blit, reads the frame from the copy by its own name (the material's main texture is the last
+// blit's).
 const char* const kMotionCommon =
     "uniform highp sampler2D _MainTex; uniform highp sampler2D _CameraMotionVectorsTexture; uniform highp float _PostVelocityScale;\n"
     "uniform highp float _PostMaxBlurRadius; uniform highp float _PostRcpMaxBlurRadius; uniform highp vec4 _PostTileMaxOffset;\n"
@@ -217,6 +219,7 @@ const char* const kMotionCommon =
     "uniform highp sampler2D _PostHistory4Luma; uniform highp sampler2D _PostHistory1Chroma; uniform highp sampler2D _PostHistory2Chroma;\n"
     "uniform highp sampler2D _PostHistory3Chroma; uniform highp sampler2D _PostHistory4Chroma; uniform highp float _PostHistory1Weight;\n"
     "uniform highp float _PostHistory2Weight; uniform highp float _PostHistory3Weight; uniform highp float _PostHistory4Weight;\n"
+    "uniform highp sampler2D _PostMotionCopy;\n"
     "vec2 decode(vec4 e){ return e.xy * 2.0 - 1.0; }\n"
     "vec4 encode(vec2 v){ return vec4(clamp(v, -1.0, 1.0) * 0.5 + 0.5, 0.0, 1.0); }\n"
     "vec2 longer(vec2 a, vec2 b){ return dot(a, a) >= dot(b, b) ? a : b; }\n";
@@ -278,7 +281,7 @@ std::vector<std::string> MotionBlurPasses()
              "  o_col = vec4(sum / float(n + 1), c.a); }"),
         Pass(std::string(kMotionCommon) +
              "layout(location = 0) out highp vec4 o_luma; layout(location = 1) out highp vec4 o_chroma;\n"
-             "void main(){ ivec2 p = ivec2(gl_FragCoord.xy); vec3 c = clamp(texelFetch(_MainTex, p, 0).rgb, 0.0, 1.0);\n"
+             "void main(){ ivec2 p = ivec2(gl_FragCoord.xy); vec3 c = clamp(texelFetch(_PostMotionCopy, p, 0).rgb, 0.0, 1.0);\n"
              "  float y = dot(c, vec3(0.25, 0.5, 0.25)); float co = 0.5 * c.r - 0.5 * c.b; float cg = -0.25 * c.r + 0.5 * c.g - 0.25 * c.b;\n"
              "  o_luma = vec4(y); o_chroma = vec4((((p.x + p.y) & 1) == 0 ? co : cg) + 0.5); }",
             {}, true),
