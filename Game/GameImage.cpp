@@ -117,6 +117,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/PostProcessing/PostProcessingImage.h"
+#include "Game/Stages/LightingEffectsStage.h"
 #include "Game/Stages/PostProcessingStage.h"
 
 namespace Game {
@@ -319,6 +320,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterXRInputProbe(b);
     RegisterPostProcessing(b);
     RegisterPostProcessingStage(b);
+    RegisterLightingEffectsStage(b);
 }
 
 }  // namespace

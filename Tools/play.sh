@@ -40,11 +40,12 @@ stage options (for the sample-data tool):
   --count N     sprites or boxes of stages sprites and physics (1 to 100000, default 1000)
   --moving      stage sprites moves every sprite each frame
   --jobs        stages physics and level step their worlds in jobs
-  --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows, stage lighting-deferred without HDR; stages postfx and level-postfx keep every effect off
+  --plain       stage effects draws its cells as plain sprites, without their effects; stage lighting runs without shadows, stage lighting-deferred without HDR; stages postfx, level-postfx and lighting-postfx keep every effect off
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
   --services    stage level turns analytics and crash reporting on at loopback endpoints and writes their canned answers to out/app/services.json
                 (and a Game Center for --host-gamekit to out/app/gamecenter.json)
   --depth-view  stage lighting's camera carries the post-processing stack showing its depth view
+  --steady      stage lighting-postfx keeps occlusion, depth of field and frame blending on from the start
   --headless    no window, even with a display
 
 the player's options:
@@ -67,7 +68,7 @@ window=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
-    --moving|--jobs|--plain|--audio-fixtures|--services|--depth-view|--count=*) stage_options+=("$1") ;;
+    --moving|--jobs|--plain|--audio-fixtures|--services|--depth-view|--steady|--count=*) stage_options+=("$1") ;;
     --count) stage_options+=("$1" "${2:?--count needs a number}"); shift ;;
     *) options+=("$1") ;;
   esac

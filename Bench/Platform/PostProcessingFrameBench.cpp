@@ -1,8 +1,8 @@
 // The frame of stage postfx with every effect off (its camera's post-processing stack binding its profile, asking
 // for nothing and copying the image once) against the plain camera-sprite frame, both in the player on Mesa. Each
 // run captures two frames; the time between the two captured files, over the frames between them, is the frame's
-// time. Goal: a ratio of at most 1.3. Then the same for the level's frame, and the level's frame with its profile's
-// effects against the same level with them off.
+// time. Goal: a ratio of at most 1.3. Then the same for the level's frame, the level's frame with its profile's
+// effects against the same level with them off, and the lighting scene's with its depth effects against them off.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -98,4 +98,12 @@ void BM_LevelEffectsFrameVsProfileOff(benchmark::State& state)
     CompareStageFrames(state, "level-postfx", "level-postfx --plain", "effects_frame_ms", "off_frame_ms");
 }
 BENCHMARK(BM_LevelEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The lighting scene's frame with ambient occlusion, depth of field and frame blending on against the same frame with
+// its profile's every effect off. Goal: a ratio of at most 4.
+void BM_LightingEffectsFrameVsProfileOff(benchmark::State& state)
+{
+    CompareStageFrames(state, "lighting-postfx --steady", "lighting-postfx --plain", "effects_frame_ms", "off_frame_ms");
+}
+BENCHMARK(BM_LightingEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

@@ -11,12 +11,6 @@
 
 namespace Game {
 
-void ReportPendingEffect(const char* effectName, bool& reported) {
-    if (reported) return;
-    reported = true;
-    Engine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(effectName) + PostNames::PendingEffectText));
-}
-
 int32_t PostPropertyId(const char* name) { return Engine::Shader::PropertyToID(Lit(name)); }
 
 bool ShaderAvailable(Ref<PostProcessingContext> context, const char* shaderName, bool& reported) {
@@ -49,24 +43,10 @@ ZORBEL_CLASS_BEGIN(UberEffectBase, "", "UberEffect", GameImage)
     ZORBEL_METHOD(PrepareUber, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-#define ORVAN_PENDING_EFFECT_CLASS(NAME)          \
-    ZORBEL_CLASS_BEGIN(NAME, "", #NAME, GameImage) \
-    ZORBEL_CLASS_END()
-ORVAN_PENDING_EFFECT_CLASS(AmbientOcclusionEffect)
-ORVAN_PENDING_EFFECT_CLASS(ScreenReflectionEffect)
-ORVAN_PENDING_EFFECT_CLASS(FogEffect)
-ORVAN_PENDING_EFFECT_CLASS(MotionBlurEffect)
-ORVAN_PENDING_EFFECT_CLASS(DepthOfFieldEffect)
-
 void RegisterPostEffects(zorbel::ImageBuilder& b) {
     b.Add<PostEffect>();
     b.Add<CommandBufferEffectBase>();
     b.Add<UberEffectBase>();
-    b.Add<AmbientOcclusionEffect>();
-    b.Add<ScreenReflectionEffect>();
-    b.Add<FogEffect>();
-    b.Add<MotionBlurEffect>();
-    b.Add<DepthOfFieldEffect>();
 }
 
 }  // namespace Game

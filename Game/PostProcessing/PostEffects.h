@@ -64,43 +64,6 @@ using CommandBufferEffect = ConfiguredKind<TConfig, CommandBufferEffectBase>;
 template<class TConfig>
 using UberEffect = ConfiguredKind<TConfig, UberEffectBase>;
 
-// Logs once per effect class that its effect is not built yet; the effect never runs.
-void ReportPendingEffect(const char* effectName, bool& reported);
-
-// The effects whose own work is not in this build: their configs are kept and bound, and enabling one logs once.
-#define ORVAN_PENDING_POST_EFFECT(NAME, KIND, CONFIG, FIELD)                                                  \
-    class NAME final : public KIND<CONFIG> {                                                                  \
-        ZORBEL_CLASS(NAME, KIND##Base)                                                                        \
-        bool IsActive() override { return false; }                                                            \
-        void OnEffectEnable() override { ReportPendingEffect(#NAME, reported); }                              \
-        void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->FIELD); } \
-        static inline bool reported = false;                                                                  \
-    };
-
-class PendingCommandEvents {
-public:
-    // Never recorded: pending command-buffer effects are never active.
-    static constexpr int32_t NoEvent = -1;
-};
-
-#define ORVAN_PENDING_COMMAND_EFFECT(NAME, CONFIG, FIELD)                                                     \
-    class NAME final : public CommandBufferEffect<CONFIG> {                                                   \
-        ZORBEL_CLASS(NAME, CommandBufferEffectBase)                                                           \
-        bool IsActive() override { return false; }                                                            \
-        void OnEffectEnable() override { ReportPendingEffect(#NAME, reported); }                              \
-        void BindTo(Ref<PostProcessingContext> c, Ref<PostProcessingProfile> profile) override { Bind(c, profile->FIELD); } \
-        int32_t CommandEvent() override { return PendingCommandEvents::NoEvent; }                            \
-        Ref<Managed::System::String> CommandBufferName() override { return nullptr; }                         \
-        void RecordCommands(Ref<Engine::Rendering::CommandBuffer>) override {}                                 \
-        static inline bool reported = false;                                                                  \
-    };
-
-ORVAN_PENDING_COMMAND_EFFECT(AmbientOcclusionEffect, AmbientOcclusionConfig, ambientOcclusionConfig)
-ORVAN_PENDING_COMMAND_EFFECT(ScreenReflectionEffect, ScreenReflectionConfig, screenReflectionConfig)
-ORVAN_PENDING_COMMAND_EFFECT(FogEffect, FogConfig, fogConfig)
-ORVAN_PENDING_COMMAND_EFFECT(MotionBlurEffect, MotionBlurConfig, motionBlurConfig)
-ORVAN_PENDING_POST_EFFECT(DepthOfFieldEffect, UberEffect, DepthOfFieldConfig, depthOfFieldConfig)
-
 void RegisterPostEffects(zorbel::ImageBuilder& b);
 
 }  // namespace Game

@@ -200,7 +200,6 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
         temporalAntialias->Render(source, temp);
         source = temp;
     }
-    // Depth of field prepares its frame here once it is built; while it is not, it is never active.
     bool uberActive = false;
     if (haveUber) {
         Ref<Engine::Texture> autoExposure = PostProcessingUtilities::get_PlainWhiteTexture();
@@ -209,7 +208,10 @@ void PostProcessingBehaviour::RenderChain(Ref<RenderTexture> source, Ref<RenderT
             uberActive = true;
         }
         uber->SetTexture(Lit(PostNames::AutoExposureProperty), autoExposure);
-        uberActive |= depthOfField->IsActive();
+        if (depthOfField->IsActive()) {
+            depthOfField->PrepareFrame(source, uber, taa, temporalAntialias->lastJitter, profile->antialiasConfig->values.taa.movingBlend);
+            uberActive = true;
+        }
         if (bloom->IsActive()) {
             bloom->PrepareFrame(source, uber, autoExposure);
             uberActive = true;
@@ -278,8 +280,8 @@ void PostProcessingBehaviour::OnDisable() {
 
 void PostProcessingBehaviour::ClearTemporalHistory() {
     temporalAntialias->RestartHistory();
+    motionBlur->RestartHistory();
     eyeAdaptation->Restart();
-    // Motion blur keeps no history in this build.
 }
 
 ZORBEL_CLASS_BEGIN(PostCommandBufferEntry, "", "PostCommandBufferEntry", GameImage)

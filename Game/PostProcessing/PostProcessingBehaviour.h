@@ -4,11 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "Game/PostProcessing/AmbientOcclusionEffect.h"
 #include "Game/PostProcessing/AntialiasEffects.h"
 #include "Game/PostProcessing/BloomEffect.h"
 #include "Game/PostProcessing/ColorGradingEffect.h"
 #include "Game/PostProcessing/DebugViewsEffect.h"
+#include "Game/PostProcessing/DepthOfFieldEffect.h"
 #include "Game/PostProcessing/EyeAdaptationEffect.h"
+#include "Game/PostProcessing/FogEffect.h"
+#include "Game/PostProcessing/MotionBlurEffect.h"
+#include "Game/PostProcessing/ScreenReflectionEffect.h"
 #include "Game/PostProcessing/UberPassEffects.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 

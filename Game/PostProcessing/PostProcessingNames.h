@@ -123,11 +123,68 @@ inline constexpr const char* EyeAdaptationExposureKey = "_PostExposureKey";
 inline constexpr const char* EyeAdaptationDebugWidth = "_PostHistogramDebugWidth";
 inline constexpr const char* EyeAdaptationDynamicKeyKeyword = "POST_DYNAMIC_KEY";
 inline constexpr const char* MissingComputeText = "EyeAdaptationEffect: the effect stays off, its histogram program is missing: ";
+// Ambient occlusion: the estimate, its blurs and its composite; the fog keywords are shared with the fog effect.
+inline constexpr const char* OcclusionBlitShader = "Orvan/PostProcessing/OcclusionBlit";
+inline constexpr const char* OcclusionShader = "Orvan/PostProcessing/AmbientOcclusion";
+inline constexpr const char* OcclusionBufferName = "Post processing ambient occlusion";
+inline constexpr const char* OcclusionIntensity = "_PostOcclusionIntensity";
+inline constexpr const char* OcclusionRadius = "_PostOcclusionRadius";
+inline constexpr const char* OcclusionFogParameters = "_PostOcclusionFogParams";
+inline constexpr const char* OcclusionDownsample = "_PostOcclusionDownsample";
+inline constexpr const char* OcclusionSampleCount = "_PostOcclusionSamples";
+inline constexpr const char* OcclusionTexture = "_PostOcclusionTex";
+inline constexpr const char* OcclusionFirstBlur = "_PostOcclusionBlur1";
+inline constexpr const char* OcclusionSecondBlur = "_PostOcclusionBlur2";
+inline constexpr const char* FogLinearKeyword = "POST_FOG_LINEAR";
+inline constexpr const char* FogExponentialKeyword = "POST_FOG_EXP";
+inline constexpr const char* FogExponentialSquaredKeyword = "POST_FOG_EXP2";
+inline constexpr const char* FogOffKeyword = "POST_FOG_OFF";
+// Deferred fog.
+inline constexpr const char* FogShader = "Orvan/PostProcessing/DeferredFog";
+inline constexpr const char* FogBufferName = "Post processing deferred fog";
+inline constexpr const char* FogColour = "_PostFogColour";
+inline constexpr const char* FogDensity = "_PostFogDensity";
+inline constexpr const char* FogStart = "_PostFogStart";
+inline constexpr const char* FogEnd = "_PostFogEnd";
+// Depth of field: the circle-of-confusion, blur and combine steps.
+inline constexpr const char* DepthOfFieldShader = "Orvan/PostProcessing/DepthOfField";
+inline constexpr const char* DepthOfFieldKeyword = "POST_DEPTH_OF_FIELD";
+inline constexpr const char* DepthOfFieldViewKeyword = "POST_DEPTH_OF_FIELD_VIEW";
+inline constexpr const char* DepthOfFieldBlurred = "_PostFocusBlurred";
+inline constexpr const char* DepthOfFieldCocTexture = "_PostFocusCoc";
+inline constexpr const char* DepthOfFieldDistance = "_PostFocusDistance";
+inline constexpr const char* DepthOfFieldLensCoefficient = "_PostFocusLensCoeff";
+inline constexpr const char* DepthOfFieldMaxCoc = "_PostFocusMaxCoc";
+inline constexpr const char* DepthOfFieldRcpMaxCoc = "_PostFocusRcpMaxCoc";
+inline constexpr const char* DepthOfFieldRcpAspect = "_PostFocusRcpAspect";
+inline constexpr const char* DepthOfFieldCocInput = "_PostFocusCocInput";
+inline constexpr const char* DepthOfFieldTemporalParameters = "_PostFocusTemporalParams";
+inline constexpr const char* DepthOfFieldUberParameters = "_PostFocusParams";
+// Motion blur: velocity reconstruction and frame blending.
+inline constexpr const char* MotionBlurShader = "Orvan/PostProcessing/MotionBlur";
+inline constexpr const char* CopyShader = "Orvan/PostProcessing/Copy";
+inline constexpr const char* MotionBlurBufferName = "Post processing motion blur";
+inline constexpr const char* MotionBlurProperties[26] = {"_PostVelocityScale", "_PostMaxBlurRadius", "_PostRcpMaxBlurRadius", "_PostVelocityTex",
+    "_MainTex", "_PostTile2", "_PostTile4", "_PostTile8", "_PostTileMaxOffset", "_PostTileMaxLoop", "_PostTileTex", "_PostNeighbourMaxTex",
+    "_PostLoopCount", "_PostMotionCopy", "_PostHistory1Luma", "_PostHistory2Luma", "_PostHistory3Luma", "_PostHistory4Luma",
+    "_PostHistory1Chroma", "_PostHistory2Chroma", "_PostHistory3Chroma", "_PostHistory4Chroma", "_PostHistory1Weight",
+    "_PostHistory2Weight", "_PostHistory3Weight", "_PostHistory4Weight"};
+// Screen-space reflection: 35 properties by role, and the five levels of the reflection chain.
+inline constexpr const char* ReflectionShader = "Orvan/PostProcessing/ScreenReflection";
+inline constexpr const char* ReflectionBufferName = "Post processing screen-space reflection";
+inline constexpr const char* ReflectionProperties[35] = {"_PostRayStepPixels", "_PostAdditiveReflection", "_PostBilateralUpsample",
+    "_PostBackfaceMiss", "_PostTraceBackfaces", "_PostBehindObjects", "_PostRayMaxSteps", "_PostTraceFlags", "_PostHalfResolution",
+    "_PostHighlightDamping", "_PostPixelsPerMetre", "_PostScreenEdgeFade", "_PostReflectionBlur", "_PostRayMaxDistance",
+    "_PostDistanceFade", "_PostRayThickness", "_PostReflectionStrength", "_PostFresnelAmount", "_PostFresnelPower",
+    "_PostReflectionBufferSize", "_PostScreenSize", "_PostInvScreenSize", "_PostProjectionInfo", "_PostClipInfo",
+    "_PostProjectToPixel", "_PostWorldToCamera", "_PostCameraToWorld", "_PostBlurAxis", "_PostMipLevel", "_PostNormalRoughness",
+    "_PostHitPoint", "_PostBlurScratch", "_PostFilteredReflection", "_PostFinalReflection", "_PostFullScratch"};
+inline constexpr const char* ReflectionMips[5] = {"_PostReflectionMip0", "_PostReflectionMip1", "_PostReflectionMip2",
+    "_PostReflectionMip3", "_PostReflectionMip4"};
 // Hidden and never saved: what the stack makes for itself.
 inline constexpr int32_t OwnObjectHideFlags = 52;
 
 inline constexpr const char* MissingShaderText = "Post processing: the effect stays off, its shader is missing: ";
-inline constexpr const char* PendingEffectText = " is not available in this build; its config stays without effect.";
 inline constexpr const char* UnfinishedChainText =
     "PostProcessingBehaviour: the image chain did not complete; the frame shows the camera image unchanged.";
 

@@ -588,6 +588,136 @@ TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
     EXPECT_GT(skyPixels, 200);
     EXPECT_EQ(skyFar, 0) << "of " << skyPixels;
 }
+// Stage lighting-postfx: the lighting scene through its camera's stack in phases, each frame compared with the
+// same frame of the stage with every effect off (--plain; the probe sphere moves alike in both). Captured frame k
+// shows the player's frame count k + 1. Frame blending (4-8): its first frame records nothing and is the plain one;
+// then every pixel the moving sphere changed is the mix of this frame and the earlier ones weighted by age, within
+// 2/255, and still pixels keep their colour within 1/255. Ambient occlusion (11) darkens the floor along the near
+// cube's foot and leaves the open floor within 2/255; at intensity 0 (14) it is off: the plain frame. Depth of field
+// focused on the near cube (17) keeps its face within 2/255 and softens the far cube's edge. Screen-space
+// reflection and deferred fog on this forward camera (20) stay off: the plain frame. Two runs give the same frames.
+TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
+{
+    const std::vector<int> captured = {4, 5, 6, 7, 8, 11, 14, 17, 20};
+    const auto play = [&](const char* name, const std::vector<std::string>& options, const char* frames) {
+        const std::filesystem::path app = folder / name;
+        std::vector<std::string> arguments = {"lighting-postfx", app.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, arguments, folder / (std::string(frames) + "-data.log"));
+        EXPECT_EQ(made.status, 0) << made.output;
+        std::string list;
+        for (int k : captured)
+            list += (list.empty() ? "" : ",") + std::to_string(k);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "20", "--host-capture",
+            (folder / frames).string(), "--host-capture-frames", list}, folder / (std::string(frames) + "-run.log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader)")),
+            std::vector<std::string>{}) << run.output;
+        std::map<int, RgbaImage> images;
+        for (int k : captured)
+        {
+            const std::string file = std::to_string(k);
+            images[k] = ReadPng(folder / frames / ("frame-" + std::string(6 - file.size(), '0') + file + ".png"));
+            EXPECT_EQ(images[k].width * images[k].height, 320u * 568u) << frames << " " << k;
+        }
+        return images;
+    };
+    std::map<int, RgbaImage> effects = play("lighting-postfx", {}, "effects-frames");
+    std::map<int, RgbaImage> plain = play("lighting-postfx-plain", {"--plain"}, "plain-frames");
+    for (int k : captured)
+        if (effects[k].pixels.empty() || plain[k].pixels.empty())
+            FAIL() << "frame " << k << " missing";
+    // The largest channel difference over a block of columns and rows.
+    const auto largest = [](const RgbaImage& a, const RgbaImage& b, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+        int most = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    most = std::max(most, std::abs(a.At(x, y)[c] - b.At(x, y)[c]));
+        return most;
+    };
+    const auto mean = [](const RgbaImage& a, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+        double sum = 0.0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                sum += a.At(x, y)[0] + a.At(x, y)[1] + a.At(x, y)[2];
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    };
+
+    // Frame blending at half strength: weight exp(-age x lerp(80, 16, 0.5)), the player's clock stepping 1/30 s a
+    // frame; frames recorded from 5 on (4 records nothing). The history keeps chroma for every other pixel, so only
+    // pixels whose pair (x, x ^ 1) had one colour in those frames are compared.
+    EXPECT_EQ(largest(effects[4], plain[4], 0, 320, 0, 568), 0) << "the first frame records and blends nothing";
+    for (int n : {6, 7, 8})
+    {
+        std::vector<std::pair<int, double>> weights;
+        double total = 1.0;
+        for (int k = 1; k <= 4 && n - k >= 5; ++k)
+        {
+            weights.emplace_back(n - k, std::exp(-48.0 * k / 30.0));
+            total += weights.back().second;
+        }
+        int trailing = 0, trailingOff = 0, still = 0, stillOff = 0;
+        for (uint32_t y = 0; y < 568; ++y)
+            for (uint32_t x = 0; x < 320; ++x)
+            {
+                bool pairFlat = plain[n].At(x, y) == plain[n].At(x ^ 1u, y);
+                bool unchanged = true;
+                for (const auto& [frame, weight] : weights)
+                {
+                    pairFlat = pairFlat && plain[frame].At(x, y) == plain[frame].At(x ^ 1u, y);
+                    unchanged = unchanged && plain[frame].At(x, y) == plain[n].At(x, y);
+                }
+                if (!pairFlat)
+                    continue;
+                const std::vector<int> got = effects[n].At(x, y);
+                if (unchanged)
+                {
+                    ++still;
+                    stillOff += largest(effects[n], plain[n], x, x + 1, y, y + 1) > 1;
+                    continue;
+                }
+                ++trailing;
+                for (size_t c = 0; c < 3; ++c)
+                {
+                    double mix = plain[n].At(x, y)[c];
+                    for (const auto& [frame, weight] : weights)
+                        mix += weight * plain[frame].At(x, y)[c];
+                    if (std::fabs(mix / total - got[c]) > 2.0)
+                    {
+                        ++trailingOff;
+                        break;
+                    }
+                }
+            }
+        if (n > 6)
+        {
+            EXPECT_GT(trailing, 1000) << "frame " << n;
+        }
+        EXPECT_EQ(trailingOff, 0) << "frame " << n << ": of " << trailing;
+        EXPECT_GT(still, 100000) << "frame " << n;
+        EXPECT_EQ(stillOff, 0) << "frame " << n << ": of " << still;
+    }
+
+    // The near cube stands on the floor at about x 68..132 with its foot at row 405; the open floor lies right of it.
+    EXPECT_LT(mean(effects[11], 70, 130, 406, 414), mean(plain[11], 70, 130, 406, 414) - 10.0) << "the crease darkens";
+    EXPECT_LE(largest(effects[11], plain[11], 240, 315, 380, 460), 2) << "the open floor keeps its colour";
+    EXPECT_EQ(largest(effects[14], plain[14], 0, 320, 0, 568), 0) << "intensity 0: a copy";
+    // Depth of field: the near cube's face as it was; across the far cube's left edge (row 215) no steep step.
+    EXPECT_LE(largest(effects[17], plain[17], 85, 115, 345, 390), 2);
+    const auto step = [](const RgbaImage& a) {
+        int most = 0;
+        for (uint32_t x = 150; x < 180; ++x)
+            most = std::max(most, std::abs(a.At(x + 1, 215)[0] - a.At(x, 215)[0]));
+        return most;
+    };
+    EXPECT_LT(step(effects[17]), step(plain[17]) / 2) << step(effects[17]) << " against " << step(plain[17]);
+    EXPECT_EQ(largest(effects[20], plain[20], 0, 320, 0, 568), 0) << "no G-buffer: reflection and fog stay off";
+
+    std::map<int, RgbaImage> again = play("lighting-postfx-again", {}, "effects-frames-again");
+    for (int k : {8, 11, 17})
+        EXPECT_EQ(again[k].pixels, effects[k].pixels) << "frame " << k;
+}
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
 // exactly inverted.

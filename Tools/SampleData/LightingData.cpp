@@ -28,7 +28,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Game/PostProcessing/PostEffectConfigs.h"
+#include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Game/Stages/CullingGroupWatcher.h"
+#include "Game/Stages/LightingEffectsStage.h"
 #include "Game/Stages/TrailMover.h"
 #include "Tests/Support/Cameras/LightProbeGrid.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -493,17 +495,32 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     if (IsDeferredVariant(variant))
         FillDeferredManagers(managers, *graphics);
 }
+
+bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, LightingEffects effects)
+{
+    if (scripts.Add(camera, kLightingPostProcessingLocalID, Game::PostProcessingBehaviour::StaticClass()) == nullptr)
+        return false;
+    auto* director = dynamic_cast<Game::LightingEffectsStageDirector*>(static_cast<Managed::System::Object*>(
+        scripts.Add(camera, kLightingPostProcessingLocalID + 1, Game::LightingEffectsStageDirector::StaticClass())));
+    if (director == nullptr)
+        return false;
+    director->mode = effects == LightingEffects::kOff ? Game::LightingEffectsStageDirector::EveryEffectOff
+        : effects == LightingEffects::kSteady         ? Game::LightingEffectsStageDirector::SteadyEffects
+                                                      : Game::LightingEffectsStageDirector::Phases;
+    return true;
+}
 }
 
-DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView)
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView, LightingEffects effects)
 {
     const bool deferred = IsDeferredVariant(variant);
+    const bool stack = depthView || effects != LightingEffects::kNone;
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [variant, depthView](SampleFileBuilder& managers) {
+    variation.fillManagers = [variant, stack](SampleFileBuilder& managers) {
         FillLightingManagers(managers, variant);
-        if (depthView)
+        if (stack)
             MapPostProcessingStageShaders(managers);
     };
     variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
@@ -530,7 +547,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
-        (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))))
+        (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
+        (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};
@@ -538,7 +556,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     environment->m_Fog = false;
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
-    if (depthView && !AddPostProcessingResourcesFile(session, files))
+    if (stack && !AddPostProcessingResourcesFile(session, files))
         return {};
     return files;
 }

@@ -95,5 +95,16 @@ enum class LightingVariant
     kLegacyDeferred,
 };
 
-DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false);
+// Whether "Main Camera" carries the post-processing stack and the lighting effects' director (and the data the
+// stack's shaders), and what the director does: its phases by frame, every effect off, or occlusion, depth of field
+// and frame blending throughout.
+enum class LightingEffects
+{
+    kNone,
+    kPhases,
+    kOff,
+    kSteady,
+};
+
+DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false, LightingEffects effects = LightingEffects::kNone);
 }

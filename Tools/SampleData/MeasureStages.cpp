@@ -245,6 +245,8 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
             options.plain = true;
         else if (argument == "--depth-view")
             options.depthView = true;
+        else if (argument == "--steady")
+            options.steady = true;
         else if (argument.rfind("--count=", 0) == 0)
         {
             if (!ReadCount(argument.substr(8), options.count, error))
@@ -262,7 +264,7 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
         else
         {
-            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain, --audio-fixtures, --services and --depth-view).",
+            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain, --audio-fixtures, --services, --depth-view and --steady).",
                 argument.c_str()).c_str();
             return false;
         }

@@ -36,9 +36,12 @@ struct StageOptions
     bool services = false;
     // Stage lighting's camera carries the post-processing stack, showing its depth view.
     bool depthView = false;
+    // Stage lighting-postfx keeps ambient occlusion, depth of field and frame blending on from the start (--plain:
+    // every effect off), instead of its phases.
+    bool steady = false;
 };
 
-// Reads "--count N" (or "--count=N"), "--moving", "--jobs", "--plain", "--audio-fixtures", "--services" and "--depth-view"; false, with the reason in error, for an unknown option, a
+// Reads "--count N" (or "--count=N"), "--moving", "--jobs", "--plain", "--audio-fixtures", "--services", "--depth-view" and "--steady"; false, with the reason in error, for an unknown option, a
 // missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
 bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
 

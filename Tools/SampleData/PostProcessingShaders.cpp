@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/SampleData/BootData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
+#include "Tools/SampleData/PostProcessingDepthShaders.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -73,6 +74,7 @@ const char* const kCombinedBody =
     "uniform highp sampler2D _PostGradingLookup; uniform highp vec4 _PostGradingLookupParams; uniform highp float _PostExposure;\n"
     "uniform highp sampler2D _PostBloomTex; uniform highp vec4 _PostBloomSettings; uniform highp sampler2D _PostBloomDirt;\n"
     "uniform highp float _PostBloomDirtIntensity;\n"
+    "uniform highp sampler2D _PostFocusCoc; uniform highp sampler2D _PostFocusBlurred; uniform highp vec4 _PostFocusParams;\n"
     "layout(location = 0) out highp vec4 o_col;\n"
     "vec3 strip(highp sampler2D t, vec3 p, vec3 c){ c = clamp(c, 0.0, 1.0); float blue = c.b * p.z; float slice = min(floor(blue), p.z - 1.0);\n"
     "  vec2 uv = vec2((c.r * p.z + 0.5) * p.x + slice * p.y, (c.g * p.z + 0.5) * p.y);\n"
@@ -90,6 +92,13 @@ const char* const kCombinedBody =
     "  for (int i = 0; i < 3; ++i){ vec3 w = texture(_PostAberrationSpectrum, vec2((float(i) + 0.5) / 3.0, 0.5)).rgb;\n"
     "    sum += texture(_MainTex, v_uv + shift * float(i)).rgb * w; weights += w; }\n"
     "  c = sum / max(weights, vec3(1e-4));\n"
+    "#endif\n"
+    "#ifdef POST_DEPTH_OF_FIELD\n"
+    "  float coc = (texture(_PostFocusCoc, v_uv).r * 2.0 - 1.0) * _PostFocusParams.z; float rows = float(textureSize(_MainTex, 0).y);\n"
+    "  c = mix(c, texture(_PostFocusBlurred, v_uv).rgb, smoothstep(2.0 / rows, 4.0 / rows, abs(coc)));\n"
+    "#endif\n"
+    "#ifdef POST_DEPTH_OF_FIELD_VIEW\n"
+    "  float view = texture(_PostFocusCoc, v_uv).r * 2.0 - 1.0; c = vec3(max(-view, 0.0), max(view, 0.0), 0.0) + 0.2 * dot(c, vec3(0.3333));\n"
     "#endif\n"
     "  c *= texture(_PostExposureTex, vec2(0.5)).r;\n"
     "#if defined(POST_BLOOM) || defined(POST_BLOOM_LENS_DIRT)\n"
@@ -163,17 +172,22 @@ std::vector<PassVariantText> CombinedPassVariants()
     const std::vector<std::vector<const char*>> gradings = {{}, {Game::PostNames::GradingKeyword},
         {Game::PostNames::GradingKeyword, Game::PostNames::GammaKeyword}, {Game::PostNames::GradingInputViewKeyword},
         {Game::PostNames::GradingInputViewKeyword, Game::PostNames::GammaKeyword}};
-    for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
-        for (const char* bloom : {"", Game::PostNames::BloomKeyword, Game::PostNames::BloomLensDirtKeyword})
-            for (const std::vector<const char*>& grading : gradings)
-            {
-                std::vector<const char*> fixed = grading;
-                for (const char* keyword : {vignette, bloom})
-                    if (*keyword != 0)
-                        fixed.push_back(keyword);
-                const std::vector<PassVariantText> some = KeywordVariants(body, fixed, optional);
-                variants.insert(variants.end(), some.begin(), some.end());
-            }
+    // Depth of field mixes in its blurred image before the rest; its view halts the rest of the stack, so it has one
+    // variant alone.
+    for (const char* focus : {"", Game::PostNames::DepthOfFieldKeyword})
+        for (const char* vignette : {"", Game::PostNames::VignetteRadialKeyword, Game::PostNames::VignetteMaskedKeyword})
+            for (const char* bloom : {"", Game::PostNames::BloomKeyword, Game::PostNames::BloomLensDirtKeyword})
+                for (const std::vector<const char*>& grading : gradings)
+                {
+                    std::vector<const char*> fixed = grading;
+                    for (const char* keyword : {focus, vignette, bloom})
+                        if (*keyword != 0)
+                            fixed.push_back(keyword);
+                    const std::vector<PassVariantText> some = KeywordVariants(body, fixed, optional);
+                    variants.insert(variants.end(), some.begin(), some.end());
+                }
+    const std::vector<PassVariantText> view = KeywordVariants(body, {Game::PostNames::DepthOfFieldViewKeyword}, {});
+    variants.insert(variants.end(), view.begin(), view.end());
     return variants;
 }
 
@@ -429,6 +443,8 @@ const PostShaderRow kPostShaderRows[] = {
 };
 }
 
+const char* PostQuadVertexText() { return kQuadVertex; }
+
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
 {
     if (assets.Create<Shader>(kPostCombinedShaderLocalID) == nullptr)
@@ -454,7 +470,7 @@ bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload)
         assets.SetWrittenData(row.localID, FullScreenShaderBytes(row.name, "_MainTex", row.passes()));
         preload.GetAssets().push_back(assets.InstanceIDOf(row.localID));
     }
-    return !assets.Failed();
+    return AddPostProcessingDepthShaders(assets, preload) && !assets.Failed();
 }
 
 void MapPostProcessingShaders(SampleFileBuilder& managers)
@@ -472,5 +488,6 @@ void MapPostProcessingShaders(SampleFileBuilder& managers)
     mapper->AddShader(idOf(kPostBloomShaderLocalID), Game::PostNames::BloomShader);
     for (const PostShaderRow& row : kPostShaderRows)
         mapper->AddShader(idOf(row.localID), row.name);
+    MapPostProcessingDepthShaders(managers);
 }
 }

@@ -26,6 +26,9 @@ inline constexpr int64_t kPostGrainShaderLocalID = 164;
 inline constexpr int64_t kPostGradingShaderLocalID = 165;
 inline constexpr int64_t kPostBloomShaderLocalID = 166;
 
+// The vertex stage of the stack's full-screen passes: the blit quad through the matrices, its texture position out.
+const char* PostQuadVertexText();
+
 bool AddPostProcessingShaders(SampleFileBuilder& assets, PreloadData& preload);
 void MapPostProcessingShaders(SampleFileBuilder& managers);
 }

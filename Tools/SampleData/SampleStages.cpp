@@ -221,6 +221,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
         return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed, options.depthView));
+    // The lighting scene through its camera's post-processing stack, in phases: ambient occlusion, depth of field,
+    // the deferred-only effects (inactive here) and frame blending (--plain: every effect off; --steady: occlusion,
+    // depth of field and frame blending from the start).
+    if (stage == "lighting-postfx")
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kShadowed, false,
+                                              options.plain ? LightingEffects::kOff : options.steady ? LightingEffects::kSteady : LightingEffects::kPhases));
     // The lighting scene through the deferred shading path (--plain: without HDR), and through the legacy deferred
     // lighting path.
     if (stage == "lighting-deferred")
@@ -251,7 +257,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "effect-viewer", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "effect-viewer", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-postfx", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

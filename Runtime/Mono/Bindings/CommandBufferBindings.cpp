@@ -11,19 +11,21 @@
 
 namespace
 {
-// The managed RenderTargetIdentifier: type, name, instance ID, then mip, face and slice the recorders don't use.
+// The managed RenderTargetIdentifier: type, name, instance ID, then the buffer pointer, mip, face and slice the
+// recorders don't use. Arrays of identifiers are read with this stride, so it must be the managed size.
 struct ManagedCommandTarget
 {
     int32_t type;
     int32_t nameID;
     int32_t instanceID;
     int32_t padding;
+    uint64_t bufferPointer;
     int32_t mipLevel;
     int32_t cubeFace;
     int32_t depthSlice;
     int32_t trailingPadding;
 };
-static_assert(sizeof(ManagedCommandTarget) == 32, "the managed identifier's layout");
+static_assert(sizeof(ManagedCommandTarget) == 40, "the managed identifier's layout");
 
 RenderingCommandBuffer& CommandBufferSelf(ScriptingObjectRef self)
 {

@@ -86,6 +86,13 @@ const char* const kPostProcessingStackWrappers[] = {
     "OrvanEngine.Object::set_hideFlags", "OrvanEngine.Object::Destroy", "OrvanEngine.Object::SetName",
     "OrvanEngine.MonoBehaviour::set_useGUILayout", "OrvanEngine.ScriptableObject::CreateScriptableObjectInstanceFromType",
     "OrvanEngine.Component::GetComponentFastPath",
+    // The depth and command-buffer effects: occlusion, depth of field, motion blur, fog and reflection.
+    "OrvanEngine.Camera::get_worldToCameraMatrix", "OrvanEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal",
+    "OrvanEngine.RenderSettings::get_fog", "OrvanEngine.RenderSettings::get_fogStartDistance", "OrvanEngine.RenderSettings::get_fogEndDistance",
+    "OrvanEngine.RenderSettings::get_fogMode", "OrvanEngine.RenderSettings::get_fogDensity", "OrvanEngine.RenderSettings::get_fogColor",
+    "OrvanEngine.Material::SetFloatImpl", "OrvanEngine.Material::SetMatrixImpl", "OrvanEngine.Mathf::GammaToLinearSpace",
+    "OrvanEngine.Matrix4x4::Inverse", "OrvanEngine.RenderTexture::IsCreated", "OrvanEngine.SystemInfo::HasRenderTextureNative",
+    "OrvanEngine.SystemInfo::GetGraphicsDeviceType", "OrvanEngine.Time::get_time", "OrvanEngine.Time::get_frameCount",
 };
 
 TEST(PlayerBindingRun, EveryEngineWrapperBindsToItsRegistration)

@@ -28,6 +28,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         bool plain = false;
         bool services = false;
         bool depthView = false;
+        bool steady = false;
     };
     const Case cases[] = {
         {{}, true, kDefaultStageCount, false},
@@ -38,6 +39,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         {{"--plain"}, true, kDefaultStageCount, false, false, true},
         {{"--services", "--jobs"}, true, kDefaultStageCount, false, true, false, true},
         {{"--depth-view", "--plain"}, true, kDefaultStageCount, false, false, true, false, true},
+        {{"--steady"}, true, kDefaultStageCount, false, false, false, false, false, true},
         {{"--count", "0"}, false, 0, false},
         {{"--count", "100001"}, false, 0, false},
         {{"--count", "-5"}, false, 0, false},
@@ -60,6 +62,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
             EXPECT_EQ(options.plain, each.plain) << label;
             EXPECT_EQ(options.services, each.services) << label;
             EXPECT_EQ(options.depthView, each.depthView) << label;
+            EXPECT_EQ(options.steady, each.steady) << label;
             EXPECT_EQ(error, "") << label;
         }
         else

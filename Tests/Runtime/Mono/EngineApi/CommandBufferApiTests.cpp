@@ -215,10 +215,16 @@ TEST_F(CommandBufferApiTest, ActionArraysShorterThanTheColoursAreRefused)
     auto nine = Managed::System::Array<RenderTargetIdentifier>::New(9);
     EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), nine.Object(), &depth, nullptr, nullptr, 0, 0); }),
         "ArgumentException: Invalid render target count: 9; a command buffer records at most 8 colour targets.");
+    (*colors)[0] = RenderTargetIdentifier::FromType(10);
+    (*colors)[1] = RenderTargetIdentifier::FromNameID(77);
     EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, two.Object(), nullptr, 0, 0); }), "nothing");
     SetRenderTargetMultiPayload payload;
     std::memcpy(&payload, native->Stream().Data() + 4, sizeof(payload));
     EXPECT_EQ(payload.colorLoad[0], 2);
     EXPECT_EQ(payload.colorStore[0], 0);
+    // Every identifier of the array is read at the managed stride, not only the first.
+    EXPECT_EQ(payload.colorType[0], 10);
+    EXPECT_EQ(payload.colorType[1], RenderTargetIdentifier::kPropertyName);
+    EXPECT_EQ(payload.colorNameID[1], 77);
 }
 }

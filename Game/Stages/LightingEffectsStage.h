@@ -1,0 +1,47 @@
+// The lighting stage's post-processing script, on its camera beside the post-processing behaviour: it makes the
+// camera's profile and goes through its phases by frame, each ending on a frame the stage's check reads: every
+// effect off, frame blending, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the
+// near cube, then screen-space reflection and deferred fog (inactive on a forward camera).
+#pragma once
+#include <cstdint>
+
+#include "Game/PostProcessing/PostProcessingProfile.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+namespace Game {
+
+class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LightingEffectsStageDirector, Managed::OrvanEngine::MonoBehaviour)
+    // Each phase starts on its frame and is read on the frames before the next one. Frame blending comes first,
+    // while the probe sphere still crosses the view.
+    static constexpr int32_t BlendingFrame = 5;
+    static constexpr int32_t OcclusionFrame = 10;
+    static constexpr int32_t NoOcclusionFrame = 13;
+    static constexpr int32_t FocusFrame = 16;
+    static constexpr int32_t DeferredOnlyFrame = 19;
+    static constexpr float OcclusionRadius = 0.5f;
+    static constexpr int32_t OcclusionSamples = 16;
+    // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
+    static constexpr float FocusLengthMm = 100.0f;
+    static constexpr float FocusAperture = 0.7f;
+    static constexpr float HistoryBlend = 0.5f;
+    static constexpr const char* FocusName = "SunCube";
+    // What the director does: its phases, or every effect off, or occlusion, depth of field and frame blending
+    // from the start (what the stage's frame is timed with).
+    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2;
+
+    int32_t mode;
+    Ref<PostProcessingProfile> live;
+
+    void Awake();
+    void Update();
+
+private:
+    void EnableOcclusion();
+    void EnableFocus();
+    void EnableBlending();
+};
+
+void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);
+
+}  // namespace Game
