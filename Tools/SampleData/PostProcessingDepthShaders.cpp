@@ -10,7 +10,6 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tools/SampleData/PostProcessingShaders.h"
 #include "Tools/SampleData/BootData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/PostProcessingShaders.h"
