@@ -21,6 +21,8 @@ class Heap;
 class Library;
 class Function;
 class RenderPipelineState;
+class ComputePipelineState;
+struct ComputePipelineDescriptor;
 struct RenderPipelineDescriptor;
 class DepthStencilState;
 struct DepthStencilDescriptor;
@@ -55,6 +57,8 @@ struct DeviceProfile
     std::vector<FeatureSet> featureSets{kFeatureSetGpuFamily1V3, kFeatureSetGpuFamily2V1, kFeatureSetGpuFamily3V1,
                                         kFeatureSetGpuFamily3V2};
     uint32_t optionalMethods = kMethodSetVertexBufferOffset | kMethodNewTextureView | kMethodSetLabel;
+    // Threads one threadgroup of any compute pipeline may have.
+    uint32_t maxTotalThreadsPerThreadgroup = 512;
     // Descriptor classes the framework lacks (looked up by name).
     std::vector<std::string> missingClasses;
 };
@@ -109,6 +113,9 @@ public:
     // the layer refuses (see CheckRenderPipelineDescriptor). Logs "pipeline P<n> <descriptor>"
     // or "pipeline nil failed \"<reason>\"".
     std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error);
+    // Null, with `error` filled, for a descriptor the layer refuses (CheckComputePipelineDescriptor).
+    // Logs "compute-pipeline C<n> <descriptor>" or "compute-pipeline nil failed \"<reason>\"".
+    std::shared_ptr<ComputePipelineState> NewComputePipelineState(const ComputePipelineDescriptor& descriptor, CompileError* error);
     // Logs "depth-stencil D<n> compare <c> write <0|1> front <c> <fail> <depth-fail> <pass> <read> <write>|none back ... \"label\"".
     std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
     // A texture that is not written to the log (the layer's drawables).

@@ -10,6 +10,7 @@ namespace host::metal
 {
 class Buffer;
 class CommandBuffer;
+class ComputePipelineState;
 class DepthStencilState;
 class Device;
 class RenderPipelineState;
@@ -124,6 +125,12 @@ struct ScissorRect
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// A threadgroup count or size of a dispatch.
+struct GridSize
+{
+    uint32_t x = 1, y = 1, z = 1;
+};
+
 // Buffer slots each stage of an encoder has.
 inline constexpr uint32_t kBufferSlotCount = 31;
 
@@ -191,6 +198,16 @@ public:
     void DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, uint64_t indexBufferOffset,
                                        const std::shared_ptr<Buffer>& indirect, uint64_t offset);
     uint32_t DrawCount() const { return m_DrawCount; }
+
+    // Compute encoders only: the kernel the dispatches that follow run.
+    void SetComputePipelineState(const std::shared_ptr<ComputePipelineState>& pipeline);
+    // Dispatches are recorded, not run. Each needs a pipeline and a threadgroup size of at least
+    // one thread on every axis; zero threadgroups dispatch nothing but are recorded.
+    void DispatchThreadgroups(const GridSize& groups, const GridSize& threadsPerGroup);
+    // Threadgroup counts read by the GPU from `indirect` at `offset` (three 32-bit values inside
+    // the buffer).
+    void DispatchThreadgroupsIndirect(const std::shared_ptr<Buffer>& indirect, uint64_t offset, const GridSize& threadsPerGroup);
+    uint32_t DispatchCount() const { return m_DispatchCount; }
     void EndEncoding();
 
 private:
@@ -210,6 +227,8 @@ private:
     // Why the draw cannot run with the bound state, or empty.
     std::string CheckDraw() const;
     void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
+    // Records a dispatch line, or reports why the bound state cannot run it.
+    void RecordDispatch(const std::string& line, const GridSize& threadsPerGroup, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
 
     std::weak_ptr<CommandBuffer> m_Buffer;
     uint32_t m_Id;
@@ -220,6 +239,8 @@ private:
     std::array<std::array<std::shared_ptr<Buffer>, kBufferSlotCount>, 3> m_Buffers{};
     std::array<std::array<uint64_t, kBufferSlotCount>, 3> m_Offsets{};
     uint32_t m_DrawCount = 0;
+    std::shared_ptr<ComputePipelineState> m_ComputePipeline;
+    uint32_t m_DispatchCount = 0;
 };
 
 // Runs a pass's load actions on its attachments (the pass draws nothing the layer can execute).

@@ -78,6 +78,13 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
         },
         this);
     m_ConstantBuffers->ResetForFrame();
+    m_ComputeConstantBuffers = std::make_unique<MetalConstantBufferState>(
+        *m_Scratch, MetalConstantBufferState::SpecialNames{},
+        [](void* self, int, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset) {
+            static_cast<GfxDeviceMetal*>(self)->SetBuffer(0, index, buffer, offset, false);
+        },
+        this);
+    m_ComputeConstantBuffers->ResetForFrame();
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
@@ -136,6 +143,8 @@ void GfxDeviceMetal::InvalidateState()
     m_State.pipeline = nullptr;
     if (m_ConstantBuffers)
         m_ConstantBuffers->MarkNeedsRebind();
+    if (m_ComputeConstantBuffers)
+        m_ComputeConstantBuffers->MarkNeedsRebind();
 }
 
 void GfxDeviceMetal::ForgetCachedState()
@@ -274,13 +283,6 @@ void GfxDeviceMetal::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float
 {
     if (surface != nullptr)
         m_Surfaces->Rescale(*surface, widthScale, heightScale);
-}
-
-// No program, so every kernel of the asset stays invalid and nothing is dispatched.
-ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)
-{
-    ReportMetalUnsupported(kMetalSlotCompute);
-    return nullptr;
 }
 
 // --- Creation ---

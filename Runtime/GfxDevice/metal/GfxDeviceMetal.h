@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/ComputeProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
@@ -164,6 +165,20 @@ public:
     void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
     void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    // Compute programs are bound first (PrepareComputeProgram opens their encoder), then their
+    // constant buffers and resources, then they are dispatched.
+    void PrepareComputeProgram(ComputeProgram* program) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Random-write targets of pixel shaders: 8 slots, each a texture or a buffer.
+    void BindWritableTexture(int index, TextureID texture) override;
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override;
+    void UnbindWritableResources() override;
+    bool HasWritableResources() override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* QueryActiveColorSurface(int index) override;
@@ -226,6 +241,10 @@ public:
     bool ReadSurfacePixels(RenderSurfaceBase* surface, int x, int y, int width, int height, std::vector<uint8_t>& bytes, ImageReference& image);
     bool ReadSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase* surface, int x, int y, int width, int height);
     MetalConstantBufferState& GetConstantBuffers() { return *m_ConstantBuffers; }
+    MetalConstantBufferState& GetComputeConstantBuffers() { return *m_ComputeConstantBuffers; }
+    // Sets the active compute program's pipeline on the compute encoder; false without a program.
+    bool EnsureComputePipeline();
+    MetalComputePipelines& GetComputePipelines() { return m_ComputePipelines; }
     void ForgetCachedState() override;
 
     // Command buffers and encoders (every Metal area uses them).
@@ -280,6 +299,8 @@ private:
     void CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall);
     host::metal::DepthStencilState* CreateDepthStencilState(const MetalDepthStencilKey& key);
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    void BindRandomWriteTargetsForDraw();
+    bool RandomWriteIndexValid(int index) const;
     MetalScratchEnvironment MakeScratchEnvironment();
     BufferMetalContext MakeBufferContext();
     void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
@@ -325,6 +346,18 @@ private:
     bool m_ReportedIndirectOutside = false;
     bool m_ReportedWideStride = false;
     std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
+    // Kernels' constant buffers keep a layout of their own, so a dispatch between two draws leaves
+    // the draw programs' buffers where their values were written.
+    std::unique_ptr<MetalConstantBufferState> m_ComputeConstantBuffers;
+    MetalComputePipelines m_ComputePipelines;
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    host::metal::ComputePipelineState* m_CurrentComputePipeline = nullptr;
+    static constexpr int kRandomWriteSlots = 8;
+    int32_t m_HighestRandomWrite = -1;
+    TextureID m_RandomWriteTextures[kRandomWriteSlots] = {};
+    ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlots] = {};
+    bool m_ReportedIndirectDispatchOutside = false;
+    bool m_ReportedRandomWriteMip = false;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
     std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;

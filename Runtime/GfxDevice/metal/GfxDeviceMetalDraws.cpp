@@ -180,6 +180,7 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     {
         UploadBuiltinMatrices();
         m_ConstantBuffers->BindAll();
+        BindRandomWriteTargetsForDraw();
         FlushBufferBindings(kVertexStage, kFragmentStage);
     }
     if (pipeline != m_State.pipeline)

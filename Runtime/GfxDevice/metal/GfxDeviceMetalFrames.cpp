@@ -48,6 +48,8 @@ void GfxDeviceMetal::CommitCommandBuffer(CommitWait wait)
     EndComputeEncoder();
     if (m_ConstantBuffers)
         m_ConstantBuffers->PrepareForCommit();
+    if (m_ComputeConstantBuffers)
+        m_ComputeConstantBuffers->PrepareForCommit();
     if (m_State.computeCommandBuffer)
     {
         m_State.computeCommandBuffer->Commit();
@@ -83,6 +85,8 @@ void GfxDeviceMetal::EndComputeEncoder()
         return;
     m_State.computeEncoder->EndEncoding();
     m_State.computeEncoder.reset();
+    // The next compute encoder starts without a pipeline.
+    m_CurrentComputePipeline = nullptr;
 }
 
 host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::metal::RenderPassDescriptor& pass)
@@ -248,6 +252,7 @@ void GfxDeviceMetal::ResetFrameScratch()
     m_Scratch->UpdateFrame();
     m_TessellationScratch->UpdateFrame();
     m_ConstantBuffers->ResetForFrame();
+    m_ComputeConstantBuffers->ResetForFrame();
     SweepRetiredScratchChunks(m_RetiredChunks, false, m_Clock);
 }
 

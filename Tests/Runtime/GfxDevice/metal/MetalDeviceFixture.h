@@ -32,6 +32,8 @@ struct TestDisplay
 };
 inline TestDisplay* gDisplay = nullptr;
 
+inline bool HasPart(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 inline void InstallTestDisplay(TestDisplay& display)
 {
     gDisplay = &display;

@@ -27,7 +27,7 @@ constexpr const char* kDrawSource =
     "vertex float4 generated(uint id [[vertex_id]]) { return float4(0); }\n"
     "fragment half4 fmain() { return half4(1); }\n";
 
-bool HasPart(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using orvan::test::HasPart;
 
 // A 16x8 RGBA8 target, the stage's programs and a one-stream layout: the draws of a test land in
 // passes on that target.
