@@ -16,6 +16,7 @@ class Device;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
+struct Region;
 
 // Which methods of an encoder bind textures and samplers: the compute encoder's, or a render
 // encoder's vertex or fragment ones.
@@ -165,6 +166,12 @@ public:
                          uint32_t z, uint32_t width, uint32_t height, uint32_t depth, const std::shared_ptr<Texture>& destination,
                          uint32_t destinationSlice, uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY,
                          uint32_t destinationZ);
+    // Blit encoders only: copies a box of one level and slice into `destination` at
+    // `destinationOffset`, rows `bytesPerRow` and images `bytesPerImage` apart, when the command
+    // buffer executes; a box outside the level or bytes past the buffer's end are a validation error.
+    void CopyFromTextureToBuffer(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, const Region& region,
+                                 const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t bytesPerRow,
+                                 size_t bytesPerImage);
     // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
     // command buffer completes.
     void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
+#include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -20,6 +21,7 @@
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Core/TimeSinceStartup.h"
 
 namespace
@@ -92,8 +94,11 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
                                                        GetGraphicsCaps().metal.hasDepthResolve);
     InstallMetalProgramFactory();
 
-    void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
-    m_FrameTimingManager = new (timing) FrameTimingManager();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManagerMetal), alignof(FrameTimingManagerMetal));
+    m_FrameTiming = new (timing) FrameTimingManagerMetal(settings != nullptr && settings->GetEnableFrameTimingStats(),
+                                                         GetMetalPlatformHooks().mainDisplayRefreshRate);
+    m_FrameTimingManager = m_FrameTiming;
     SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventInitialize);
 }
 
@@ -105,6 +110,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (m_State.renderEncoder)
         EndRenderEncoder();
     CommitCommandBuffer(kCommitWaitCompleted);
+    // Completion handlers (frame timing among them) have run too.
+    m_Device->WaitUntilIdle();
     m_StateObjects.blend.Clear();
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();
@@ -119,9 +126,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     gDevice.store(nullptr, std::memory_order_release);
     if (m_FrameTimingManager != nullptr)
     {
-        m_FrameTimingManager->~FrameTimingManager();
-        ORVAN_FREE(kMemGfxDevice, m_FrameTimingManager);
+        m_FrameTiming->~FrameTimingManagerMetal();
+        ORVAN_FREE(kMemGfxDevice, m_FrameTiming);
         m_FrameTimingManager = nullptr;
+        m_FrameTiming = nullptr;
     }
 }
 

@@ -33,6 +33,7 @@ class DepthStencilState;
 struct RenderPassDescriptor;
 }
 class VertexDeclarationMetal;
+class FrameTimingManagerMetal;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -164,6 +165,11 @@ public:
     void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
     void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
     void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    // Asynchronous read-back: the copy is committed at once and delivered on completion.
+    GfxAsyncReadbackData* MakeReadbackRecord() override;
+    void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
+    void StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request) override;
+    void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;
     // Compute programs are bound first (PrepareComputeProgram opens their encoder), then their
@@ -246,6 +252,8 @@ public:
     bool EnsureComputePipeline();
     MetalComputePipelines& GetComputePipelines() { return m_ComputePipelines; }
     void ForgetCachedState() override;
+    void RecordFrameTimingValue(const void* value) override;
+    FrameTimingManagerMetal& GetFrameTiming() { return *m_FrameTiming; }
 
     // Command buffers and encoders (every Metal area uses them).
     void EnsureCommandBuffer();
@@ -358,6 +366,7 @@ private:
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlots] = {};
     bool m_ReportedIndirectDispatchOutside = false;
     bool m_ReportedRandomWriteMip = false;
+    FrameTimingManagerMetal* m_FrameTiming = nullptr;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
     std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;
