@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
+#include "Runtime/GfxDevice/metal/MetalClearPrograms.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -112,6 +113,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     CommitCommandBuffer(kCommitWaitCompleted);
     // Completion handlers (frame timing among them) have run too.
     m_Device->WaitUntilIdle();
+    m_ClearPrograms.reset();
     m_StateObjects.blend.Clear();
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();

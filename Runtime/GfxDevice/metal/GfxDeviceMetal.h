@@ -34,6 +34,7 @@ struct RenderPassDescriptor;
 }
 class VertexDeclarationMetal;
 class FrameTimingManagerMetal;
+struct MetalClearPrograms;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -230,6 +231,9 @@ public:
 
     // Render passes: opened at the first draw or clear on the current targets.
     void StartRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // A clear inside the open pass: colour (bit 0), depth (bit 1, to the far value) and stencil
+    // (bit 2, to 0) drawn as a quad; every state it changes is restored.
+    void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color);
     void EnsureRenderEncoder();
     // Ends the open pass; without `keep` the back buffer becomes the target again.
     void EndRenderPassAndRestore(bool keep);
@@ -367,6 +371,8 @@ private:
     bool m_ReportedIndirectDispatchOutside = false;
     bool m_ReportedRandomWriteMip = false;
     FrameTimingManagerMetal* m_FrameTiming = nullptr;
+    std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
+    bool m_ReportedClearPrograms = false;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
     std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;

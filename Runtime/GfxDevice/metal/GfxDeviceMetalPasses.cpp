@@ -336,7 +336,7 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
         return;
     }
     // Inside an open pass a clear draws a quad with the built-in clear programs.
-    ReportMetalUnsupported(kMetalSlotClear);
+    ClearWithQuad(clearFlags, color);
 }
 
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase** surfaceSlot)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -577,5 +578,68 @@ TEST_F(MetalDrawTest, BuiltInMatricesAreWrittenWhereTheProgramReadsThem)
     device->SubmitPendingWork();
     EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
     Bind(vertex.get());
+}
+}
+
+namespace
+{
+// A clear inside an open pass is a quad of the built-in clear programs: its pipeline writes colour
+// only when colour is cleared, and afterwards the states, programs and matrices of the draw before
+// are current again, so the next draw uses its own pipeline.
+TEST_F(MetalDrawTest, AClearInsideAnOpenPassDrawsTheClearQuadAndRestoresEveryState)
+{
+    GfxBlendState additive;
+    additive.renderTarget[0].dstBlend = kBlendOne;
+    DeviceBlendState* blend = device->MakeBlendStateObject(additive);
+    DeviceDepthState* depth = device->MakeDepthStateObject(GfxDepthState{});
+    DeviceStencilState* stencil = device->MakeStencilStateObject(GfxStencilState{});
+    device->ApplyBlendState(blend);
+    device->ApplyDepthState(depth);
+    device->ApplyStencilState(stencil, 3);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.GetPtr()[12] = 3.0f;
+    device->LoadWorldMatrix(world);
+    device->SetRenderTargets(Targets());
+    Draw(6);
+    const std::vector<std::string> before = Log("pipeline P");
+    ASSERT_FALSE(before.empty());
+    host->ClearCommandLog();
+
+    struct Case
+    {
+        uint32_t flags;
+        bool writesColour;
+    };
+    for (const Case test : {Case{7, true}, Case{2, false}})
+    {
+        orvan::test::LogCapture log;
+        device->ClearTargets(test.flags, ColorRGBAf{1, 0, 0, 1}, 0.5f, 9);
+        EXPECT_EQ(log.ConsoleText(), "");
+        const MetalCommandState& state = device->GetCommandState();
+        EXPECT_EQ(state.blendState, blend);
+        EXPECT_EQ(state.depthState, depth);
+        EXPECT_EQ(state.stencilState, stencil);
+        EXPECT_EQ(state.stencilRef, 3);
+        EXPECT_EQ(state.rasterState, raster);
+        EXPECT_EQ(std::memcmp(device->QueryWorldMatrix().GetPtr(), world.GetPtr(), 64), 0);
+        EXPECT_TRUE(device->IsProgramStageBound(1));
+    }
+    Draw(6);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    // One pipeline per colour mask, each from the clear functions and drawn once as a quad.
+    const std::vector<std::string> made = Log("pipeline P");
+    std::vector<std::string> clears;
+    for (const std::string& line : made)
+        if (HasPart(line, "\"Hidden/InternalClearMetal\""))
+            clears.push_back(line);
+    ASSERT_EQ(clears.size(), 2u);
+    EXPECT_FALSE(HasPart(clears[0], " mask ")) << clears[0];
+    EXPECT_TRUE(HasPart(clears[1], " mask 0 ")) << clears[1];
+    EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 3u);
+    // The draw after the clears sets its own pipeline again.
+    const std::string own = before.back().substr(0, before.back().find(" on E"));
+    EXPECT_EQ(made.back().substr(0, made.back().find(" on E")), own);
 }
 }
