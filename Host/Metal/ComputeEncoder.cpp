@@ -60,6 +60,7 @@ void CommandEncoder::RecordDispatch(const std::string& line, const GridSize& thr
     if (indirect)
         buffer->RetainUntilCompleted(indirect);
     device->Record(line + " on E" + std::to_string(m_Id));
+    GuardEncodedBytes(line, kBindingStageCompute, kBindingStageCompute, indirect, offset, indirect ? 12 : 0);
 }
 
 void CommandEncoder::DispatchThreadgroups(const GridSize& groups, const GridSize& threadsPerGroup)

@@ -139,6 +139,11 @@ void Device::SetLogCompletions(bool log)
     m_LogCompletions = log;
 }
 
+void Device::SetCheckCpuWritesAfterEncode(bool check)
+{
+    m_CheckCpuWrites.store(check, std::memory_order_relaxed);
+}
+
 bool Device::LogsCompletions() const
 {
     std::lock_guard lock(m_Mutex);

@@ -2,6 +2,7 @@
 // The Metal device of the host: it makes command queues and textures, checks what it is asked
 // for, and writes each operation as one line of its command log, so callers can be held to an
 // exact sequence. Committed command buffers run in order on the device's GPU timeline thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -126,6 +127,11 @@ public:
     // from the GPU timeline, so only inline or waited-for runs place them exactly).
     void SetLogCompletions(bool log);
     bool LogsCompletions() const;
+    // Strict mode: each draw and dispatch remembers the first bytes (up to 64) at every buffer it
+    // has bound, and the exact index and indirect-argument ranges it reads; when its command
+    // buffer runs, bytes that changed are a validation error: the CPU wrote memory already encoded.
+    void SetCheckCpuWritesAfterEncode(bool check);
+    bool ChecksCpuWritesAfterEncode() const { return m_CheckCpuWrites.load(std::memory_order_relaxed); }
     void ClearCommandLog();
     std::vector<std::string> ValidationErrors() const;
     void Record(std::string line);
@@ -152,6 +158,7 @@ private:
     bool m_ManualCompletion = false;
     bool m_InlineExecution = false;
     bool m_LogCompletions = false;
+    std::atomic<bool> m_CheckCpuWrites{false};
     std::vector<std::shared_ptr<CommandBuffer>> m_Waiting;
     GpuTimeline m_Timeline;
 };

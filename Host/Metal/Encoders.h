@@ -234,6 +234,9 @@ private:
     // Why the draw cannot run with the bound state, or empty.
     std::string CheckDraw() const;
     void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
+    // Strict mode: the bytes the command reads now, checked again when the buffer runs.
+    void GuardEncodedBytes(const std::string& command, BindingStage firstStage, BindingStage lastStage,
+                           const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength);
     // Records a dispatch line, or reports why the bound state cannot run it.
     void RecordDispatch(const std::string& line, const GridSize& threadsPerGroup, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
 

@@ -66,6 +66,8 @@ protected:
         host::metal::EnableMetal(true);
         host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath)->Load();
         host = host::metal::SystemDefaultDevice();
+        // Whatever the device encodes must stay as encoded until the GPU has run it.
+        host->SetCheckCpuWritesAfterEncode(true);
         InstallTestDisplay(display);
         orvan::test::LogCapture log;
         device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
@@ -80,6 +82,8 @@ protected:
             device->~GfxDeviceMetal();
             ORVAN_FREE(kMemGfxDevice, device);
         }
+        EXPECT_EQ(host->ValidationErrors(), std::vector<std::string>{});
+        host->SetCheckCpuWritesAfterEncode(false);
         GetMetalPlatformHooks() = MetalPlatformHooks();
         host::metal::EnableMetal(false);
         gDisplay = nullptr;
