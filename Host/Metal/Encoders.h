@@ -172,6 +172,10 @@ public:
     void CopyFromTextureToBuffer(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, const Region& region,
                                  const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t bytesPerRow,
                                  size_t bytesPerImage);
+    // Blit encoders only: fills every level after the first from the one before with a box filter
+    // when the command buffer executes (8- and 16-bit normalised, half and float channels); other
+    // formats, and textures of one level, are a validation error.
+    void GenerateMipmaps(const std::shared_ptr<Texture>& texture);
     // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
     // command buffer completes.
     void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/MetalClearPrograms.h"
+#include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"

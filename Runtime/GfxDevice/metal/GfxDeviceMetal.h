@@ -35,6 +35,7 @@ struct RenderPassDescriptor;
 class VertexDeclarationMetal;
 class FrameTimingManagerMetal;
 struct MetalClearPrograms;
+struct FinalBlitState;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -207,6 +208,17 @@ public:
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value) override;
     void DetachNativeTexture(TextureID texture) override;
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
+    // Copies: blits where the texel layouts allow, else the source drawn into the destination.
+    void CopyWholeTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(const TextureSliceCopyDesc& desc) override;
+    void CopyTextureRect(const TextureRectCopyDesc& desc) override;
+    void BuildMipChain(RenderSurfaceBase* surface) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void CopyTextureCore(const std::shared_ptr<host::metal::Texture>& source, uint32_t sourceSlice, uint32_t sourceMip, uint32_t sourceX,
+        uint32_t sourceY, uint32_t sourceZ, const std::shared_ptr<host::metal::Texture>& destination, uint32_t destinationSlice,
+        uint32_t destinationMip, uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ, uint32_t slices, uint32_t mips,
+        uint32_t width, uint32_t height, uint32_t depth, uint32_t minimumExtent, bool blit);
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
     void FinishFrame() override;
@@ -372,6 +384,7 @@ private:
     bool m_ReportedRandomWriteMip = false;
     FrameTimingManagerMetal* m_FrameTiming = nullptr;
     std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
+    std::unique_ptr<FinalBlitState> m_CopyBlit;
     bool m_ReportedClearPrograms = false;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;

@@ -238,7 +238,7 @@ void GfxDeviceMetal::EndRenderPassAndRestore(bool keep)
         RenderSurfaceBase* surface = m_State.targets.color[i];
         const std::shared_ptr<host::metal::Texture> main = TexturesOf(*m_Surfaces, surface).main;
         if (main && (surface->flags & kSurfaceHasMipsFlag) != 0 && (surface->flags & kSurfaceAutoMipsFlag) != 0)
-            ReportMetalUnsupported(kMetalSlotMips);
+            BuildMipChain(surface);
     }
     if (!keep && m_BackBufferColor != nullptr)
     {

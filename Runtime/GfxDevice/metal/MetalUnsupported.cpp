@@ -8,7 +8,6 @@ namespace
 {
 constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do cube-array textures yet",
-    "Metal cannot do mip generation yet",
     "Metal cannot do blits from texture views yet",
 };
 

@@ -4,7 +4,6 @@
 enum MetalSlotArea
 {
     kMetalSlotCubeArrays,
-    kMetalSlotMips,
     kMetalSlotTextureViews,
     kMetalSlotAreaCount,
 };
