@@ -209,6 +209,15 @@ public:
     void DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, uint64_t indexBufferOffset,
                                        const std::shared_ptr<Buffer>& indirect, uint64_t offset);
     uint32_t DrawCount() const { return m_DrawCount; }
+    // Render encoders only: where patch draws read their factors (16-bit values), and their scale.
+    void SetTessellationFactorBuffer(const std::shared_ptr<Buffer>& buffer, uint64_t offset, uint32_t instanceStride);
+    void SetTessellationFactorScale(float scale);
+    // Recorded like draws, and checked too: the pipeline's vertex function is a post-tessellation
+    // one of `controlPoints` control points, and a factor buffer is set.
+    void DrawPatches(uint32_t controlPoints, uint32_t patchStart, uint32_t patchCount, const std::shared_ptr<Buffer>& patchIndexBuffer,
+                     uint64_t patchIndexOffset, uint32_t instanceCount, uint32_t baseInstance);
+    // Compute encoders only: the stage-input region the dispatches that follow read.
+    void SetStageInRegion(const GridSize& origin, const GridSize& size);
 
     // Compute encoders only: the kernel the dispatches that follow run.
     void SetComputePipelineState(const std::shared_ptr<ComputePipelineState>& pipeline);
@@ -254,6 +263,7 @@ private:
     std::array<std::array<uint64_t, kBufferSlotCount>, 3> m_Offsets{};
     uint32_t m_DrawCount = 0;
     std::shared_ptr<ComputePipelineState> m_ComputePipeline;
+    std::shared_ptr<Buffer> m_FactorBuffer;
     uint32_t m_DispatchCount = 0;
 };
 

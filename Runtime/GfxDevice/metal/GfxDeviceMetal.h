@@ -257,6 +257,10 @@ public:
     void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
+    // Draws through the vertex program's patch kernel: a compute pre-pass per draw record, then its patches.
+    void DrawTessellated(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, const VertexDeclarationMetal* declaration);
+    bool DrawsTessellated() const;
     size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
     // Pixels of a surface as a new CPU image (rows bottom-up unless the projection is flipped);
     // the GPU work so far is finished first. False, with `bytes` zero-filled, when nothing was read.

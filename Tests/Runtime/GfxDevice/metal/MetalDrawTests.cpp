@@ -643,3 +643,49 @@ TEST_F(MetalDrawTest, AClearInsideAnOpenPassDrawsTheClearQuadAndRestoresEverySta
     EXPECT_EQ(made.back().substr(0, made.back().find(" on E")), own);
 }
 }
+
+namespace
+{
+constexpr const char* kPatchSource =
+    "struct ControlPoint { float4 position [[attribute(0)]]; };\n"
+    "struct PatchIn { patch_control_point<ControlPoint> points; };\n"
+    "[[patch(triangle, 3)]] vertex float4 tmain(PatchIn in [[stage_in]]) { return float4(0); }\n"
+    "kernel void patchKernel(device float* out [[buffer(0)]]) { }\n";
+
+// The Part's example: 12 indices of 3-point patches, 2 instances, 10 patches per threadgroup: the
+// pre-pass reads the stream through a stage-input layout and dispatches (1, 2, 1) groups of 30
+// threads, and the patches are drawn as 8 of instance count 1.
+TEST_F(MetalDrawTest, TessellatedDrawsRunThePatchKernelThenDrawThePatches)
+{
+    auto patches = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+    ASSERT_TRUE(patches->InitFromSource(1, kPatchSource, "tmain"));
+    GpuProgramInputBindings bindings;
+    bindings.channels[kShaderChannelVertex] = 0;
+    patches->SetInputBindings(bindings);
+    ASSERT_TRUE(patches->IsTessellated());
+    EXPECT_EQ(patches->GetHeader().patchesPerThreadgroup, 10u);
+    Bind(patches.get());
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+    Draw(12, 0, kPrimitiveTriangles, 2);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+
+    const std::vector<std::string> pipelines = Log("compute-pipeline C");
+    ASSERT_GE(pipelines.size(), 1u);
+    EXPECT_TRUE(HasPart(pipelines[0], " stage-in a0 ")) << pipelines[0];
+    EXPECT_TRUE(HasPart(pipelines[0], " step 2 rate 1 index 16 at ")) << pipelines[0];
+    const std::vector<std::string> regions = Log("stage-in-region");
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(HasPart(regions[0], "stage-in-region 0,0,0 size 12x2x1")) << regions[0];
+    const std::vector<std::string> dispatches = Log("dispatch ");
+    ASSERT_EQ(dispatches.size(), 1u);
+    EXPECT_TRUE(HasPart(dispatches[0], "dispatch 1x2x1 threads 30x1x1")) << dispatches[0];
+    const std::vector<std::string> draws = Log("draw-patches");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(HasPart(draws[0], "draw-patches 3 start 0 count 8 instances 1 base 0")) << draws[0];
+    EXPECT_EQ(Log("tessellation-factor-scale 1").size(), 1u);
+    Bind(vertex.get());
+    patches.reset();
+}
+}
