@@ -8,6 +8,7 @@
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
 #include "Host/Metal/Encoders.h"
+#include "Host/Metal/RenderPipeline.h"
 
 namespace host::metal
 {
@@ -33,7 +34,8 @@ struct GuardedRange
 }
 
 void CommandEncoder::GuardEncodedBytes(const std::string& command, BindingStage firstStage, BindingStage lastStage,
-                                       const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength)
+                                       const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength, uint32_t vertexStart,
+                                       uint32_t vertexCount)
 {
     std::shared_ptr<CommandBuffer> buffer;
     std::shared_ptr<Device> device;
@@ -46,9 +48,18 @@ void CommandEncoder::GuardEncodedBytes(const std::string& command, BindingStage 
         length = std::min(length, b->Length() - offset);
         ranges.push_back({b, offset, length, Fingerprint(static_cast<const uint8_t*>(b->Contents()) + offset, length)});
     };
+    // Bound buffers hold at least their first 64 bytes for the command (constant buffers are laid
+    // out 64 bytes apart); a vertex stream may be shorter, so only the vertices drawn count.
+    const VertexDescriptor* vertices = m_Pipeline && m_Kind == Kind::Render ? &m_Pipeline->Descriptor().vertexDescriptor : nullptr;
     for (uint32_t stage = firstStage; stage <= lastStage; ++stage)
         for (uint32_t slot = 0; slot < kBufferSlotCount; ++slot)
-            guard(m_Buffers[stage][slot], m_Offsets[stage][slot], kBoundBytesChecked);
+        {
+            const uint32_t stride = stage == kBindingStageVertex && vertices != nullptr ? vertices->layouts[slot].stride : 0;
+            if (stride == 0)
+                guard(m_Buffers[stage][slot], m_Offsets[stage][slot], kBoundBytesChecked);
+            else if (vertexCount != 0 && vertices->layouts[slot].stepFunction == kVertexStepFunctionPerVertex)
+                guard(m_Buffers[stage][slot], m_Offsets[stage][slot] + uint64_t{stride} * vertexStart, uint64_t{stride} * vertexCount);
+        }
     guard(extra, extraOffset, extraLength);
     if (ranges.empty())
         return;

@@ -248,8 +248,10 @@ private:
     std::string CheckDraw() const;
     void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
     // Strict mode: the bytes the command reads now, checked again when the buffer runs.
+    // Vertex streams are checked only where a non-indexed draw reads them (`vertexCount` from `vertexStart`).
     void GuardEncodedBytes(const std::string& command, BindingStage firstStage, BindingStage lastStage,
-                           const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength);
+                           const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength, uint32_t vertexStart = 0,
+                           uint32_t vertexCount = 0);
     // Records a dispatch line, or reports why the bound state cannot run it.
     void RecordDispatch(const std::string& line, const GridSize& threadsPerGroup, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
 

@@ -185,7 +185,7 @@ void CommandEncoder::DrawPrimitives(PrimitiveType type, uint32_t vertexStart, ui
     }
     ++m_DrawCount;
     device->Record(line + " on E" + std::to_string(m_Id));
-    GuardEncodedBytes(line, kBindingStageVertex, kBindingStageFragment, nullptr, 0, 0);
+    GuardEncodedBytes(line, kBindingStageVertex, kBindingStageFragment, nullptr, 0, 0, vertexStart, vertexCount);
 }
 
 void CommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,

@@ -197,12 +197,12 @@ TEST_F(MetalRenderEncoderTest, StrictModeCatchesCpuWritesToWhatADrawReadsBeforeI
     {
         const char* name;
         bool strict;
-        size_t changedByte;  // in `big`, bound at offset 64
+        size_t changedByte;  // in `big`, bound at offset 64 with 16-byte vertices, of which the draw reads 3
         size_t errors;
     };
     const Case cases[] = {
-        {"bound bytes", true, 70, 1},
-        {"past the checked bytes", true, 200, 0},
+        {"a drawn vertex", true, 70, 1},
+        {"past the drawn vertices", true, 112, 0},
         {"not strict", false, 70, 0},
     };
     for (const Case& test : cases)
@@ -245,6 +245,42 @@ TEST_F(MetalRenderEncoderTest, StrictModeCatchesCpuWritesToWhatADrawReadsBeforeI
     device->WaitUntilIdle();
     EXPECT_EQ(device->ValidationErrors().size() - before, 1u);
     device->SetCheckCpuWritesAfterEncode(false);
+}
+
+TEST_F(MetalRenderEncoderTest, PatchDrawsNeedATessellatingPipelineOfTheirControlPointsAndFactors)
+{
+    CompileError error;
+    const std::shared_ptr<Library> patches = device->NewLibraryWithSource(
+        "struct P { float4 p [[attribute(0)]]; };\nstruct In { patch_control_point<P> points; };\n"
+        "[[patch(triangle, 3)]] vertex float4 tmain(In in [[stage_in]]) { return float4(0); }\n",
+        CompileOptions{}, &error);
+    ASSERT_TRUE(patches);
+    RenderPipelineDescriptor tessellated = descriptor;
+    tessellated.vertexFunction = device->NewFunctionWithName(*patches, "tmain");
+    tessellated.vertexDescriptor.layouts[1] = {16, kVertexStepFunctionPerPatchControlPoint, 1};
+    auto patchPipeline = device->NewRenderPipelineState(tessellated, nullptr);
+    auto plainPipeline = device->NewRenderPipelineState(descriptor, nullptr);
+    ASSERT_TRUE(patchPipeline && plainPipeline);
+    const std::shared_ptr<Buffer> factors = device->NewBuffer(64, 0);
+    auto encoder = Encoder();
+    const std::shared_ptr<Buffer> streams[] = {vertices};
+    const uint64_t offsets[] = {0};
+    encoder->SetBuffers(kBindingStageVertex, streams, offsets, 1, 1);
+    encoder->SetRenderPipelineState(plainPipeline);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->SetRenderPipelineState(patchPipeline);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->SetTessellationFactorBuffer(factors, 0, 0);
+    encoder->DrawPatches(4, 0, 4, nullptr, 0, 1, 0);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->EndEncoding();
+    EXPECT_EQ(encoder->DrawCount(), 1u);
+    const std::vector<std::string> errors = device->ValidationErrors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("the pipeline does not tessellate"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no tessellation factor buffer"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("the vertex function has 3 control points"), std::string::npos) << errors[2];
+    EXPECT_EQ(Lines("draw-patches").size(), 1u);
 }
 }
 }
