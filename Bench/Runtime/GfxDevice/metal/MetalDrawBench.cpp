@@ -60,6 +60,19 @@ struct ConstantsFixture
         state->BindAll();
     }
 
+    // Every 10000 changed writes a new frame starts (outside the timing), so the scratch memory
+    // written this frame stays bounded.
+    void CountChangedWrite(benchmark::State& state)
+    {
+        if (++changedWrites < 10000)
+            return;
+        state.PauseTiming();
+        changedWrites = 0;
+        NextFrame();
+        state.ResumeTiming();
+    }
+
+    int changedWrites = 0;
     MetalFrameClock clock;
     RetiredScratchChunks retired;
     MetalScratchEnvironment environment;
@@ -80,20 +93,13 @@ BENCHMARK(BM_WriteEntryUnchanged64);
 void BM_WriteEntryChanged64(benchmark::State& state)
 {
     ConstantsFixture f;
-    int count = 0;
     for (auto _ : state)
     {
         f.values[0] += 1.0f;
         benchmark::DoNotOptimize(f.state->WriteEntry(f.entry, 0, f.values, 64));
         // Each draw binds what it wrote, so the next change moves the layout on.
         f.state->BindAll();
-        if (++count == 10000)
-        {
-            state.PauseTiming();
-            count = 0;
-            f.NextFrame();
-            state.ResumeTiming();
-        }
+        f.CountChangedWrite(state);
     }
 }
 BENCHMARK(BM_WriteEntryChanged64);
@@ -181,7 +187,6 @@ void BM_ApplyParameters(benchmark::State& state)
     ParameterStream p;
     f.entry = f.state->AddEntry(p.parameters.constantBuffers[0].Identity(), 256, false, 1, 0);
     GpuProgramMetal program{GpuProgramMetalContext{}};
-    int count = 0;
     for (auto _ : state)
     {
         // A changed first value each time, so the whole layout is written.
@@ -192,13 +197,7 @@ void BM_ApplyParameters(benchmark::State& state)
         benchmark::DoNotOptimize(program.ApplyParameters(p.parameters, p.stream.data(), p.stream.data() + p.stream.size(), *f.state,
                                                          MetalParameterBinder{}));
         f.state->BindAll();
-        if (++count == 10000)
-        {
-            state.PauseTiming();
-            count = 0;
-            f.NextFrame();
-            state.ResumeTiming();
-        }
+        f.CountChangedWrite(state);
     }
 }
 BENCHMARK(BM_ApplyParameters);

@@ -62,15 +62,6 @@ protected:
         return buffer;
     }
 
-    std::vector<std::string> Log(const std::string& part) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : host->CommandLog())
-            if (HasPart(line, part))
-                lines.push_back(line);
-        return lines;
-    }
-
     std::vector<ComputeProgram*> programs;
     std::vector<GfxBuffer*> buffers;
 };

@@ -59,15 +59,6 @@ protected:
         return bytes;
     }
 
-    std::vector<std::string> Log(const std::string& part) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : host->CommandLog())
-            if (HasPart(line, part))
-                lines.push_back(line);
-        return lines;
-    }
-
     std::vector<TextureID> ids;
     std::vector<GfxBuffer*> buffers;
 };

@@ -89,6 +89,16 @@ protected:
         gDisplay = nullptr;
     }
 
+    // The command log's lines holding `part`.
+    std::vector<std::string> Log(const std::string& part) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : host->CommandLog())
+            if (HasPart(line, part))
+                lines.push_back(line);
+        return lines;
+    }
+
     std::vector<std::string> Lines(const char* prefix) const
     {
         std::vector<std::string> lines;

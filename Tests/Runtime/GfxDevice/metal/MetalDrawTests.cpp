@@ -116,15 +116,6 @@ protected:
         device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
     }
 
-    std::vector<std::string> Log(const std::string& part) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : host->CommandLog())
-            if (HasPart(line, part))
-                lines.push_back(line);
-        return lines;
-    }
-
     RenderSurfaceBase color{};
     std::unique_ptr<GpuProgramMetal> vertex;
     std::unique_ptr<GpuProgramMetal> fragment;
@@ -652,7 +643,7 @@ constexpr const char* kPatchSource =
     "[[patch(triangle, 3)]] vertex float4 tmain(PatchIn in [[stage_in]]) { return float4(0); }\n"
     "kernel void patchKernel(device float* out [[buffer(0)]]) { }\n";
 
-// The Part's example: 12 indices of 3-point patches, 2 instances, 10 patches per threadgroup: the
+// 12 indices of 3-point patches, 2 instances, 10 patches per threadgroup: the
 // pre-pass reads the stream through a stage-input layout and dispatches (1, 2, 1) groups of 30
 // threads, and the patches are drawn as 8 of instance count 1.
 TEST_F(MetalDrawTest, TessellatedDrawsRunThePatchKernelThenDrawThePatches)
