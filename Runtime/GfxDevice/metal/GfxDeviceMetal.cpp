@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/MetalClearPrograms.h"
 #include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -101,7 +102,16 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     m_FrameTiming = new (timing) FrameTimingManagerMetal(settings != nullptr && settings->GetEnableFrameTimingStats(),
                                                          GetMetalPlatformHooks().mainDisplayRefreshRate);
     m_FrameTimingManager = m_FrameTiming;
+    RegisterMetalPluginInterface();
     SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventInitialize);
+}
+
+const host::metal::RenderPassDescriptor* GfxDeviceMetal::CopyCurrentRenderPass()
+{
+    if (!m_State.renderEncoder)
+        return nullptr;
+    m_PluginPassCopy = std::make_unique<host::metal::RenderPassDescriptor>(m_State.renderEncoder->Pass());
+    return m_PluginPassCopy.get();
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()

@@ -289,6 +289,8 @@ public:
 
     const std::shared_ptr<host::metal::Device>& GetNativeDevice() const { return m_Device; }
     const MetalCommandState& GetCommandState() const { return m_State; }
+    // A copy of the open render pass's descriptor, kept until the next call; null without a pass.
+    const host::metal::RenderPassDescriptor* CopyCurrentRenderPass();
     MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredChunks; }
@@ -389,6 +391,7 @@ private:
     FrameTimingManagerMetal* m_FrameTiming = nullptr;
     std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
     std::unique_ptr<FinalBlitState> m_CopyBlit;
+    std::unique_ptr<host::metal::RenderPassDescriptor> m_PluginPassCopy;
     bool m_ReportedClearPrograms = false;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
