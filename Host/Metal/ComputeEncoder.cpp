@@ -11,6 +11,23 @@ namespace host::metal
 {
 namespace
 {
+constexpr uint64_t kLoggedBytes = 16;
+
+// Up to 16 bytes from `offset`, two hex digits each, a space after every fourth.
+std::string HexBytes(const uint8_t* bytes, uint64_t offset, uint64_t length)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint64_t i = 0; i < kLoggedBytes && offset + i < length; ++i)
+    {
+        if (i != 0 && i % 4 == 0)
+            text += ' ';
+        text += kDigits[bytes[offset + i] >> 4];
+        text += kDigits[bytes[offset + i] & 15];
+    }
+    return text;
+}
+
 std::string Grid(const GridSize& size)
 {
     return std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
@@ -60,6 +77,13 @@ void CommandEncoder::RecordDispatch(const std::string& line, const GridSize& thr
     if (indirect)
         buffer->RetainUntilCompleted(indirect);
     device->Record(line + " on E" + std::to_string(m_Id));
+    // What the kernel starts from: the first bytes of each buffer it has bound, as the CPU left them.
+    for (uint32_t slot = 0; slot < kBufferSlotCount; ++slot)
+        if (const std::shared_ptr<Buffer>& bound = m_Buffers[kBindingStageCompute][slot]; bound && bound->Contents() != nullptr)
+            device->Record("compute bytes " + std::to_string(slot) + " B" + std::to_string(bound->Id()) + "+" +
+                           std::to_string(m_Offsets[kBindingStageCompute][slot]) + " " +
+                           HexBytes(static_cast<const uint8_t*>(bound->Contents()), m_Offsets[kBindingStageCompute][slot], bound->Length()) +
+                           " on E" + std::to_string(m_Id));
     GuardEncodedBytes(line, kBindingStageCompute, kBindingStageCompute, indirect, offset, indirect ? 12 : 0);
 }
 

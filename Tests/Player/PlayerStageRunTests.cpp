@@ -494,8 +494,8 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
 }
 
 // Stage script-rendering on Metal: the script's compute shader becomes a compute pipeline of its Metal kernel
-// and its dispatch is recorded with the kernel's threadgroup size, after the constant buffer and the output
-// buffer are bound; nothing is refused and no gap of the device shows. Two threaded runs log alike; the direct
+// and its dispatch is recorded with the kernel's threadgroup size, after the constant buffer (holding the tint
+// the script set) and the output buffer are bound; nothing is refused and no gap of the device shows. Two threaded runs log alike; the direct
 // run sends the same compute work (its dynamic geometry lands at other offsets, so the logs differ there).
 TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
 {
@@ -525,6 +525,9 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
         // The constant buffer (bind point 0) and the output (1) are bound on the dispatch's encoder.
         const std::string encoder = dispatches[0].substr(dispatches[0].find(" on E"));
         EXPECT_EQ(LinesMatching(logs[i], std::regex("^compute buffers 0\\.\\.1 B\\d+\\+\\d+,B\\d+\\+\\d+" + encoder + "$")).size(), 1u) << logs[i];
+        // The kernel's constant buffer holds the script's tint (0.25, 0.5, 0.75, 1) as floats.
+        EXPECT_EQ(LinesMatching(logs[i], std::regex("^compute bytes 0 B\\d+\\+\\d+ 0000803e 0000003f 0000403f 0000803f" + encoder + "$")).size(), 1u)
+            << logs[i];
         computeWork[i] = LinesMatching(logs[i], std::regex("^(compute|dispatch|library L\\d+ fast-math 1 entry computeMain)"));
     }
     EXPECT_EQ(logs[0], logs[1]);
