@@ -173,8 +173,9 @@ public:
                                  const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t bytesPerRow,
                                  size_t bytesPerImage);
     // Blit encoders only: fills every level after the first from the one before with a box filter
-    // when the command buffer executes (8- and 16-bit normalised, half and float channels); other
-    // formats, and textures of one level, are a validation error.
+    // when the command buffer executes (8- and 16-bit normalised, half and float channels; other
+    // colour formats keep their levels, said in the log). Block, depth and stencil formats and
+    // textures of one level are a validation error.
     void GenerateMipmaps(const std::shared_ptr<Texture>& texture);
     // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
     // command buffer completes.

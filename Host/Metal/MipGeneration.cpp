@@ -178,16 +178,22 @@ void CommandEncoder::GenerateMipmaps(const std::shared_ptr<Texture>& texture)
     std::shared_ptr<Device> device;
     if (!Owners(buffer, device))
         return;
-    const ChannelLayout layout = texture ? ChannelsOf(texture->Format()) : ChannelLayout{};
-    if (m_Kind != Kind::Blit || m_Ended || !texture || layout.kind == ChannelKind::None || texture->MipmapLevelCount() < 2 ||
-        !texture->HasMemory())
+    const PixelFormat format = texture ? texture->Format() : kPixelFormatInvalid;
+    const bool filterable = texture && LayoutOf(format).blockWidth == 1 && LayoutOf(format).bytes != 0 && format != kPixelFormatDepth32Float &&
+                            format != kPixelFormatStencil8 && format != kPixelFormatDepth32Float_Stencil8;
+    if (m_Kind != Kind::Blit || m_Ended || !filterable || texture->MipmapLevelCount() < 2 || !texture->HasMemory())
     {
         device->ReportValidationError("generateMipmaps of " + (texture ? "T" + std::to_string(texture->Id()) : std::string("nil")) + " on E" +
-                                      std::to_string(m_Id) + " that the layer cannot filter");
+                                      std::to_string(m_Id) + ", which has no levels to filter");
         return;
     }
-    device->Record("generate-mipmaps T" + std::to_string(texture->Id()) + " on E" + std::to_string(m_Id));
-    const uint32_t texelBytes = BytesPerPixel(texture->Format());
+    const ChannelLayout layout = ChannelsOf(format);
+    // A format the layer has no filter for keeps its levels as they are (said in the log).
+    device->Record("generate-mipmaps T" + std::to_string(texture->Id()) + (layout.kind == ChannelKind::None ? " not filtered" : "") + " on E" +
+                   std::to_string(m_Id));
+    if (layout.kind == ChannelKind::None)
+        return;
+    const uint32_t texelBytes = BytesPerPixel(format);
     const uint32_t slices = SliceCount(texture->Descriptor());
     buffer->AddWork([texture, layout, texelBytes, slices] {
         for (uint32_t slice = 0; slice < slices; ++slice)

@@ -115,7 +115,7 @@ namespace host::metal
 {
 namespace
 {
-// Each level is the mean of the 2 x 2 texels above it; formats the layer cannot filter are refused.
+// Each level is the mean of the 2 x 2 texels above it; a texture of one level is refused.
 TEST(MetalMipGenerationTest, LevelsAreBoxFilteredFromTheLevelAbove)
 {
     std::shared_ptr<Device> device = Device::Create();
@@ -137,7 +137,7 @@ TEST(MetalMipGenerationTest, LevelsAreBoxFilteredFromTheLevelAbove)
     ASSERT_TRUE(texture->GetBytes(level, 0, 0, {0, 0, 0, 1, 1, 1}, 1, 0));
     EXPECT_EQ(std::vector<uint8_t>(level, level + 4), (std::vector<uint8_t>{50, 10, 128, 3}));
     ASSERT_EQ(device->ValidationErrors().size(), 1u);
-    EXPECT_TRUE(device->ValidationErrors()[0].find("that the layer cannot filter") != std::string::npos);
+    EXPECT_TRUE(device->ValidationErrors()[0].find("which has no levels to filter") != std::string::npos);
 }
 }
 }
