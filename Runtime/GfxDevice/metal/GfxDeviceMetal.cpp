@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
@@ -124,6 +125,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     CommitCommandBuffer(kCommitWaitCompleted);
     // Completion handlers (frame timing among them) have run too.
     m_Device->WaitUntilIdle();
+    // Geometry buffers the threads keep (immediate mode's among them) live in this device's
+    // scratch memory: they go with it, so a later device never writes through them.
+    ReleaseAllGeometryBuffersOf(*this);
     m_ClearPrograms.reset();
     m_StateObjects.blend.Clear();
     m_StateObjects.depth.Clear();

@@ -680,3 +680,30 @@ TEST_F(MetalDrawTest, TessellatedDrawsRunThePatchKernelThenDrawThePatches)
     patches.reset();
 }
 }
+
+namespace
+{
+using MetalDeviceLifetimeTest = orvan::test::MetalDeviceTest;
+
+// The geometry the calling thread keeps for immediate-mode draws lives in the device's scratch
+// memory, so it goes with the device: an in-pass clear on the next device draws from its own.
+TEST_F(MetalDeviceLifetimeTest, ImmediateGeometryGoesWithItsDevice)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+        {
+            device->~GfxDeviceMetal();
+            ORVAN_FREE(kMemGfxDevice, device);
+            orvan::test::LogCapture log;
+            device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
+            ASSERT_NE(device, nullptr);
+        }
+        host->ClearCommandLog();
+        device->ClearTargets(1, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+        device->ClearTargets(1, ColorRGBAf{1, 0, 0, 1}, 1.0f, 0);
+        device->SubmitPendingWork();
+        EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 1u) << round;
+    }
+}
+}
