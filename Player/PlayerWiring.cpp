@@ -174,6 +174,10 @@ void InstallMetalPlatform()
     hooks.presentFrame = ShellPresentFrame;
     hooks.endFrameRendering = ShellEndMainDisplayFrame;
     hooks.startFrameRendering = ShellStartFrameRendering;
+    hooks.mainDisplayRefreshRate = [] {
+        host::uikit::Application* application = host::uikit::Application::Shared();
+        return application != nullptr && !application->Screens().empty() ? float(application->MainScreen()->MaximumFramesPerSecond()) : 0.0f;
+    };
     static PlayerDisplayServices services;
     SetDisplaySurfaceServices(&services);
     InstallGfxDeviceMetalFactory();

@@ -1,5 +1,6 @@
 #include "Host/Metal/CommandQueue.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,14 @@
 
 namespace host::metal
 {
+namespace
+{
+double SecondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}
+
 std::shared_ptr<CommandBuffer> CommandQueue::NewCommandBuffer()
 {
     auto buffer = std::shared_ptr<CommandBuffer>(new CommandBuffer(m_Device, m_Device->NextObjectId()));
@@ -192,6 +201,18 @@ void CommandBuffer::WaitUntilCompleted()
     });
 }
 
+double CommandBuffer::GpuStartTime() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_GpuStartTime;
+}
+
+double CommandBuffer::GpuEndTime() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_GpuEndTime;
+}
+
 void CommandBuffer::Execute()
 {
     std::vector<std::shared_ptr<Drawable>> drawables;
@@ -205,9 +226,11 @@ void CommandBuffer::Execute()
         retained.swap(m_Retained);
         work.swap(m_Work);
     }
+    const double start = SecondsNow();
     for (const std::function<void()>& step : work)
         step();
     work.clear();
+    const double end = SecondsNow();
     for (const std::shared_ptr<Drawable>& drawable : drawables)
         drawable->Show();
     // Shown drawables go back to their layer's pool before anyone hears of the completion.
@@ -215,6 +238,8 @@ void CommandBuffer::Execute()
     {
         std::lock_guard lock(m_Mutex);
         m_Status = CommandBufferStatus::Completed;
+        m_GpuStartTime = start;
+        m_GpuEndTime = end;
     }
     if (std::shared_ptr<Device> device = m_Device.lock(); device && device->LogsCompletions())
         device->Record("complete B" + std::to_string(m_Id));

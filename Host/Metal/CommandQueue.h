@@ -49,6 +49,10 @@ public:
     uint32_t Id() const { return m_Id; }
     CommandBufferStatus Status() const;
     void AddCompletedHandler(Handler handler);
+    // When the layer began and finished running the buffer's work (seconds of a steady clock); 0
+    // until it has completed.
+    double GpuStartTime() const;
+    double GpuEndTime() const;
     void PresentDrawable(std::shared_ptr<Drawable> drawable);
     void Enqueue();
     void Commit();
@@ -86,5 +90,7 @@ private:
     std::vector<std::shared_ptr<const void>> m_Retained;
     std::vector<std::function<void()>> m_Work;
     std::weak_ptr<CommandEncoder> m_OpenEncoder;
+    double m_GpuStartTime = 0;
+    double m_GpuEndTime = 0;
 };
 }

@@ -6,6 +6,7 @@
 #include "Host/Foundation/Log.h"
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/ComputePipeline.h"
 #include "Host/Metal/DepthStencilState.h"
 #include "Host/Metal/Library.h"
 #include "Host/Metal/RenderPipeline.h"
@@ -136,6 +137,11 @@ void Device::SetLogCompletions(bool log)
 {
     std::lock_guard lock(m_Mutex);
     m_LogCompletions = log;
+}
+
+void Device::SetCheckCpuWritesAfterEncode(bool check)
+{
+    m_CheckCpuWrites.store(check, std::memory_order_relaxed);
 }
 
 bool Device::LogsCompletions() const
@@ -360,6 +366,21 @@ std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const Render
     }
     auto pipeline = std::make_shared<RenderPipelineState>(NextObjectId(), descriptor);
     Record("pipeline P" + std::to_string(pipeline->Id()) + " " + DescribeRenderPipeline(descriptor));
+    return pipeline;
+}
+
+std::shared_ptr<ComputePipelineState> Device::NewComputePipelineState(const ComputePipelineDescriptor& descriptor, CompileError* error)
+{
+    const std::string reason = CheckComputePipelineDescriptor(descriptor);
+    if (!reason.empty())
+    {
+        Record("compute-pipeline nil failed \"" + reason + "\"");
+        if (error != nullptr)
+            *error = CompileError{true, "Invalid compute pipeline descriptor", reason};
+        return nullptr;
+    }
+    auto pipeline = std::make_shared<ComputePipelineState>(NextObjectId(), descriptor, m_Profile.maxTotalThreadsPerThreadgroup);
+    Record("compute-pipeline C" + std::to_string(pipeline->Id()) + " " + DescribeComputePipeline(descriptor));
     return pipeline;
 }
 

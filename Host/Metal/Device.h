@@ -2,6 +2,7 @@
 // The Metal device of the host: it makes command queues and textures, checks what it is asked
 // for, and writes each operation as one line of its command log, so callers can be held to an
 // exact sequence. Committed command buffers run in order on the device's GPU timeline thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,8 @@ class Heap;
 class Library;
 class Function;
 class RenderPipelineState;
+class ComputePipelineState;
+struct ComputePipelineDescriptor;
 struct RenderPipelineDescriptor;
 class DepthStencilState;
 struct DepthStencilDescriptor;
@@ -55,6 +58,8 @@ struct DeviceProfile
     std::vector<FeatureSet> featureSets{kFeatureSetGpuFamily1V3, kFeatureSetGpuFamily2V1, kFeatureSetGpuFamily3V1,
                                         kFeatureSetGpuFamily3V2};
     uint32_t optionalMethods = kMethodSetVertexBufferOffset | kMethodNewTextureView | kMethodSetLabel;
+    // Threads one threadgroup of any compute pipeline may have.
+    uint32_t maxTotalThreadsPerThreadgroup = 512;
     // Descriptor classes the framework lacks (looked up by name).
     std::vector<std::string> missingClasses;
 };
@@ -109,6 +114,9 @@ public:
     // the layer refuses (see CheckRenderPipelineDescriptor). Logs "pipeline P<n> <descriptor>"
     // or "pipeline nil failed \"<reason>\"".
     std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor, CompileError* error);
+    // Null, with `error` filled, for a descriptor the layer refuses (CheckComputePipelineDescriptor).
+    // Logs "compute-pipeline C<n> <descriptor>" or "compute-pipeline nil failed \"<reason>\"".
+    std::shared_ptr<ComputePipelineState> NewComputePipelineState(const ComputePipelineDescriptor& descriptor, CompileError* error);
     // Logs "depth-stencil D<n> compare <c> write <0|1> front <c> <fail> <depth-fail> <pass> <read> <write>|none back ... \"label\"".
     std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
     // A texture that is not written to the log (the layer's drawables).
@@ -119,6 +127,11 @@ public:
     // from the GPU timeline, so only inline or waited-for runs place them exactly).
     void SetLogCompletions(bool log);
     bool LogsCompletions() const;
+    // Strict mode: each draw and dispatch remembers the first bytes (up to 64) at every buffer it
+    // has bound, and the exact index and indirect-argument ranges it reads; when its command
+    // buffer runs, bytes that changed are a validation error: the CPU wrote memory already encoded.
+    void SetCheckCpuWritesAfterEncode(bool check);
+    bool ChecksCpuWritesAfterEncode() const { return m_CheckCpuWrites.load(std::memory_order_relaxed); }
     void ClearCommandLog();
     std::vector<std::string> ValidationErrors() const;
     void Record(std::string line);
@@ -145,6 +158,7 @@ private:
     bool m_ManualCompletion = false;
     bool m_InlineExecution = false;
     bool m_LogCompletions = false;
+    std::atomic<bool> m_CheckCpuWrites{false};
     std::vector<std::shared_ptr<CommandBuffer>> m_Waiting;
     GpuTimeline m_Timeline;
 };

@@ -161,6 +161,38 @@ void CommandEncoder::CopyFromTexture(const std::shared_ptr<Texture>& source, uin
     });
 }
 
+void CommandEncoder::CopyFromTextureToBuffer(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel,
+                                             const Region& region, const std::shared_ptr<Buffer>& destination, size_t destinationOffset,
+                                             size_t bytesPerRow, size_t bytesPerImage)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
+        return;
+    const FormatLayout layout = source ? LayoutOf(source->Format()) : FormatLayout{};
+    const size_t rows = layout.blockHeight != 0 ? (region.height + layout.blockHeight - 1) / layout.blockHeight : 0;
+    const size_t needed = region.depth == 0 || rows == 0 ? 0 : bytesPerImage * (region.depth - 1) + bytesPerRow * (rows - 1) +
+                                                                   size_t{(region.width + layout.blockWidth - 1) / std::max(1u, layout.blockWidth)} * layout.bytes;
+    std::vector<uint8_t> probe(needed);
+    const bool fits = m_Kind == Kind::Blit && !m_Ended && source && destination && layout.bytes != 0 && needed != 0 &&
+                      destinationOffset <= destination->Length() && needed <= destination->Length() - destinationOffset &&
+                      source->GetBytes(probe.data(), bytesPerRow, bytesPerImage, region, sourceLevel, sourceSlice);
+    if (!fits)
+    {
+        device->ReportValidationError("copyFromTexture to a buffer outside the texture or the buffer on E" + std::to_string(m_Id));
+        return;
+    }
+    device->Record("copy T" + std::to_string(source->Id()) + " slice " + std::to_string(sourceSlice) + " level " + std::to_string(sourceLevel) +
+                   " at " + std::to_string(region.x) + "," + std::to_string(region.y) + "," + std::to_string(region.z) + " " +
+                   std::to_string(region.width) + "x" + std::to_string(region.height) + "x" + std::to_string(region.depth) + " to B" +
+                   std::to_string(destination->Id()) + "+" + std::to_string(destinationOffset) + " row " + std::to_string(bytesPerRow) +
+                   " image " + std::to_string(bytesPerImage) + " on E" + std::to_string(m_Id));
+    buffer->AddWork([=] {
+        source->GetBytes(static_cast<uint8_t*>(destination->Contents()) + destinationOffset, bytesPerRow, bytesPerImage, region, sourceLevel,
+                         sourceSlice);
+    });
+}
+
 template <typename Object>
 void CommandEncoder::Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first,
                           uint32_t count, char prefix)

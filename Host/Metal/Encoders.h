@@ -10,11 +10,13 @@ namespace host::metal
 {
 class Buffer;
 class CommandBuffer;
+class ComputePipelineState;
 class DepthStencilState;
 class Device;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
+struct Region;
 
 // Which methods of an encoder bind textures and samplers: the compute encoder's, or a render
 // encoder's vertex or fragment ones.
@@ -124,6 +126,12 @@ struct ScissorRect
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// A threadgroup count or size of a dispatch.
+struct GridSize
+{
+    uint32_t x = 1, y = 1, z = 1;
+};
+
 // Buffer slots each stage of an encoder has.
 inline constexpr uint32_t kBufferSlotCount = 31;
 
@@ -158,6 +166,17 @@ public:
                          uint32_t z, uint32_t width, uint32_t height, uint32_t depth, const std::shared_ptr<Texture>& destination,
                          uint32_t destinationSlice, uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY,
                          uint32_t destinationZ);
+    // Blit encoders only: copies a box of one level and slice into `destination` at
+    // `destinationOffset`, rows `bytesPerRow` and images `bytesPerImage` apart, when the command
+    // buffer executes; a box outside the level or bytes past the buffer's end are a validation error.
+    void CopyFromTextureToBuffer(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, const Region& region,
+                                 const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t bytesPerRow,
+                                 size_t bytesPerImage);
+    // Blit encoders only: fills every level after the first from the one before with a box filter
+    // when the command buffer executes (8- and 16-bit normalised, half and float channels; other
+    // colour formats keep their levels, said in the log). Block, depth and stencil formats and
+    // textures of one level are a validation error.
+    void GenerateMipmaps(const std::shared_ptr<Texture>& texture);
     // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
     // command buffer completes.
     void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);
@@ -191,6 +210,25 @@ public:
     void DrawIndexedPrimitivesIndirect(PrimitiveType type, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, uint64_t indexBufferOffset,
                                        const std::shared_ptr<Buffer>& indirect, uint64_t offset);
     uint32_t DrawCount() const { return m_DrawCount; }
+    // Render encoders only: where patch draws read their factors (16-bit values), and their scale.
+    void SetTessellationFactorBuffer(const std::shared_ptr<Buffer>& buffer, uint64_t offset, uint32_t instanceStride);
+    void SetTessellationFactorScale(float scale);
+    // Recorded like draws, and checked too: the pipeline's vertex function is a post-tessellation
+    // one of `controlPoints` control points, and a factor buffer is set.
+    void DrawPatches(uint32_t controlPoints, uint32_t patchStart, uint32_t patchCount, const std::shared_ptr<Buffer>& patchIndexBuffer,
+                     uint64_t patchIndexOffset, uint32_t instanceCount, uint32_t baseInstance);
+    // Compute encoders only: the stage-input region the dispatches that follow read.
+    void SetStageInRegion(const GridSize& origin, const GridSize& size);
+
+    // Compute encoders only: the kernel the dispatches that follow run.
+    void SetComputePipelineState(const std::shared_ptr<ComputePipelineState>& pipeline);
+    // Dispatches are recorded, not run. Each needs a pipeline and a threadgroup size of at least
+    // one thread on every axis; zero threadgroups dispatch nothing but are recorded.
+    void DispatchThreadgroups(const GridSize& groups, const GridSize& threadsPerGroup);
+    // Threadgroup counts read by the GPU from `indirect` at `offset` (three 32-bit values inside
+    // the buffer).
+    void DispatchThreadgroupsIndirect(const std::shared_ptr<Buffer>& indirect, uint64_t offset, const GridSize& threadsPerGroup);
+    uint32_t DispatchCount() const { return m_DispatchCount; }
     void EndEncoding();
 
 private:
@@ -210,6 +248,13 @@ private:
     // Why the draw cannot run with the bound state, or empty.
     std::string CheckDraw() const;
     void RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes);
+    // Strict mode: the bytes the command reads now, checked again when the buffer runs.
+    // Vertex streams are checked only where a non-indexed draw reads them (`vertexCount` from `vertexStart`).
+    void GuardEncodedBytes(const std::string& command, BindingStage firstStage, BindingStage lastStage,
+                           const std::shared_ptr<Buffer>& extra, uint64_t extraOffset, uint64_t extraLength, uint32_t vertexStart = 0,
+                           uint32_t vertexCount = 0);
+    // Records a dispatch line, or reports why the bound state cannot run it.
+    void RecordDispatch(const std::string& line, const GridSize& threadsPerGroup, const std::shared_ptr<Buffer>& indirect, uint64_t offset);
 
     std::weak_ptr<CommandBuffer> m_Buffer;
     uint32_t m_Id;
@@ -220,6 +265,9 @@ private:
     std::array<std::array<std::shared_ptr<Buffer>, kBufferSlotCount>, 3> m_Buffers{};
     std::array<std::array<uint64_t, kBufferSlotCount>, 3> m_Offsets{};
     uint32_t m_DrawCount = 0;
+    std::shared_ptr<ComputePipelineState> m_ComputePipeline;
+    std::shared_ptr<Buffer> m_FactorBuffer;
+    uint32_t m_DispatchCount = 0;
 };
 
 // Runs a pass's load actions on its attachments (the pass draws nothing the layer can execute).

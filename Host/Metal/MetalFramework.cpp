@@ -101,6 +101,12 @@ void SetMetalLogCompletions(bool log)
         device->SetLogCompletions(log);
 }
 
+void SetMetalCheckCpuWrites(bool check)
+{
+    if (std::shared_ptr<Device> device = SystemDefaultDevice())
+        device->SetCheckCpuWritesAfterEncode(check);
+}
+
 std::shared_ptr<Device> SystemDefaultDevice()
 {
     std::lock_guard lock(gMutex);

@@ -45,6 +45,8 @@ void EnableMetal(bool enabled, DeviceProfile profile = {});
 void SetMetalInlineExecution(bool inlineExecution);
 // Whether the system default device logs command-buffer completions.
 void SetMetalLogCompletions(bool log);
+// Whether the system default device checks CPU writes after encode (see Device::SetCheckCpuWritesAfterEncode).
+void SetMetalCheckCpuWrites(bool check);
 // Null while the framework is absent.
 std::shared_ptr<Device> SystemDefaultDevice();
 HeapDescriptorClass& SharedHeapDescriptorClass();

@@ -185,6 +185,7 @@ void CommandEncoder::DrawPrimitives(PrimitiveType type, uint32_t vertexStart, ui
     }
     ++m_DrawCount;
     device->Record(line + " on E" + std::to_string(m_Id));
+    GuardEncodedBytes(line, kBindingStageVertex, kBindingStageFragment, nullptr, 0, 0, vertexStart, vertexCount);
 }
 
 void CommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
@@ -213,6 +214,7 @@ void CommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCou
     ++m_DrawCount;
     buffer->RetainUntilCompleted(indexBuffer);
     device->Record(line + " on E" + std::to_string(m_Id));
+    GuardEncodedBytes(line, kBindingStageVertex, kBindingStageFragment, indexBuffer, indexBufferOffset, uint64_t{indexCount} * indexBytes);
 }
 
 void CommandEncoder::RecordIndirect(const std::string& line, const std::shared_ptr<Buffer>& indirect, uint64_t offset, uint64_t argumentBytes)
@@ -232,6 +234,7 @@ void CommandEncoder::RecordIndirect(const std::string& line, const std::shared_p
     ++m_DrawCount;
     buffer->RetainUntilCompleted(indirect);
     device->Record(line + " on E" + std::to_string(m_Id));
+    GuardEncodedBytes(line, kBindingStageVertex, kBindingStageFragment, indirect, offset, argumentBytes);
 }
 
 void CommandEncoder::DrawPrimitivesIndirect(PrimitiveType type, const std::shared_ptr<Buffer>& indirect, uint64_t offset)

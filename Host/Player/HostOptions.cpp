@@ -262,7 +262,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-gpu", {"auto|gles3|gles2|metal|none", "the graphics the device offers"}},
         {"--host-home", {"FOLDER", "the app's home folder (Documents, Library, tmp)"}},
         {"--host-input", {"FILE", "plays touches, keys, text and app events from a JSON-lines script"}},
-        {"--host-metal-log", {"FILE", "writes the Metal layer's command log, one line per operation, to FILE at exit"}},
+        {"--host-metal-log", {"FILE", "writes the Metal layer's command log, one line per operation, to FILE at exit (and checks that the CPU never changes what the GPU has yet to read)"}},
         {"--host-net", {"offline|canned:FILE|live", "the network: every request fails (default), answers come from FILE, or requests go out"}},
         {"--host-net-record", {"FILE", "writes the requests the canned network received (method, URL, body) to FILE at exit, one JSON line each"}},
         {"--host-net-idle-timeout", {"SECONDS", "a transfer that moves no byte for SECONDS fails as timed out (default 60)"}},

@@ -305,6 +305,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     // Movies too: their keys, items and callbacks then come on the main run loop's turns.
     avfoundation::SetMoviePlaybackDeterministic(options.clock == darwin::ClockMode::Virtual);
     metal::SetMetalLogCompletions(options.metalLog.has_value());
+    // A logged run is a checking run: CPU writes to what the GPU has yet to read are errors too.
+    metal::SetMetalCheckCpuWrites(options.metalLog.has_value());
     gles::ConfigureExtensionSet(options.glExtensions);
     gles::ConfigureThreadCheck(options.glCheckThread);
     darwin::HostClock().Reset(options.clock);

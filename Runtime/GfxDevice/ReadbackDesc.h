@@ -15,3 +15,8 @@ struct ReadbackDesc
 };
 // The threaded device copies the descriptor into its command stream at this size.
 static_assert(sizeof(ReadbackDesc) == 56);
+
+// The device-side check of a descriptor against the source's size (depth: slices, or the depth of
+// a 3D texture at mip 0) and mip count: a source, a destination, a format exactly for textures
+// and not a compressed one, and a box inside the mip level.
+bool ValidateReadbackDesc(const ReadbackDesc& desc, uint32_t width, uint32_t height, uint32_t depth, uint32_t mipCount);

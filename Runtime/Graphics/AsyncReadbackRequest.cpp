@@ -315,20 +315,3 @@ int32_t GetTextureFormatOfTexture(const Texture& texture)
     return kTexFormatNone;
 }
 
-bool ValidateReadbackDesc(const ReadbackDesc& desc, uint32_t width, uint32_t height, uint32_t depth, uint32_t mipCount)
-{
-    if (desc.sourceId == 0 || desc.destination == nullptr)
-        return false;
-    if ((desc.graphicsFormat == 0) != (desc.kind == 0))
-        return false;
-    if (IsCompressedFormat(GraphicsFormat(desc.graphicsFormat)))
-        return false;
-    const uint32_t mip = uint32_t(desc.mipLevel);
-    if (mip >= mipCount)
-        return false;
-    auto side = [mip](uint32_t size) { return mip >= 31 ? 1u : std::max(size >> mip, 1u); };
-    const uint32_t depthLimit = desc.kind == 2 ? side(depth) : depth;
-    return asyncreadback_detail::Fits(uint32_t(desc.x), uint32_t(desc.width), side(width))
-        && asyncreadback_detail::Fits(uint32_t(desc.y), uint32_t(desc.height), side(height))
-        && asyncreadback_detail::Fits(uint32_t(desc.z), uint32_t(desc.depth), depthLimit);
-}

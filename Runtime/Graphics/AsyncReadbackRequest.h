@@ -74,5 +74,3 @@ uint64_t ComputeTextureReadbackSize(const Texture* texture, int32_t mip, int32_t
                                     int32_t depth, int32_t format);
 // A texture's TextureFormat; a render texture's comes from its actual format and sRGB state.
 int32_t GetTextureFormatOfTexture(const Texture& texture);
-// The device-side check of a descriptor against the source's size and mip count.
-bool ValidateReadbackDesc(const ReadbackDesc& desc, uint32_t width, uint32_t height, uint32_t depth, uint32_t mipCount);

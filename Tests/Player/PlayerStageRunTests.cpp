@@ -493,6 +493,47 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
     EXPECT_EQ(logs[0], logs[1]);
 }
 
+// Stage script-rendering on Metal: the script's compute shader becomes a compute pipeline of its Metal kernel
+// and its dispatch is recorded with the kernel's threadgroup size, after the constant buffer (holding the tint
+// the script set) and the output buffer are bound; nothing is refused and no gap of the device shows. Two threaded runs log alike; the direct
+// run sends the same compute work (its dynamic geometry lands at other offsets, so the logs differ there).
+TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
+{
+    const std::filesystem::path app = folder / "metal-script-rendering";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"script-rendering", app.string()}, folder / "metal-script-rendering-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string logs[3];
+    std::vector<std::string> computeWork[3];
+    const char* modes[3] = {"threaded", "threaded-again", "direct"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::filesystem::path log = folder / (std::string(modes[i]) + "-script-rendering-metal.log");
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        if (i == 2)
+            arguments.push_back("-force-gfx-direct");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-script-rendering-run.log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Metal validation|Metal cannot do|Metal: |Platform does not support compute shaders)")),
+                  std::vector<std::string>{})
+            << run.output;
+        logs[i] = ReadFile(log);
+        const std::vector<std::string> pipelines = LinesMatching(logs[i], std::regex(R"(^compute-pipeline C\d+ "Fill\.Fill" function F\d+$)"));
+        ASSERT_EQ(pipelines.size(), 1u) << logs[i];
+        const std::vector<std::string> dispatches = LinesMatching(logs[i], std::regex("^dispatch "));
+        ASSERT_EQ(dispatches.size(), 1u) << logs[i];
+        EXPECT_EQ(dispatches[0].substr(0, dispatches[0].find(" on E")), "dispatch 2x1x1 threads 4x1x1");
+        // The constant buffer (bind point 0) and the output (1) are bound on the dispatch's encoder.
+        const std::string encoder = dispatches[0].substr(dispatches[0].find(" on E"));
+        EXPECT_EQ(LinesMatching(logs[i], std::regex("^compute buffers 0\\.\\.1 B\\d+\\+\\d+,B\\d+\\+\\d+" + encoder + "$")).size(), 1u) << logs[i];
+        // The kernel's constant buffer holds the script's tint (0.25, 0.5, 0.75, 1) as floats.
+        EXPECT_EQ(LinesMatching(logs[i], std::regex("^compute bytes 0 B\\d+\\+\\d+ 0000803e 0000003f 0000403f 0000803f" + encoder + "$")).size(), 1u)
+            << logs[i];
+        computeWork[i] = LinesMatching(logs[i], std::regex("^(compute|dispatch|library L\\d+ fast-math 1 entry computeMain)"));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(computeWork[0], computeWork[2]);
+}
+
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
 // run on GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Every fixed cell draws a flat
 // sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of

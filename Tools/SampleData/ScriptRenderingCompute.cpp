@@ -13,7 +13,7 @@ const char kMetalKernel[] =
     "#include <metal_stdlib>\n"
     "using namespace metal;\n"
     "struct Globals { float4 _Tint; };\n"
-    "kernel void Fill(constant Globals& globals [[buffer(0)]], device float4* Result [[buffer(1)]], uint id [[thread_position_in_grid]])\n"
+    "kernel void computeMain(constant Globals& globals [[buffer(0)]], device float4* Result [[buffer(1)]], uint id [[thread_position_in_grid]])\n"
     "{ Result[id] = globals._Tint * float(id); }\n";
 
 const char kGlesKernel[] =
@@ -30,11 +30,16 @@ FastPropertyName Name(const char* text)
     return name;
 }
 
-ComputeShaderKernel FillKernel(const char* code)
+ComputeShaderKernel FillKernel(const char* code, bool withThreadgroupSize)
 {
     ComputeShaderKernel kernel;
     kernel.name = Name("Fill");
     kernel.code.assign(reinterpret_cast<const uint8_t*>(code), reinterpret_cast<const uint8_t*>(code) + std::strlen(code));
+    // A Metal program ends with its threadgroup size, three 32-bit little-endian values.
+    if (withThreadgroupSize)
+        for (uint32_t value : {4u, 1u, 1u})
+            for (int byte = 0; byte < 4; ++byte)
+                kernel.code.push_back(static_cast<uint8_t>(value >> (8 * byte)));
     kernel.threadGroupSize.values[0] = 4;
     kernel.threadGroupSize.values[1] = 1;
     kernel.threadGroupSize.values[2] = 1;
@@ -57,7 +62,7 @@ void FillScriptRenderingCompute(ComputeShader& shader)
     tint.colCount = 4;
     globals.params.push_back(tint);
     metal.constantBuffers.push_back(globals);
-    ComputeShaderKernel metalKernel = FillKernel(kMetalKernel);
+    ComputeShaderKernel metalKernel = FillKernel(kMetalKernel, true);
     ComputeShaderResource cb;
     cb.name = Name("Globals");
     cb.generatedName = cb.name;
@@ -76,7 +81,7 @@ void FillScriptRenderingCompute(ComputeShader& shader)
     ComputeShaderVariant gles;
     gles.targetRenderer = ApiKindGLES3;
     gles.targetLevel = 3;
-    gles.kernels.push_back(FillKernel(kGlesKernel));
+    gles.kernels.push_back(FillKernel(kGlesKernel, false));
     shader.GetVariants().push_back(gles);
 }
 }

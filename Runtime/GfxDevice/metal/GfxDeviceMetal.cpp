@@ -11,8 +11,13 @@
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
+#include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
+#include "Runtime/GfxDevice/metal/MetalClearPrograms.h"
+#include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
@@ -20,6 +25,7 @@
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Core/TimeSinceStartup.h"
 
 namespace
@@ -78,6 +84,13 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
         },
         this);
     m_ConstantBuffers->ResetForFrame();
+    m_ComputeConstantBuffers = std::make_unique<MetalConstantBufferState>(
+        *m_Scratch, MetalConstantBufferState::SpecialNames{},
+        [](void* self, int, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset) {
+            static_cast<GfxDeviceMetal*>(self)->SetBuffer(0, index, buffer, offset, false);
+        },
+        this);
+    m_ComputeConstantBuffers->ResetForFrame();
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
     m_Textures = std::make_unique<TexturesMetal>(m_Device);
     m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
@@ -85,9 +98,21 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
                                                        GetGraphicsCaps().metal.hasDepthResolve);
     InstallMetalProgramFactory();
 
-    void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
-    m_FrameTimingManager = new (timing) FrameTimingManager();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManagerMetal), alignof(FrameTimingManagerMetal));
+    m_FrameTiming = new (timing) FrameTimingManagerMetal(settings != nullptr && settings->GetEnableFrameTimingStats(),
+                                                         GetMetalPlatformHooks().mainDisplayRefreshRate);
+    m_FrameTimingManager = m_FrameTiming;
+    RegisterMetalPluginInterface();
     SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventInitialize);
+}
+
+const host::metal::RenderPassDescriptor* GfxDeviceMetal::CopyCurrentRenderPass()
+{
+    if (!m_State.renderEncoder)
+        return nullptr;
+    m_PluginPassCopy = std::make_unique<host::metal::RenderPassDescriptor>(m_State.renderEncoder->Pass());
+    return m_PluginPassCopy.get();
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
@@ -98,6 +123,12 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (m_State.renderEncoder)
         EndRenderEncoder();
     CommitCommandBuffer(kCommitWaitCompleted);
+    // Completion handlers (frame timing among them) have run too.
+    m_Device->WaitUntilIdle();
+    // Geometry buffers the threads keep (immediate mode's among them) live in this device's
+    // scratch memory: they go with it, so a later device never writes through them.
+    ReleaseAllGeometryBuffersOf(*this);
+    m_ClearPrograms.reset();
     m_StateObjects.blend.Clear();
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();
@@ -112,9 +143,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     gDevice.store(nullptr, std::memory_order_release);
     if (m_FrameTimingManager != nullptr)
     {
-        m_FrameTimingManager->~FrameTimingManager();
-        ORVAN_FREE(kMemGfxDevice, m_FrameTimingManager);
+        m_FrameTiming->~FrameTimingManagerMetal();
+        ORVAN_FREE(kMemGfxDevice, m_FrameTiming);
         m_FrameTimingManager = nullptr;
+        m_FrameTiming = nullptr;
     }
 }
 
@@ -136,6 +168,8 @@ void GfxDeviceMetal::InvalidateState()
     m_State.pipeline = nullptr;
     if (m_ConstantBuffers)
         m_ConstantBuffers->MarkNeedsRebind();
+    if (m_ComputeConstantBuffers)
+        m_ComputeConstantBuffers->MarkNeedsRebind();
 }
 
 void GfxDeviceMetal::ForgetCachedState()
@@ -274,13 +308,6 @@ void GfxDeviceMetal::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float
 {
     if (surface != nullptr)
         m_Surfaces->Rescale(*surface, widthScale, heightScale);
-}
-
-// No program, so every kernel of the asset stays invalid and nothing is dispatched.
-ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const uint8_t*, size_t, const char*)
-{
-    ReportMetalUnsupported(kMetalSlotCompute);
-    return nullptr;
 }
 
 // --- Creation ---

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/ComputeProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
@@ -32,6 +33,9 @@ class DepthStencilState;
 struct RenderPassDescriptor;
 }
 class VertexDeclarationMetal;
+class FrameTimingManagerMetal;
+struct MetalClearPrograms;
+struct FinalBlitState;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -163,7 +167,26 @@ public:
     void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
     void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
     void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    // Asynchronous read-back: the copy is committed at once and delivered on completion.
+    GfxAsyncReadbackData* MakeReadbackRecord() override;
+    void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
+    void StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request) override;
+    void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    // Compute programs are bound first (PrepareComputeProgram opens their encoder), then their
+    // constant buffers and resources, then they are dispatched.
+    void PrepareComputeProgram(ComputeProgram* program) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Random-write targets of pixel shaders: 8 slots, each a texture or a buffer.
+    void BindWritableTexture(int index, TextureID texture) override;
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override;
+    void UnbindWritableResources() override;
+    bool HasWritableResources() override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* QueryActiveColorSurface(int index) override;
@@ -185,6 +208,17 @@ public:
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value) override;
     void DetachNativeTexture(TextureID texture) override;
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
+    // Copies: blits where the texel layouts allow, else the source drawn into the destination.
+    void CopyWholeTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(const TextureSliceCopyDesc& desc) override;
+    void CopyTextureRect(const TextureRectCopyDesc& desc) override;
+    void BuildMipChain(RenderSurfaceBase* surface) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void CopyTextureCore(const std::shared_ptr<host::metal::Texture>& source, uint32_t sourceSlice, uint32_t sourceMip, uint32_t sourceX,
+        uint32_t sourceY, uint32_t sourceZ, const std::shared_ptr<host::metal::Texture>& destination, uint32_t destinationSlice,
+        uint32_t destinationMip, uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ, uint32_t slices, uint32_t mips,
+        uint32_t width, uint32_t height, uint32_t depth, uint32_t minimumExtent, bool blit);
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
     void FinishFrame() override;
@@ -209,6 +243,9 @@ public:
 
     // Render passes: opened at the first draw or clear on the current targets.
     void StartRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // A clear inside the open pass: colour (bit 0), depth (bit 1, to the far value) and stencil
+    // (bit 2, to 0) drawn as a quad; every state it changes is restored.
+    void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color);
     void EnsureRenderEncoder();
     // Ends the open pass; without `keep` the back buffer becomes the target again.
     void EndRenderPassAndRestore(bool keep);
@@ -220,13 +257,23 @@ public:
     void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
+    // Draws through the vertex program's patch kernel: a compute pre-pass per draw record, then its patches.
+    void DrawTessellated(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, const VertexDeclarationMetal* declaration);
+    bool DrawsTessellated() const;
     size_t DepthStencilStateCount() const { return m_DepthStencilStates.size(); }
     // Pixels of a surface as a new CPU image (rows bottom-up unless the projection is flipped);
     // the GPU work so far is finished first. False, with `bytes` zero-filled, when nothing was read.
     bool ReadSurfacePixels(RenderSurfaceBase* surface, int x, int y, int width, int height, std::vector<uint8_t>& bytes, ImageReference& image);
     bool ReadSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase* surface, int x, int y, int width, int height);
     MetalConstantBufferState& GetConstantBuffers() { return *m_ConstantBuffers; }
+    MetalConstantBufferState& GetComputeConstantBuffers() { return *m_ComputeConstantBuffers; }
+    // Sets the active compute program's pipeline on the compute encoder; false without a program.
+    bool EnsureComputePipeline();
+    MetalComputePipelines& GetComputePipelines() { return m_ComputePipelines; }
     void ForgetCachedState() override;
+    void RecordFrameTimingValue(const void* value) override;
+    FrameTimingManagerMetal& GetFrameTiming() { return *m_FrameTiming; }
 
     // Command buffers and encoders (every Metal area uses them).
     void EnsureCommandBuffer();
@@ -242,6 +289,8 @@ public:
 
     const std::shared_ptr<host::metal::Device>& GetNativeDevice() const { return m_Device; }
     const MetalCommandState& GetCommandState() const { return m_State; }
+    // A copy of the open render pass's descriptor, kept until the next call; null without a pass.
+    const host::metal::RenderPassDescriptor* CopyCurrentRenderPass();
     MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredChunks; }
@@ -280,6 +329,8 @@ private:
     void CountDraw(int32_t topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstOfCall);
     host::metal::DepthStencilState* CreateDepthStencilState(const MetalDepthStencilKey& key);
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    void BindRandomWriteTargetsForDraw();
+    bool RandomWriteIndexValid(int index) const;
     MetalScratchEnvironment MakeScratchEnvironment();
     BufferMetalContext MakeBufferContext();
     void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
@@ -325,6 +376,23 @@ private:
     bool m_ReportedIndirectOutside = false;
     bool m_ReportedWideStride = false;
     std::unique_ptr<MetalConstantBufferState> m_ConstantBuffers;
+    // Kernels' constant buffers keep a layout of their own, so a dispatch between two draws leaves
+    // the draw programs' buffers where their values were written.
+    std::unique_ptr<MetalConstantBufferState> m_ComputeConstantBuffers;
+    MetalComputePipelines m_ComputePipelines;
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    host::metal::ComputePipelineState* m_CurrentComputePipeline = nullptr;
+    static constexpr int kRandomWriteSlots = 8;
+    int32_t m_HighestRandomWrite = -1;
+    TextureID m_RandomWriteTextures[kRandomWriteSlots] = {};
+    ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlots] = {};
+    bool m_ReportedIndirectDispatchOutside = false;
+    bool m_ReportedRandomWriteMip = false;
+    FrameTimingManagerMetal* m_FrameTiming = nullptr;
+    std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
+    std::unique_ptr<FinalBlitState> m_CopyBlit;
+    std::unique_ptr<host::metal::RenderPassDescriptor> m_PluginPassCopy;
+    bool m_ReportedClearPrograms = false;
     MetalBufferBindings m_Buffers[3];
     GfxDoubleCache<MetalDepthStencilKey, host::metal::DepthStencilState, GfxBytesHash<MetalDepthStencilKey>> m_DepthStencilCache;
     std::vector<std::shared_ptr<host::metal::DepthStencilState>> m_DepthStencilStates;

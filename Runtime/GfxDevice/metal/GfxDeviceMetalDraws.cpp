@@ -180,6 +180,7 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     {
         UploadBuiltinMatrices();
         m_ConstantBuffers->BindAll();
+        BindRandomWriteTargetsForDraw();
         FlushBufferBindings(kVertexStage, kFragmentStage);
     }
     if (pipeline != m_State.pipeline)
@@ -253,7 +254,10 @@ void GfxDeviceMetal::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBu
     auto* metalDeclaration = dynamic_cast<VertexDeclarationMetal*>(declaration);
     if (metalDeclaration == nullptr || !PrepareDrawState(metalDeclaration, strides, streamCount, true))
         return;
-    DrawSubMeshes(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount);
+    if (DrawsTessellated())
+        DrawTessellated(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, metalDeclaration);
+    else
+        DrawSubMeshes(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount);
 }
 
 void GfxDeviceMetal::DrawSubMeshes(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,

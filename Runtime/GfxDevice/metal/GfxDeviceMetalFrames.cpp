@@ -4,6 +4,7 @@
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
 
@@ -48,6 +49,17 @@ void GfxDeviceMetal::CommitCommandBuffer(CommitWait wait)
     EndComputeEncoder();
     if (m_ConstantBuffers)
         m_ConstantBuffers->PrepareForCommit();
+    if (m_ComputeConstantBuffers)
+        m_ComputeConstantBuffers->PrepareForCommit();
+    // GPU time of every committed buffer counts towards the frame being recorded.
+    if (m_FrameTiming != nullptr && m_FrameTiming->IsActive())
+    {
+        FrameTimingManagerMetal* timing = m_FrameTiming;
+        auto addGpuTime = [timing](host::metal::CommandBuffer& buffer) { timing->AddGpuTime(buffer.GpuEndTime() - buffer.GpuStartTime()); };
+        m_State.renderCommandBuffer->AddCompletedHandler(addGpuTime);
+        if (m_State.computeCommandBuffer)
+            m_State.computeCommandBuffer->AddCompletedHandler(addGpuTime);
+    }
     if (m_State.computeCommandBuffer)
     {
         m_State.computeCommandBuffer->Commit();
@@ -83,6 +95,8 @@ void GfxDeviceMetal::EndComputeEncoder()
         return;
     m_State.computeEncoder->EndEncoding();
     m_State.computeEncoder.reset();
+    // The next compute encoder starts without a pipeline.
+    m_CurrentComputePipeline = nullptr;
 }
 
 host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::metal::RenderPassDescriptor& pass)
@@ -175,14 +189,21 @@ void GfxDeviceMetal::EndPass()
         EndRenderEncoder();
 }
 
+void GfxDeviceMetal::RecordFrameTimingValue(const void* value)
+{
+    m_FrameTiming->SetPresentRecord(value);
+}
+
 void GfxDeviceMetal::StartFrame()
 {
+    m_FrameTiming->BeginFrame(FrameTimingManagerMetal::Now());
     m_InsideFrame = true;
     m_StateChanged = true;
 }
 
 void GfxDeviceMetal::FinishFrame()
 {
+    m_FrameTiming->EndFrame(FrameTimingManagerMetal::Now());
     m_InsideFrame = false;
     m_StateChanged = true;
 }
@@ -196,6 +217,7 @@ void GfxDeviceMetal::PresentBackBuffer()
     const GfxDeviceStats statistics = m_Stats;
     if (hooks.presentFrame != nullptr)
         hooks.presentFrame(&statistics);
+    m_FrameTiming->PresentFrame(FrameTimingManagerMetal::Now());
     CommitFrame();
     if (hooks.endFrameRendering != nullptr)
         hooks.endFrameRendering();
@@ -248,6 +270,7 @@ void GfxDeviceMetal::ResetFrameScratch()
     m_Scratch->UpdateFrame();
     m_TessellationScratch->UpdateFrame();
     m_ConstantBuffers->ResetForFrame();
+    m_ComputeConstantBuffers->ResetForFrame();
     SweepRetiredScratchChunks(m_RetiredChunks, false, m_Clock);
 }
 

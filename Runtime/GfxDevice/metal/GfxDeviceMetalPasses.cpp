@@ -238,7 +238,7 @@ void GfxDeviceMetal::EndRenderPassAndRestore(bool keep)
         RenderSurfaceBase* surface = m_State.targets.color[i];
         const std::shared_ptr<host::metal::Texture> main = TexturesOf(*m_Surfaces, surface).main;
         if (main && (surface->flags & kSurfaceHasMipsFlag) != 0 && (surface->flags & kSurfaceAutoMipsFlag) != 0)
-            ReportMetalUnsupported(kMetalSlotMips);
+            BuildMipChain(surface);
     }
     if (!keep && m_BackBufferColor != nullptr)
     {
@@ -336,7 +336,7 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
         return;
     }
     // Inside an open pass a clear draws a quad with the built-in clear programs.
-    ReportMetalUnsupported(kMetalSlotClear);
+    ClearWithQuad(clearFlags, color);
 }
 
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase** surfaceSlot)

@@ -36,6 +36,8 @@ struct MetalPlatformHooks
     void (*presentFrame)(const void* frameStatistics) = nullptr;
     void (*endFrameRendering)() = nullptr;
     void (*startFrameRendering)() = nullptr;
+    // The main display's refresh rate in frames per second; 0 when null.
+    float (*mainDisplayRefreshRate)() = nullptr;
 };
 
 MetalPlatformHooks& GetMetalPlatformHooks();

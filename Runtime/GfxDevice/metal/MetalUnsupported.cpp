@@ -7,16 +7,7 @@
 namespace
 {
 constexpr const char* kTexts[kMetalSlotAreaCount] = {
-    "Metal cannot do clears yet",
-    "Metal cannot do shader properties yet",
-    "Metal cannot do GPU programs yet",
-    "Metal cannot do render passes yet",
-    "Metal cannot do render surfaces yet",
-    "Metal cannot do read-backs yet",
-    "Metal cannot do draws yet",
     "Metal cannot do cube-array textures yet",
-    "Metal cannot do compute shaders yet",
-    "Metal cannot do mip generation yet",
     "Metal cannot do blits from texture views yet",
 };
 

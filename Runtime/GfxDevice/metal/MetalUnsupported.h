@@ -3,16 +3,7 @@
 // slot of it is used.
 enum MetalSlotArea
 {
-    kMetalSlotClear,
-    kMetalSlotShaderProperties,
-    kMetalSlotPrograms,
-    kMetalSlotPasses,
-    kMetalSlotSurfaces,
-    kMetalSlotReadback,
-    kMetalSlotDraws,
     kMetalSlotCubeArrays,
-    kMetalSlotCompute,
-    kMetalSlotMips,
     kMetalSlotTextureViews,
     kMetalSlotAreaCount,
 };

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/GfxDevice/metal/TextureEntryPool.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +181,7 @@ bool TexturesMetal::UploadTexture(TextureID id, const TextureUploadDesc& upload)
     TextureEntryMetal* entry = FindEntry(id);
     if (entry == nullptr)
     {
-        entry = ORVAN_NEW(TextureEntryMetal, kMemGfxDevice);
+        entry = TextureEntryPool::Get().Allocate();
         TextureIdMap::Set(id, entry);
     }
     else if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0 && entry->texture)
@@ -302,7 +303,7 @@ void TexturesMetal::DeleteTexture(TextureID id)
     if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0)
         m_NativeTextures.erase(id);
     TextureIdMap::Set(id, nullptr);
-    ORVAN_DELETE(entry, kMemGfxDevice);
+    TextureEntryPool::Get().Free(entry);
 }
 
 host::metal::Texture* TexturesMetal::GetNativeTexturePointer(TextureID id)
@@ -349,7 +350,7 @@ void TexturesMetal::SetTextureEntryTexture(TextureID id, std::shared_ptr<host::m
     TextureEntryMetal* entry = FindEntry(id);
     if (entry == nullptr)
     {
-        entry = ORVAN_NEW(TextureEntryMetal, kMemGfxDevice);
+        entry = TextureEntryPool::Get().Allocate();
         TextureIdMap::Set(id, entry);
     }
     entry->texture = std::move(texture);

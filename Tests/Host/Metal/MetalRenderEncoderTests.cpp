@@ -185,5 +185,102 @@ TEST_F(MetalRenderEncoderTest, StateCommandsAreLoggedAndRefusedOutsideRenderEnco
     EXPECT_EQ(device->ValidationErrors(),
               (std::vector<std::string>{"cull 0 on E" + std::to_string(blit->Id()) + ", which is not an open render encoder"}));
 }
+
+// Strict mode: bytes a draw reads that the CPU changes before its command buffer runs are an
+// error; changes after the draw ran, past what it reads, or without strict mode are not.
+TEST_F(MetalRenderEncoderTest, StrictModeCatchesCpuWritesToWhatADrawReadsBeforeItRuns)
+{
+    auto pipeline = device->NewRenderPipelineState(descriptor, nullptr);
+    ASSERT_TRUE(pipeline);
+    const std::shared_ptr<Buffer> big = device->NewBuffer(256, 0);
+    struct Case
+    {
+        const char* name;
+        bool strict;
+        size_t changedByte;  // in `big`, bound at offset 64 with 16-byte vertices, of which the draw reads 3
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"a drawn vertex", true, 70, 1},
+        {"past the drawn vertices", true, 112, 0},
+        {"not strict", false, 70, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        device->SetCheckCpuWritesAfterEncode(test.strict);
+        const size_t before = device->ValidationErrors().size();
+        auto encoder = Encoder();
+        encoder->SetRenderPipelineState(pipeline);
+        const std::shared_ptr<Buffer> streams[] = {big};
+        const uint64_t offsets[] = {64};
+        encoder->SetBuffers(kBindingStageVertex, streams, offsets, 1, 1);
+        encoder->DrawPrimitives(kPrimitiveTypeTriangle, 0, 3, 1);
+        encoder->EndEncoding();
+        static_cast<uint8_t*>(big->Contents())[test.changedByte] += 1;
+        commandBuffer->Commit();
+        commandBuffer->WaitUntilCompleted();
+        device->WaitUntilIdle();
+        const std::vector<std::string> errors = device->ValidationErrors();
+        ASSERT_EQ(errors.size() - before, test.errors);
+        if (test.errors != 0)
+        {
+            EXPECT_EQ(errors.back(), "B" + std::to_string(big->Id()) + "+64 changed on the CPU after draw triangle start 0 count 3 instances 1 on E" +
+                                         std::to_string(encoder->Id()) + " was encoded");
+        }
+    }
+    // An index range is checked exactly: the draw reads six 16-bit indices from offset 0.
+    device->SetCheckCpuWritesAfterEncode(true);
+    auto encoder = Encoder();
+    encoder->SetRenderPipelineState(pipeline);
+    const std::shared_ptr<Buffer> streams[] = {vertices};
+    const uint64_t offsets[] = {0};
+    encoder->SetBuffers(kBindingStageVertex, streams, offsets, 1, 1);
+    encoder->DrawIndexedPrimitives(kPrimitiveTypeTriangle, 6, kIndexTypeUInt16, indices, 0, 1);
+    encoder->EndEncoding();
+    const size_t before = device->ValidationErrors().size();
+    static_cast<uint8_t*>(indices->Contents())[11] += 1;
+    commandBuffer->Commit();
+    commandBuffer->WaitUntilCompleted();
+    device->WaitUntilIdle();
+    EXPECT_EQ(device->ValidationErrors().size() - before, 1u);
+    device->SetCheckCpuWritesAfterEncode(false);
+}
+
+TEST_F(MetalRenderEncoderTest, PatchDrawsNeedATessellatingPipelineOfTheirControlPointsAndFactors)
+{
+    CompileError error;
+    const std::shared_ptr<Library> patches = device->NewLibraryWithSource(
+        "struct P { float4 p [[attribute(0)]]; };\nstruct In { patch_control_point<P> points; };\n"
+        "[[patch(triangle, 3)]] vertex float4 tmain(In in [[stage_in]]) { return float4(0); }\n",
+        CompileOptions{}, &error);
+    ASSERT_TRUE(patches);
+    RenderPipelineDescriptor tessellated = descriptor;
+    tessellated.vertexFunction = device->NewFunctionWithName(*patches, "tmain");
+    tessellated.vertexDescriptor.layouts[1] = {16, kVertexStepFunctionPerPatchControlPoint, 1};
+    auto patchPipeline = device->NewRenderPipelineState(tessellated, nullptr);
+    auto plainPipeline = device->NewRenderPipelineState(descriptor, nullptr);
+    ASSERT_TRUE(patchPipeline && plainPipeline);
+    const std::shared_ptr<Buffer> factors = device->NewBuffer(64, 0);
+    auto encoder = Encoder();
+    const std::shared_ptr<Buffer> streams[] = {vertices};
+    const uint64_t offsets[] = {0};
+    encoder->SetBuffers(kBindingStageVertex, streams, offsets, 1, 1);
+    encoder->SetRenderPipelineState(plainPipeline);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->SetRenderPipelineState(patchPipeline);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->SetTessellationFactorBuffer(factors, 0, 0);
+    encoder->DrawPatches(4, 0, 4, nullptr, 0, 1, 0);
+    encoder->DrawPatches(3, 0, 4, nullptr, 0, 1, 0);
+    encoder->EndEncoding();
+    EXPECT_EQ(encoder->DrawCount(), 1u);
+    const std::vector<std::string> errors = device->ValidationErrors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("the pipeline does not tessellate"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no tessellation factor buffer"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("the vertex function has 3 control points"), std::string::npos) << errors[2];
+    EXPECT_EQ(Lines("draw-patches").size(), 1u);
+}
 }
 }

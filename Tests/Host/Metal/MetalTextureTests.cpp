@@ -110,3 +110,34 @@ TEST(MetalTextureTest, DescriptorsTheLayerCannotHoldAreRefused)
 }
 }
 }
+
+namespace host::metal
+{
+namespace
+{
+// Each level is the mean of the 2 x 2 texels above it; a texture of one level is refused.
+TEST(MetalMipGenerationTest, LevelsAreBoxFilteredFromTheLevelAbove)
+{
+    std::shared_ptr<Device> device = Device::Create();
+    TextureDescriptor descriptor = TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, 2, 2);
+    descriptor.mipmapLevelCount = 2;
+    std::shared_ptr<Texture> texture = device->NewTexture(descriptor);
+    const uint8_t top[16] = {0, 10, 255, 1, 100, 10, 255, 2, 50, 10, 0, 3, 51, 10, 0, 4};
+    ASSERT_TRUE(texture->ReplaceRegion({0, 0, 0, 2, 2, 1}, 0, 0, top, 0, 0));
+    std::shared_ptr<CommandBuffer> commandBuffer = device->NewCommandQueue()->NewCommandBuffer();
+    std::shared_ptr<CommandEncoder> blit = commandBuffer->NewBlitEncoder();
+    blit->GenerateMipmaps(texture);
+    TextureDescriptor single = TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, 2, 2);
+    blit->GenerateMipmaps(device->NewTexture(single));
+    blit->EndEncoding();
+    commandBuffer->Commit();
+    commandBuffer->WaitUntilCompleted();
+    device->WaitUntilIdle();
+    uint8_t level[4] = {};
+    ASSERT_TRUE(texture->GetBytes(level, 0, 0, {0, 0, 0, 1, 1, 1}, 1, 0));
+    EXPECT_EQ(std::vector<uint8_t>(level, level + 4), (std::vector<uint8_t>{50, 10, 128, 3}));
+    ASSERT_EQ(device->ValidationErrors().size(), 1u);
+    EXPECT_TRUE(device->ValidationErrors()[0].find("which has no levels to filter") != std::string::npos);
+}
+}
+}

@@ -3,18 +3,21 @@
 //   changed bytes (a store, the layout moving on now and then) against memcpy of 64 bytes (goals:
 //   at most 1x and 3x);
 // - a GetRenderPipeline hit (key hash and lock-free probe) against XXH32 of the key (at most 2x);
-// - DrawGeometry with unchanged state against the layer's raw draw record (at most 3x).
+// - DrawGeometry with unchanged state against the layer's raw draw record (at most 3x);
+// - ApplyParameters of a changed 256-byte constant buffer against memcpy of its packed stream (at most 3x).
 // (This program's scratch benchmark starts the thread that makes glibc take its locks for real.)
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Host/Metal/Device.h"
 #include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGraphicsCaps.h"
@@ -57,6 +60,19 @@ struct ConstantsFixture
         state->BindAll();
     }
 
+    // Every 10000 changed writes a new frame starts (outside the timing), so the scratch memory
+    // written this frame stays bounded.
+    void CountChangedWrite(benchmark::State& state)
+    {
+        if (++changedWrites < 10000)
+            return;
+        state.PauseTiming();
+        changedWrites = 0;
+        NextFrame();
+        state.ResumeTiming();
+    }
+
+    int changedWrites = 0;
     MetalFrameClock clock;
     RetiredScratchChunks retired;
     MetalScratchEnvironment environment;
@@ -77,20 +93,13 @@ BENCHMARK(BM_WriteEntryUnchanged64);
 void BM_WriteEntryChanged64(benchmark::State& state)
 {
     ConstantsFixture f;
-    int count = 0;
     for (auto _ : state)
     {
         f.values[0] += 1.0f;
         benchmark::DoNotOptimize(f.state->WriteEntry(f.entry, 0, f.values, 64));
         // Each draw binds what it wrote, so the next change moves the layout on.
         f.state->BindAll();
-        if (++count == 10000)
-        {
-            state.PauseTiming();
-            count = 0;
-            f.NextFrame();
-            state.ResumeTiming();
-        }
+        f.CountChangedWrite(state);
     }
 }
 BENCHMARK(BM_WriteEntryChanged64);
@@ -112,6 +121,100 @@ constexpr const char* kPipelineSource =
     "struct In { float4 position [[attribute(0)]]; };\n"
     "vertex float4 vmain(In in [[stage_in]]) { return in.position; }\n"
     "fragment half4 fmain() { return half4(1); }\n";
+
+// A program's values as the engine packs them: one 256-byte constant buffer of four float4
+// vectors, two float2 arrays of 4 and two matrices, all changed every frame.
+struct ParameterStream
+{
+    ParameterStream()
+    {
+        ProgramConstantBufferInfo globals;
+        globals.name = 7;
+        globals.size = 256;
+        globals.bindPoint = 0;
+        auto value = [](int32_t index, uint8_t columns, int32_t array, bool matrix) {
+            ProgramValueParam v;
+            v.index = index;
+            v.typeCode = 0;
+            v.columns = columns;
+            v.rows = matrix ? 4 : 1;
+            v.arraySize = array;
+            v.isMatrix = matrix;
+            return v;
+        };
+        for (int i = 0; i < 4; ++i)
+            globals.values.push_back(value(16 * i, 4, 0, false));
+        globals.values.push_back(value(64, 2, 4, false));
+        globals.values.push_back(value(96, 2, 4, false));
+        globals.values.push_back(value(128, 4, 0, true));
+        globals.values.push_back(value(192, 4, 0, true));
+        globals.vectorCount = 6;
+        parameters.constantBuffers.push_back(globals);
+        Word(kPackedGroupEnd);
+        for (uint32_t i = 0; i < 4; ++i)
+            Values(i, 1, 4);
+        Values(4, 4, 4);
+        Values(5, 4, 4);
+        Values(6, 1, 16);
+        Values(7, 1, 16);
+        Word(kPackedGroupEnd);
+        Word(0);
+        Word(kPackedBuffersEnd);
+        Word(0);
+    }
+    void Word(uint32_t word)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&word);
+        stream.insert(stream.end(), bytes, bytes + 4);
+    }
+    void Values(uint32_t index, uint32_t count, uint32_t floatsEach)
+    {
+        Word(index | count << 16);
+        for (uint32_t i = 0; i < count * floatsEach; ++i)
+        {
+            const float v = float(i);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
+            stream.insert(stream.end(), bytes, bytes + 4);
+        }
+    }
+    ProgramParameterSet parameters;
+    std::vector<uint8_t> stream;
+};
+
+void BM_ApplyParameters(benchmark::State& state)
+{
+    ConstantsFixture f;
+    ParameterStream p;
+    f.entry = f.state->AddEntry(p.parameters.constantBuffers[0].Identity(), 256, false, 1, 0);
+    GpuProgramMetal program{GpuProgramMetalContext{}};
+    for (auto _ : state)
+    {
+        // A changed first value each time, so the whole layout is written.
+        float first;
+        std::memcpy(&first, p.stream.data() + 8, 4);
+        first += 1.0f;
+        std::memcpy(p.stream.data() + 8, &first, 4);
+        benchmark::DoNotOptimize(program.ApplyParameters(p.parameters, p.stream.data(), p.stream.data() + p.stream.size(), *f.state,
+                                                         MetalParameterBinder{}));
+        f.state->BindAll();
+        f.CountChangedWrite(state);
+    }
+}
+BENCHMARK(BM_ApplyParameters);
+
+void BM_MemcpyParameterStream(benchmark::State& state)
+{
+    ParameterStream p;
+    std::vector<uint8_t> to(p.stream.size());
+    for (auto _ : state)
+    {
+        p.stream[8] += 1;
+        std::memcpy(to.data(), p.stream.data(), p.stream.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyParameterStream);
 
 void BM_GetRenderPipelineHit(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -9,6 +10,8 @@
 #include "Runtime/GfxDevice/metal/DelayedDeletor.h"
 #include "Runtime/GfxDevice/metal/GfxBytesHash.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/GfxDevice/metal/TextureEntryPool.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Core/EndOfFrameCallbacks.h"
 
@@ -182,5 +185,36 @@ TEST(StateObjectCacheTest, ThreadsInterningTheSameDescriptionsGetTheSameObjects)
     EXPECT_EQ(cache.Count(), 300u);
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
+}
+}
+
+namespace
+{
+// Records come from blocks of 255: a record freed in the block being used is the next one handed
+// out, a full pool takes a new block, and blocks stay until the pool goes.
+TEST(TextureEntryPoolTest, FreedRecordsAreReusedAndBlocksOnlyGrow)
+{
+    TextureEntryPool pool;
+    std::vector<TextureEntryMetal*> entries;
+    for (int i = 0; i < TextureEntryPool::kBlockEntries; ++i)
+        entries.push_back(pool.Allocate());
+    EXPECT_EQ(pool.BlockCount(), 1u);
+    std::vector<TextureEntryMetal*> sorted = entries;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    TextureEntryMetal* reused = entries[10];
+    reused->flags = 7;
+    pool.Free(reused);
+    TextureEntryMetal outside;
+    pool.Free(&outside);
+    TextureEntryMetal* again = pool.Allocate();
+    EXPECT_EQ(again, reused);
+    EXPECT_EQ(again->flags, 0);
+    EXPECT_EQ(pool.BlockCount(), 1u);
+    entries.push_back(pool.Allocate());
+    EXPECT_EQ(pool.BlockCount(), 2u);
+    for (TextureEntryMetal* entry : entries)
+        pool.Free(entry);
+    EXPECT_EQ(pool.BlockCount(), 2u);
 }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -214,6 +215,12 @@ TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
     // Untouched bytes stay zero: nothing beyond the converted values is written.
     EXPECT_EQ(bytes[4], 0);
     EXPECT_EQ(bytes[24], 0);
+    // Values below 2000 bytes convert on the stack: applying them again allocates nothing.
+    {
+        orvan::test::AllocationCounter counter;
+        ASSERT_TRUE(program.ApplyParameters(parameters, stream.data(), stream.data() + stream.size(), *state, MetalParameterBinder{}));
+        EXPECT_EQ(counter.Allocations(), 0);
+    }
     // A stream cut short is refused.
     EXPECT_FALSE(program.ApplyParameters(parameters, stream.data(), stream.data() + 10, *state, MetalParameterBinder{}));
 }

@@ -32,6 +32,8 @@ struct TestDisplay
 };
 inline TestDisplay* gDisplay = nullptr;
 
+inline bool HasPart(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 inline void InstallTestDisplay(TestDisplay& display)
 {
     gDisplay = &display;
@@ -64,6 +66,8 @@ protected:
         host::metal::EnableMetal(true);
         host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath)->Load();
         host = host::metal::SystemDefaultDevice();
+        // Whatever the device encodes must stay as encoded until the GPU has run it.
+        host->SetCheckCpuWritesAfterEncode(true);
         InstallTestDisplay(display);
         orvan::test::LogCapture log;
         device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
@@ -78,9 +82,21 @@ protected:
             device->~GfxDeviceMetal();
             ORVAN_FREE(kMemGfxDevice, device);
         }
+        EXPECT_EQ(host->ValidationErrors(), std::vector<std::string>{});
+        host->SetCheckCpuWritesAfterEncode(false);
         GetMetalPlatformHooks() = MetalPlatformHooks();
         host::metal::EnableMetal(false);
         gDisplay = nullptr;
+    }
+
+    // The command log's lines holding `part`.
+    std::vector<std::string> Log(const std::string& part) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : host->CommandLog())
+            if (HasPart(line, part))
+                lines.push_back(line);
+        return lines;
     }
 
     std::vector<std::string> Lines(const char* prefix) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ constexpr const char* kDrawSource =
     "vertex float4 generated(uint id [[vertex_id]]) { return float4(0); }\n"
     "fragment half4 fmain() { return half4(1); }\n";
 
-bool HasPart(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using orvan::test::HasPart;
 
 // A 16x8 RGBA8 target, the stage's programs and a one-stream layout: the draws of a test land in
 // passes on that target.
@@ -113,15 +114,6 @@ protected:
         range.instanceCount = instances;
         int stride = 12;
         device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
-    }
-
-    std::vector<std::string> Log(const std::string& part) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : host->CommandLog())
-            if (HasPart(line, part))
-                lines.push_back(line);
-        return lines;
     }
 
     RenderSurfaceBase color{};
@@ -577,5 +569,141 @@ TEST_F(MetalDrawTest, BuiltInMatricesAreWrittenWhereTheProgramReadsThem)
     device->SubmitPendingWork();
     EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
     Bind(vertex.get());
+}
+}
+
+namespace
+{
+// A clear inside an open pass is a quad of the built-in clear programs: its pipeline writes colour
+// only when colour is cleared, and afterwards the states, programs and matrices of the draw before
+// are current again, so the next draw uses its own pipeline.
+TEST_F(MetalDrawTest, AClearInsideAnOpenPassDrawsTheClearQuadAndRestoresEveryState)
+{
+    GfxBlendState additive;
+    additive.renderTarget[0].dstBlend = kBlendOne;
+    DeviceBlendState* blend = device->MakeBlendStateObject(additive);
+    DeviceDepthState* depth = device->MakeDepthStateObject(GfxDepthState{});
+    DeviceStencilState* stencil = device->MakeStencilStateObject(GfxStencilState{});
+    device->ApplyBlendState(blend);
+    device->ApplyDepthState(depth);
+    device->ApplyStencilState(stencil, 3);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.GetPtr()[12] = 3.0f;
+    device->LoadWorldMatrix(world);
+    device->SetRenderTargets(Targets());
+    Draw(6);
+    const std::vector<std::string> before = Log("pipeline P");
+    ASSERT_FALSE(before.empty());
+    host->ClearCommandLog();
+
+    struct Case
+    {
+        uint32_t flags;
+        bool writesColour;
+    };
+    for (const Case test : {Case{7, true}, Case{2, false}})
+    {
+        orvan::test::LogCapture log;
+        device->ClearTargets(test.flags, ColorRGBAf{1, 0, 0, 1}, 0.5f, 9);
+        EXPECT_EQ(log.ConsoleText(), "");
+        const MetalCommandState& state = device->GetCommandState();
+        EXPECT_EQ(state.blendState, blend);
+        EXPECT_EQ(state.depthState, depth);
+        EXPECT_EQ(state.stencilState, stencil);
+        EXPECT_EQ(state.stencilRef, 3);
+        EXPECT_EQ(state.rasterState, raster);
+        EXPECT_EQ(std::memcmp(device->QueryWorldMatrix().GetPtr(), world.GetPtr(), 64), 0);
+        EXPECT_TRUE(device->IsProgramStageBound(1));
+    }
+    Draw(6);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+    // One pipeline per colour mask, each from the clear functions and drawn once as a quad.
+    const std::vector<std::string> made = Log("pipeline P");
+    std::vector<std::string> clears;
+    for (const std::string& line : made)
+        if (HasPart(line, "\"Hidden/InternalClearMetal\""))
+            clears.push_back(line);
+    ASSERT_EQ(clears.size(), 2u);
+    EXPECT_FALSE(HasPart(clears[0], " mask ")) << clears[0];
+    EXPECT_TRUE(HasPart(clears[1], " mask 0 ")) << clears[1];
+    EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 3u);
+    // The draw after the clears sets its own pipeline again.
+    const std::string own = before.back().substr(0, before.back().find(" on E"));
+    EXPECT_EQ(made.back().substr(0, made.back().find(" on E")), own);
+}
+}
+
+namespace
+{
+constexpr const char* kPatchSource =
+    "struct ControlPoint { float4 position [[attribute(0)]]; };\n"
+    "struct PatchIn { patch_control_point<ControlPoint> points; };\n"
+    "[[patch(triangle, 3)]] vertex float4 tmain(PatchIn in [[stage_in]]) { return float4(0); }\n"
+    "kernel void patchKernel(device float* out [[buffer(0)]]) { }\n";
+
+// 12 indices of 3-point patches, 2 instances, 10 patches per threadgroup: the
+// pre-pass reads the stream through a stage-input layout and dispatches (1, 2, 1) groups of 30
+// threads, and the patches are drawn as 8 of instance count 1.
+TEST_F(MetalDrawTest, TessellatedDrawsRunThePatchKernelThenDrawThePatches)
+{
+    auto patches = std::make_unique<GpuProgramMetal>(device->MakeProgramContext());
+    ASSERT_TRUE(patches->InitFromSource(1, kPatchSource, "tmain"));
+    GpuProgramInputBindings bindings;
+    bindings.channels[kShaderChannelVertex] = 0;
+    patches->SetInputBindings(bindings);
+    ASSERT_TRUE(patches->IsTessellated());
+    EXPECT_EQ(patches->GetHeader().patchesPerThreadgroup, 10u);
+    Bind(patches.get());
+    device->SetRenderTargets(Targets());
+    host->ClearCommandLog();
+    Draw(12, 0, kPrimitiveTriangles, 2);
+    device->SubmitPendingWork();
+    EXPECT_TRUE(host->ValidationErrors().empty()) << host->ValidationErrors().front();
+
+    const std::vector<std::string> pipelines = Log("compute-pipeline C");
+    ASSERT_GE(pipelines.size(), 1u);
+    EXPECT_TRUE(HasPart(pipelines[0], " stage-in a0 ")) << pipelines[0];
+    EXPECT_TRUE(HasPart(pipelines[0], " step 2 rate 1 index 16 at ")) << pipelines[0];
+    const std::vector<std::string> regions = Log("stage-in-region");
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(HasPart(regions[0], "stage-in-region 0,0,0 size 12x2x1")) << regions[0];
+    const std::vector<std::string> dispatches = Log("dispatch ");
+    ASSERT_EQ(dispatches.size(), 1u);
+    EXPECT_TRUE(HasPart(dispatches[0], "dispatch 1x2x1 threads 30x1x1")) << dispatches[0];
+    const std::vector<std::string> draws = Log("draw-patches");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(HasPart(draws[0], "draw-patches 3 start 0 count 8 instances 1 base 0")) << draws[0];
+    EXPECT_EQ(Log("tessellation-factor-scale 1").size(), 1u);
+    Bind(vertex.get());
+    patches.reset();
+}
+}
+
+namespace
+{
+using MetalDeviceLifetimeTest = orvan::test::MetalDeviceTest;
+
+// The geometry the calling thread keeps for immediate-mode draws lives in the device's scratch
+// memory, so it goes with the device: an in-pass clear on the next device draws from its own.
+TEST_F(MetalDeviceLifetimeTest, ImmediateGeometryGoesWithItsDevice)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+        {
+            device->~GfxDeviceMetal();
+            ORVAN_FREE(kMemGfxDevice, device);
+            orvan::test::LogCapture log;
+            device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
+            ASSERT_NE(device, nullptr);
+        }
+        host->ClearCommandLog();
+        device->ClearTargets(1, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+        device->ClearTargets(1, ColorRGBAf{1, 0, 0, 1}, 1.0f, 0);
+        device->SubmitPendingWork();
+        EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 1u) << round;
+    }
 }
 }

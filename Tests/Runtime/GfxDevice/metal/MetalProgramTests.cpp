@@ -260,14 +260,4 @@ TEST_F(MetalDeviceProgramTest, TheDeviceBuildsMetalProgramsAndThePlaceholder)
     device->DisposeGpuProgram(program);
     device->DisposeGpuProgram(dummy);
 }
-
-// Metal has no compute yet: an asset's kernels get no program, and the player hears it once.
-TEST_F(MetalDeviceProgramTest, ComputeProgramsAreNotBuiltAndTheDeviceSaysSoOnce)
-{
-    const uint8_t blob[4] = {1, 2, 3, 4};
-    orvan::test::LogCapture log;
-    EXPECT_EQ(device->BuildComputeProgram(blob, sizeof(blob), "CSMain"), nullptr);
-    EXPECT_EQ(device->BuildComputeProgram(blob, sizeof(blob), "CSMain"), nullptr);
-    EXPECT_EQ(log.ConsoleText(), "Metal cannot do compute shaders yet\n");
-}
 }
