@@ -6,7 +6,8 @@
 // draws them with one 16-bit indexed call on the same 750 x 1334 screen. Timing as in the
 // sprite-scene frame benchmark: the mean interval between presented frames after the first few,
 // the last frame read back in both programs. The player can start once per process, so each
-// repetition runs both sides in child processes and makes one iteration.
+// repetition runs both sides in child processes and makes one iteration. Goal: the player's frame at most
+// 1.5x the raw program's (ratio <= 1.5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
