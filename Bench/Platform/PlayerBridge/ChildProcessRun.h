@@ -64,4 +64,31 @@ std::optional<Result> RunInChildProcess(Body&& body)
     return result;
 }
 
+struct FrameSides
+{
+    std::optional<FrameSide> raw;
+    std::optional<FrameSide> player;
+
+    bool BothEnded() const { return raw.has_value() && player.has_value(); }
+};
+
+// The raw program's side (raw(drawnPixels) answers its frame) and the player's (player(shown, drawnPixels)), each in
+// a child process of its own.
+template<typename Raw, typename Player>
+FrameSides MeasureFrameSidesInChildren(Raw&& raw, Player&& player)
+{
+    FrameSides sides;
+    sides.raw = RunInChildProcess<FrameSide>([&raw] {
+        FrameSide side;
+        side.frameSeconds = raw(side.drawnPixels);
+        return side;
+    });
+    sides.player = RunInChildProcess<FrameSide>([&player] {
+        FrameSide side;
+        side.frameSeconds = player(side.shown, side.drawnPixels);
+        return side;
+    });
+    return sides;
+}
+
 }  // namespace orvan::bench

@@ -119,25 +119,15 @@ void BM_TenThousandParticleFrameAgainstRawGles(benchmark::State& state)
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' particles '") + app + "' >/dev/null";
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
-    std::optional<orvan::bench::FrameSide> rawRun, playerRun;
+    orvan::bench::FrameSides sides;
     for (auto _ : state)
-    {
-        rawRun = orvan::bench::RunInChildProcess<orvan::bench::FrameSide>([] {
-            orvan::bench::FrameSide side;
-            side.frameSeconds = RunRawFrames(side.drawnPixels);
-            return side;
-        });
-        playerRun = orvan::bench::RunInChildProcess<orvan::bench::FrameSide>([&app] {
-            orvan::bench::FrameSide side;
-            side.frameSeconds = RunPlayerFrames(app, side.shown, side.drawnPixels);
-            return side;
-        });
-    }
+        sides = orvan::bench::MeasureFrameSidesInChildren(RunRawFrames,
+            [&app](size_t& shown, size_t& drawnPixels) { return RunPlayerFrames(app, shown, drawnPixels); });
     std::filesystem::remove_all(folder);
-    if (!rawRun || !playerRun)
+    if (!sides.BothEnded())
         return state.SkipWithError("a run's process failed");
-    const double raw = rawRun->frameSeconds, player = playerRun->frameSeconds;
-    const size_t particles = playerRun->shown, drawnPixels = playerRun->drawnPixels, rawDrawnPixels = rawRun->drawnPixels;
+    const double raw = sides.raw->frameSeconds, player = sides.player->frameSeconds;
+    const size_t particles = sides.player->shown, drawnPixels = sides.player->drawnPixels, rawDrawnPixels = sides.raw->drawnPixels;
     if (raw <= 0.0 || player <= 0.0 || particles < size_t(kParticles))
         return state.SkipWithError("a run did not present its frames");
     // About 6 x 6 pixels a particle on a grid about 7 pixels apart.

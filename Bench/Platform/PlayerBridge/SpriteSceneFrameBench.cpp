@@ -77,13 +77,13 @@ int FillScene()
     return sprites;
 }
 
-double RunPlayerFrames(const std::string& app, int& sprites, size_t& drawnPixels)
+double RunPlayerFrames(const std::string& app, size_t& sprites, size_t& drawnPixels)
 {
     orvan::bench::PlayerStageRun run;
     run.app = app;
     run.warmFrames = kWarmFrames;
     run.timedFrames = kTimedFrames;
-    run.fillStage = [&sprites] { sprites = FillScene(); };
+    run.fillStage = [&sprites] { sprites = size_t(FillScene()); };
     run.countDrawn = CountDrawnPixels;
     return orvan::bench::RunPlayerStageFrames(run, drawnPixels);
 }
@@ -112,28 +112,16 @@ void BM_ThousandSpriteFrameAgainstRawGles(benchmark::State& state)
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
-    std::optional<orvan::bench::FrameSide> rawRun, playerRun;
+    orvan::bench::FrameSides sides;
     for (auto _ : state)
-    {
-        rawRun = orvan::bench::RunInChildProcess<orvan::bench::FrameSide>([] {
-            orvan::bench::FrameSide side;
-            side.frameSeconds = RunRawFrames(side.drawnPixels);
-            return side;
-        });
-        playerRun = orvan::bench::RunInChildProcess<orvan::bench::FrameSide>([&app] {
-            orvan::bench::FrameSide side;
-            int sprites = 0;
-            side.frameSeconds = RunPlayerFrames(app, sprites, side.drawnPixels);
-            side.shown = size_t(sprites);
-            return side;
-        });
-    }
+        sides = orvan::bench::MeasureFrameSidesInChildren(RunRawFrames,
+            [&app](size_t& shown, size_t& drawnPixels) { return RunPlayerFrames(app, shown, drawnPixels); });
     std::filesystem::remove_all(folder);
-    if (!rawRun || !playerRun)
+    if (!sides.BothEnded())
         return state.SkipWithError("a run's process failed");
-    const double raw = rawRun->frameSeconds, player = playerRun->frameSeconds;
-    const size_t drawnPixels = playerRun->drawnPixels, rawDrawnPixels = rawRun->drawnPixels;
-    if (raw <= 0.0 || player <= 0.0 || playerRun->shown != size_t(kSprites))
+    const double raw = sides.raw->frameSeconds, player = sides.player->frameSeconds;
+    const size_t drawnPixels = sides.player->drawnPixels, rawDrawnPixels = sides.raw->drawnPixels;
+    if (raw <= 0.0 || player <= 0.0 || sides.player->shown != size_t(kSprites))
         return state.SkipWithError("a run did not present its frames");
     // About 19 x 19 pixels a sprite, some of them overlapping: far more than one sprite's worth.
     if (drawnPixels < size_t(kSprites) * 100)
