@@ -21,14 +21,15 @@ inline std::optional<double> WallSecondsOfRun(const std::string& program, std::v
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// argumentsFor(frames) gives the arguments of a run of that many frames.
+// argumentsFor(frames) gives the arguments of a run of that many frames. Nothing when a run failed; a margin of 0 or
+// less (a long run no longer than the short one) is the caller's to reject.
 inline std::optional<double> MarginalFrameSeconds(const std::string& program,
                                                   const std::function<std::vector<std::string>(int)>& argumentsFor,
                                                   int shortFrames, int longFrames)
 {
     const std::optional<double> shortRun = WallSecondsOfRun(program, argumentsFor(shortFrames));
     const std::optional<double> longRun = WallSecondsOfRun(program, argumentsFor(longFrames));
-    if (!shortRun || !longRun || longFrames <= shortFrames || *longRun <= *shortRun)
+    if (!shortRun || !longRun || longFrames <= shortFrames)
         return std::nullopt;
     return (*longRun - *shortRun) / (longFrames - shortFrames);
 }

@@ -54,6 +54,8 @@ void BM_SpriteStageFrameAgainstBareGles(benchmark::State& state)
     std::filesystem::remove_all(work);
     if (!player || !bare)
         return state.SkipWithError("a run failed");
+    if (*player <= 0.0 || *bare <= 0.0)
+        return state.SkipWithError("a long run took no longer than its short one");
     state.counters["ratio"] = *player / *bare;
     state.counters["subject_ms"] = *player * 1e3;
     state.counters["baseline_ms"] = *bare * 1e3;
