@@ -54,8 +54,11 @@ void BM_SpriteStageFrameAgainstBareGles(benchmark::State& state)
     std::filesystem::remove_all(work);
     if (!player || !bare)
         return state.SkipWithError("a run failed");
+#ifndef ORVAN_SHORT_MEASURING_RUNS
+    // The sanitizers' few frames only show that the runs work: their start-up's spread can swallow the margin.
     if (*player <= 0.0 || *bare <= 0.0)
         return state.SkipWithError("a long run took no longer than its short one");
+#endif
     state.counters["ratio"] = *player / *bare;
     state.counters["subject_ms"] = *player * 1e3;
     state.counters["baseline_ms"] = *bare * 1e3;
