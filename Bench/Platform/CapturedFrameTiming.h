@@ -1,11 +1,7 @@
 #pragma once
 // The player's frame time as its captured frames show it: a run captures two frames, and the time between the two
 // files' modification, over the frames between them, is the frame's time, without start-up or shutdown.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "Bench/Platform/SpawnedProgram.h"
 
 namespace orvan::bench {
 
@@ -44,23 +40,9 @@ inline std::optional<std::vector<double>> CapturedFrameTimes(const std::string& 
     std::string list;
     for (int frame : frames)
         list += (list.empty() ? "" : ",") + std::to_string(frame);
-    arguments.insert(arguments.begin(), program);
     for (std::string extra : {std::string("--host-capture"), (run / "frames").string(), std::string("--host-capture-frames"), list})
         arguments.push_back(extra);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string log = (run / "log.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WaitForCleanEnd(SpawnProgram(program, std::move(arguments), (run / "log.txt").string())))
         return std::nullopt;
     std::vector<double> times;
     for (int frame : frames)

@@ -1,6 +1,6 @@
 // Stage level as a player plays it (its own input script, seed 1) against stage sprites with 1,000 static sprites:
 // the time per frame between two captured frames of each, and the level's process start to its first presented
-// frame. The goals: the level's frame within twice the sprites stage's, its first frame within 1.5 s.
+// frame. The goals: the level's frame at most 1.5x the sprites stage's, its first frame within 1.5 s.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -3,7 +3,8 @@
 // process start to the first frame of stage camera-sprite against the benchmarks' bare EGL + GLES 3
 // program drawing one sprite's quad. Each iteration runs both programs for one frame with that
 // frame captured: the frame's file appearing marks the first presented frame, the process ending
-// marks the end of the shutdown.
+// marks the end of the shutdown. Goals: the boot's first frame at most 1.3x the smoke app's, stage
+// camera-sprite's first frame at most 2x the bare program's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

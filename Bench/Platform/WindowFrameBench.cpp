@@ -2,7 +2,8 @@
 // Both runs go back to back on the virtual clock (fixed pace, no sound) and capture frames 30 and
 // 150; the time between the two files over the frames between them is the frame's time. The
 // windowed frame also reads every frame back and draws it into the window. Needs a display (an
-// Xvfb one will do: xvfb-run); without one the benchmark says so and measures nothing.
+// Xvfb one will do: xvfb-run); without one the benchmark says so and measures nothing. Goal: the
+// windowed frame at most 1.15x the headless one.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>

@@ -27,9 +27,7 @@ std::string PositionText(Vector3 p) {
     return text;
 }
 
-bool IsLit(Ref<GameObject> effect) {
-    if (!effect) return false;
-    Ref<ColorFader> fader = effect->GetComponent<ColorFader>();
+bool IsLit(Ref<ColorFader> fader) {
     return fader && fader->fadingIn && (!fader->delayedStart || fader->startDelay <= fader->delayElapsed);
 }
 
@@ -77,20 +75,48 @@ void BoardEventLogger::OnCellEmptiness(bool isEmpty) {
     Write(SelectedCellText() + (isEmpty ? " empty" : " occupied"));
 }
 
+Ref<ColorFader> BoardEventLogger::WalkedFader(int32_t place, Ref<GameObject> effect) {
+    using Managed::System::Array;
+    if (!walkedEffects || place >= walkedEffects->Length()) {
+        const int32_t length = std::max(2 * place, 64);
+        Ref<Array<Ref<GameObject>>> effects = Array<Ref<GameObject>>::New(length);
+        Ref<Array<Ref<ColorFader>>> faders = Array<Ref<ColorFader>>::New(length);
+        for (int32_t i = 0; walkedEffects && i < walkedEffects->Length(); ++i) {
+            (*effects)[i] = (*walkedEffects)[i];
+            (*faders)[i] = (*walkedFaders)[i];
+        }
+        walkedEffects = effects;
+        walkedFaders = faders;
+    }
+    // A fader stays the first on its object while it lives: components are only ever added after it.
+    Ref<ColorFader> fader = (*walkedFaders)[place];
+    if ((*walkedEffects)[place].Object() != effect.Object() || !fader) {
+        fader = effect->GetComponent<ColorFader>();
+        (*walkedEffects)[place] = effect;
+        (*walkedFaders)[place] = fader;
+    }
+    return fader;
+}
+
 int32_t BoardEventLogger::CountLitCells() {
     Ref<GridBoard> board = Board();
     if (!board) return 0;
     int32_t lit = 0;
+    int32_t place = 0;
     for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
         Ref<GameObject> cell = board->cells[i];
         if (!cell) continue;
         Ref<CellEffectList> effects = cell->GetComponent<GridCell>()->allEffects;
-        for (int32_t e = 0; e < effects->get_Count(); ++e) {
-            if (IsLit(effects->get_Item(e))) {
+        const int32_t count = effects->get_Count();
+        for (int32_t e = 0; e < count; ++e) {
+            Ref<GameObject> effect = effects->get_Item(e);
+            if (effect && IsLit(WalkedFader(place + e, effect))) {
                 ++lit;
                 break;
             }
         }
+        // Each effect keeps its place from frame to frame, whichever effect ended the cell's walk.
+        place += count;
     }
     return lit;
 }

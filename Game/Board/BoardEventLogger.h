@@ -13,6 +13,7 @@
 
 namespace Game {
 
+class ColorFader;
 class GridBoard;
 
 class BoardEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
@@ -24,6 +25,10 @@ class BoardEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     // The kind requested on each empty-cell selection; none when 0 or below.
     int32_t requestKind;
     int32_t litCells;
+    // What the per-frame lit count found at each place of its walk over the cells' effects (in walk order): the
+    // effect object and its fader, looked up again when another object stands at the place or the fader is gone.
+    zorbel::Ref<Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::GameObject>>> walkedEffects;
+    zorbel::Ref<Managed::System::Array<zorbel::Ref<ColorFader>>> walkedFaders;
 
     static constexpr const char* Prefix = "Board: ";
 
@@ -42,6 +47,8 @@ private:
     std::string SelectedCellText();
     void WriteHighlight();
     zorbel::Ref<GridBoard> Board();
+    // The fader of effect, the walk's place-th: the first ColorFader on it, as a search would find it.
+    zorbel::Ref<ColorFader> WalkedFader(int32_t place, zorbel::Ref<Managed::OrvanEngine::GameObject> effect);
 };
 
 }  // namespace Game

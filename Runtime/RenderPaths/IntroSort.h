@@ -135,3 +135,19 @@ void IntroSort(T* items, size_t count, Less less)
 {
     introsort_detail::IntroSortLoop(items, static_cast<ptrdiff_t>(count), static_cast<ptrdiff_t>(count), less);
 }
+
+// For an order in which no two items tie, the sorted result is the one permutation there is, whatever the algorithm:
+// items already in it are left as they are after one pass of count - 1 comparisons. A still scene hands the camera
+// passes their items in order frame after frame; the first item out of order sends the rest to the sort.
+template <typename T, typename Less>
+void IntroSortUnlessInOrder(T* items, size_t count, Less less)
+{
+    for (size_t i = 1; i < count; ++i)
+    {
+        if (less(items[i], items[i - 1]))
+        {
+            introsort_detail::IntroSortLoop(items, static_cast<ptrdiff_t>(count), static_cast<ptrdiff_t>(count), less);
+            return;
+        }
+    }
+}

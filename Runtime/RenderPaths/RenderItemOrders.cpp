@@ -52,8 +52,9 @@ StaticBatchOrder CompareStaticBatches(const RenderObject& ra, const RenderObject
 template <typename Item, bool (*Less)(const RenderItemSortContext&, const Item&, const Item&)>
 void SortWithContext(Item* items, size_t count, const RenderItemSortContext& context)
 {
-    // Inlined where the introsort compares, with the order's body when that is inline too.
-    IntroSort(items, count, [&context](const Item& a, const Item& b) __attribute__((always_inline)) { return Less(context, a, b); });
+    // Inlined where the introsort compares, with the order's body when that is inline too. Every order here ends
+    // in the render-object index (and the pass), so no two items tie.
+    IntroSortUnlessInOrder(items, count, [&context](const Item& a, const Item& b) __attribute__((always_inline)) { return Less(context, a, b); });
 }
 
 template <typename Item, void (*Sort)(Item*, size_t, const RenderItemSortContext&)>

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardText.h"
+#include "Game/Framework/ColorFader.h"
 #include "Tests/Game/BoardTestFixture.h"
 
 namespace GameTests {
@@ -251,6 +253,35 @@ TEST_F(BoardTest, RemovingPlayerPiecesDestroysThemAndEmptiesTheirCells)
     EXPECT_TRUE(board->IsInvoking(Managed::System::String::FromUtf8(Game::BoardText::PlayerPiecesRemovedMethod)));
     Frame();
     EXPECT_FALSE(player);   // destroyed at the end of the frame
+}
+
+// The board log's lit count keeps the faders it found from frame to frame: it must see a fader replaced on its
+// object and an effect object replaced in a cell's list, as a fresh search would.
+TEST_F(BoardTest, TheLitCountFollowsAFaderReplacedOnItsEffectAndAnEffectReplacedInItsCell)
+{
+    Ref<Game::BoardEventLogger> logger = boardObject->AddComponent<Game::BoardEventLogger>();
+    ClearEffects();
+    EXPECT_EQ(logger->CountLitCells(), 0);
+    Effect(4, 'o')->fadingIn = true;
+    EXPECT_EQ(logger->CountLitCells(), 1);
+
+    // The lit fader goes and an unlit one takes its object: nothing is lit.
+    Ref<Managed::OrvanEngine::GameObject> occupied = Cell(4)->occupiedEffect;
+    Managed::OrvanEngine::Object::DestroyImmediate(occupied->GetComponent<Game::ColorFader>());
+    Ref<Game::ColorFader> second = occupied->AddComponent<Game::ColorFader>();
+    second->set_enabled(false);
+    EXPECT_EQ(logger->CountLitCells(), 0);
+    second->fadingIn = true;
+    EXPECT_EQ(logger->CountLitCells(), 1);
+
+    // Another cell's list gets a lit effect object in place of one the count walked unlit.
+    Ref<Game::EffectList> effects = Cell(7)->allEffects;
+    Ref<Managed::OrvanEngine::GameObject> lit = Make("LitEffect", nullptr, root);
+    Ref<Game::ColorFader> litFader = lit->AddComponent<Game::ColorFader>();
+    litFader->set_enabled(false);
+    litFader->fadingIn = true;
+    effects->set_Item(0, lit);
+    EXPECT_EQ(logger->CountLitCells(), 2);
 }
 
 }  // namespace

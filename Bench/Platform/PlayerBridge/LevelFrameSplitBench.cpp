@@ -4,8 +4,9 @@
 // frame's file). The level runs in this process on Mesa from its own input script; from its
 // 30th presented frame every player-loop system's slot is wrapped by a timing stamp, the culling callbacks split
 // culling from the rendering systems' drawing, and this benchmark's frame consumer captures every 30th frame and times its file.
-// Reported per frame in milliseconds, with each group's share of the frame; one iteration (the player starts once
-// per process).
+// Reported per timed frame in milliseconds, with each group's share of the frame, but capture per captured frame
+// (only every 30th frame is written); one iteration in a child process per repetition (the player starts once per
+// process). Goal: none of its own; it says where the level's frame goes for the level against sprites goal (1.5x).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/ChildProcessRun.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
 #include "Host/Player/Launcher.h"
@@ -201,6 +204,36 @@ private:
     int m_Presented = 0;
 };
 
+struct SplitResult
+{
+    std::array<double, kGroupCount> seconds{};
+    int status = -1;
+    int timedFrames = 0;
+    int captured = 0;
+};
+
+SplitResult RunLevelSplit(const std::string& app, const std::filesystem::path& work)
+{
+    // Every repetition plays from the level's start: the level saves its progress in the home.
+    std::filesystem::remove_all(work / "home");
+    auto frames = std::make_shared<SplitFrames>(work / "frames");
+    host::framesink::HostFrameSink().AddConsumer(frames);
+    const std::string count = std::to_string(kWarmFrames + kTimedFrames + 1);
+    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", count, "--host-input",
+        app + "/input.jsonl", "--host-seed", "1", "--host-home", (work / "home").string()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    SplitResult result;
+    result.status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
+    host::framesink::HostFrameSink().RemoveConsumer(frames.get());
+    result.seconds = gSplit.seconds;
+    result.timedFrames = frames->timedFrames;
+    result.captured = frames->captured;
+    return result;
+}
+
 void BM_LevelFrameSplitByLoopGroup(benchmark::State& state)
 {
     const std::filesystem::path work =
@@ -210,38 +243,24 @@ void BM_LevelFrameSplitByLoopGroup(benchmark::State& state)
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
     std::filesystem::create_directories(work / "frames");
-    auto frames = std::make_shared<SplitFrames>(work / "frames");
-    int status = -1;
-    Clock::time_point start{}, end{};
+    std::optional<SplitResult> result;
     for (auto _ : state)
-    {
-        host::framesink::HostFrameSink().AddConsumer(frames);
-        const std::string count = std::to_string(kWarmFrames + kTimedFrames + 1);
-        std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", count, "--host-input",
-            app + "/input.jsonl", "--host-seed", "1", "--host-home", (work / "home").string()};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        start = Clock::now();
-        status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-        end = Clock::now();
-        host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    }
+        result = orvan::bench::RunInChildProcess<SplitResult>([&] { return RunLevelSplit(app, work); });
     std::filesystem::remove_all(work);
-    if (status != 0 || frames->timedFrames != kTimedFrames || frames->captured == 0)
+    if (!result || result->status != 0 || result->timedFrames != kTimedFrames || result->captured == 0)
         return state.SkipWithError("the level did not run its timed frames");
     double total = 0.0;
-    for (double seconds : gSplit.seconds)
+    for (double seconds : result->seconds)
         total += seconds;
     for (int group = 0; group < kGroupCount; ++group)
     {
-        state.counters[std::string(kGroupNames[group]) + "_ms"] = gSplit.seconds[size_t(group)] * 1e3 / kTimedFrames;
-        state.counters[std::string(kGroupNames[group]) + "_share"] = gSplit.seconds[size_t(group)] / total;
+        // Capture happens on every 30th frame only: its cost is per captured frame.
+        const double frames = group == kCapture ? result->captured : kTimedFrames;
+        state.counters[std::string(kGroupNames[group]) + "_ms"] = result->seconds[size_t(group)] * 1e3 / frames;
+        state.counters[std::string(kGroupNames[group]) + "_share"] = result->seconds[size_t(group)] / total;
     }
     state.counters["frame_ms"] = total * 1e3 / kTimedFrames;
-
-    state.counters["captured"] = frames->captured;
+    state.counters["captured"] = result->captured;
 }
 BENCHMARK(BM_LevelFrameSplitByLoopGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

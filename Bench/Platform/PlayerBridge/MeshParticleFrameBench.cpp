@@ -4,19 +4,21 @@
 // program that writes the same cube copies on the CPU every frame (36-byte vertices: position,
 // normal, colour, texture coordinate), uploads them and draws them with one 16-bit indexed call on
 // the same 750 x 1334 screen. Timed as the billboard particle frame benchmark: the mean interval
-// between presented frames after the first few. The player can start once per process, so the
-// benchmark makes one iteration.
+// between presented frames after the first few. The player can start once per process, so each
+// repetition runs both sides in child processes and makes one iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/ChildProcessRun.h"
 #include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
 #include "Runtime/Objects/GameObject.h"
@@ -192,14 +194,15 @@ void BM_ThousandMeshParticleFrameAgainstRawGles(benchmark::State& state)
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' particles '") + app + "' >/dev/null";
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
-    double raw = 0.0, player = 0.0;
-    size_t particles = 0, drawnPixels = 0, rawDrawnPixels = 0;
+    orvan::bench::FrameSides sides;
     for (auto _ : state)
-    {
-        raw = RunRawMeshFrames(rawDrawnPixels);
-        player = RunPlayerMeshFrames(app, particles, drawnPixels);
-    }
+        sides = orvan::bench::MeasureFrameSidesInChildren(RunRawMeshFrames,
+            [&app](size_t& shown, size_t& drawnPixels) { return RunPlayerMeshFrames(app, shown, drawnPixels); });
     std::filesystem::remove_all(folder);
+    if (!sides.BothEnded())
+        return state.SkipWithError("a run's process failed");
+    const double raw = sides.raw->frameSeconds, player = sides.player->frameSeconds;
+    const size_t particles = sides.player->shown, drawnPixels = sides.player->drawnPixels, rawDrawnPixels = sides.raw->drawnPixels;
     if (raw <= 0.0 || player <= 0.0 || particles < size_t(kMeshParticles))
         return state.SkipWithError("a run did not present its frames");
     // About 13 x 13 pixels a cube.

@@ -5,8 +5,9 @@
 // every frame (36-byte vertices: position, normal, colour, texture coordinate), uploads them and
 // draws them with one 16-bit indexed call on the same 750 x 1334 screen. Timing as in the
 // sprite-scene frame benchmark: the mean interval between presented frames after the first few,
-// the last frame read back in both programs. The player can start once per process, so the
-// benchmark makes one iteration.
+// the last frame read back in both programs. The player can start once per process, so each
+// repetition runs both sides in child processes and makes one iteration. Goal: the player's frame at most
+// 1.5x the raw program's (ratio <= 1.5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,10 +15,12 @@
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/ChildProcessRun.h"
 #include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
 #include "Runtime/Objects/GameObject.h"
@@ -116,15 +119,15 @@ void BM_TenThousandParticleFrameAgainstRawGles(benchmark::State& state)
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' particles '") + app + "' >/dev/null";
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
-    double raw = 0.0, player = 0.0;
-    size_t particles = 0;
-    size_t drawnPixels = 0, rawDrawnPixels = 0;
+    orvan::bench::FrameSides sides;
     for (auto _ : state)
-    {
-        raw = RunRawFrames(rawDrawnPixels);
-        player = RunPlayerFrames(app, particles, drawnPixels);
-    }
+        sides = orvan::bench::MeasureFrameSidesInChildren(RunRawFrames,
+            [&app](size_t& shown, size_t& drawnPixels) { return RunPlayerFrames(app, shown, drawnPixels); });
     std::filesystem::remove_all(folder);
+    if (!sides.BothEnded())
+        return state.SkipWithError("a run's process failed");
+    const double raw = sides.raw->frameSeconds, player = sides.player->frameSeconds;
+    const size_t particles = sides.player->shown, drawnPixels = sides.player->drawnPixels, rawDrawnPixels = sides.raw->drawnPixels;
     if (raw <= 0.0 || player <= 0.0 || particles < size_t(kParticles))
         return state.SkipWithError("a run did not present its frames");
     // About 6 x 6 pixels a particle on a grid about 7 pixels apart.

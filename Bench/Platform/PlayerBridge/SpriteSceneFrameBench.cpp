@@ -6,7 +6,8 @@
 // few to the end of the last one, read back from the screen in both programs: Mesa draws behind
 // the calls that queue its work, so a frame counts only once its pixels are there. The raw program
 // submits each frame when it presents it, as the player's end of frame does. The player can start
-// once per process, so the benchmark makes one iteration.
+// once per process, so each repetition runs both sides in child processes and makes one iteration.
+// Goal: the player's frame at most 1.3x the raw program's (ratio <= 1.3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,10 +15,12 @@
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/ChildProcessRun.h"
 #include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
 #include "Runtime/Cloning/CloneObject.h"
@@ -74,13 +77,13 @@ int FillScene()
     return sprites;
 }
 
-double RunPlayerFrames(const std::string& app, int& sprites, size_t& drawnPixels)
+double RunPlayerFrames(const std::string& app, size_t& sprites, size_t& drawnPixels)
 {
     orvan::bench::PlayerStageRun run;
     run.app = app;
     run.warmFrames = kWarmFrames;
     run.timedFrames = kTimedFrames;
-    run.fillStage = [&sprites] { sprites = FillScene(); };
+    run.fillStage = [&sprites] { sprites = size_t(FillScene()); };
     run.countDrawn = CountDrawnPixels;
     return orvan::bench::RunPlayerStageFrames(run, drawnPixels);
 }
@@ -109,16 +112,16 @@ void BM_ThousandSpriteFrameAgainstRawGles(benchmark::State& state)
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
     if (std::system(made.c_str()) != 0)
         return state.SkipWithError("the sample data could not be written");
-    double raw = 0.0, player = 0.0;
-    int sprites = 0;
-    size_t drawnPixels = 0, rawDrawnPixels = 0;
+    orvan::bench::FrameSides sides;
     for (auto _ : state)
-    {
-        raw = RunRawFrames(rawDrawnPixels);
-        player = RunPlayerFrames(app, sprites, drawnPixels);
-    }
+        sides = orvan::bench::MeasureFrameSidesInChildren(RunRawFrames,
+            [&app](size_t& shown, size_t& drawnPixels) { return RunPlayerFrames(app, shown, drawnPixels); });
     std::filesystem::remove_all(folder);
-    if (raw <= 0.0 || player <= 0.0 || sprites != kSprites)
+    if (!sides.BothEnded())
+        return state.SkipWithError("a run's process failed");
+    const double raw = sides.raw->frameSeconds, player = sides.player->frameSeconds;
+    const size_t drawnPixels = sides.player->drawnPixels, rawDrawnPixels = sides.raw->drawnPixels;
+    if (raw <= 0.0 || player <= 0.0 || sides.player->shown != size_t(kSprites))
         return state.SkipWithError("a run did not present its frames");
     // About 19 x 19 pixels a sprite, some of them overlapping: far more than one sprite's worth.
     if (drawnPixels < size_t(kSprites) * 100)

@@ -1,5 +1,6 @@
 // The collision cache lookups and the birth sub-emitter scan over 10^4 particles, each timed
-// against its baseline in the same loop:
+// against its baseline in the same loop; an iteration's time is both passes it runs, so the
+// benchmark's iteration count fits its real run time:
 // - FindCachedCollisions, half the particles finding a cached hit, against the same keys looked
 //   up in an std::unordered_map: ratio_to_unordered_map (goal: at most 1.5);
 // - SubModuleEmitBirthSubEmitters with no parent past its sub-emitter's start delay against a
@@ -72,7 +73,7 @@ void BM_FindCachedCollisionsAgainstUnorderedMap(benchmark::State& state)
     for (auto _ : state)
     {
         baselineHits.clear();
-        baseline += TimedPass([&] {
+        const double baselinePass = TimedPass([&] {
             for (size_t p = 0; p < kCollisionBenchParticles; ++p)
             {
                 const Vector3f current(buffer.position.x[p], buffer.position.y[p], buffer.position.z[p]);
@@ -96,8 +97,9 @@ void BM_FindCachedCollisionsAgainstUnorderedMap(benchmark::State& state)
             FindCachedCollisions(hits, context, buffer, parameters, 0, kCollisionBenchParticles, kCollisionBenchStep);
             benchmark::DoNotOptimize(hits.data());
         });
+        baseline += baselinePass;
         elapsed += pass;
-        state.SetIterationTime(pass);
+        state.SetIterationTime(baselinePass + pass);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kCollisionBenchParticles));
     state.counters["hits"] = double(hits.size());
@@ -149,7 +151,7 @@ void BM_EmitBirthSubEmittersWithNoActiveParentAgainstPlainScan(benchmark::State&
     double baseline = 0.0, elapsed = 0.0;
     for (auto _ : state)
     {
-        baseline += TimedPass([&] {
+        const double baselinePass = TimedPass([&] {
             size_t started = 0;
             for (size_t p = 0; p < kCollisionBenchParticles; ++p)
             {
@@ -162,8 +164,9 @@ void BM_EmitBirthSubEmittersWithNoActiveParentAgainstPlainScan(benchmark::State&
             SubModuleEmitBirthSubEmitters(made.parent->modules->sub, *made.parent, buffer, 0, kCollisionBenchParticles, kCollisionBenchStep);
         });
         benchmark::DoNotOptimize(made.child->GetParticleCount());
+        baseline += baselinePass;
         elapsed += pass;
-        state.SetIterationTime(pass);
+        state.SetIterationTime(baselinePass + pass);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kCollisionBenchParticles));
     state.counters["ratio_to_plain_scan"] = baseline > 0.0 ? elapsed / baseline : 0.0;

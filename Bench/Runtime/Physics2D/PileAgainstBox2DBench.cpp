@@ -3,6 +3,7 @@
 // iteration builds both worlds afresh (untimed) and times the 600 steps of each. Besides the ratio, each reports
 // the first step after which every box sleeps (0 when the pile is still awake at the end), how many boxes sleep at
 // the end, the contacts (touching ones too) and the top box's height, so the two worlds can be seen to settle alike.
+// Goal: the project's 1,000-box pile at most 1.0x Box2D's world (ratio <= 1).
 #include <algorithm>
 #include <chrono>
 #include <memory>

@@ -116,4 +116,40 @@ TEST(IntroSort, AnAdversarialInputStaysNearNLogNThroughTheHeapSortFallback)
     const double bound = 4.0 * count * std::log2(static_cast<double>(count));
     EXPECT_LT(static_cast<double>(adversary.comparisons), bound);
 }
+
+// Distinct values: the order has no ties, so the one sorted permutation is the answer whether the pass sorts or not.
+TEST(IntroSortUnlessInOrder, AnOrderedInputCostsOnePassAndAnyOtherIsSortedAsTheStandardSortDoes)
+{
+    std::mt19937 random(5);
+    for (int count : {0, 1, 2, 31, 32, 1000})
+    {
+        std::vector<int> values(static_cast<size_t>(count));
+        std::iota(values.begin(), values.end(), 0);
+        ComparisonLog log;
+        IntroSortUnlessInOrder(values.data(), values.size(), std::ref(log));
+        EXPECT_EQ(log.calls.size(), static_cast<size_t>(std::max(count - 1, 0))) << count;
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << count;
+    }
+    struct Case
+    {
+        const char* name;
+        int count;
+        // Where an item out of order goes: the last item swapped with the one before it, or shuffled throughout.
+        bool lastPairSwapped;
+    };
+    for (const Case& c : {Case{"last pair swapped", 1000, true}, Case{"last pair of two swapped", 2, true},
+             Case{"random", 1000, false}, Case{"random, insertion-sized", 20, false}})
+    {
+        std::vector<int> values(static_cast<size_t>(c.count));
+        std::iota(values.begin(), values.end(), 0);
+        if (c.lastPairSwapped)
+            std::swap(values[values.size() - 1], values[values.size() - 2]);
+        else
+            std::shuffle(values.begin(), values.end(), random);
+        std::vector<int> expected = values;
+        std::sort(expected.begin(), expected.end());
+        IntroSortUnlessInOrder(values.data(), values.size(), [](int a, int b) { return a < b; });
+        EXPECT_EQ(values, expected) << c.name;
+    }
+}
 }
