@@ -275,7 +275,7 @@ TEST_F(BoardTest, TheLitCountFollowsAFaderReplacedOnItsEffectAndAnEffectReplaced
     EXPECT_EQ(logger->CountLitCells(), 1);
 
     // Another cell's list gets a lit effect object in place of one the count walked unlit.
-    Ref<Game::EffectList> effects = Cell(7)->allEffects;
+    Ref<Game::CellEffectList> effects = Cell(7)->allEffects;
     Ref<Managed::OrvanEngine::GameObject> lit = Make("LitEffect", nullptr, root);
     Ref<Game::ColorFader> litFader = lit->AddComponent<Game::ColorFader>();
     litFader->set_enabled(false);
