@@ -77,10 +77,11 @@ bool UsableTexture(const TextureParams& texture, int32_t texelBytes)
 float HalfToFloat(uint16_t h);
 
 // The mean colour of the texture's texels, each read by the decoder into three floats, and per
-// cluster the mean of its texels when the material data maps this texture's size.
-template<typename Buffer, typename Decode>
+// cluster the mean of its texels when the material data maps this texture's size; counted are the
+// texels covers() says something was drawn into.
+template<typename Buffer, typename Decode, typename Covers>
 void MeanOfTexels(const TextureParams& texture, int32_t texelBytes, const ClusterAlbedoWorkspaceMaterialData& materialData, Buffer& buffer,
-                  Decode decode)
+                  Decode decode, Covers covers)
 {
     std::vector<int32_t> texelClusters;
     const bool mapped = ParseTexelClusters(materialData, texelClusters) && !texelClusters.empty() &&
@@ -92,11 +93,12 @@ void MeanOfTexels(const TextureParams& texture, int32_t texelBytes, const Cluste
         const uint8_t* row = static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowBytes);
         for (int32_t x = 0; x < texture.width; ++x)
         {
+            const uint8_t* texel = row + size_t(x) * size_t(texelBytes);
             const int32_t cluster = mapped ? texelClusters[size_t(y) * size_t(texture.width) + size_t(x)] : -1;
-            double* clusterSum = cluster >= 0 && uint32_t(cluster) < buffer.clusterCount ? &clusterSums[size_t(cluster) * kClusterColourFloats] : nullptr;
+            double* clusterSum = cluster >= 0 && uint32_t(cluster) < buffer.clusterCount && covers(texel) ? &clusterSums[size_t(cluster) * kClusterColourFloats] : nullptr;
             for (int c = 0; c < 3; ++c)
             {
-                const double value = decode(row + size_t(x) * size_t(texelBytes), c);
+                const double value = decode(texel, c);
                 sum[c] += value;
                 if (clusterSum != nullptr)
                     clusterSum[c] += value;
@@ -150,7 +152,9 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, cons
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr || !UsableTexture(texture, 4))
         return false;
-    MeanOfTexels(texture, 4, *materialData, *buffer, [](const uint8_t* texel, int c) { return texel[c] / 255.0; });
+    // The meta pass clears to transparent: alpha says which texels a renderer drew.
+    MeanOfTexels(
+        texture, 4, *materialData, *buffer, [](const uint8_t* texel, int c) { return texel[c] / 255.0; }, [](const uint8_t* texel) { return texel[3] != 0; });
     ++buffer->fills;
     return true;
 }
@@ -164,7 +168,7 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, co
         uint16_t half;
         std::memcpy(&half, texel + size_t(c) * 2, 2);
         return double(HalfToFloat(half));
-    });
+    }, [](const uint8_t*) { return true; });
     buffer->dynamicColour = workspace->dynamicEmission;
     std::memcpy(buffer->colour, workspace->emissionColour, sizeof(buffer->colour));
     ++buffer->fills;

@@ -20,7 +20,8 @@ struct DynamicMaterialWorkspace
 
 // Each buffer keeps the mean of the texels it was last filled from (linear RGB) and, per cluster
 // of the system's input workspace, the mean of the texels the material data maps to that cluster:
-// four floats, rgb and the texel count (0: the image said nothing, the stored default holds).
+// four floats, rgb and the texel count. Albedo counts only texels a renderer drew (alpha above 0):
+// a cluster no renderer covers keeps the stored albedo and emission of its data.
 // The cluster values follow the header in the caller's block.
 constexpr size_t kClusterColourFloats = 4;
 

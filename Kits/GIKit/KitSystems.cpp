@@ -213,14 +213,16 @@ void BaseSystem::LightInputs(const float* environment, const InputLight* lights,
         const InputCluster* stored = c < m_Clusters.size() ? &m_Clusters[c] : nullptr;
         const float* sentAlbedo = albedoSent && c < m_AlbedoCopy.clusterCount ? m_AlbedoCopy.clusters + c * kClusterColourFloats : nullptr;
         const float* sentEmission = emissionSent && c < m_EmissiveCopy.clusterCount ? m_EmissiveCopy.clusters + c * kClusterColourFloats : nullptr;
+        // The engine's buffers speak for the clusters its renderers drew; the others keep their data's surface.
+        const bool covered = sentAlbedo != nullptr && sentAlbedo[3] > 0.0f;
         for (size_t k = 0; k < 3; ++k)
         {
             m_Direct[c * 3 + k] = environment[k] * sky;
-            m_SurfaceAlbedo[c * 3 + k] = sentAlbedo != nullptr && sentAlbedo[3] > 0.0f ? sentAlbedo[k] : stored != nullptr ? stored->albedo[k] : 0.0f;
+            m_SurfaceAlbedo[c * 3 + k] = covered ? sentAlbedo[k] : stored != nullptr ? stored->albedo[k] : 0.0f;
             if (emissionSent && m_EmissiveCopy.dynamicColour)
                 m_SurfaceEmission[c * 3 + k] = m_EmissiveCopy.colour[k];
             else
-                m_SurfaceEmission[c * 3 + k] = sentEmission != nullptr && sentEmission[3] > 0.0f ? sentEmission[k] : stored != nullptr ? stored->emission[k] : 0.0f;
+                m_SurfaceEmission[c * 3 + k] = covered && sentEmission != nullptr ? sentEmission[k] : stored != nullptr ? stored->emission[k] : 0.0f;
         }
     }
     if (radiosity.clusterCount != 0)

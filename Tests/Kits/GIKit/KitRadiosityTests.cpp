@@ -255,6 +255,54 @@ TEST(KitClusterDataTest, SectionsRoundTripAndMalformedOnesAreRefused)
     FreeKitBlock(probeCore);
 }
 
+TEST(KitClusterBuffersTest, AlbedoAndEmissionAreAveragedPerClusterOverTheTexelsDrawn)
+{
+    const int64_t liveBefore = Geo::GetLiveBlockCount();
+    KitBlockContents workspaceContents;
+    workspaceContents.sections = {WriteInputClusters(std::vector<InputCluster>(3))};
+    InputWorkspace* workspace =
+        ReadBack<InputWorkspace>(kBlockInputWorkspace, workspaceContents, [](Geo::IGeoInputStream& s) { return ReadInputWorkspace(s, ~0u); });
+    KitBlockContents materialContents;
+    materialContents.clusterCount = 3;
+    // Texels 0 and 1 belong to cluster 0, texel 2 to cluster 2, texel 3 to none.
+    materialContents.sections = {WriteTexelClusters({0, 0, 2, -1}), ByteBuffer()};
+    auto* material = ReadBack<ClusterAlbedoWorkspaceMaterialData>(kBlockClusterAlbedoWorkspaceMaterialData, materialContents,
+                                                                  [](Geo::IGeoInputStream& s) { return ReadClusterAlbedoWorkspaceMaterialData(s); });
+    ASSERT_TRUE(workspace != nullptr && material != nullptr);
+    void* materialBlock = Geo::GeoAlloc(CalcDynamicMaterialWorkspaceSize(material), 16, "test");
+    void* albedoBlock = Geo::GeoAlloc(CalcAlbedoBufferSize(workspace), 16, "test");
+    void* emissiveBlock = Geo::GeoAlloc(CalcEmissiveBufferSize(workspace), 16, "test");
+    DynamicMaterialWorkspace* materials = CreateDynamicMaterialWorkspace(material, materialBlock);
+    AlbedoBuffer* albedo = CreateAlbedoBuffer(workspace, albedoBlock);
+    EmissiveBuffer* emissive = CreateEmissiveBuffer(workspace, emissiveBlock);
+    ASSERT_EQ(albedo->clusterCount, 3u);
+    ASSERT_EQ(emissive->clusterCount, 3u);
+
+    // Texel 1 was not drawn (alpha 0): cluster 0 is texel 0's colour alone; cluster 1 nothing.
+    const uint8_t image[16] = {255, 0, 51, 255, 0, 255, 0, 0, 0, 102, 0, 255, 9, 9, 9, 255};
+    ASSERT_TRUE(InitialiseAlbedoBufferFromTexture(materials, material, TextureParams{image, 2, 2, 8}, 1, albedo));
+    const float expected[3][4] = {{1.0f, 0.0f, 0.2f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.4f, 0.0f, 1.0f}};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(albedo->clusters[c * 4 + k], expected[c][k]) << c << " " << k;
+    // Emission images are cleared opaque: every mapped texel counts. Half floats 1.0 (0x3C00) and 2.0 (0x4000).
+    const uint16_t halves[16] = {0x3C00, 0, 0, 0x3C00, 0x4000, 0, 0, 0x3C00, 0, 0x4000, 0, 0x3C00, 0x3C00, 0x3C00, 0x3C00, 0x3C00};
+    ASSERT_TRUE(InitialiseEmissiveBufferFromTexture(materials, material, TextureParams{halves, 2, 2, 16}, 1, emissive));
+    EXPECT_FLOAT_EQ(emissive->clusters[0], 1.5f);
+    EXPECT_FLOAT_EQ(emissive->clusters[3], 2.0f);
+    EXPECT_FLOAT_EQ(emissive->clusters[9], 2.0f);
+    EXPECT_FLOAT_EQ(emissive->clusters[7], 0.0f);
+    // A map of another size leaves the clusters unmapped.
+    ASSERT_TRUE(InitialiseAlbedoBufferFromTexture(materials, material, TextureParams{image, 1, 2, 8}, 1, albedo));
+    EXPECT_EQ(albedo->clusters[3], 0.0f);
+
+    for (void* block : {materialBlock, albedoBlock, emissiveBlock})
+        Geo::GeoFree(block, "test");
+    FreeKitBlock(workspace);
+    FreeKitBlock(material);
+    EXPECT_EQ(Geo::GetLiveBlockCount(), liveBefore);
+}
+
 // One system of three clusters on a 2 x 2 output: a floor (texels 0 and 1), a glowing wall
 // (texel 2) and a shaded corner (texel 3, no cluster), and a probe set of two probes.
 class KitRadiositySolveTest : public ::testing::Test
