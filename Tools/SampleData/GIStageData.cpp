@@ -49,6 +49,7 @@ constexpr float kStripEmission[3] = {12.0f, 9.0f, 4.5f};
 constexpr float kGIPi = 3.14159265358979f;
 constexpr int32_t kFlatAmbientMode = 3;
 
+// One text for both variants: without a realtime lightmap the sampler reads the black default.
 constexpr const char* kRealtimeLightmappedProgram =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
@@ -59,21 +60,13 @@ constexpr const char* kRealtimeLightmappedProgram =
     "#endif\n"
     "#ifdef FRAGMENT\n"
     "precision highp float;\n"
-    "uniform vec4 _Color;\n"
-    "#ifdef DYNAMICLIGHTMAP_ON\n"
     "uniform sampler2D orvan_DynamicLightmap; uniform vec4 orvan_DynamicLightmap_HDR;\n"
-    "#endif\n"
     "in highp vec2 v_lightmap;\n"
     "layout(location = 0) out mediump vec4 o_col;\n"
-    "void main(){\n"
-    "#ifdef DYNAMICLIGHTMAP_ON\n"
     // RGB9e5 texels hold the value; RGBM ones scale it by their fourth byte times the decode factor.
-    "  vec4 t = texture(orvan_DynamicLightmap, v_lightmap);\n"
+    "void main(){ vec4 t = texture(orvan_DynamicLightmap, v_lightmap);\n"
     "  vec3 light = orvan_DynamicLightmap_HDR.x == 1.0 ? t.rgb : t.rgb * t.a * orvan_DynamicLightmap_HDR.x;\n"
-    "#else\n"
-    "  vec3 light = vec3(0.0);\n"
-    "#endif\n"
-    "  o_col = vec4(clamp(light * _Color.rgb, 0.0, 1.0), 1.0); }\n"
+    "  o_col = vec4(clamp(light, 0.0, 1.0), 1.0); }\n"
     "#endif\n";
 
 Hash128 HashOf(uint8_t first)
@@ -236,9 +229,6 @@ bool AddGIAssets(SampleFileBuilder& assets, PreloadData& preload)
                                                                        {{}, {"DYNAMICLIGHTMAP_ON"}}, state, "FORWARDBASE"));
     material->SetName("RealtimeLightmapped");
     material->SetShaderInstanceID(assets.InstanceIDOf(kGIShaderLocalID));
-    FastPropertyName color;
-    InitFastPropertyName(color, "_Color");
-    material->GetSavedProperties().m_Colors[color] = ColorRGBAf(kGIFloorColour[0], kGIFloorColour[1], kGIFloorColour[2], 1.0f);
     preload.GetAssets().push_back(assets.InstanceIDOf(kGIShaderLocalID));
     preload.GetAssets().push_back(assets.InstanceIDOf(kGIMaterialLocalID));
     return true;

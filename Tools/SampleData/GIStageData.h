@@ -1,7 +1,7 @@
 #pragma once
 // The gi stage: the camera-sprite scene with a floor quad behind the sprite, facing the camera, and a wall standing
-// on the floor's top edge, seen edge-on. Both draw through a shader that shows the realtime lightmap times the
-// material colour, and both belong to one realtime GI system whose data lies under the first scene's GI folder: an
+// on the floor's top edge, seen edge-on. Both draw through a shader that shows the realtime lightmap (clamped to 0..1),
+// and both belong to one realtime GI system whose data lies under the first scene's GI folder: an
 // 8 x 8 output, the floor's 8 x 6 texels below the wall's 8 x 2, one cluster per texel, an emissive strip in the
 // wall's upper row, the form factors between floor and wall texels, no sky light (the scene's ambient is black),
 // and one probe set. The floor brightens towards the strip.
@@ -22,8 +22,6 @@ inline constexpr int32_t kGIFloorRows = 6;
 // bottom edge, column 0 at its left.
 inline constexpr float kGIFloorHalfSize = 1.0f;
 inline constexpr float kGIFloorDepth = 0.5f;
-// The material colour the lightmap is multiplied by.
-inline constexpr float kGIFloorColour[3] = {1.0f, 1.0f, 1.0f};
 
 Hash128 GIStageSystemHash();
 Hash128 GIStageProbeSetHash();
