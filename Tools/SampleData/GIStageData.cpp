@@ -49,7 +49,9 @@ constexpr float kStripEmission[3] = {12.0f, 9.0f, 4.5f};
 constexpr float kGIPi = 3.14159265358979f;
 constexpr int32_t kFlatAmbientMode = 3;
 
-// One text for both variants: without a realtime lightmap the sampler reads the black default.
+// One text for both variants: without a realtime lightmap the sampler reads the black default. The texel is fetched
+// unfiltered, so each pixel shows its texel exactly (Mesa's software rasteriser filters RGB9e5 texels with an error of
+// a few percent).
 constexpr const char* kRealtimeLightmappedProgram =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
@@ -64,7 +66,7 @@ constexpr const char* kRealtimeLightmappedProgram =
     "in highp vec2 v_lightmap;\n"
     "layout(location = 0) out mediump vec4 o_col;\n"
     // RGB9e5 texels hold the value; RGBM ones scale it by their fourth byte times the decode factor.
-    "void main(){ vec4 t = texture(orvan_DynamicLightmap, v_lightmap);\n"
+    "void main(){ vec4 t = texelFetch(orvan_DynamicLightmap, ivec2(v_lightmap * vec2(textureSize(orvan_DynamicLightmap, 0))), 0);\n"
     "  vec3 light = orvan_DynamicLightmap_HDR.x == 1.0 ? t.rgb : t.rgb * t.a * orvan_DynamicLightmap_HDR.x;\n"
     "  o_col = vec4(clamp(light, 0.0, 1.0), 1.0); }\n"
     "#endif\n";
