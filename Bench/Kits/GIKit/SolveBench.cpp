@@ -12,56 +12,25 @@
 #include "Kits/GIKit/KitRadiosity.h"
 #include "Kits/GIKit/KitSystems.h"
 #include "Kits/GIKit/KitUpdateManager.h"
+#include "Tests/Kits/GIKit/KitTestObjects.h"
 
 namespace
 {
 constexpr int32_t kSide = 8;
 constexpr uint32_t kClusters = kSide * kSide;
 
-class NullUpdater final : public Enlighten::IGpuTextureUpdater
-{
-public:
-    void Release() override {}
-    void* GetPixelData(int32_t) override { return nullptr; }
-    int32_t GetRowPitch() override { return kSide * 4; }
-    int32_t GetSlicePitch() override { return 0; }
-    bool IsWritable() override { return true; }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void BeginCommit() override {}
-    void EndCommit() override {}
-    bool IsFormatSupported(int32_t) override { return true; }
-};
-
-class NullTexture final : public Enlighten::IGpuTexture
-{
-public:
-    void Release() override {}
-    Enlighten::IGpuTextureUpdater* GetUpdater() override { return &m_Updater; }
-
-private:
-    NullUpdater m_Updater;
-};
-
 void BM_SixtyFourClusterSolveVsPlainGatherLoop(benchmark::State& state)
 {
     std::vector<Enlighten::InputCluster> clusters(kClusters);
-    Enlighten::ClusterRadiosity radiosity;
-    radiosity.clusterCount = kClusters;
-    radiosity.firstFactor = {0};
     for (uint32_t c = 0; c < kClusters; ++c)
     {
         clusters[c].position[0] = float(c % kSide);
         clusters[c].position[2] = float(c / kSide);
         clusters[c].albedo[0] = clusters[c].albedo[1] = clusters[c].albedo[2] = 0.5f;
         clusters[c].emission[0] = c == 0 ? 4.0f : 0.0f;
-        radiosity.texelClusters.push_back(int32_t(c));
-        radiosity.skyVisibility.push_back(0.25f);
-        for (uint32_t source = 0; source < kClusters; ++source)
-            if (source != c)
-                radiosity.factors.push_back({source, 0.01f + 0.0001f * float((c * 7 + source) % 13)});
-        radiosity.firstFactor.push_back(uint32_t(radiosity.factors.size()));
     }
+    const Enlighten::ClusterRadiosity radiosity = orvan::test::AllToAllRadiosity(
+        kClusters, [](uint32_t) { return 0.25f; }, [](uint32_t c, uint32_t source) { return 0.01f + 0.0001f * float((c * 7 + source) % 13); });
     std::vector<uint8_t> workspaceSection = Enlighten::WriteInputClusters(clusters);
     std::vector<uint8_t> coreSection = Enlighten::WriteClusterRadiosity(radiosity);
     Enlighten::InputWorkspace workspace;
@@ -73,7 +42,10 @@ void BM_SixtyFourClusterSolveVsPlainGatherLoop(benchmark::State& state)
 
     Enlighten::UpdateManagerProperties properties;
     auto* kit = new (Geo::GeoAlloc(sizeof(Enlighten::UpdateManager), alignof(Enlighten::UpdateManager), "bench")) Enlighten::UpdateManager(properties);
-    NullTexture textures[2];
+    std::vector<uint8_t> pixels(size_t(kClusters) * 4 * 2);
+    orvan::test::BufferUpdater irradiance(Enlighten::kGpuTextureFormatRGB9e5, kSide * 4, pixels.data());
+    orvan::test::BufferUpdater directionality(Enlighten::kGpuTextureFormatRGBM, kSide * 4, pixels.data() + kClusters * 4);
+    orvan::test::BufferTexture textures[2] = {orvan::test::BufferTexture(irradiance), orvan::test::BufferTexture(directionality)};
     Enlighten::IGpuTexture* outputs[3] = {&textures[0], &textures[1], nullptr};
     Enlighten::BaseSystem* system = kit->AllocateSystem(&workspace, nullptr, 1);
     system->SetSolutionSpace(kit->AllocateSystemSolutionSpace(&core, outputs, Enlighten::kIrradianceOutputRGB9e5));

@@ -1,9 +1,11 @@
 #pragma once
-// Output textures over plain buffers, for kit tests that read what a solve committed, and GUIDs.
+// Output textures over plain buffers, for kit tests that read what a solve committed, GUIDs, and
+// cluster data where every cluster gathers from all the others.
 #include <cstdint>
 
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/KitGpuTexture.h"
+#include "Kits/GIKit/KitRadiosity.h"
 
 namespace orvan::test
 {
@@ -47,4 +49,23 @@ public:
 private:
     BufferUpdater& m_Updater;
 };
+
+// count clusters, one a texel in order, each gathering from every other cluster: sky(c) and factor(receiver, source).
+template<typename Sky, typename Factor>
+Enlighten::ClusterRadiosity AllToAllRadiosity(uint32_t count, Sky sky, Factor factor)
+{
+    Enlighten::ClusterRadiosity radiosity;
+    radiosity.clusterCount = count;
+    radiosity.firstFactor = {0};
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        radiosity.texelClusters.push_back(int32_t(c));
+        radiosity.skyVisibility.push_back(sky(c));
+        for (uint32_t source = 0; source < count; ++source)
+            if (source != c)
+                radiosity.factors.push_back({source, factor(c, source)});
+        radiosity.firstFactor.push_back(uint32_t(radiosity.factors.size()));
+    }
+    return radiosity;
+}
 }

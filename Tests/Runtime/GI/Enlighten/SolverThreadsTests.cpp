@@ -9,6 +9,7 @@
 #include "Kits/GIKit/KitUpdateManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/OrvanGPUTexture.h"
+#include "Tests/Kits/GIKit/KitTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -49,23 +50,16 @@ std::vector<uint8_t> SolveWithWorkers(int32_t workers)
         core.outputWidth = kSide;
         core.outputHeight = kSide;
         std::vector<Enlighten::InputCluster> clusters(kClusters);
-        Enlighten::ClusterRadiosity radiosity;
-        radiosity.clusterCount = kClusters;
-        radiosity.firstFactor = {0};
         for (uint32_t c = 0; c < kClusters; ++c)
         {
             clusters[c].position[0] = float(c % kSide);
             clusters[c].position[2] = float(c / kSide) + 0.1f * float(i);
             clusters[c].albedo[0] = clusters[c].albedo[1] = 0.3f + 0.05f * float(c % 4);
             clusters[c].emission[2] = c == uint32_t(i) ? 1.7f : 0.0f;
-            radiosity.texelClusters.push_back(int32_t(c));
-            radiosity.skyVisibility.push_back(0.1f * float(c % 5));
-            for (uint32_t source = 0; source < kClusters; ++source)
-                if (source != c)
-                    radiosity.factors.push_back({source, 0.013f * float((c + source) % 7)});
-            radiosity.firstFactor.push_back(uint32_t(radiosity.factors.size()));
             probes.factors.push_back({uint32_t(i), c, 0.021f * float(c + 1)});
         }
+        const Enlighten::ClusterRadiosity radiosity = orvan::test::AllToAllRadiosity(
+            kClusters, [](uint32_t c) { return 0.1f * float(c % 5); }, [](uint32_t c, uint32_t source) { return 0.013f * float((c + source) % 7); });
         sections.push_back(Enlighten::WriteInputClusters(clusters));
         Section(workspace, sections.back());
         sections.push_back(Enlighten::WriteClusterRadiosity(radiosity));
