@@ -65,6 +65,7 @@
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/FrameLightChange.h"
 #include "Game/Stages/LightmapIndexLogger.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
@@ -291,6 +292,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameSceneLoader(b);
     RegisterFrameQualitySwitch(b);
     RegisterLightmapIndexLogger(b);
+    RegisterFrameLightChange(b);
     RegisterFrameScaler(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);

@@ -84,10 +84,12 @@ public:
     void Execute(UpdateManager& manager) override
     {
         std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
-        if (m_Remove)
-            manager.m_Lights.erase(m_Light.key);
-        else
+        // Every system sees every light: a change is an input change of all of them.
+        const bool changed = m_Remove ? manager.m_Lights.erase(m_Light.key) != 0 : true;
+        if (!m_Remove)
             manager.m_Lights[m_Light.key] = m_Light;
+        if (changed)
+            manager.m_InputsChanged = true;
     }
 
 private:

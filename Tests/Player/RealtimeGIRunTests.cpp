@@ -1,4 +1,4 @@
-// Realtime GI in the real player: the camera-sprite stage's lighting settings enable realtime lightmaps,
+// Realtime GI in the real player. The camera-sprite stage's lighting settings enable realtime lightmaps,
 // so its scene load makes the GI update manager, whose worker threads start with the first frame's
 // update and say so on the console (one line per worker, matched by pattern: ids and priorities are
 // the machine's); with no GI data no system is added, two runs write the same log, and the same stage
@@ -30,16 +30,19 @@ using namespace orvan::sample;
 class RealtimeGIRun : public ::testing::Test
 {
 protected:
-    // capture: the frames go to <name>-frames.
-    std::string Play(const std::string& stage, const std::string& name, bool capture = false)
+    // capture: the frames of that list (as --host-capture-frames takes it) go to <name>-frames, and the run lasts
+    // one frame past the last of them.
+    std::string Play(const std::string& stage, const std::string& name, const std::string& capture = "")
     {
         const std::filesystem::path app = m_Folder.Path() / (name + "-app");
         EXPECT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, m_Folder.Path() / (name + "-data.log")), 0)
             << ReadWholeFile(m_Folder.Path() / (name + "-data.log"));
         const std::filesystem::path log = m_Folder.Path() / (name + ".log");
-        std::vector<std::string> arguments = {app.string(), "--host-seed", "1", "--host-frames", "6"};
-        if (capture)
-            arguments.insert(arguments.end(), {"--host-capture", Frames(name).string(), "--host-capture-frames", "all"});
+        const std::string last = capture.substr(capture.find_last_of(',') + 1);
+        const std::string frames = capture.empty() ? "6" : std::to_string(std::stoi(last) + 1);
+        std::vector<std::string> arguments = {app.string(), "--host-seed", "1", "--host-frames", frames};
+        if (!capture.empty())
+            arguments.insert(arguments.end(), {"--host-capture", Frames(name).string(), "--host-capture-frames", capture});
         EXPECT_EQ(RunWithLog(ORVAN_PLAYER_PATH, arguments, log), 0) << ReadWholeFile(log);
         return ReadWholeFile(log);
     }
@@ -87,17 +90,22 @@ float DecodeRGB9e5(uint32_t texel, int channel)
 }
 
 // Stage gi carries a system and a probe set under its first scene's GI folder: both load and join the kit without
-// a message about missing data, the workers start, and the floor shows the light its texels gather from the wall's
-// strip through the stored form factors (no sky, no lights, nothing reflected: the gather is the whole solve), each
-// texel stored as RGB9e5. Two runs write the same log and the same frames.
-TEST_F(RealtimeGIRun, TheGIStageFloorShowsTheStripsLightThroughTheStoredFormFactorsAndTwoRunsMatch)
+// a message about missing data and the workers start. The floor shows the light its texels gather from the wall's
+// strip through the stored form factors, the flat ambient times each texel's sky visibility, and a realtime point
+// light (nothing is reflected: no surface has albedo). When the light turns red on frame 60, the floor's red stays
+// and its green and blue fall to exactly the gathered strip light and ambient; the move by 0.0004 on frame 80 is too
+// small to change the light's key, so frame 81 is frame 79. Each texel is RGB9e5; two runs write the same log and
+// frames.
+TEST_F(RealtimeGIRun, TheGIStageFloorShowsTheStripAmbientAndLampAndTheLampTurningRedLeavesTheGatheredShare)
 {
-    const std::string first = Play("gi", "gi-first", true);
+    const std::string first = Play("gi", "gi-first", "6,59,61,79,81");
     EXPECT_EQ(LinesMatching(first, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Failed|is missing|GI.*not supported)")), std::vector<std::string>{})
         << first;
     EXPECT_EQ(LinesMatching(first, std::regex(R"(\] Setting up \d+ worker threads for Enlighten\.$)")).size(), 1u) << first;
+    EXPECT_EQ(LinesMatching(first, std::regex(R"(FrameLightChange: frame (60 sets the colour \(1, 0, 0\)|80 moves the light by 0\.0004)$)")).size(), 2u)
+        << first;
 
-    // What the floor's top texel row gathers, from the files the player read.
+    // What the floor's top texel row gathers without the lamp, from the files the player read.
     const std::filesystem::path app = m_Folder.Path() / "gi-first-app";
     Enlighten::InputWorkspace* workspace =
         ReadStageBlock(app, kGIInputWorkspaceTag, [](Geo::IGeoInputStream& stream) { return Enlighten::ReadInputWorkspace(stream, ~0u); });
@@ -110,43 +118,51 @@ TEST_F(RealtimeGIRun, TheGIStageFloorShowsTheStripsLightThroughTheStoredFormFact
     Enlighten::FreeKitBlock(workspace);
     Enlighten::FreeKitBlock(core);
     ASSERT_EQ(clusters.size(), size_t(kGIOutputSize * kGIOutputSize));
-    const player_runs::RgbaImage frame = player_runs::ReadPng(Frames("gi-first") / "frame-000006.png");
-    ASSERT_GT(frame.width, 0u);
-    const float pixelsPerUnit = float(frame.height) / 2.0f;
+    // The flat ambient in linear terms.
+    const float ambient = std::pow((kGIAmbient + 0.055f) / 1.055f, 2.4f);
+    const player_runs::RgbaImage white = player_runs::ReadPng(Frames("gi-first") / "frame-000059.png");
+    const player_runs::RgbaImage red = player_runs::ReadPng(Frames("gi-first") / "frame-000061.png");
+    ASSERT_TRUE(white.width > 0 && red.width == white.width);
+    const float pixelsPerUnit = float(white.height) / 2.0f;
     const int32_t row = kGIFloorRows - 1;
     const float y = -kGIFloorHalfSize + (float(row) + 0.5f) * 2.0f * kGIFloorHalfSize / float(kGIFloorRows);
     int checked = 0;
-    std::vector<int> reds;
+    int lampLit = 0;
     for (int32_t column = 0; column < kGIOutputSize; ++column)
     {
         const float x = -kGIFloorHalfSize + (float(column) + 0.5f) * 2.0f * kGIFloorHalfSize / float(kGIOutputSize);
-        const int px = int(std::floor(float(frame.width) / 2.0f + x * pixelsPerUnit));
-        const int py = int(std::floor(float(frame.height) / 2.0f - y * pixelsPerUnit));
-        if (px < 0 || px >= int(frame.width))
+        const int px = int(std::floor(float(white.width) / 2.0f + x * pixelsPerUnit));
+        const int py = int(std::floor(float(white.height) / 2.0f - y * pixelsPerUnit));
+        if (px < 0 || px >= int(white.width))
             continue;
         const uint32_t texel = uint32_t(row * kGIOutputSize + column);
-        float gathered[3] = {};
+        float gathered[3];
+        for (int k = 0; k < 3; ++k)
+            gathered[k] = ambient * radiosity.skyVisibility[texel];
         for (uint32_t f = radiosity.firstFactor[texel]; f < radiosity.firstFactor[texel + 1]; ++f)
             for (int k = 0; k < 3; ++k)
                 gathered[k] += radiosity.factors[f].factor * clusters[radiosity.factors[f].source].emission[k];
         const uint32_t stored = Enlighten::EncodeRGB9e5(gathered[0], gathered[1], gathered[2]);
-        const std::vector<int> pixel = frame.At(uint32_t(px), uint32_t(py));
-        for (int k = 0; k < 3; ++k)
+        const std::vector<int> before = white.At(uint32_t(px), uint32_t(py));
+        const std::vector<int> after = red.At(uint32_t(px), uint32_t(py));
+        EXPECT_NEAR(after[0], before[0], 1) << "column " << column;
+        for (int k = 1; k < 3; ++k)
         {
             const int expected = int(std::lround(std::min(DecodeRGB9e5(stored, k), 1.0f) * 255.0f));
-            EXPECT_NEAR(pixel[size_t(k)], expected, 1) << "column " << column << " channel " << k;
+            EXPECT_NEAR(after[size_t(k)], expected, 1) << "column " << column << " channel " << k;
         }
-        reds.push_back(pixel[0]);
+        lampLit += before[1] >= after[1] + 3 ? 1 : 0;
         ++checked;
     }
     EXPECT_GE(checked, 4);
-    // The strip lies over the middle columns: the row is brightest there.
-    ASSERT_FALSE(reds.empty());
-    EXPECT_GT(reds[reds.size() / 2], 0);
+    EXPECT_GE(lampLit, 2);
+    const std::string frame79 = ReadWholeFile(Frames("gi-first") / "frame-000079.png");
+    ASSERT_FALSE(frame79.empty());
+    EXPECT_EQ(frame79, ReadWholeFile(Frames("gi-first") / "frame-000081.png"));
 
-    const std::string second = Play("gi", "gi-second", true);
+    const std::string second = Play("gi", "gi-second", "6,81");
     EXPECT_EQ(orvan::test::WithoutProcessFacts(first), orvan::test::WithoutProcessFacts(second));
-    for (const char* frame : {"frame-000002.png", "frame-000006.png"})
+    for (const char* frame : {"frame-000006.png", "frame-000081.png"})
     {
         const std::string pixels = ReadWholeFile(Frames("gi-first") / frame);
         ASSERT_FALSE(pixels.empty()) << frame;

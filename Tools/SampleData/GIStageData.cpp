@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Kits/GIKit/KitBlockWriter.h"
 #include "Kits/GIKit/KitRadiosity.h"
+#include "Game/Stages/FrameLightChange.h"
+#include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -20,7 +23,9 @@
 #include "Runtime/PlayerLoop/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
+#include "Tools/SampleData/CameraScripts.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
@@ -38,6 +43,9 @@ constexpr int64_t kGIShaderLocalID = 920;
 constexpr int64_t kGIMaterialLocalID = 921;
 constexpr int64_t kGIFloorLocalID = 100;
 constexpr int64_t kGIWallLocalID = 110;
+constexpr int64_t kGILampLocalID = 120;
+constexpr int64_t kGIScriptAssetLocalID = 60;
+constexpr int64_t kGILightChangeLocalID = 125;
 constexpr const char* kGIShaderName = "Sample/RealtimeLightmapped";
 constexpr int32_t kWallRows = kGIOutputSize - kGIFloorRows;
 // The wall rises from the floor's plane towards the camera.
@@ -48,6 +56,9 @@ constexpr int32_t kStripLast = 5;
 constexpr float kStripEmission[3] = {12.0f, 9.0f, 4.5f};
 constexpr float kGIPi = 3.14159265358979f;
 constexpr int32_t kFlatAmbientMode = 3;
+// The lamp: a white realtime point light in front of the floor's upper half.
+constexpr float kGILampPosition[3] = {0.0f, 0.5f, 0.0f};
+constexpr float kGILampRange = 2.0f;
 
 // One text for both variants: without a realtime lightmap the sampler reads the black default. The texel is fetched
 // unfiltered, so each pixel shows its texel exactly (Mesa's software rasteriser filters RGB9e5 texels with an error of
@@ -157,7 +168,7 @@ void WriteGIData(DataFiles& files)
         if (IsStripTexel(t))
             std::memcpy(clusters[size_t(t)].emission, kStripEmission, sizeof(kStripEmission));
         radiosity.texelClusters.push_back(t);
-        // What the texel sees of the other surface is what it does not see of the sky; the scene's sky is black.
+        // What the texel sees of the other surface is what it does not see of the sky.
         float seen = 0.0f;
         for (int32_t s = 0; s < texels; ++s)
         {
@@ -281,6 +292,39 @@ MeshRenderer* AddLightmappedQuad(SampleFileBuilder& scene, int64_t localID, cons
     return renderer;
 }
 
+Light* AddLamp(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = MakeLevelObject(scene, kGILampLocalID, "GILamp", kUntagged, nullptr);
+    Light* light = gameObject != nullptr ? scene.Create<Light>(kGILampLocalID + 2) : nullptr;
+    if (light == nullptr)
+        return nullptr;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kGILampPosition[0], kGILampPosition[1], kGILampPosition[2]));
+    light->SetType(kLightPoint);
+    light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light->SetIntensity(1.0f);
+    light->SetRange(kGILampRange);
+    gameObject->AppendComponentNoAwake(*light);
+    return light;
+}
+
+// The lamp's script turns it red on kGILampRedFrame and moves it by kGILampMove on kGILampMoveFrame.
+bool AddLampScript(std::optional<LevelScripting>& scripting, SampleFileBuilder& scene, GameObject& lamp)
+{
+    return AddMainCameraScripts(scripting, scene, kGIStageName, kGIScriptAssetLocalID, [&lamp](GameObject&, LevelScripts& scripts) {
+        auto* change = dynamic_cast<Game::FrameLightChange*>(
+            static_cast<Managed::System::Object*>(scripts.Add(lamp, kGILightChangeLocalID, Game::FrameLightChange::StaticClass())));
+        if (change == nullptr)
+            return false;
+        change->colourFrame = kGILampRedFrame;
+        change->red = 1.0f;
+        change->green = 0.0f;
+        change->blue = 0.0f;
+        change->moveFrame = kGILampMoveFrame;
+        change->moveX = kGILampMove;
+        return true;
+    });
+}
+
 bool AddFloorAndWall(SampleFileBuilder& scene)
 {
     const float h = kGIFloorHalfSize;
@@ -331,22 +375,24 @@ Hash128 GIStageProbeSetHash()
 DataFiles MakeGIStageData(SampleDataSession& session)
 {
     SampleFileBuilder* sceneFile = nullptr;
+    // Made once the global managers' file is written, whose own stored scripting manager would take its place.
+    std::optional<LevelScripting> scripting;
     DataFiles files = MakeCameraSpriteData(
         session,
-        [&sceneFile](SampleFileBuilder& scene) {
+        [&sceneFile, &scripting](SampleFileBuilder& scene) {
             sceneFile = &scene;
-            return AddFloorAndWall(scene);
+            Light* lamp = AddFloorAndWall(scene) ? AddLamp(scene) : nullptr;
+            return lamp != nullptr && AddLampScript(scripting, scene, *lamp->GetGameObjectPtr());
         },
         false, [](BootDataVariation& variation) { variation.addAssets = AddGIAssets; },
         [&sceneFile](LightmapSettings& lightmaps) {
             if (sceneFile == nullptr)
                 return;
             FillSceneMapping(*sceneFile, lightmaps);
-            // A black ambient: the GI environment adds nothing.
             if (auto* environment = dynamic_cast<RenderSettings*>(InstanceIdToObject(sceneFile->InstanceIDOf(kRenderSettingsLocalID))))
             {
                 environment->m_AmbientMode = kFlatAmbientMode;
-                environment->m_AmbientSkyColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+                environment->m_AmbientSkyColor = ColorRGBAf(kGIAmbient, kGIAmbient, kGIAmbient, 1.0f);
             }
         });
     if (files.empty() || sceneFile == nullptr)

@@ -3,8 +3,10 @@
 // on the floor's top edge, seen edge-on. Both draw through a shader that shows the realtime lightmap (clamped to 0..1),
 // and both belong to one realtime GI system whose data lies under the first scene's GI folder: an
 // 8 x 8 output, the floor's 8 x 6 texels below the wall's 8 x 2, one cluster per texel, an emissive strip in the
-// wall's upper row, the form factors between floor and wall texels, no sky light (the scene's ambient is black),
-// and one probe set. The floor brightens towards the strip.
+// wall's upper row, the form factors between floor and wall texels and each texel's sky visibility, and one probe
+// set. A flat grey ambient, and a white realtime point light "GILamp" in front of the floor whose script turns it red
+// on kGILampRedFrame and moves it by kGILampMove (too little for GI to see) on kGILampMoveFrame. The floor
+// brightens towards the strip and around the lamp.
 #include <cstdint>
 
 #include "Runtime/Serialize/Hash128.h"
@@ -22,6 +24,12 @@ inline constexpr int32_t kGIFloorRows = 6;
 // bottom edge, column 0 at its left.
 inline constexpr float kGIFloorHalfSize = 1.0f;
 inline constexpr float kGIFloorDepth = 0.5f;
+
+// The flat ambient colour (gamma) the GI environment is made of.
+inline constexpr float kGIAmbient = 0.2f;
+inline constexpr int32_t kGILampRedFrame = 60;
+inline constexpr int32_t kGILampMoveFrame = 80;
+inline constexpr float kGILampMove = 0.0004f;
 
 Hash128 GIStageSystemHash();
 Hash128 GIStageProbeSetHash();

@@ -439,8 +439,8 @@ TEST_F(KitRadiositySolveTest, LightsAndSentAlbedoAndEmissionReplaceTheStoredDefa
     sun.direction[1] = -1.0f;
     sun.color[0] = sun.color[1] = sun.color[2] = 1.0f;
     sun.key = KitGuid(5);
+    // A light command is an input change of every system by itself.
     manager->UpdateLight(sun);
-    manager->NotifyInputsChanged();
     Update();
     // Floor 0: 1 + 0.25 x 4 red; green 1; the wall gathers floor 0's green reflection 0.5 x 0.5.
     EXPECT_EQ(Texel(0), EncodeRGB9e5(4.0f, 2.0f, 2.0f));
@@ -469,7 +469,6 @@ TEST_F(KitRadiositySolveTest, LightsAndSentAlbedoAndEmissionReplaceTheStoredDefa
     EXPECT_EQ(Texel(2), EncodeRGB9e5(0.0f, 0.0f, 1.0f));
 
     manager->RemoveLight(KitGuid(5));
-    manager->NotifyInputsChanged();
     Update();
     EXPECT_EQ(Texel(0), EncodeRGB9e5(0.0f, 1.0f, 0.0f));
 }
