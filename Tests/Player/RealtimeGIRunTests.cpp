@@ -90,9 +90,10 @@ float DecodeRGB9e5(uint32_t texel, int channel)
 }
 
 // Stage gi carries a system and a probe set under its first scene's GI folder: both load and join the kit without
-// a message about missing data and the workers start. The floor shows the light its texels gather from the wall's
-// strip through the stored form factors, the flat ambient times each texel's sky visibility, and a realtime point
-// light (nothing is reflected: no surface has albedo). When the light turns red on frame 60, the floor's red stays
+// a message about missing data and the workers start. The floor shows the light its texels gather through the
+// stored form factors from the wall's strip, whose emission only the wall's META pass gives the kit, the flat ambient
+// times each texel's sky visibility, and a realtime point light (what the floor reflects reaches only the wall,
+// which reflects nothing). When the light turns red on frame 60, the floor's red stays
 // and its green and blue fall to exactly the gathered strip light and ambient; the move by 0.0004 on frame 80 is too
 // small to change the light's key, so frame 81 is frame 79. Each texel is RGB9e5; two runs write the same log and
 // frames.
@@ -140,8 +141,13 @@ TEST_F(RealtimeGIRun, TheGIStageFloorShowsTheStripAmbientAndLampAndTheLampTurnin
         for (int k = 0; k < 3; ++k)
             gathered[k] = ambient * radiosity.skyVisibility[texel];
         for (uint32_t f = radiosity.firstFactor[texel]; f < radiosity.firstFactor[texel + 1]; ++f)
+        {
+            const uint32_t source = radiosity.factors[f].source;
+            const bool strip = int32_t(source) / kGIOutputSize == kGIOutputSize - 1 && int32_t(source) % kGIOutputSize >= kGIStripFirst &&
+                               int32_t(source) % kGIOutputSize <= kGIStripLast;
             for (int k = 0; k < 3; ++k)
-                gathered[k] += radiosity.factors[f].factor * clusters[radiosity.factors[f].source].emission[k];
+                gathered[k] += radiosity.factors[f].factor * (strip ? kGIStripEmission[k] : clusters[source].emission[k]);
+        }
         const uint32_t stored = Enlighten::EncodeRGB9e5(gathered[0], gathered[1], gathered[2]);
         const std::vector<int> before = white.At(uint32_t(px), uint32_t(py));
         const std::vector<int> after = red.At(uint32_t(px), uint32_t(py));

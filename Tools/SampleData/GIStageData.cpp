@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ namespace orvan::sample
 namespace
 {
 constexpr int64_t kGIShaderLocalID = 920;
-constexpr int64_t kGIMaterialLocalID = 921;
+constexpr int64_t kGIFloorMaterialLocalID = 921;
+constexpr int64_t kGIWallMaterialLocalID = 922;
 constexpr int64_t kGIFloorLocalID = 100;
 constexpr int64_t kGIWallLocalID = 110;
 constexpr int64_t kGILampLocalID = 120;
@@ -50,12 +52,11 @@ constexpr const char* kGIShaderName = "Sample/RealtimeLightmapped";
 constexpr int32_t kWallRows = kGIOutputSize - kGIFloorRows;
 // The wall rises from the floor's plane towards the camera.
 constexpr float kWallHeight = 1.0f;
-// The strip: the wall's upper row, columns kStripFirst .. kStripLast, glowing this linear colour.
-constexpr int32_t kStripFirst = 2;
-constexpr int32_t kStripLast = 5;
-constexpr float kStripEmission[3] = {12.0f, 9.0f, 4.5f};
+// What the floor reflects, through its META pass (the data's own surfaces reflect nothing).
+constexpr float kGIFloorAlbedo[3] = {0.0f, 0.6f, 0.0f};
 constexpr float kGIPi = 3.14159265358979f;
 constexpr int32_t kFlatAmbientMode = 3;
+constexpr uint32_t kRealtimeEmissiveFlag = 1;
 // The lamp: a white realtime point light in front of the floor's upper half.
 constexpr float kGILampPosition[3] = {0.0f, 0.5f, 0.0f};
 constexpr float kGILampRange = 2.0f;
@@ -80,6 +81,25 @@ constexpr const char* kRealtimeLightmappedProgram =
     "void main(){ vec4 t = texelFetch(orvan_DynamicLightmap, ivec2(v_lightmap * vec2(textureSize(orvan_DynamicLightmap, 0))), 0);\n"
     "  vec3 light = orvan_DynamicLightmap_HDR.x == 1.0 ? t.rgb : t.rgb * t.a * orvan_DynamicLightmap_HDR.x;\n"
     "  o_col = vec4(clamp(light, 0.0, 1.0), 1.0); }\n"
+    "#endif\n";
+
+// What GI sees of the surface, drawn into the system's lightmap rectangle: the material's albedo, or its emission
+// inside the rectangle _Strip gives of the quad's lightmap coordinates (x from, y from, x to).
+constexpr const char* kRealtimeLightmappedMetaProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_MatrixVP; uniform highp vec4 orvan_DynamicLightmapST;\n"
+    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD2; out highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD2;\n"
+    "  gl_Position = orvan_MatrixVP * vec4(in_TEXCOORD2 * orvan_DynamicLightmapST.xy + orvan_DynamicLightmapST.zw, 0.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform vec4 orvan_MetaFragmentControl; uniform vec4 _Albedo; uniform vec4 _Emission; uniform vec4 _Strip;\n"
+    "in highp vec2 v_uv;\n"
+    "layout(location = 0) out highp vec4 o_col;\n"
+    "void main(){ bool strip = v_uv.x >= _Strip.x && v_uv.y > _Strip.y && v_uv.x < _Strip.z;\n"
+    "  o_col = orvan_MetaFragmentControl.x != 0.0 ? vec4(_Albedo.rgb, 1.0) : vec4(strip ? _Emission.rgb : vec3(0.0), 1.0); }\n"
     "#endif\n";
 
 Hash128 HashOf(uint8_t first)
@@ -142,7 +162,7 @@ float PatchFormFactor(const Texel& receiver, const Texel& source)
 bool IsStripTexel(int32_t t)
 {
     const int32_t column = t % kGIOutputSize;
-    return t / kGIOutputSize == kGIOutputSize - 1 && column >= kStripFirst && column <= kStripLast;
+    return t / kGIOutputSize == kGIOutputSize - 1 && column >= kGIStripFirst && column <= kGIStripLast;
 }
 
 void WriteStream(DataFiles& files, const Hash128& hash, const char* tag, const Enlighten::ByteBuffer& bytes)
@@ -165,8 +185,6 @@ void WriteGIData(DataFiles& files)
         const Texel texel = TexelAt(t);
         std::memcpy(clusters[size_t(t)].position, texel.position, sizeof(texel.position));
         std::memcpy(clusters[size_t(t)].normal, texel.normal, sizeof(texel.normal));
-        if (IsStripTexel(t))
-            std::memcpy(clusters[size_t(t)].emission, kStripEmission, sizeof(kStripEmission));
         radiosity.texelClusters.push_back(t);
         // What the texel sees of the other surface is what it does not see of the sky.
         float seen = 0.0f;
@@ -228,22 +246,59 @@ void WriteGIData(DataFiles& files)
     WriteStream(files, probeSet, kGIProbePositionsTag, positions);
 }
 
+Material* AddGIMaterial(SampleFileBuilder& assets, int64_t localID, const char* name, const ColorRGBAf& albedo, const ColorRGBAf& emission,
+    const ColorRGBAf& strip)
+{
+    Material* material = assets.Create<Material>(localID);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    material->SetShaderInstanceID(assets.InstanceIDOf(kGIShaderLocalID));
+    // Its emission is realtime GI's to gather.
+    material->SetLightmapFlags(kRealtimeEmissiveFlag);
+    const std::pair<const char*, ColorRGBAf> colours[3] = {{"_Albedo", albedo}, {"_Emission", emission}, {"_Strip", strip}};
+    for (const auto& [property, value] : colours)
+    {
+        FastPropertyName propertyName;
+        InitFastPropertyName(propertyName, property);
+        material->GetSavedProperties().m_Colors[propertyName] = value;
+    }
+    return material;
+}
+
 bool AddGIAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
     Shader* shader = assets.Create<Shader>(kGIShaderLocalID);
-    Material* material = assets.Create<Material>(kGIMaterialLocalID);
-    if (shader == nullptr || material == nullptr)
+    if (shader == nullptr)
         return false;
-    SerializedShaderState state = test::MakeSpriteRenderState();
-    state.rtBlend[0].destBlend.val = 0.0f;
-    state.rtBlend[0].destBlendAlpha.val = 0.0f;
-    state.zWrite.val = 1.0f;
-    assets.SetWrittenData(kGIShaderLocalID, SingleGles3PassShaderBytes(kGIShaderName, kRealtimeLightmappedProgram, {kShaderChannelVertex, kShaderChannelTexCoord2},
-                                                                       {{}, {"DYNAMICLIGHTMAP_ON"}}, state, "FORWARDBASE"));
-    material->SetName("RealtimeLightmapped");
-    material->SetShaderInstanceID(assets.InstanceIDOf(kGIShaderLocalID));
-    preload.GetAssets().push_back(assets.InstanceIDOf(kGIShaderLocalID));
-    preload.GetAssets().push_back(assets.InstanceIDOf(kGIMaterialLocalID));
+    SampleGles3Pass base;
+    base.code = kRealtimeLightmappedProgram;
+    base.channels = {kShaderChannelVertex, kShaderChannelTexCoord2};
+    base.keywordSets = {{}, {"DYNAMICLIGHTMAP_ON"}};
+    base.state = test::MakeSpriteRenderState();
+    base.state.rtBlend[0].destBlend.val = 0.0f;
+    base.state.rtBlend[0].destBlendAlpha.val = 0.0f;
+    base.state.zWrite.val = 1.0f;
+    base.lightMode = "FORWARDBASE";
+    SampleGles3Pass meta = base;
+    meta.code = kRealtimeLightmappedMetaProgram;
+    meta.keywordSets = {{}};
+    meta.state = test::MakeSpriteRenderState();
+    meta.state.rtBlend[0].destBlend.val = 0.0f;
+    meta.state.rtBlend[0].destBlendAlpha.val = 0.0f;
+    meta.lightMode = "META";
+    assets.SetWrittenData(kGIShaderLocalID, Gles3PassesShaderBytes(kGIShaderName, {base, meta}, {"_Albedo", "_Emission", "_Strip"}));
+    // The floor reflects green and does not glow; the wall reflects nothing and glows in its strip.
+    const float x0 = float(kGIStripFirst) / float(kGIOutputSize);
+    const float x1 = float(kGIStripLast + 1) / float(kGIOutputSize);
+    const ColorRGBAf none(0.0f, 0.0f, 0.0f, 1.0f);
+    if (AddGIMaterial(assets, kGIFloorMaterialLocalID, "GIFloor", ColorRGBAf(kGIFloorAlbedo[0], kGIFloorAlbedo[1], kGIFloorAlbedo[2], 1.0f), none,
+            ColorRGBAf(2.0f, 2.0f, 2.0f, 0.0f)) == nullptr ||
+        AddGIMaterial(assets, kGIWallMaterialLocalID, "GIWall", none, ColorRGBAf(kGIStripEmission[0], kGIStripEmission[1], kGIStripEmission[2], 1.0f),
+            ColorRGBAf(x0, 0.5f, x1, 0.0f)) == nullptr)
+        return false;
+    for (int64_t localID : {kGIShaderLocalID, kGIFloorMaterialLocalID, kGIWallMaterialLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
     return true;
 }
 
@@ -272,7 +327,8 @@ Vector4f AtlasScaleOffset(int32_t firstRow, int32_t rows)
     return Vector4f(1.0f, float(rows) / float(kGIOutputSize), 0.0f, float(firstRow) / float(kGIOutputSize));
 }
 
-MeshRenderer* AddLightmappedQuad(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&corners)[4][3], const Vector4f& scaleOffset)
+MeshRenderer* AddLightmappedQuad(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&corners)[4][3], const Vector4f& scaleOffset,
+    int64_t materialLocalID)
 {
     GameObject* gameObject = MakeLevelObject(scene, localID, name, kUntagged, nullptr);
     MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
@@ -285,7 +341,7 @@ MeshRenderer* AddLightmappedQuad(SampleFileBuilder& scene, int64_t localID, cons
     filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
     gameObject->AppendComponentNoAwake(*filter);
     renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kGIMaterialLocalID));
+    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
     renderer->GetRendererData().realtimeLightmapIndex = 0;
     renderer->GetRendererData().realtimeLightmapScaleOffset = scaleOffset;
     gameObject->AppendComponentNoAwake(*renderer);
@@ -332,8 +388,8 @@ bool AddFloorAndWall(SampleFileBuilder& scene)
     const float floor[4][3] = {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}};
     // Seen from the floor: its bottom edge on the floor's top edge.
     const float wall[4][3] = {{-h, h, z}, {h, h, z}, {h, h, z - kWallHeight}, {-h, h, z - kWallHeight}};
-    return AddLightmappedQuad(scene, kGIFloorLocalID, "GIFloor", floor, AtlasScaleOffset(0, kGIFloorRows)) != nullptr &&
-           AddLightmappedQuad(scene, kGIWallLocalID, "GIWall", wall, AtlasScaleOffset(kGIFloorRows, kWallRows)) != nullptr;
+    return AddLightmappedQuad(scene, kGIFloorLocalID, "GIFloor", floor, AtlasScaleOffset(0, kGIFloorRows), kGIFloorMaterialLocalID) != nullptr &&
+           AddLightmappedQuad(scene, kGIWallLocalID, "GIWall", wall, AtlasScaleOffset(kGIFloorRows, kWallRows), kGIWallMaterialLocalID) != nullptr;
 }
 
 // One atlas holding the one system at its origin, the floor's and the wall's renderers in it, and the probe set.

@@ -2,9 +2,9 @@
 // The gi stage: the camera-sprite scene with a floor quad behind the sprite, facing the camera, and a wall standing
 // on the floor's top edge, seen edge-on. Both draw through a shader that shows the realtime lightmap (clamped to 0..1),
 // and both belong to one realtime GI system whose data lies under the first scene's GI folder: an
-// 8 x 8 output, the floor's 8 x 6 texels below the wall's 8 x 2, one cluster per texel, an emissive strip in the
-// wall's upper row, the form factors between floor and wall texels and each texel's sky visibility, and one probe
-// set. A flat grey ambient, and a white realtime point light "GILamp" in front of the floor whose script turns it red
+// 8 x 8 output, the floor's 8 x 6 texels below the wall's 8 x 2, one cluster per texel, the form factors between
+// floor and wall texels and each texel's sky visibility, and one probe set; the data's own surfaces neither reflect
+// nor glow. Through the shader's META pass the floor reflects green and the wall's upper row glows in a strip. A flat grey ambient, and a white realtime point light "GILamp" in front of the floor whose script turns it red
 // on kGILampRedFrame and moves it by kGILampMove (too little for GI to see) on kGILampMoveFrame. The floor
 // brightens towards the strip and around the lamp.
 #include <cstdint>
@@ -25,6 +25,11 @@ inline constexpr int32_t kGIFloorRows = 6;
 inline constexpr float kGIFloorHalfSize = 1.0f;
 inline constexpr float kGIFloorDepth = 0.5f;
 
+// The strip: the wall's upper texel row (row kGIOutputSize - 1), columns kGIStripFirst .. kGIStripLast, glowing this
+// linear colour.
+inline constexpr int32_t kGIStripFirst = 2;
+inline constexpr int32_t kGIStripLast = 5;
+inline constexpr float kGIStripEmission[3] = {12.0f, 9.0f, 4.5f};
 // The flat ambient colour (gamma) the GI environment is made of.
 inline constexpr float kGIAmbient = 0.2f;
 inline constexpr int32_t kGILampRedFrame = 60;
