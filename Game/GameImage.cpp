@@ -66,6 +66,7 @@
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/FrameLightChange.h"
 #include "Game/Stages/LightmapIndexLogger.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PhysicsContactLogger.h"
@@ -293,6 +294,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameSceneLoader(b);
     RegisterFrameQualitySwitch(b);
     RegisterLightmapIndexLogger(b);
+    RegisterFrameLightChange(b);
     RegisterFrameScaler(b);
     RegisterEffectViewerLogger(b);
     RegisterCullingGroupWatcher(b);

@@ -17,6 +17,8 @@ enum InputLightKind : int32_t
 // The attenuation samples a light uses when its owner gives none.
 constexpr int kLightFalloffTableSize = 16;
 extern const float kDefaultLightFalloffTable[kLightFalloffTableSize];
+// The normalised distance (distance over range) each table entry samples, falling from 1 to 0.
+extern const float kLightFalloffDistances[kLightFalloffTableSize];
 
 struct InputLight
 {

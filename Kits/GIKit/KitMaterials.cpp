@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "Kits/GIKit/KitRadiosity.h"
 
 namespace Enlighten
 {
@@ -10,14 +13,41 @@ size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData
     return materialData != nullptr ? sizeof(DynamicMaterialWorkspace) : 0;
 }
 
+namespace
+{
+uint32_t ClusterCountOf(const InputWorkspace& inputWorkspace)
+{
+    std::vector<InputCluster> clusters;
+    return ParseInputClusters(inputWorkspace, clusters) ? uint32_t(clusters.size()) : 0;
+}
+
+template<typename Buffer>
+size_t BufferBytes(const InputWorkspace* inputWorkspace)
+{
+    return inputWorkspace != nullptr ? sizeof(Buffer) + size_t(ClusterCountOf(*inputWorkspace)) * kClusterColourFloats * sizeof(float) : 0;
+}
+
+template<typename Buffer>
+Buffer* PlaceBuffer(const InputWorkspace* inputWorkspace, void* block)
+{
+    if (inputWorkspace == nullptr || block == nullptr)
+        return nullptr;
+    Buffer* buffer = new (block) Buffer{inputWorkspace->guid};
+    buffer->clusterCount = ClusterCountOf(*inputWorkspace);
+    buffer->clusters = reinterpret_cast<float*>(static_cast<uint8_t*>(block) + sizeof(Buffer));
+    std::memset(buffer->clusters, 0, size_t(buffer->clusterCount) * kClusterColourFloats * sizeof(float));
+    return buffer;
+}
+}
+
 size_t CalcAlbedoBufferSize(const InputWorkspace* inputWorkspace)
 {
-    return inputWorkspace != nullptr ? sizeof(AlbedoBuffer) : 0;
+    return BufferBytes<AlbedoBuffer>(inputWorkspace);
 }
 
 size_t CalcEmissiveBufferSize(const InputWorkspace* inputWorkspace)
 {
-    return inputWorkspace != nullptr ? sizeof(EmissiveBuffer) : 0;
+    return BufferBytes<EmissiveBuffer>(inputWorkspace);
 }
 
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* block)
@@ -29,16 +59,12 @@ DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWork
 
 AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* inputWorkspace, void* block)
 {
-    if (inputWorkspace == nullptr || block == nullptr)
-        return nullptr;
-    return new (block) AlbedoBuffer{inputWorkspace->guid};
+    return PlaceBuffer<AlbedoBuffer>(inputWorkspace, block);
 }
 
 EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* inputWorkspace, void* block)
 {
-    if (inputWorkspace == nullptr || block == nullptr)
-        return nullptr;
-    return new (block) EmissiveBuffer{inputWorkspace->guid};
+    return PlaceBuffer<EmissiveBuffer>(inputWorkspace, block);
 }
 
 namespace
@@ -50,21 +76,48 @@ bool UsableTexture(const TextureParams& texture, int32_t texelBytes)
 
 float HalfToFloat(uint16_t h);
 
-// The mean colour of the texture's texels, each read by the decoder into three floats.
-template<typename Decode>
-void MeanOfTexels(const TextureParams& texture, int32_t texelBytes, float* mean, Decode decode)
+// The mean colour of the texture's texels, each read by the decoder into three floats, and per
+// cluster the mean of its texels when the material data maps this texture's size; counted are the
+// texels covers() says something was drawn into.
+template<typename Buffer, typename Decode, typename Covers>
+void MeanOfTexels(const TextureParams& texture, int32_t texelBytes, const ClusterAlbedoWorkspaceMaterialData& materialData, Buffer& buffer,
+                  Decode decode, Covers covers)
 {
+    std::vector<int32_t> texelClusters;
+    const bool mapped = ParseTexelClusters(materialData, texelClusters) && !texelClusters.empty() &&
+                        texelClusters.size() == size_t(texture.width) * size_t(texture.height);
+    std::vector<double> clusterSums(size_t(buffer.clusterCount) * kClusterColourFloats, 0.0);
     double sum[3] = {};
     for (int32_t y = 0; y < texture.height; ++y)
     {
         const uint8_t* row = static_cast<const uint8_t*>(texture.pixels) + size_t(y) * size_t(texture.rowBytes);
         for (int32_t x = 0; x < texture.width; ++x)
+        {
+            const uint8_t* texel = row + size_t(x) * size_t(texelBytes);
+            const int32_t cluster = mapped ? texelClusters[size_t(y) * size_t(texture.width) + size_t(x)] : -1;
+            double* clusterSum = cluster >= 0 && uint32_t(cluster) < buffer.clusterCount && covers(texel) ? &clusterSums[size_t(cluster) * kClusterColourFloats] : nullptr;
             for (int c = 0; c < 3; ++c)
-                sum[c] += decode(row + size_t(x) * size_t(texelBytes), c);
+            {
+                const double value = decode(texel, c);
+                sum[c] += value;
+                if (clusterSum != nullptr)
+                    clusterSum[c] += value;
+            }
+            if (clusterSum != nullptr)
+                clusterSum[3] += 1.0;
+        }
     }
     const double texels = double(texture.width) * double(texture.height);
     for (int c = 0; c < 3; ++c)
-        mean[c] = float(sum[c] / texels);
+        buffer.mean[c] = float(sum[c] / texels);
+    for (uint32_t cluster = 0; cluster < buffer.clusterCount; ++cluster)
+    {
+        const double* clusterSum = &clusterSums[size_t(cluster) * kClusterColourFloats];
+        float* out = buffer.clusters + size_t(cluster) * kClusterColourFloats;
+        for (int c = 0; c < 3; ++c)
+            out[c] = clusterSum[3] > 0.0 ? float(clusterSum[c] / clusterSum[3]) : 0.0f;
+        out[3] = float(clusterSum[3]);
+    }
 }
 
 float HalfToFloat(uint16_t h)
@@ -99,7 +152,9 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, cons
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr || !UsableTexture(texture, 4))
         return false;
-    MeanOfTexels(texture, 4, buffer->mean, [](const uint8_t* texel, int c) { return texel[c] / 255.0; });
+    // The meta pass clears to transparent: alpha says which texels a renderer drew.
+    MeanOfTexels(
+        texture, 4, *materialData, *buffer, [](const uint8_t* texel, int c) { return texel[c] / 255.0; }, [](const uint8_t* texel) { return texel[3] != 0; });
     ++buffer->fills;
     return true;
 }
@@ -109,11 +164,11 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, co
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr || !UsableTexture(texture, 8))
         return false;
-    MeanOfTexels(texture, 8, buffer->mean, [](const uint8_t* texel, int c) {
+    MeanOfTexels(texture, 8, *materialData, *buffer, [](const uint8_t* texel, int c) {
         uint16_t half;
         std::memcpy(&half, texel + size_t(c) * 2, 2);
         return double(HalfToFloat(half));
-    });
+    }, [](const uint8_t*) { return true; });
     buffer->dynamicColour = workspace->dynamicEmission;
     std::memcpy(buffer->colour, workspace->emissionColour, sizeof(buffer->colour));
     ++buffer->fills;

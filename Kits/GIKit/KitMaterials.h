@@ -18,13 +18,20 @@ struct DynamicMaterialWorkspace
     float emissionColour[4] = {};
 };
 
-// Each buffer keeps the mean of the texels it was last filled from (linear RGB), which is all the
-// kit's solver reads of a system's surfaces.
+// Each buffer keeps the mean of the texels it was last filled from (linear RGB) and, per cluster
+// of the system's input workspace, the mean of the texels the material data maps to that cluster:
+// four floats, rgb and the texel count. Albedo counts only texels a renderer drew (alpha above 0):
+// a cluster no renderer covers keeps the stored albedo and emission of its data.
+// The cluster values follow the header in the caller's block.
+constexpr size_t kClusterColourFloats = 4;
+
 struct AlbedoBuffer
 {
     Geo::GeoGuid system;
     float mean[3] = {1.0f, 1.0f, 1.0f};
     uint32_t fills = 0;
+    uint32_t clusterCount = 0;
+    float* clusters = nullptr;
 };
 
 struct EmissiveBuffer
@@ -32,9 +39,11 @@ struct EmissiveBuffer
     Geo::GeoGuid system;
     float mean[3] = {0.0f, 0.0f, 0.0f};
     uint32_t fills = 0;
-    // A colour set for a material instance replaces what the texels say.
+    // A colour set for a material instance replaces what the texels say, on every cluster.
     bool dynamicColour = false;
     float colour[4] = {};
+    uint32_t clusterCount = 0;
+    float* clusters = nullptr;
 };
 
 // A texel image the buffers are filled from: 8-bit RGBA for albedo, four half floats for emission.

@@ -6,11 +6,14 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/KitBlocks.h"
 #include "Kits/GIKit/KitGpuTexture.h"
+#include "Kits/GIKit/KitLights.h"
 #include "Kits/GIKit/KitMaterials.h"
+#include "Kits/GIKit/KitRadiosity.h"
 
 namespace Enlighten
 {
@@ -34,6 +37,7 @@ public:
     ~SystemSolutionSpace();
     SystemSolutionSpace(const SystemSolutionSpace&) = delete;
     SystemSolutionSpace& operator=(const SystemSolutionSpace&) = delete;
+    // False when the memory was refused or the core's cluster data is malformed.
     bool IsAllocated() const { return m_Result != nullptr; }
 
     bool HasNewOutput() const;
@@ -42,8 +46,11 @@ public:
     // True once a solve produced output (index 0 irradiance, 1 directionality).
     bool IsOutputValid(int index) const;
 
-    // The solver's side: fills the private buffer with one linear radiance.
-    void Solve(float r, float g, float b);
+    // The clusters the texels take their irradiance from (none: the whole output is one cluster).
+    const ClusterRadiosity& GetRadiosity() const { return m_Radiosity; }
+    // The solver's side: each texel takes its cluster's irradiance (3 floats per cluster; one
+    // cluster when the core has none) times the output scale, encoded into the private buffer.
+    void WriteTexels(const float* clusterIrradiance, float outputScale);
 
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
@@ -54,6 +61,7 @@ private:
     int32_t m_Height;
     int32_t m_IrradianceOutput;
     IGpuTexture* m_Outputs[kSolutionSpaceOutputs] = {};
+    ClusterRadiosity m_Radiosity;
     mutable std::mutex m_Mutex;
     uint32_t* m_Result = nullptr;
     bool m_NewOutput = false;
@@ -86,21 +94,23 @@ public:
     // An update ran since the last input change or forced update.
     bool IsConverged() const { return m_Converged.load(); }
 
-    // Update-thread side of a solve.
+    // Update-thread side of a solve, in two phases. Input lighting: each cluster's direct light
+    // (the lights, and the environment's mean radiance times its sky visibility) and its albedo
+    // and emission; also the light leaving it after one reflection, which probes gather.
     void MarkInputsChanged() { m_Converged.store(false); }
     bool NeedsSolve() const { return !m_Converged.load() || m_ForcedUpdates.load() > 0; }
-    void Solve(float r, float g, float b);
+    void LightInputs(const float* environment, const InputLight* lights, size_t lightCount, float bounceScale);
+    // The bounces and the texels.
+    void Solve(float bounceScale, float outputScale);
+    // Light leaving each cluster of the solution space after the last input lighting (3 floats a
+    // cluster); read by probe solves in the phase after it.
+    const std::vector<float>& GetLeavingLight() const { return m_Leaving; }
+    const std::vector<InputCluster>& GetInputClusters() const { return m_Clusters; }
 
     // Set by the albedo set-parameter command from the copies it took when issued; the data then
     // points at the system's own copies of the buffers. Read after FlushCommands.
-    void SetAlbedoData(const SystemAlbedoData& data, const AlbedoBuffer& albedo, const EmissiveBuffer& emissive)
-    {
-        m_AlbedoCopy = albedo;
-        m_EmissiveCopy = emissive;
-        m_Albedo = data;
-        m_Albedo.albedo = data.albedo != nullptr ? &m_AlbedoCopy : nullptr;
-        m_Albedo.emissive = data.emissive != nullptr ? &m_EmissiveCopy : nullptr;
-    }
+    void SetAlbedoData(const SystemAlbedoData& data, const AlbedoBuffer& albedo, const std::vector<float>& albedoClusters,
+                       const EmissiveBuffer& emissive, const std::vector<float>& emissiveClusters);
     const SystemAlbedoData& GetAlbedoData() const { return m_Albedo; }
 
 protected:
@@ -115,6 +125,16 @@ private:
     SystemAlbedoData m_Albedo;
     AlbedoBuffer m_AlbedoCopy;
     EmissiveBuffer m_EmissiveCopy;
+    std::vector<float> m_AlbedoClusters;
+    std::vector<float> m_EmissiveClusters;
+    std::vector<InputCluster> m_Clusters;
+    // Solver state, 3 floats a cluster, touched by one task at a time.
+    std::vector<float> m_Direct;
+    std::vector<float> m_SurfaceAlbedo;
+    std::vector<float> m_SurfaceEmission;
+    std::vector<float> m_Leaving;
+    std::vector<float> m_Incident;
+    std::vector<float> m_Scratch;
 };
 
 class BaseProbeSet
@@ -123,6 +143,10 @@ public:
     // The output is count probes of 27 floats (nine coefficients for each colour channel).
     BaseProbeSet(const RadProbeSetCore& core, const void* positions, float* output, size_t outputBytes);
     void Release();
+    // False when the core's form factors are malformed.
+    bool IsValid() const { return m_Valid; }
+    // The systems the form factors gather from, in stored order.
+    const std::vector<Geo::GeoGuid>& GetSourceSystems() const { return m_Radiosity.systems; }
 
     const Geo::GeoGuid& GetGuid() const { return m_Guid; }
     int32_t GetUpdateCounter() const { return m_UpdateCounter.load(); }
@@ -130,8 +154,11 @@ public:
     void SetForcedUpdateCount(int32_t count) { m_ForcedUpdates.store(count); }
     void MarkInputsChanged() { m_Converged.store(false); }
     bool NeedsSolve() const { return !m_Converged.load() || m_ForcedUpdates.load() > 0; }
-    // Update-thread side: the L0 term of each probe.
-    void Solve(float r, float g, float b);
+    // Update-thread side: the L0 term of each probe, the environment's mean radiance times its sky
+    // visibility plus the light leaving the clusters it sees (sources: the systems in the order
+    // GetSourceSystems gives, null for one not in the kit). Without form factors every probe sees
+    // the whole sky.
+    void Solve(const float* environment, const BaseSystem* const* sources);
     // Main thread, inside RunUpdate: writes a new solve into the engine's output and counts it.
     void CommitOutput();
 
@@ -141,8 +168,11 @@ private:
     Geo::GeoGuid m_Guid;
     uint32_t m_ProbeCount;
     float* m_Output;
+    ProbeRadiosity m_Radiosity;
+    bool m_Valid = true;
     std::mutex m_Mutex;
-    float m_Solved[3] = {0.0f, 0.0f, 0.0f};
+    // Three floats a probe.
+    std::vector<float> m_Solved;
     bool m_NewOutput = false;
     std::atomic<int32_t> m_ForcedUpdates{0};
     std::atomic<bool> m_Converged{false};

@@ -84,10 +84,12 @@ public:
     void Execute(UpdateManager& manager) override
     {
         std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
-        if (m_Remove)
-            manager.m_Lights.erase(m_Light.key);
-        else
+        // Every system sees every light: a change is an input change of all of them.
+        const bool changed = m_Remove ? manager.m_Lights.erase(m_Light.key) != 0 : true;
+        if (!m_Remove)
             manager.m_Lights[m_Light.key] = m_Light;
+        if (changed)
+            manager.m_InputsChanged = true;
     }
 
 private:
@@ -102,23 +104,37 @@ public:
     AlbedoCommand(const Geo::GeoGuid& guid, const SystemAlbedoData& data) : m_Guid(guid), m_Data(data)
     {
         if (data.albedo != nullptr)
+        {
             m_Albedo = *data.albedo;
+            CopyClusters(data.albedo->clusters, data.albedo->clusterCount, m_AlbedoClusters);
+        }
         if (data.emissive != nullptr)
+        {
             m_Emissive = *data.emissive;
+            CopyClusters(data.emissive->clusters, data.emissive->clusterCount, m_EmissiveClusters);
+        }
     }
     void Execute(UpdateManager& manager) override
     {
         std::lock_guard<std::mutex> lock(manager.m_ObjectsMutex);
         const auto it = manager.m_Systems.find(m_Guid);
         if (it != manager.m_Systems.end())
-            it->second->SetAlbedoData(m_Data, m_Albedo, m_Emissive);
+            it->second->SetAlbedoData(m_Data, m_Albedo, m_AlbedoClusters, m_Emissive, m_EmissiveClusters);
     }
 
 private:
+    static void CopyClusters(const float* clusters, uint32_t count, std::vector<float>& copy)
+    {
+        if (clusters != nullptr)
+            copy.assign(clusters, clusters + size_t(count) * kClusterColourFloats);
+    }
+
     Geo::GeoGuid m_Guid;
     SystemAlbedoData m_Data;
     AlbedoBuffer m_Albedo;
     EmissiveBuffer m_Emissive;
+    std::vector<float> m_AlbedoClusters;
+    std::vector<float> m_EmissiveClusters;
 };
 
 class UpdateManager::FlushCommand final : public Command
@@ -572,7 +588,13 @@ BaseProbeSet* UpdateManager::AllocateProbeSet(const RadProbeSetCore* core, int32
     if (core == nullptr || output == nullptr || outputBytes < size_t(core->probeCount) * 27u * sizeof(float))
         return nullptr;
     void* block = Geo::GeoAlloc(sizeof(BaseProbeSet), alignof(BaseProbeSet), "ProbeSet");
-    return block != nullptr ? new (block) BaseProbeSet(*core, positions, static_cast<float*>(output), outputBytes) : nullptr;
+    BaseProbeSet* probeSet = block != nullptr ? new (block) BaseProbeSet(*core, positions, static_cast<float*>(output), outputBytes) : nullptr;
+    if (probeSet != nullptr && !probeSet->IsValid())
+    {
+        probeSet->Release();
+        return nullptr;
+    }
+    return probeSet;
 }
 
 bool UpdateManager::AddProbeSet(BaseProbeSet* probeSet)
@@ -681,75 +703,82 @@ void UpdateManager::UpdateThreadMain()
 
 void UpdateManager::RunOneUpdate()
 {
-    RunPhase("Enlighten Input Lighting", 0, nullptr);
-    Solve();
+    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    GatherSolveEntries();
+    RunPhase("Enlighten Input Lighting", m_SolveEntries.size(),
+             [](void* manager, size_t index, int32_t) { static_cast<UpdateManager*>(manager)->LightInputsTask(index); });
+    RunPhase("Enlighten Solvers", m_SolveEntries.size(), [](void* manager, size_t index, int32_t) { static_cast<UpdateManager*>(manager)->SolveTask(index); });
+    m_SolveEntries.clear();
+    m_SolveLights.clear();
     m_InputsChanged = false;
 }
 
-void UpdateManager::Solve()
+void UpdateManager::EnvironmentMean(const Geo::GeoGuid& guid, float* radiance) const
 {
-    std::lock_guard<std::mutex> lock(m_ObjectsMutex);
+    auto link = m_ObjectEnvironments.find(guid);
+    auto environment = link != m_ObjectEnvironments.end() ? m_Environments.find(link->second) : m_Environments.end();
+    if (environment == m_Environments.end())
+        return;
+    // Summed face by face in stored order, so every run gives the same bits.
+    const size_t texels = size_t(environment->second.resolution) * size_t(environment->second.resolution) * 6u;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (size_t i = 0; i < texels; ++i)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += double(environment->second.faces[i * 4 + size_t(c)]);
+    for (int c = 0; c < 3; ++c)
+        radiance[c] = float(sum[c] / double(texels));
+}
+
+void UpdateManager::GatherSolveEntries()
+{
     const bool changed = m_InputsChanged.load();
-    size_t count = 0;
+    m_SolveEntries.clear();
+    m_SolveLights.clear();
+    for (const auto& [key, light] : m_Lights)
+        m_SolveLights.push_back(light);
     for (auto& [guid, system] : m_Systems)
     {
         if (changed)
             system->MarkInputsChanged();
-        count += system->NeedsSolve() ? 1 : 0;
+        if (!system->NeedsSolve())
+            continue;
+        SolveEntry entry;
+        entry.system = system;
+        EnvironmentMean(guid, entry.radiance);
+        m_SolveEntries.push_back(std::move(entry));
     }
     for (auto& [guid, probeSet] : m_ProbeSets)
     {
         if (changed)
             probeSet->MarkInputsChanged();
-        count += probeSet->NeedsSolve() ? 1 : 0;
+        if (!probeSet->NeedsSolve())
+            continue;
+        SolveEntry entry;
+        entry.probeSet = probeSet;
+        EnvironmentMean(guid, entry.radiance);
+        for (const Geo::GeoGuid& source : probeSet->GetSourceSystems())
+        {
+            const auto found = m_Systems.find(source);
+            entry.sources.push_back(found != m_Systems.end() ? found->second : nullptr);
+        }
+        m_SolveEntries.push_back(std::move(entry));
     }
-    SolveEntry* entries = count != 0 ? static_cast<SolveEntry*>(Geo::GeoAlloc(sizeof(SolveEntry) * count, alignof(SolveEntry), "SolveEntries")) : nullptr;
-    if (entries == nullptr)
-        count = 0;
-    size_t next = 0;
-    auto environmentMean = [&](const Geo::GeoGuid& guid, float* radiance) {
-        auto link = m_ObjectEnvironments.find(guid);
-        auto environment = link != m_ObjectEnvironments.end() ? m_Environments.find(link->second) : m_Environments.end();
-        if (environment == m_Environments.end())
-            return;
-        // Summed face by face in stored order, so every run gives the same bits.
-        const size_t texels = size_t(environment->second.resolution) * size_t(environment->second.resolution) * 6u;
-        double sum[3] = {0.0, 0.0, 0.0};
-        for (size_t i = 0; i < texels; ++i)
-            for (int c = 0; c < 3; ++c)
-                sum[c] += double(environment->second.faces[i * 4 + size_t(c)]);
-        for (int c = 0; c < 3; ++c)
-            radiance[c] = float(sum[c] / double(texels));
-    };
-    for (auto& [guid, system] : m_Systems)
-        if (next < count && system->NeedsSolve())
-        {
-            new (&entries[next]) SolveEntry();
-            entries[next].system = system;
-            environmentMean(guid, entries[next].radiance);
-            ++next;
-        }
-    for (auto& [guid, probeSet] : m_ProbeSets)
-        if (next < count && probeSet->NeedsSolve())
-        {
-            new (&entries[next]) SolveEntry();
-            entries[next].probeSet = probeSet;
-            environmentMean(guid, entries[next].radiance);
-            ++next;
-        }
-    m_SolveEntries = entries;
-    RunPhase("Enlighten Solvers", next, [](void* manager, size_t index, int32_t) { static_cast<UpdateManager*>(manager)->SolveTask(index); });
-    m_SolveEntries = nullptr;
-    Geo::GeoFree(entries, "SolveEntries");
+}
+
+void UpdateManager::LightInputsTask(size_t index)
+{
+    SolveEntry& entry = m_SolveEntries[index];
+    if (entry.system != nullptr)
+        entry.system->LightInputs(entry.radiance, m_SolveLights.data(), m_SolveLights.size(), m_WorkerProperties.bounceScale);
 }
 
 void UpdateManager::SolveTask(size_t index)
 {
     SolveEntry& entry = m_SolveEntries[index];
     if (entry.system != nullptr)
-        entry.system->Solve(entry.radiance[0], entry.radiance[1], entry.radiance[2]);
+        entry.system->Solve(m_WorkerProperties.bounceScale, m_WorkerProperties.indirectOutputScale);
     else if (entry.probeSet != nullptr)
-        entry.probeSet->Solve(entry.radiance[0], entry.radiance[1], entry.radiance[2]);
+        entry.probeSet->Solve(entry.radiance, entry.sources.data());
 }
 
 void UpdateManager::RunPhase(const char* label, size_t taskCount, TaskWorker::Task task)

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Kits/GIKit/GeoGuid.h"
 #include "Kits/GIKit/GeoMemory.h"
@@ -171,8 +172,10 @@ private:
     void DropQueuedCommands();
     static void DestroyCommand(Command* command);
     void StoreEnvironment(const Geo::GeoGuid& guid, int32_t resolution, float* faces);
-    // The solve of one update, on the worker threads: each object is solved by one task.
-    void Solve();
+    // One update on the worker threads: each object is lit and solved by one task per phase.
+    void GatherSolveEntries();
+    void EnvironmentMean(const Geo::GeoGuid& guid, float* radiance) const;
+    void LightInputsTask(size_t index);
     void SolveTask(size_t index);
     void CommitOutputs();
     void DestroyAllObjects();
@@ -217,7 +220,10 @@ private:
         BaseSystem* system = nullptr;
         BaseProbeSet* probeSet = nullptr;
         float radiance[3] = {0.0f, 0.0f, 0.0f};
+        // A probe set's source systems, in its stored order.
+        std::vector<const BaseSystem*> sources;
     };
-    SolveEntry* m_SolveEntries = nullptr;
+    std::vector<SolveEntry> m_SolveEntries;
+    std::vector<InputLight> m_SolveLights;
 };
 }

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/IEnlighten.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -147,6 +149,10 @@ void SceneLightingTracker::SceneUnloading(int32_t sceneHandle)
     const int32_t range = FindSceneRange(active->m_EnlightenSceneMapping.m_SceneRanges, sceneHandle);
     const LightmapIndexShift realtime =
         range >= 0 ? active->m_EnlightenSceneMapping.RemoveSceneRange(static_cast<size_t>(range)) : LightmapIndexShift{};
+    // The GI module drops the removed scene's systems and keeps the others.
+    if (range >= 0)
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->UpdateSceneSystems(sceneHandle, false, core::string());
     const LightmapIndexShift baked = active->RemoveSceneLightmaps(sceneHandle);
     if (IsLightmapIndexShiftNone(baked) && IsLightmapIndexShiftNone(realtime))
         return;

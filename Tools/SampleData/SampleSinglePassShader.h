@@ -1,6 +1,6 @@
 #pragma once
-// A one-pass GLES 3 sample shader from one GLSL text: one program per keyword set, bound to the given
-// vertex channels, with the pass's render state and, when given, its light mode.
+// GLES 3 sample shaders from GLSL texts: per pass one program per keyword set, bound to the given vertex channels,
+// with the pass's render state and, when given, its light mode; the shader declares the given colour properties.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +9,18 @@
 
 namespace orvan::sample
 {
+struct SampleGles3Pass
+{
+    const char* code = nullptr;
+    std::vector<int32_t> channels;
+    std::vector<std::vector<std::string>> keywordSets;
+    SerializedShaderState state;
+    const char* lightMode = nullptr;
+};
+
+std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<SampleGles3Pass>& passes,
+    const std::vector<std::string>& colourProperties = {});
+
 std::vector<uint8_t> SingleGles3PassShaderBytes(const char* name, const char* code, const std::vector<int32_t>& channels,
     const std::vector<std::vector<std::string>>& keywordSets, const SerializedShaderState& state, const char* lightMode);
 }

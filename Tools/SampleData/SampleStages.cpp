@@ -33,6 +33,7 @@
 #include "Tools/SampleData/SampleSplashLogo.h"
 #include "Tools/SampleData/ScriptRenderingData.h"
 #include "Tools/SampleData/StreamingStageData.h"
+#include "Tools/SampleData/GIStageData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -144,6 +145,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeAdditiveLightmapsData(session));
     if (stage == kStreamingStageName)
         return WriteDataFolder(appFolder, MakeStreamingStageData(session));
+    if (stage == kGIStageName)
+        return WriteDataFolder(appFolder, MakeGIStageData(session));
     if (stage == "camera-sprite-no-realtime-gi")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session, {}, false, [](BootDataVariation& variation) { variation.realtimeLightmaps = false; }));
     if (stage == "splash")
@@ -257,7 +260,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "splash", "ui-text", "animation", "physics3d", "effect-viewer", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-postfx", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "camera-sprite-no-realtime-gi", "streaming", "additive-lightmaps", "gi", "splash", "ui-text", "animation", "physics3d", "effect-viewer", "level", "level-postfx", "game", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "postfx", "command-buffers", "lighting", "lighting-postfx", "lighting-deferred", "lighting-legacy-deferred", "imgui", "video", "new-input", "new-input-no-legacy", "all"};
     return names;
 }
 

@@ -12,6 +12,8 @@
 //   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera", the sprite shader and a ScriptMapper
 //   camera-sprite-no-realtime-gi
 //                   the same with realtime lightmaps off in the scene's lighting settings
+//   gi              the camera-sprite scene with a floor and a wall lit by realtime GI from the wall's emissive strip
+//                   (GIStageData.h)
 //   level           APP/Data with the game's tags and a first scene holding the game root and its singletons, the
 //                   level's bodies and mechanics; and APP/input.jsonl, the play the player runs it with
 //   particle-kernels

@@ -218,10 +218,22 @@ bool DilateAndDownsample(const typename Texel::Channel* image, int32_t width, in
         return false;
     Channel* current = reinterpret_cast<Channel*>(scratch.First());
     Channel* other = reinterpret_cast<Channel*>(scratch.Second());
-    std::memcpy(current, image, imageBytes);
     const uint32_t* charts = UsableChartMap(chartMap, width, height);
-    for (int32_t i = 0; i < dilationPasses; ++i)
-        pass(current, other, width, height, width, charts);
+    if (dilationPasses <= 0)
+        std::memcpy(current, image, imageBytes);
+    else
+    {
+        // The first pass reads the caller's image itself (passes only read their source) into the zeroed
+        // scratch; a second pass then targets a copy of the image, as the passes alternate their buffers.
+        Channel* source = const_cast<Channel*>(image);
+        pass(source, other, width, height, width, charts);
+        current = source;
+        other = reinterpret_cast<Channel*>(scratch.First());
+        if (dilationPasses > 1)
+            std::memcpy(other, image, imageBytes);
+        for (int32_t i = 1; i < dilationPasses; ++i)
+            pass(current, other, width, height, width, charts);
+    }
     int32_t w = width;
     int32_t h = height;
     int32_t stride = width;

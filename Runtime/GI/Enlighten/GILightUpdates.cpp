@@ -21,12 +21,6 @@ constexpr float kPi = 3.1415927f;
 // Light removals of a frame up to this many stay on the stack.
 constexpr size_t kStackRemovals = 124;
 
-// The distances (over the range) the default falloff table samples.
-const float kFalloffDistances[16] = {
-    1.0f, 1.0f, 0.6813852f, 0.5345225f, 0.4432026f, 0.3779645f, 0.3273268f, 0.2857143f,
-    0.25f, 0.2182179f, 0.1889822f, 0.1611646f, 0.1336306f, 0.1048285f, 0.0714286f, 0.0f,
-};
-
 Geo::GeoGuid KeyToGuid(const Hash128& key)
 {
     Geo::GeoGuid guid;
@@ -223,7 +217,7 @@ void BuildDefaultFalloffValues(float* values)
     values[0] = 0.0f;
     values[1] = 0.0f;
     for (int i = 2; i <= 14; ++i)
-        values[i] = EvaluateLightFalloff(kFalloffDistances[i] * kFalloffDistances[i]);
+        values[i] = EvaluateLightFalloff(Enlighten::kLightFalloffDistances[i] * Enlighten::kLightFalloffDistances[i]);
 }
 
 void InstallLightServices()

@@ -7,50 +7,14 @@
 #include "Kits/GIKit/GeoMemory.h"
 #include "Kits/GIKit/KitSystems.h"
 #include "Kits/GIKit/KitUpdateManager.h"
+#include "Tests/Kits/GIKit/KitTestObjects.h"
 
 namespace
 {
 using namespace Enlighten;
-
-// Points the kit at a buffer with a row pitch and accepts one texel format.
-class BufferUpdater final : public IGpuTextureUpdater
-{
-public:
-    BufferUpdater(int32_t format, int32_t pitch, uint8_t* pixels) : m_Format(format), m_Pitch(pitch), m_Pixels(pixels) {}
-    void Release() override {}
-    void* GetPixelData(int32_t) override { return m_Pixels; }
-    int32_t GetRowPitch() override { return m_Pitch; }
-    int32_t GetSlicePitch() override { return 0; }
-    bool IsWritable() override { return true; }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void BeginCommit() override {}
-    void EndCommit() override {}
-    bool IsFormatSupported(int32_t format) override { return format == m_Format; }
-
-private:
-    int32_t m_Format;
-    int32_t m_Pitch;
-    uint8_t* m_Pixels;
-};
-
-class BufferTexture final : public IGpuTexture
-{
-public:
-    explicit BufferTexture(BufferUpdater& updater) : m_Updater(updater) {}
-    void Release() override {}
-    IGpuTextureUpdater* GetUpdater() override { return &m_Updater; }
-
-private:
-    BufferUpdater& m_Updater;
-};
-
-Geo::GeoGuid Guid(uint8_t first)
-{
-    Geo::GeoGuid guid;
-    guid.bytes[0] = first;
-    return guid;
-}
+using orvan::test::BufferTexture;
+using orvan::test::BufferUpdater;
+using orvan::test::KitGuid;
 
 TEST(KitEncodingTest, RGB9e5AndRGBMTexels)
 {
@@ -74,11 +38,11 @@ protected:
         void* block = Geo::GeoAlloc(sizeof(UpdateManager), alignof(UpdateManager), "UpdateManager");
         manager = new (block) UpdateManager(properties);
         UpdateManager::SetLockstep(true);
-        workspace.guid = Guid(1);
-        core.guid = Guid(1);
+        workspace.guid = KitGuid(1);
+        core.guid = KitGuid(1);
         core.outputWidth = 2;
         core.outputHeight = 2;
-        probes.guid = Guid(2);
+        probes.guid = KitGuid(2);
         probes.probeCount = 3;
     }
     void TearDown() override
@@ -138,7 +102,7 @@ TEST_F(KitSystemsTest, SolvedOutputReachesTheTexturesOnlyAtTheNextRunUpdate)
     BaseSystem* system = manager->AllocateSystem(&workspace, nullptr, 1);
     ASSERT_NE(system, nullptr);
     ASSERT_TRUE(manager->AddSystem(system));
-    EXPECT_TRUE(manager->HasSystem(Guid(1)));
+    EXPECT_TRUE(manager->HasSystem(KitGuid(1)));
     BaseSystem* twin = manager->AllocateSystem(&workspace, nullptr, 1);
     EXPECT_FALSE(manager->AddSystem(twin));
     twin->Release();
@@ -147,12 +111,12 @@ TEST_F(KitSystemsTest, SolvedOutputReachesTheTexturesOnlyAtTheNextRunUpdate)
     system->SetSolutionSpace(space);
     std::vector<float> faces(8 * 8 * 24, 0.5f);
     manager->SetEnvironmentFaces(environment, 8, faces.data());
-    manager->SetSystemEnvironment(Guid(1), environment);
+    manager->SetSystemEnvironment(KitGuid(1), environment);
     std::vector<float> probeOutput(3 * 27, -1.0f);
     EXPECT_EQ(manager->AllocateProbeSet(&probes, 0, nullptr, 9, probeOutput.data(), 3 * 108 - 4), nullptr);
     BaseProbeSet* probeSet = manager->AllocateProbeSet(&probes, 0, nullptr, 9, probeOutput.data(), 3 * 108);
     ASSERT_TRUE(manager->AddProbeSet(probeSet));
-    manager->SetProbeSetEnvironment(Guid(2), environment);
+    manager->SetProbeSetEnvironment(KitGuid(2), environment);
 
     manager->RunUpdate();   // starts the thread; the solve runs, nothing is written yet
     EXPECT_EQ(irradiancePixels[4], 0xEE);
@@ -195,12 +159,12 @@ TEST_F(KitSystemsTest, SolvedOutputReachesTheTexturesOnlyAtTheNextRunUpdate)
     // Removal runs on the update thread and destroys the objects.
     SystemSolutionSpace* spaces[1] = {space};
     manager->ReleaseSystemSolutionSpaces(spaces, 1, 1);
-    manager->RemoveSystem(Guid(1), false);
-    manager->RemoveProbeSet(Guid(2), false);
-    EXPECT_FALSE(manager->HasSystem(Guid(1)));
-    EXPECT_FALSE(manager->HasProbeSet(Guid(2)));
+    manager->RemoveSystem(KitGuid(1), false);
+    manager->RemoveProbeSet(KitGuid(2), false);
+    EXPECT_FALSE(manager->HasSystem(KitGuid(1)));
+    EXPECT_FALSE(manager->HasProbeSet(KitGuid(2)));
     manager->FlushCommands();
-    EXPECT_EQ(manager->FindSystem(Guid(1)), nullptr);
-    EXPECT_EQ(manager->FindProbeSet(Guid(2)), nullptr);
+    EXPECT_EQ(manager->FindSystem(KitGuid(1)), nullptr);
+    EXPECT_EQ(manager->FindProbeSet(KitGuid(2)), nullptr);
 }
 }

@@ -6,11 +6,13 @@
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SceneLightingTracker.h"
 #include "Runtime/Graphics/GlobalIlluminationQueries.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/RecordingEnlighten.h"
 
 namespace
 {
@@ -171,5 +173,29 @@ TEST(SceneLightingConsistency, InconsistentScenesGetOneWarningWithALinePerDiffer
             DeleteObject(o);
     }
     SetRealtimeGISupportQuery(nullptr);
+}
+
+// Unloading a scene whose GI systems are in the active mapping tells the GI module to rebuild its
+// systems without that scene (not additive, no folder); a scene with no range there leaves it alone.
+TEST_F(SceneLightingTest, UnloadingASceneWithGISystemsRebuildsTheModulesSystems)
+{
+    GameManager* previous = GetGlobalManager(kLightmapSettingsIndex);
+    SetGlobalManager(kLightmapSettingsIndex, active);
+    SceneRange range;
+    range.sceneHandle = 7;
+    range.count = 1;
+    active->m_EnlightenSceneMapping.m_Systems.resize_initialized(1);
+    active->m_EnlightenSceneMapping.m_SceneRanges.push_back(range);
+    orvan::test::RecordingEnlighten gi;
+    SceneLightingTracker tracker;
+    tracker.SceneUnloading(8);
+    EXPECT_TRUE(gi.sceneSystemsUpdates.empty());
+    tracker.SceneUnloading(7);
+    ASSERT_EQ(gi.sceneSystemsUpdates.size(), 1u);
+    EXPECT_EQ(gi.sceneSystemsUpdates[0].sceneHandle, 7);
+    EXPECT_FALSE(gi.sceneSystemsUpdates[0].additive);
+    EXPECT_TRUE(gi.sceneSystemsUpdates[0].dataFolder.empty());
+    EXPECT_TRUE(active->m_EnlightenSceneMapping.m_Systems.empty());
+    SetGlobalManager(kLightmapSettingsIndex, previous);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A realtime GI module that records the emission colours it is given and answers everything else
-// as a module with nothing loaded would. Installed for the test's lifetime.
+// A realtime GI module that records the emission colours and the scene-system rebuilds it is
+// asked for and answers everything else as a module with nothing loaded would. Installed for the
+// test's lifetime.
 #include <vector>
 
 #include "Runtime/Objects/IEnlighten.h"
@@ -16,6 +17,12 @@ public:
         const Renderer* renderer;
         ColorRGBAf color;
     };
+    struct SceneSystemsUpdate
+    {
+        int32_t sceneHandle;
+        bool additive;
+        core::string dataFolder;
+    };
 
     RecordingEnlighten() : m_Previous(GetIEnlighten()) { SetIEnlighten(this); }
     ~RecordingEnlighten() { SetIEnlighten(m_Previous); }
@@ -29,7 +36,10 @@ public:
     }
     bool QueueRendererAlbedoUpdate(int32_t) override { return false; }
     void OnSceneLoaded(int32_t, int32_t) override {}
-    void UpdateSceneSystems(int32_t, bool, const core::string&) override {}
+    void UpdateSceneSystems(int32_t sceneHandle, bool additive, const core::string& dataFolder) override
+    {
+        sceneSystemsUpdates.push_back({sceneHandle, additive, dataFolder});
+    }
     bool PreloadSceneData(int32_t, int32_t, const LightmapSettings*) override { return true; }
     void QueueAllAlbedoUpdates() override {}
     void InvalidateEnvironment() override {}
@@ -44,6 +54,7 @@ public:
     void QueueLights(Light* const*, size_t) override {}
 
     std::vector<Emission> emissions;
+    std::vector<SceneSystemsUpdate> sceneSystemsUpdates;
 
 private:
     IEnlighten* m_Previous;

@@ -179,7 +179,7 @@ TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
     const ToolRun usage = RunTool("boot");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
-    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | camera-sprite-no-realtime-gi | streaming | additive-lightmaps | splash | ui-text | animation | physics3d | effect-viewer | level | level-postfx | game | particles | particle-kernels | renderers | effects | sprites | physics | script-rendering | image-effects | postfx | command-buffers | lighting | lighting-postfx | lighting-deferred | lighting-legacy-deferred | imgui | video | new-input | new-input-no-legacy | all"), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | camera-sprite-no-realtime-gi | streaming | additive-lightmaps | gi | splash | ui-text | animation | physics3d | effect-viewer | level | level-postfx | game | particles | particle-kernels | renderers | effects | sprites | physics | script-rendering | image-effects | postfx | command-buffers | lighting | lighting-postfx | lighting-deferred | lighting-legacy-deferred | imgui | video | new-input | new-input-no-legacy | all"), std::string::npos) << usage.output;
     const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;
