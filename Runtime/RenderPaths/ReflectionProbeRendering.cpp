@@ -167,7 +167,7 @@ ReflectionProbeRenderTargets* ReflectionProbeRenderingSteps::TargetsOf(Reflectio
         return nullptr;
     const bool hdr = ProbeUsesHDR(probe);
     const Hash128 key = MakeReflectionProbeTargetKey(int32_t(GetGfxDeviceInstance().GetRenderer()), probe.m_Type,
-        GetReflectionProbeFaceSize(probe, TargetWidthOf(probe)), hdr, int32_t(GetActiveColorSpace()), ProbeUsesSRGB(probe));
+        GetReflectionProbeFaceSize(probe, TargetWidthOf(probe), false), hdr, int32_t(GetActiveColorSpace()), ProbeUsesSRGB(probe));
     const bool mips = GetGraphicsCaps().hasRenderTextureMips;
     return refresher->GetRenderTargets(probe, key, [&probe, mips](int32_t& renderTarget, int32_t& convolutionTarget) {
         RenderTexture* first = CreateReflectionProbeTexture(probe, mips);
