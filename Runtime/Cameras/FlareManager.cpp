@@ -78,12 +78,18 @@ void LightFlareReplaced(const TransformAccess* transforms, uint32_t count)
 }
 
 // The light's hooks into the manager.
-// The asset is loaded on first reference; waking, it hands its description to the manager.
+// The asset is loaded on first reference; one that has not woken yet (lights may wake first) hands its description
+// over now.
 bool ResolveLightFlare(int32_t id)
 {
+    if (GetFlareManager().FindFlareAsset(id) != nullptr)
+        return true;
+    const Flare* asset = id != 0 ? dynamic_object_cast<Flare>(InstanceIdToObject(id)) : nullptr;
+    if (asset == nullptr)
+        return false;
     if (GetFlareManager().FindFlareAsset(id) == nullptr)
-        dynamic_object_cast<Flare>(InstanceIdToObject(id));
-    return GetFlareManager().FindFlareAsset(id) != nullptr;
+        GetFlareManager().SetFlareAsset(id, asset->GetDescription());
+    return true;
 }
 int32_t AllocateLightFlare() { return GetFlareManager().AddFlare(FlareManager::kOwnerLight); }
 void UpdateLightFlare(int32_t handle, int32_t flare, Transform& transform, bool directional, const ColorRGBAf& color, uint32_t layers,

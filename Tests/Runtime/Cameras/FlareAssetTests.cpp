@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Cameras/FlareManager.h"
+#include "Runtime/Cameras/Light.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -72,6 +73,21 @@ TEST_F(FlareAssetTest, WakingHandsTheDescriptionToTheManagerUntilTheAssetGoes)
     EXPECT_EQ(description->elements[2].fade, 1);
     DeleteObject(flare);
     EXPECT_EQ(GetFlareManager().FindFlareAsset(id), nullptr);
+}
+
+// A light's flare reference resolves the asset even before it woke; a reference to anything else does not.
+TEST_F(FlareAssetTest, ALightsFlareReferenceResolvesTheAssetBeforeItWakes)
+{
+    const LightHaloFlareServices saved = GetLightHaloFlareServices();
+    InstallLightFlareServices();
+    Flare* flare = MakeFilled();
+    const int32_t id = flare->GetInstanceID();
+    ASSERT_TRUE(GetLightHaloFlareServices().resolveFlare(id));
+    ASSERT_NE(GetFlareManager().FindFlareAsset(id), nullptr);
+    EXPECT_EQ(GetFlareManager().FindFlareAsset(id)->elements.size(), 3u);
+    EXPECT_FALSE(GetLightHaloFlareServices().resolveFlare(0));
+    EXPECT_FALSE(GetLightHaloFlareServices().resolveFlare(-12345));
+    GetLightHaloFlareServices() = saved;
 }
 
 TEST_F(FlareAssetTest, MoreStoredElementsThanAFlareCanDrawAreRefusedOnLoad)
