@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/RenderPaths/CaptureDeviceScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/GfxDevice/RenderTextureCapsScope.h"
 #include "Tests/Support/LogCapture.h"
@@ -64,15 +66,7 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        previousDevice = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        savedPool = GetRenderBufferManagerPointer();
-        SetRenderBufferManager(&pool);
-        if (GetSharedPassContext() == nullptr)
-        {
-            CreateSharedPassContext();
-            madeContext = true;
-        }
+        capture.emplace(device);
         savedMips = GetGraphicsCaps().hasRenderTextureMips;
         GetGraphicsCaps().hasRenderTextureMips = true;
         ForgetBlitMaterials();
@@ -118,11 +112,7 @@ protected:
         SetGlobalManager(kScriptMapperIndex, previousMapper);
         DeleteObject(mapper);
         GetGraphicsCaps().hasRenderTextureMips = savedMips;
-        if (madeContext)
-            DestroySharedPassContext();
-        pool.Cleanup();
-        SetRenderBufferManager(savedPool);
-        SetGfxDeviceInstance(previousDevice);
+        capture.reset();
         CameraTest::TearDown();
     }
     // An every-frame realtime probe with faces below the minimum size, enabled as it is set up.
@@ -143,11 +133,8 @@ protected:
     RenderTexture* OwnTexture() const { return dynamic_object_cast<RenderTexture>(FindLiveObject(probe->m_RealtimeTexture)); }
 
     ProbeFaceDevice device;
-    GfxDevice* previousDevice = nullptr;
-    RenderBufferManager pool;
-    RenderBufferManager* savedPool = nullptr;
+    std::optional<orvan::test::CaptureDeviceScope> capture;
     orvan::test::RenderTextureCapsScope caps;
-    bool madeContext = false;
     bool savedMips = false;
     bool madeRegistry = false;
     orvan::test::MaterialShaderScope shaders;
