@@ -17,6 +17,10 @@ With --probe-frames F1 F2 F3 (captured frames 1 to 3 of the shadowed run) it als
 centre of its projection each frame shows the colour the CPU blends from the probe group at the sphere's position in
 that frame (the probes vary along x only, so the blend is linear in x), within 2/255.
 
+"MirrorCube" is checked in SHADOWED: it mirrors the realtime probe over it, so at the centre of its top face the frame is
+the probe's clear colour and at the centre of its front face the colour of the lit floor where the view ray, reflected
+there and cast from the probe, meets the floor, within 2/255.
+
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
@@ -137,6 +141,7 @@ def main():
     if args.probe_frames:
         check_probe_sphere(scene, args.probe_frames)
     check_halo(scene, args.shadowed)
+    check_mirror(scene, args.shadowed)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -265,6 +270,31 @@ def check_halo(scene, path):
     if max(abs(outside[i] - BACKGROUND[i]) for i in range(3)) > TOLERANCE:
         sys.exit(f"beyond the beacon's halo the frame is {outside[:3]}, not the background {BACKGROUND}")
     print(f"halo: {got[:3]} at its centre, the background plus {halo}")
+
+
+def check_mirror(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    centre = scene["kMirrorCubeCentre"]
+    probe = (centre[0], centre[1] + scene["kMirrorProbeHeight"], centre[2])
+    top = (centre[0], centre[1] + 0.5, centre[2])
+    expected = [round(c * 255) for c in scene["kMirrorProbeBackground"]]
+    tx, ty = camera.to_screen(top)
+    got = pixels(int(tx), int(ty))
+    if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+        sys.exit(f"the mirror cube's top face at ({int(tx)}, {int(ty)}) is {got[:3]}, not the realtime probe's clear colour {expected}")
+    # The front face (normal -z) reflects the view ray's z; the probe sees the floor along it.
+    front = (centre[0], centre[1], centre[2] - 0.5)
+    ray = [front[i] - camera.position[i] for i in range(3)]
+    ray[2] = -ray[2]
+    t = -probe[1] / ray[1]
+    floor = tuple(probe[i] + t * ray[i] for i in range(3))
+    fx, fy = camera.to_screen(front)
+    px, py = camera.to_screen(floor)
+    got, lit = pixels(int(fx), int(fy)), pixels(int(px), int(py))
+    if max(abs(got[i] - lit[i]) for i in range(3)) > TOLERANCE:
+        sys.exit(f"the mirror cube's front face at ({int(fx)}, {int(fy)}) is {got[:3]}, not the floor it reflects, {lit[:3]} at ({int(px)}, {int(py)})")
+    print(f"mirror: the realtime probe's clear colour {expected} on top, the floor's {lit[:3]} in front")
 
 
 def lit_by_spot(point, lamp, scene):

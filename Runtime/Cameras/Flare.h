@@ -18,9 +18,14 @@ struct FlareElement
     uint8_t rotate = 0;
     uint8_t zoom = 1;
     uint8_t fade = 1;
+
+    // The stored form of the flare asset's elements.
+    static const char* GetTypeString() { return "FlareElement"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
 };
 
-struct Flare
+struct FlareDescription
 {
     int32_t texture = 0;
     // 0: one large image and four small ones; 1: one large, two medium and eight small;

@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
+#include "Runtime/Cameras/FlareAsset.h"
 #include "Runtime/Cameras/FlareGeometry.h"
 #include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -77,7 +78,19 @@ void LightFlareReplaced(const TransformAccess* transforms, uint32_t count)
 }
 
 // The light's hooks into the manager.
-bool ResolveLightFlare(int32_t id) { return GetFlareManager().FindFlareAsset(id) != nullptr; }
+// The asset is loaded on first reference; one that has not woken yet (lights may wake first) hands its description
+// over now.
+bool ResolveLightFlare(int32_t id)
+{
+    if (GetFlareManager().FindFlareAsset(id) != nullptr)
+        return true;
+    const Flare* asset = id != 0 ? dynamic_object_cast<Flare>(InstanceIdToObject(id)) : nullptr;
+    if (asset == nullptr)
+        return false;
+    if (GetFlareManager().FindFlareAsset(id) == nullptr)
+        GetFlareManager().SetFlareAsset(id, asset->GetDescription());
+    return true;
+}
 int32_t AllocateLightFlare() { return GetFlareManager().AddFlare(FlareManager::kOwnerLight); }
 void UpdateLightFlare(int32_t handle, int32_t flare, Transform& transform, bool directional, const ColorRGBAf& color, uint32_t layers,
     uint32_t ignore, float brightness, float fadeSpeed)
@@ -158,7 +171,7 @@ void RunVisibilityJob(void* userData, uint32_t index)
 struct CollectedFlare
 {
     const FlareEntry* entry;
-    const Flare* flare;
+    const FlareDescription* flare;
     Texture* texture;
     float fade;
 };
@@ -181,6 +194,11 @@ FlareManager& GetFlareManager()
     if (s_FlareManager == nullptr)
         s_FlareManager = ORVAN_NEW(FlareManager, kMemRenderer);
     return *s_FlareManager;
+}
+
+FlareManager* GetFlareManagerPtr()
+{
+    return s_FlareManager;
 }
 
 float StepFlareBrightness(float current, float target, float fadeSpeed, float deltaTime)
@@ -292,10 +310,10 @@ float FlareManager::GetCameraBrightness(Camera& camera, int32_t handle) const
     return found->second[size_t(handle)];
 }
 
-void FlareManager::SetFlareAsset(int32_t instanceID, const Flare& flare) { m_FlareAssets[instanceID] = flare; }
+void FlareManager::SetFlareAsset(int32_t instanceID, const FlareDescription& flare) { m_FlareAssets[instanceID] = flare; }
 void FlareManager::RemoveFlareAsset(int32_t instanceID) { m_FlareAssets.erase(instanceID); }
 
-const Flare* FlareManager::FindFlareAsset(int32_t instanceID) const
+const FlareDescription* FlareManager::FindFlareAsset(int32_t instanceID) const
 {
     const auto found = m_FlareAssets.find(instanceID);
     return found != m_FlareAssets.end() ? &found->second : nullptr;
@@ -392,7 +410,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passC
         const FlareEntry& entry = m_Entries[i];
         if (!entry.used || entry.brightness <= 0.0f || values[i] <= 0.0f)
             continue;
-        const Flare* flare = FindFlareAsset(entry.flare);
+        const FlareDescription* flare = FindFlareAsset(entry.flare);
         Texture* texture = flare != nullptr ? dynamic_object_cast<Texture>(FindLiveObject(flare->texture)) : nullptr;
         if (texture == nullptr || flare->elements.empty())
             continue;

@@ -81,9 +81,9 @@ public:
     FlareEntry* GetEntry(int32_t handle);
 
     // Flare descriptions by instance ID (the flare assets of the loaded data).
-    void SetFlareAsset(int32_t instanceID, const Flare& flare);
+    void SetFlareAsset(int32_t instanceID, const FlareDescription& flare);
     void RemoveFlareAsset(int32_t instanceID);
-    const Flare* FindFlareAsset(int32_t instanceID) const;
+    const FlareDescription* FindFlareAsset(int32_t instanceID) const;
 
     // Tests each entry in use for the camera and steps its brightness towards the result.
     void UpdateVisibility(Camera& camera, float deltaTime);
@@ -99,12 +99,14 @@ private:
 
     std::vector<FlareEntry> m_Entries;
     std::map<Camera*, std::vector<float>> m_Cameras;
-    std::unordered_map<int32_t, Flare> m_FlareAssets;
+    std::unordered_map<int32_t, FlareDescription> m_FlareAssets;
     int32_t m_Material = 0;
     int m_Systems[2] = {-1, -1};
 };
 
 FlareManager& GetFlareManager();
+// Null before the start-up made the manager and after its clean-up.
+FlareManager* GetFlareManagerPtr();
 // The camera's flares over its image when its object carries an enabled flare layer; in
 // single-pass stereo once per eye.
 void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, int renderFlags, GfxDevice& device);

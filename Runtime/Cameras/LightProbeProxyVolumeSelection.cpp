@@ -1,6 +1,7 @@
 #include "Runtime/Cameras/LightProbeProxyVolumeSelection.h"
 
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/LightProbeProxyVolumeManager.h"
 #include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -54,6 +55,8 @@ void BeginLightProbeProxyVolumeFrame()
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     const bool tier = settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).enableLPPV;
     BeginLightProbeProxyVolumeFrame(s_ProxyVolumeFrame, probes != nullptr && probes->GetUsableProbeCount() > 0, rendererType, tier);
+    // The volumes refresh as each camera is prepared.
+    UpdateLightProbeProxyVolumes(s_ProxyVolumeFrame.enabled);
 }
 
 int32_t FindLightProbeProxyVolumeIndex(const LightProbeProxyVolumeFrameState& state, const Renderer& renderer)

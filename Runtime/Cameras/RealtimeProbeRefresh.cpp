@@ -207,7 +207,8 @@ Camera* RealtimeProbeRefresher::GetProbeCamera()
 {
     if (Camera* camera = dynamic_object_cast<Camera>(FindLiveObject(m_ProbeCamera)))
         return camera;
-    GameObject* holder = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeCameraHideFlags, "Camera", nullptr);
+    // The transform places the camera at each probe.
+    GameObject* holder = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeCameraHideFlags, "Transform", "Camera", nullptr);
     Camera* camera = holder != nullptr ? holder->QueryComponent<Camera>() : nullptr;
     if (camera == nullptr)
         return nullptr;

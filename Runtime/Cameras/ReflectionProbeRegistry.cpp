@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 
+#include "Runtime/Cameras/RealtimeProbeRefresh.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -17,6 +18,8 @@ namespace
 {
 ReflectionProbeRegistry* s_Registry = nullptr;
 ReflectionProbeEventServices s_EventServices;
+ReflectionProbeRefreshServices s_RefreshServices;
+constexpr int32_t kRegistryEveryFrameRefresh = 1;
 
 // The texture's GPU ID, or the built-in black cube's without one.
 int32_t GpuTextureOf(int32_t textureInstanceID)
@@ -31,16 +34,63 @@ ReflectionProbeEventServices& GetReflectionProbeEventServices()
     return s_EventServices;
 }
 
+ReflectionProbeRefreshServices& GetReflectionProbeRefreshServices()
+{
+    return s_RefreshServices;
+}
+
+ReflectionProbeRegistry::ReflectionProbeRegistry() = default;
+
+// The refresher goes first (its pairs' textures with it): it drives the steps.
+ReflectionProbeRegistry::~ReflectionProbeRegistry()
+{
+    if (m_Refresher != nullptr)
+        m_Refresher->GetTargetCache().ReleaseFreePairs(true, [](int32_t texture) {
+            if (Object* object = texture != 0 ? FindLiveObject(texture) : nullptr)
+                DeleteObject(object);
+        });
+    m_Refresher.reset();
+    m_RefreshSteps.reset();
+}
+
+bool ReflectionProbeRegistry::IsEnabled(const ReflectionProbe& probe) const
+{
+    for (const ReflectionProbe* enabled : m_Probes)
+        if (enabled == &probe)
+            return true;
+    return false;
+}
+
+RealtimeProbeRefresher* ReflectionProbeRegistry::GetRealtimeRefresher()
+{
+    if (m_Refresher == nullptr && s_RefreshServices.makeSteps != nullptr)
+    {
+        m_RefreshSteps = s_RefreshServices.makeSteps(*this);
+        if (m_RefreshSteps != nullptr)
+            m_Refresher = std::make_unique<RealtimeProbeRefresher>(*m_RefreshSteps);
+    }
+    return m_Refresher.get();
+}
+
+bool ReflectionProbeRegistry::UpdateRealtimeProbes()
+{
+    RealtimeProbeRefresher* refresher = GetRealtimeRefresher();
+    return refresher != nullptr && refresher->Update(m_Probes);
+}
+
 void ReflectionProbeRegistry::AddProbe(ReflectionProbe& probe)
 {
-    // No probe is ever rendered here: a realtime one shows its baked texture, said once per run.
+    RealtimeProbeRefresher* refresher = probe.m_Mode == ReflectionProbe::kModeRealtime ? GetRealtimeRefresher() : nullptr;
+    // Without the refresh services a realtime probe shows its baked texture, said once per run.
     static std::atomic<bool> s_RealtimeReported{false};
-    if (probe.m_Mode == ReflectionProbe::kModeRealtime && !s_RealtimeReported.exchange(true))
+    if (probe.m_Mode == ReflectionProbe::kModeRealtime && refresher == nullptr && !s_RealtimeReported.exchange(true))
         WarningStringObject("Realtime reflection probes are not supported in this build: the probe shows its baked texture.", probe.GetInstanceID());
     m_Probes.push_back(&probe);
     if (s_EventServices.callReflectionProbeEvent != nullptr)
         s_EventServices.callReflectionProbeEvent(probe, 0);
     probe.m_DataDirty = true;
+    if (refresher != nullptr && probe.m_RefreshMode == kRegistryEveryFrameRefresh)
+        refresher->ScheduleRefresh(kRefreshAllAtOnce, probe, kAllCubeFaces);
 }
 
 void ReflectionProbeRegistry::RemoveProbe(ReflectionProbe& probe)
@@ -56,13 +106,17 @@ void ReflectionProbeRegistry::RemoveProbe(ReflectionProbe& probe)
         m_Probes.pop_back();
         break;
     }
+    if (m_Refresher != nullptr)
+        m_Refresher->ForgetProbe(probe);
+    if (Object* own = probe.m_RealtimeTexture != 0 ? FindLiveObject(probe.m_RealtimeTexture) : nullptr)
+        DeleteObject(own);
     probe.m_RealtimeTexture = 0;
     probe.m_RealtimeTextureValid = false;
 }
 
 void ReflectionProbeRegistry::FillProbeData(ReflectionProbe& probe, ReflectionProbeEntry& data) const
 {
-    const int32_t texture = probe.GetCurrentTexture();
+    const int32_t texture = m_ProbesShowBlack ? 0 : probe.GetCurrentTexture();
     data.texture = GpuTextureOf(texture);
     data.hdrDecode = GetReflectionTextureHDRDecode(texture, probe.m_IntensityMultiplier);
     data.boxOffset = probe.m_BoxOffset;

@@ -3,6 +3,7 @@
 // cube probes that renderers pick from, the two default reflection entries that cover everything
 // else, and the managed events raised as probes come and go or the default reflection changes.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "Runtime/Core/DynamicArray.h"
@@ -10,7 +11,10 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
+class RealtimeProbeRefresher;
+class RealtimeProbeRefreshSteps;
 class ReflectionProbe;
+class ReflectionProbeRegistry;
 
 struct ReflectionProbeEntry
 {
@@ -47,9 +51,22 @@ struct ReflectionProbeEventServices
 };
 ReflectionProbeEventServices& GetReflectionProbeEventServices();
 
+// What renders realtime probes: the steps (face rendering, convolution, the copy) the registry's
+// refresher drives. Without it a realtime probe shows its baked texture, said once.
+struct ReflectionProbeRefreshServices
+{
+    std::unique_ptr<RealtimeProbeRefreshSteps> (*makeSteps)(ReflectionProbeRegistry& registry) = nullptr;
+};
+ReflectionProbeRefreshServices& GetReflectionProbeRefreshServices();
+
 class ReflectionProbeRegistry
 {
 public:
+    ReflectionProbeRegistry();
+    ~ReflectionProbeRegistry();
+    ReflectionProbeRegistry(const ReflectionProbeRegistry&) = delete;
+    ReflectionProbeRegistry& operator=(const ReflectionProbeRegistry&) = delete;
+
     void AddProbe(ReflectionProbe& probe);
     void RemoveProbe(ReflectionProbe& probe);
     // Rebuilds the arrays and the default entries under the mutex; card probes get index 0 and
@@ -65,6 +82,17 @@ public:
     int32_t GetDefaultReflectionTexture() const { return m_DefaultTexture; }
     float GetDefaultReflectionIntensity() const { return m_DefaultIntensity; }
     std::mutex& GetMutex() { return m_Mutex; }
+    bool IsEnabled(const ReflectionProbe& probe) const;
+
+    // The realtime refresher, made on first use from the refresh services; null without them.
+    RealtimeProbeRefresher* GetRealtimeRefresher();
+    // The per-frame realtime update: true when a probe finished this frame.
+    bool UpdateRealtimeProbes();
+    // While set, every probe's record points at the black cube, so probes rendering their faces do
+    // not see one another.
+    void SetProbesShowBlack(bool black) { m_ProbesShowBlack = black; }
+    // Raised for the duration of each probe render.
+    int32_t& ProbeRendersInProgress() { return m_ProbeRendersInProgress; }
 
 private:
     void FillProbeData(ReflectionProbe& probe, ReflectionProbeEntry& data) const;
@@ -77,6 +105,10 @@ private:
     dynamic_array<ReflectionProbeEntry> m_Data{kMemRenderer};
     DefaultReflectionData m_Defaults[2];
     std::mutex m_Mutex;
+    std::unique_ptr<RealtimeProbeRefreshSteps> m_RefreshSteps;
+    std::unique_ptr<RealtimeProbeRefresher> m_Refresher;
+    bool m_ProbesShowBlack = false;
+    int32_t m_ProbeRendersInProgress = 0;
 };
 
 // Null before the render settings' class start-up made it and after its clean-up.

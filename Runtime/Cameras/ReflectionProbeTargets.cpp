@@ -27,13 +27,14 @@ Hash128 MakeReflectionProbeTargetKey(int32_t renderTargetIdentity, int32_t probe
     return key;
 }
 
-int32_t GetReflectionProbeFaceSize(const ReflectionProbe& probe, int32_t targetWidth)
+int32_t GetReflectionProbeFaceSize(const ReflectionProbe& probe, int32_t targetWidth, bool warn)
 {
     const int32_t size = targetWidth > 0 ? targetWidth : probe.m_Resolution;
     const int32_t minimum = GetReflectionProbeMinResolution(), maximum = GetReflectionProbeMaxResolution();
     if (size < minimum)
     {
-        WarningStringObject(FormatString("The minimum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
+        if (warn)
+            WarningStringObject(FormatString("The minimum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
                                 minimum, probe.GetName())
                                 .c_str(),
             probe.GetInstanceID());
@@ -41,7 +42,8 @@ int32_t GetReflectionProbeFaceSize(const ReflectionProbe& probe, int32_t targetW
     }
     if (size > maximum)
     {
-        WarningStringObject(FormatString("The maximum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
+        if (warn)
+            WarningStringObject(FormatString("The maximum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
                                 maximum, probe.GetName())
                                 .c_str(),
             probe.GetInstanceID());

@@ -23,8 +23,8 @@ struct ReflectionProbeRenderTargets
 Hash128 MakeReflectionProbeTargetKey(int32_t renderTargetIdentity, int32_t probeType, int32_t faceSize, bool hdr, int32_t colorSpace, bool sRGB);
 
 // The face size: "m_Resolution", or the script target's width when there is one, clamped to 16 ...
-// 2048 with a warning naming the probe.
-int32_t GetReflectionProbeFaceSize(const ReflectionProbe& probe, int32_t targetWidth);
+// 2048 with a warning naming the probe (only where a texture is made: warn false for the key).
+int32_t GetReflectionProbeFaceSize(const ReflectionProbe& probe, int32_t targetWidth, bool warn = true);
 
 class ReflectionProbeTargetCache
 {

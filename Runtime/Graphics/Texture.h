@@ -44,6 +44,9 @@ public:
     virtual Vector2f GetTexelSize() const { return m_TexelSize; }
     virtual bool HasMipMaps() const { return m_MipCount > 1; }
     virtual int32_t GetMipCount() const { return m_MipCount; }
+    // Raised each time the texels change after creation.
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+    void IncrementUpdateCount() { ++m_UpdateCount; }
     virtual int32_t GetShadowSamplingMode() const { return 2; }
     virtual bool HasDepthFormat() const { return false; }
     virtual bool IsNPOTSupported() const { return false; }

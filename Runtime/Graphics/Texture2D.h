@@ -110,7 +110,6 @@ public:
     int32_t GetCreationFlags() const { return m_CreationFlags; }
     int32_t GetImageCount() const { return m_ImageCount; }
     uint64_t GetImageSize() const { return uint64_t(uint32_t(m_ImageSize)); }
-    int32_t GetUpdateCount() const { return m_UpdateCount; }
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
     // For builders of stored textures; Apply is how a running game makes a texture non-readable.
     void SetStoredReadable(bool readable) { m_IsReadable = readable; }

@@ -205,6 +205,45 @@ int32_t ConvolveCubemap(RenderTexture* cubeA, RenderTexture* cubeB, uint32_t fla
     return plan.result;
 }
 
+bool CopyCubemap(RenderTexture* source, RenderTexture* destination, float factor)
+{
+    Material* copy = CubeFilterMaterial(kCubeCopyMaterial);
+    if (copy == nullptr || source == nullptr || destination == nullptr || !IsGfxDeviceCreated())
+        return false;
+    GfxDevice& device = GetGfxDeviceInstance();
+    const CubeFilterNames names = MakeCubeFilterNames();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.StartFrame();
+    DeviceMatricesState matrices;
+    SaveDeviceMatrices(matrices, device);
+    LoadUnitOrthoProjection(device, -1.0f, 100.0f);
+    ShaderPropertySheet properties(kMemTempAlloc);
+    ShaderPassContext fallback;
+    const int32_t size = FaceSize(*destination);
+    float depth = kCubeFaceFirstDepth;
+    for (int32_t mip = 0; (size >> mip) > 0; ++mip)
+    {
+        for (int32_t face = 0; face < 6; ++face)
+        {
+            properties.SetTextureId(names.mainTex, source->GetTextureID(), kFilterCubeDimension, 0);
+            properties.SetFloat(names.level, float(mip));
+            properties.SetFloat(names.scale, factor);
+            const int32_t applied = ApplyCubePass(copy, fallback);
+            CubeFacePass pass{&properties, applied > 0 ? uint32_t(applied) : 0u};
+            DrawCubeFace(device, pass, destination, mip, face, depth);
+            depth -= kCubeFaceDepthStep;
+        }
+        if (!destination->HasMipMaps())
+            break;
+    }
+    RestoreDeviceMatrices(matrices);
+    RenderTexture::SetActive(nullptr);
+    if (beganFrame)
+        device.FinishFrame();
+    return true;
+}
+
 void ForgetCubemapFilterMaterials()
 {
     for (int32_t& id : s_CubeMaterials)

@@ -32,5 +32,8 @@ bool BlendCubemaps(Texture* texA, Texture* texB, RenderTexture* destination, flo
 // cubeA holds the finished chain.
 int32_t ConvolveCubemap(RenderTexture* cubeA, RenderTexture* cubeB, uint32_t flags, uint32_t faceMask, int32_t firstMip, int32_t lastMip,
     bool fullChain);
+// Every face and mip of `destination` drawn from the same mip of `source` with the copy shader,
+// "_Scale" = factor; false when the copy shader is missing.
+bool CopyCubemap(RenderTexture* source, RenderTexture* destination, float factor);
 // The built-in materials are forgotten, not destroyed: the runtime's clean-up destroys them.
 void ForgetCubemapFilterMaterials();

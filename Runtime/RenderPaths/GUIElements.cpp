@@ -1,16 +1,15 @@
 #include "Runtime/RenderPaths/GUIElements.h"
 
 #include <algorithm>
-#include <set>
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/GUIElementSet.h"
 #include "Runtime/Transform/Transform.h"
 
 ORVAN_IMPLEMENT_ABSTRACT_CLASS(GUIElement, nullptr, nullptr, nullptr)
@@ -28,7 +27,9 @@ struct GUIElementChange
 
 struct GUIElementRegistry
 {
-    std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t>> elements{stl_allocator<int32_t>(kMemRenderer)};
+    explicit GUIElementRegistry(FixedBlockAllocator& pool) : elements(pool) {}
+
+    GUIElementSet elements;
     dynamic_array<GUIElementChange> pendingChanges{kMemRenderer};
 
     void ApplyPendingChanges()
@@ -36,9 +37,9 @@ struct GUIElementRegistry
         for (const GUIElementChange& change : pendingChanges)
         {
             if (change.add)
-                elements.insert(change.instanceID);
+                elements.Insert(change.instanceID);
             else
-                elements.erase(change.instanceID);
+                elements.Erase(change.instanceID);
         }
         pendingChanges.clear();
     }
@@ -61,8 +62,9 @@ uint32_t LayerBit(const GUIElement& element)
 
 void GUILayer::InitializeClass()
 {
-    if (gGUIElements == nullptr)
-        gGUIElements = ORVAN_NEW(GUIElementRegistry, kMemRenderer);
+    FixedBlockAllocator* pool = GetGUIPoolAllocator();
+    if (gGUIElements == nullptr && pool != nullptr)
+        gGUIElements = ORVAN_NEW(GUIElementRegistry, kMemRenderer, *pool);
 }
 
 void GUILayer::CleanupClass()
@@ -88,13 +90,14 @@ void RenderGUILayer(GUILayer&, uint32_t cullingMask, ShaderPassContext& passCont
     if (gGUIElements == nullptr)
         return;
     gGUIElements->ApplyPendingChanges();
-    if (gGUIElements->elements.empty())
+    if (gGUIElements->elements.Empty())
         return;
     dynamic_array<GUIElement*> elements(kMemTempAlloc);
-    elements.reserve(gGUIElements->elements.size());
-    for (int32_t id : gGUIElements->elements)
+    elements.reserve(gGUIElements->elements.Size());
+    gGUIElements->elements.ForEach([&elements](int32_t id) {
         if (GUIElement* element = dynamic_object_cast<GUIElement>(InstanceIdToObject(id)))
             elements.push_back(element);
+    });
     std::sort(elements.begin(), elements.end(), [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
     for (GUIElement* element : elements)
         if ((LayerBit(*element) & cullingMask) != 0)
@@ -117,21 +120,20 @@ GUIElement* GUILayerHitTest(GUILayer& layer, int x, int y)
     Rectf cameraRect = camera->GetPixelRect();
     GUIElement* best = nullptr;
     float bestZ = 0;
-    for (int32_t id : gGUIElements->elements)
-    {
+    gGUIElements->elements.ForEach([&](int32_t id) {
         GUIElement* element = dynamic_object_cast<GUIElement>(InstanceIdToObject(id));
         if (element == nullptr || (LayerBit(*element) & mask) == 0)
-            continue;
+            return;
         Rectf r = element->ComputeScreenRect(cameraRect);
         if (!(r.x <= px && px < r.x + r.width && r.y <= py && py < r.y + r.height))
-            continue;
+            return;
         float z = LocalZ(*element);
         if (best == nullptr || z > bestZ)
         {
             best = element;
             bestZ = z;
         }
-    }
+    });
     return best;
 }
 

@@ -36,6 +36,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/PostProcessingData.h"
+#include "Tools/SampleData/SampleCubeShaders.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleDeferredShaders.h"
@@ -66,6 +67,10 @@ constexpr int64_t kLegacyDeferredShaderLocalID = 909;
 constexpr int64_t kDeferredReflectionsShaderLocalID = 910;
 constexpr int64_t kStencilWriteShaderLocalID = 911;
 constexpr int64_t kReflectionCubemapLocalID = 912;
+constexpr int64_t kCubeCopyShaderLocalID = 913;
+constexpr int64_t kCubeBlurShaderLocalID = 914;
+constexpr int64_t kMirrorShaderLocalID = 915;
+constexpr int64_t kMirrorMaterialLocalID = 916;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -80,6 +85,11 @@ constexpr int64_t kProbeSphereLocalID = 800;
 constexpr int64_t kWatchCameraLocalID = 1000;
 constexpr int64_t kBeaconLocalID = 1100;
 constexpr int64_t kReflectionProbeLocalID = 1200;
+constexpr int64_t kMirrorCubeLocalID = 1300;
+constexpr int64_t kMirrorProbeLocalID = 1400;
+constexpr int32_t kProbeEveryFrame = 1;
+constexpr int32_t kProbeIndividualFaces = 1;
+constexpr uint32_t kProbeClearSolidColour = 2;
 constexpr uint32_t kCameraClearNothing = 4;
 constexpr int32_t kLegacyDeferredPath = 2;
 constexpr int32_t kDeferredShadingPath = 3;
@@ -301,6 +311,18 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     assets.SetWrittenData(kLitShaderLocalID, SampleLitShaderBytes());
     assets.SetWrittenData(kScreenShadowShaderLocalID, SampleScreenShadowShaderBytes());
     assets.SetWrittenData(kProbeLitShaderLocalID, SampleProbeLitShaderBytes());
+    const std::pair<int64_t, std::vector<uint8_t> (*)()> cubeShaders[] = {
+        {kCubeCopyShaderLocalID, &CubeCopyShaderBytes}, {kCubeBlurShaderLocalID, &CubeBlurShaderBytes}, {kMirrorShaderLocalID, &SampleMirrorShaderBytes}};
+    for (const auto& [localID, bytes] : cubeShaders)
+    {
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, bytes());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
+    if (!AddMaterial(assets, kMirrorMaterialLocalID, "MirrorCube", ColorRGBAf(1, 1, 1, 1), kMirrorShaderLocalID))
+        return false;
+    preload.GetAssets().push_back(assets.InstanceIDOf(kMirrorMaterialLocalID));
     if (!AddMaterial(assets, kFloorMaterialLocalID, "LitFloor", ColorRGBAf(0.55f, 0.55f, 0.55f, 1.0f)) ||
         !AddMaterial(assets, kSunCubeMaterialLocalID, "LitSunCube", ColorRGBAf(0.9f, 0.35f, 0.3f, 1.0f)) ||
         !AddMaterial(assets, kLampCubeMaterialLocalID, "LitLampCube", ColorRGBAf(0.3f, 0.45f, 0.9f, 1.0f), kLitShaderLocalID, kLampCubeReflect) ||
@@ -343,6 +365,38 @@ bool AddReflectionProbe(SampleFileBuilder& scene)
     probe->m_BoxSize = Vector3f(kReflectionProbeSize, kReflectionProbeSize, kReflectionProbeSize);
     probe->m_BlendDistance = kReflectionProbeBlend;
     gameObject->AppendComponentNoAwake(*probe);
+    return true;
+}
+
+// The mirror cube and the realtime probe over it.
+bool AddMirror(SampleFileBuilder& scene)
+{
+    if (!AddMeshObject(scene, kMirrorCubeLocalID, "MirrorCube", kMirrorCubeCentre, true, kMirrorMaterialLocalID))
+        return false;
+    auto* cube = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMirrorCubeLocalID)));
+    auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kMirrorCubeLocalID + 3)));
+    const Vector3f probePosition(kMirrorCubeCentre[0], kMirrorCubeCentre[1] + kMirrorProbeHeight, kMirrorCubeCentre[2]);
+    GameObject* holder = AddObject(scene, kMirrorProbeLocalID, "MirrorProbe", probePosition, Quaternionf(0, 0, 0, 1));
+    ReflectionProbe* probe = holder != nullptr ? scene.Create<ReflectionProbe>(kMirrorProbeLocalID + 2) : nullptr;
+    if (cube == nullptr || renderer == nullptr || probe == nullptr)
+        return false;
+    cube->SetLayer(kProbeSphereLayer + 1);
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
+    // Blended reflection probes.
+    renderer->GetRendererData().flags |= 1u << kRendererReflectionProbeUsageShift;
+    probe->m_Mode = ReflectionProbe::kModeRealtime;
+    probe->m_RefreshMode = kProbeEveryFrame;
+    probe->m_TimeSlicingMode = kProbeIndividualFaces;
+    probe->m_Resolution = GetReflectionProbeMinResolution();
+    probe->m_HDR = false;
+    probe->m_ShadowDistance = 0.0f;
+    probe->m_ClearFlags = kProbeClearSolidColour;
+    probe->m_BackGroundColor = ColorRGBAf(kMirrorProbeBackground[0], kMirrorProbeBackground[1], kMirrorProbeBackground[2], 1.0f);
+    probe->m_BoxSize = Vector3f(kMirrorProbeBoxSize, kMirrorProbeBoxSize, kMirrorProbeBoxSize);
+    // The mirror and the probe-lit sphere stay out of the probe's view.
+    probe->m_CullingMask = ~(1u << (kProbeSphereLayer + 1));
+    holder->AppendComponentNoAwake(*probe);
     return true;
 }
 
@@ -492,6 +546,10 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     level->shadowResolution = kLowShadowResolution;
     level->shadowCascades = 2;
     level->shadowDistance = 20.0f;
+    level->realtimeReflectionProbes = true;
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
+        for (const auto& [localID, name] : {std::pair{kCubeCopyShaderLocalID, kCubeCopyShaderName}, std::pair{kCubeBlurShaderLocalID, kCubeBlurShaderName}})
+            mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, localID), name);
     if (IsDeferredVariant(variant))
         FillDeferredManagers(managers, *graphics);
 }
@@ -534,7 +592,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     SampleFileBuilder scene(session, "level0");
     if (!AddLightingCamera(scene, variant) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
-        !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene))
+        !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene) ||
+        !AddMirror(scene))
         return {};
     RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
     LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);

@@ -68,6 +68,16 @@ inline constexpr float kBeaconRange = 2.0f;
 inline constexpr float kBeaconColour[3] = {1.0f, 0.6f, 0.2f};
 inline constexpr float kBeaconIntensity = 0.5f;
 
+// "MirrorProbe", a realtime reflection probe refreshed every frame face by face (a refresh takes 8 frames; the first,
+// requested as the probe is enabled, renders all faces at once), kMirrorProbeHeight over "MirrorCube", which "Sample/Mirror"
+// draws as a mirror of the probe's cube: its top face reflects the probe's clear colour kMirrorProbeBackground, its
+// front face the floor. The cube stands off every shadow, casts none, and no light lights it; the probe renders without
+// shadows.
+inline constexpr float kMirrorCubeCentre[3] = {1.3f, 0.5f, -4.0f};
+inline constexpr float kMirrorProbeHeight = 1.5f;
+inline constexpr float kMirrorProbeBackground[3] = {0.8f, 0.2f, 0.6f};
+inline constexpr float kMirrorProbeBoxSize = 3.0f;
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 
 
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -73,8 +74,12 @@ void RenderSettings_get_fogColor_Injected(void* result)
     WriteValueResult(result, Fog() != nullptr ? Fog()->m_FogColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
-// No probe is ever rendered in this build (a realtime one says so once as it is added): nothing changes.
-bool BuiltinRuntimeReflectionSystem_BuiltinUpdate() { return false; }
+// The per-frame realtime probe update: true when a probe finished this frame.
+bool BuiltinRuntimeReflectionSystem_BuiltinUpdate()
+{
+    ReflectionProbeRegistry* registry = GetReflectionProbeRegistry();
+    return registry != nullptr && registry->UpdateRealtimeProbes();
+}
 }
 
 void RegisterSettingsBindings()

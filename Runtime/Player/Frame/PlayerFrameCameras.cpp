@@ -11,6 +11,8 @@
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
+#include "Runtime/Cameras/RuntimeReflectionSystem.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -35,6 +37,7 @@
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/GUIElements.h"
+#include "Runtime/RenderPaths/ReflectionProbeRendering.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 #include "Runtime/RenderPaths/TextureCopies.h"
 
@@ -113,6 +116,15 @@ void SetGlobalTextureForCommandBuffer(ShaderPassContext& context, int32_t nameID
 
 void InstallCameraFrameServices()
 {
+    // A camera drawing into a texture covers the texture's pixels, not the screen's.
+    GetCameraServices().getRenderTextureSize = [](int32_t instanceID, bool scaled, int& width, int& height) {
+        const RenderTexture* texture = dynamic_object_cast<RenderTexture>(FindLiveObject(instanceID));
+        if (texture == nullptr)
+            return false;
+        width = scaled ? texture->GetScaledWidth() : texture->GetDataWidth();
+        height = scaled ? texture->GetScaledHeight() : texture->GetDataHeight();
+        return true;
+    };
     // What a camera's render needs of the renderers, the scripts and the command buffers.
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
@@ -143,6 +155,11 @@ void InstallCameraFrameServices()
     InstallStackBlit();
     InstallRuntimeReflectionScripting();
     InstallReflectionProbeScripting();
+    // Realtime probes render their faces through the cube capture; the managed built-in reflection
+    // system ticks them once a frame from the moment the scripts are loaded.
+    InstallReflectionProbeRendering();
+    if (!GetGlobalCallbacks().scriptingManagerLoaded.Contains(&CreateBuiltinRuntimeReflectionSystem))
+        GetGlobalCallbacks().scriptingManagerLoaded.Register(&CreateBuiltinRuntimeReflectionSystem);
     // With a render pipeline asset set, the loops hand their cameras to the managed pipeline.
     GetCameraLoopServices().isScriptableRenderPipelineActive = &IsScriptableRenderPipelineActive;
     GetCameraLoopServices().renderThroughPipeline = &RenderCamerasThroughPipeline;

@@ -262,7 +262,7 @@ TEST_F(FlareManagerTest, ALightWithAKnownFlareKeepsAnEntryFollowingItsTransform)
 {
     const LightHaloFlareServices saved = GetLightHaloFlareServices();
     InstallLightFlareServices();
-    Flare flare;
+    FlareDescription flare;
     flare.elements.resize(2);
     GetFlareManager().SetFlareAsset(4242, flare);
 

@@ -253,6 +253,8 @@ TEST_F(RealtimeProbeRefreshTest, TheProbeCameraIsHiddenDisabledAndMadeAgainWhenG
     EXPECT_EQ(camera->GetGameObject().GetHideFlags(), 61u);
     EXPECT_FALSE(camera->GetEnabled());
     EXPECT_EQ(camera->GetCameraType(), 16);
+    // It is placed at each probe it renders.
+    EXPECT_NE(camera->GetGameObject().GetTransformPtr(), nullptr);
     EXPECT_EQ(refresher.GetProbeCamera(), camera);
     DestroyObjectImmediately(&camera->GetGameObject());
     Camera* again = refresher.GetProbeCamera();

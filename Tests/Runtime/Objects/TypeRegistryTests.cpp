@@ -36,14 +36,16 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 104}, {"EditorExtension", 1, 82}, {"Component", 2, 48}, {"Behaviour", 3, 28},
-        {"Collider", 32, 2}, {"SphereCollider", 33, 1}, {"Transform", 48, 2}, {"RectTransform", 49, 1},
+        {"Object", 0, 106}, {"EditorExtension", 1, 84}, {"Component", 2, 49}, {"Behaviour", 3, 29},
+        // "LightProbeProxyVolume" follows "Light" among the behaviours.
+        {"Light", 26, 1}, {"LightProbeProxyVolume", 27, 1},
+        {"Collider", 33, 2}, {"SphereCollider", 34, 1}, {"Transform", 49, 2}, {"RectTransform", 50, 1},
         // "Avatar" sits among the named objects, between "AudioMixerSnapshot" and "ComputeShader".
-        {"GameObject", 50, 1}, {"NamedObject", 51, 32}, {"GameManager", 83, 21}, {"GlobalGameManager", 84, 17},
+        {"GameObject", 51, 1}, {"NamedObject", 52, 33}, {"GameManager", 85, 21}, {"GlobalGameManager", 86, 17},
         // Byte order puts "OrvanConnectSettings" between "MonoManager" and "Physics2DSettings".
-        {"MonoManager", 90, 1}, {"OrvanConnectSettings", 91, 1}, {"Physics2DSettings", 92, 1},
-        {"TagManager", 99, 1}, {"TimeManager", 100, 1}, {"LevelGameManager", 101, 3},
-        {"LightmapSettings", 102, 1}, {"RenderSettings", 103, 1},
+        {"MonoManager", 92, 1}, {"OrvanConnectSettings", 93, 1}, {"Physics2DSettings", 94, 1},
+        {"TagManager", 101, 1}, {"TimeManager", 102, 1}, {"LevelGameManager", 103, 3},
+        {"LightmapSettings", 104, 1}, {"RenderSettings", 105, 1},
     };
     for (const Case& c : cases)
     {
@@ -54,12 +56,12 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         EXPECT_EQ(registry.GetTypeByIndex(c.index), type) << c.name;
     }
     // The parameter types follow as trees of one.
-    EXPECT_EQ(registry.GetTypeCount(), 104u + kParameterTypeCount);
+    EXPECT_EQ(registry.GetTypeCount(), 106u + kParameterTypeCount);
     const TypeDescriptor* vector3 = registry.FindTypeByPersistentID(100005);
     ASSERT_NE(vector3, nullptr);
     EXPECT_STREQ(vector3->className, "Vector3f");
     EXPECT_STREQ(vector3->module, "undefined");
-    EXPECT_GE(vector3->typeIndex, 104u);
+    EXPECT_GE(vector3->typeIndex, 106u);
     EXPECT_EQ(vector3->descendantCount, 1u);
 }
 

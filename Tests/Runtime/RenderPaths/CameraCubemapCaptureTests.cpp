@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/RenderPaths/CaptureDeviceScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/GfxDevice/RenderTextureCapsScope.h"
 #include "Tests/Support/LogCapture.h"
@@ -52,15 +54,7 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        previousDevice = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-        savedPool = GetRenderBufferManagerPointer();
-        SetRenderBufferManager(&pool);
-        if (GetSharedPassContext() == nullptr)
-        {
-            CreateSharedPassContext();
-            madeContext = true;
-        }
+        capture.emplace(device);
         ForgetBlitMaterials();
         Shader* copy = shaders.Load(orvan::test::MaterialTestShaderBytes("Hidden/BlitCopy", false));
         ASSERT_NE(copy, nullptr);
@@ -83,11 +77,7 @@ protected:
         DeleteObject(mapper);
         for (Object* texture : textures)
             DeleteObject(texture);
-        if (madeContext)
-            DestroySharedPassContext();
-        pool.Cleanup();
-        SetRenderBufferManager(savedPool);
-        SetGfxDeviceInstance(previousDevice);
+        capture.reset();
         CameraTest::TearDown();
     }
     RenderTexture* MakeTarget(int32_t dimension)
@@ -110,11 +100,8 @@ protected:
     }
 
     orvan::test::RecordingGfxDevice device;
-    GfxDevice* previousDevice = nullptr;
-    RenderBufferManager pool;
-    RenderBufferManager* savedPool = nullptr;
+    std::optional<orvan::test::CaptureDeviceScope> capture;
     orvan::test::RenderTextureCapsScope caps;
-    bool madeContext = false;
     Camera* camera = nullptr;
     std::vector<Object*> textures;
     std::vector<FaceState> faces;

@@ -285,4 +285,32 @@ TEST_F(CubemapFilteringTest, ConvolutionReplaysThePlanOnBothCubesAndSetsTheirFil
     EXPECT_EQ(cubeA->GetSettings().m_FilterMode, 0);
     EXPECT_EQ(cubeB->GetSettings().m_FilterMode, 0);
 }
+
+// The probe's finished cube goes into its own texture: every face of every mip from the same mip of the source.
+TEST_F(CubemapFilteringTest, CopyDrawsEveryFaceOfEveryMipFromTheSameMipAndNothingWithoutItsShader)
+{
+    EXPECT_FALSE(CopyCubemap(cubeA, cubeB, 1.0f));
+    EXPECT_TRUE(device.draws.empty());
+
+    ListShader("Hidden/CubeCopy");
+    ASSERT_TRUE(CopyCubemap(cubeA, cubeB, 1.0f));
+    ASSERT_EQ(device.draws.size(), 18u);
+    for (size_t i = 0; i < device.draws.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(device.draws[i].surface, cubeB->GetColorSurface());
+        EXPECT_EQ(device.draws[i].mip, int32_t(i / 6));
+        EXPECT_EQ(device.draws[i].face, int32_t(i % 6));
+        EXPECT_EQ(device.draws[i].level, float(i / 6));
+        ASSERT_EQ(device.draws[i].vertices.size(), 4u);
+        EXPECT_FLOAT_EQ(device.draws[i].vertices[0][2], 0.9999847f - float(i) * 1.5258789e-5f);
+    }
+    // A destination without mips gets mip 0 only.
+    RenderTexture* single = MakeCube(4);
+    single->SetMipMap(false);
+    device.draws.clear();
+    ASSERT_TRUE(CopyCubemap(cubeA, single, 1.0f));
+    EXPECT_EQ(device.draws.size(), 6u);
+    DeleteObject(single);
+}
 }

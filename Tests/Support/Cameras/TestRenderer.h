@@ -22,6 +22,9 @@ public:
         return index;
     }
 
+    // The light-probe cell its node builds last found.
+    void SetCachedTetrahedronIndex(int32_t cell) { m_CachedTetrahedronIndex.store(cell); }
+
     bool addsNothing = false;
     uint32_t typeWordA = 0;
 };

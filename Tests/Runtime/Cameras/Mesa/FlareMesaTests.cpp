@@ -111,7 +111,7 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
     InstallLightFlareServices();
 
     // Two green elements: one at the source, one mirrored through the screen centre.
-    Flare flare;
+    FlareDescription flare;
     flare.texture = texture->GetInstanceID();
     flare.useFog = 0;
     for (float position : {0.0f, 2.0f})

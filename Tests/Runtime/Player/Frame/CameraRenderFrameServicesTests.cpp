@@ -4,6 +4,8 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRender.h"
+#include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -141,4 +143,36 @@ TEST(CameraRenderFrameServices, AnEventsBuffersSeeTheCamerasDepthTextureAsItsBui
     GetCommandExecutionServices() = CommandExecutionServices{};
     GetPlayerFrameServices() = PlayerFrameServices{};
 }
+}
+
+// A camera drawing into a render texture covers the texture's pixels, not the screen's (a probe's 16-pixel faces drew
+// a corner of a screen-sized view before); the realtime reflection probes get the steps that render them.
+TEST(CameraRenderFrameServices, ACameraDrawingIntoATextureCoversItsPixelsAndRealtimeProbesGetTheirSteps)
+{
+    const CameraRenderServices saved = GetCameraRenderServices();
+    const CameraServices savedCamera = GetCameraServices();
+    const ReflectionProbeRefreshServices savedRefresh = GetReflectionProbeRefreshServices();
+    GetReflectionProbeRefreshServices() = ReflectionProbeRefreshServices{};
+    InstallCameraFrameServices();
+    EXPECT_NE(GetReflectionProbeRefreshServices().makeSteps, nullptr);
+    EnsureObjectSystemStarted();
+    Camera* camera = CreateObject<Camera>();
+    RenderTexture* target = CreateObject<RenderTexture>();
+    target->SetWidth(64);
+    target->SetHeight(32);
+    camera->SetTargetTextureID(target->GetInstanceID());
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    const Rectf rect = camera->GetPixelRect();
+    EXPECT_EQ(rect.x, 32.0f);
+    EXPECT_EQ(rect.y, 0.0f);
+    EXPECT_EQ(rect.width, 32.0f);
+    EXPECT_EQ(rect.height, 32.0f);
+    camera->SetTargetTextureID(0);
+    DeleteObject(camera);
+    DeleteObject(target);
+    GetReflectionProbeRefreshServices() = savedRefresh;
+    GetCameraServices() = savedCamera;
+    GetCameraRenderServices() = saved;
+    GetCommandExecutionServices() = CommandExecutionServices{};
+    GetPlayerFrameServices() = PlayerFrameServices{};
 }
