@@ -9,7 +9,7 @@
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # Stage imgui, without options, plays its own input script for 90 frames with --host-seed 1; stage physics3d its own
 # (the up arrow held, a tap on a sphere) for 120 frames with --host-seed 1, capturing every 30th frame; stage
-# effect-viewer its own (R, O, a tap on the floor, the digit-one key) for 150 frames the same way.
+# effect-viewer its own (R, a drag of the panel's knob, O, a tap on the floor, the digit-one key) for 150 frames the same way.
 # Stages new-input and new-input-no-legacy, without options, play their own input script and XR script (--host-xr) for
 # 40 frames on the ipad-pro profile with --host-seed 1 and write the newer input system's events to out/new-input.jsonl.
 # Stage game, headless, plays its own input script (the whole game, title to the last win) for 1080 frames with
@@ -121,7 +121,7 @@ elif [ "$stage" = physics3d ] && [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-input "$app/input.jsonl" --host-seed 1 --host-capture out/frames --host-capture-frames every:30)
 elif [ "$stage" = effect-viewer ] && [ ${#options[@]} -eq 0 ]; then
-  # R, O, a tap on the floor and the digit-one key; the viewer's "EffectViewer: ..." lines.
+  # R, the panel's knob dragged, O, a tap on the floor and the digit-one key; the viewer's "EffectViewer: ..." lines.
   rm -rf out/frames
   options=(--host-frames 150 --host-input "$app/input.jsonl" --host-seed 1 --host-capture out/frames --host-capture-frames every:30)
 elif [ ${#options[@]} -eq 0 ]; then

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=(camera-sprite ui-text animation level level-postfx game particles particle-kernels renderers effects sprites script-rendering
-  image-effects postfx command-buffers lighting imgui video)
+  image-effects postfx command-buffers lighting imgui video effect-viewer)
 mkdir -p docs/stages out
 for stage in "${stages[@]}"; do
   frames=60

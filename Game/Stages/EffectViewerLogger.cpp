@@ -25,6 +25,11 @@ void EffectViewerLogger::Update() {
     if (!panelLogged && fpsLabel && Managed::System::String::IsNullOrEmpty(fpsLabel->get_text()) == false) {
         panelLogged = true;
         LogViewerLine("panel shows " + fpsLabel->get_text()->ToUtf8() + " and " + maxParticlesLabel->get_text()->ToUtf8());
+        shownMaximum = maxParticlesLabel->get_text();
+    } else if (panelLogged && !Managed::System::String::Equals(maxParticlesLabel->get_text(), shownMaximum)) {
+        shownMaximum = maxParticlesLabel->get_text();
+        LogViewerLine("panel shows " + shownMaximum->ToUtf8() + ", the effect keeps " +
+                      std::to_string(editedSystem->get_main().get_maxParticles()));
     }
     const int32_t spawned = spawner->spawned ? spawner->spawned->get_Count() : 0;
     if (spawned > spawnedSeen) countDue = frames + countDelay;
@@ -54,6 +59,7 @@ ZORBEL_CLASS_BEGIN(EffectViewerLogger, "", "EffectViewerLogger", GameImage)
     ZORBEL_FIELD(countDelay, zorbel::kPublic)
     ZORBEL_FIELD(fpsLabel, zorbel::kPublic)
     ZORBEL_FIELD(maxParticlesLabel, zorbel::kPublic)
+    ZORBEL_FIELD(editedSystem, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

@@ -1,5 +1,6 @@
 // Stage effect-viewer in the real player: the viewer shows the holder set's first effect, the settings panel shows its
-// statistics and the spawner effect's maximum, O switches to the spawner set, the tap on the floor spawns a copy that the logger counts and that is drawn at the tap, the timed blast moves
+// statistics and the spawner effect's maximum, a drag of the panel's knob raises that maximum (logged, and the knob
+// drawn at the new value), O switches to the spawner set, the tap on the floor spawns a copy that the logger counts and that is drawn at the tap, the timed blast moves
 // every crate, the tracked mover goes round its route; nothing logs an error, and two runs log the same and capture
 // the same frames.
 #include <gtest/gtest.h>
@@ -61,9 +62,18 @@ Bounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[4])
     return b;
 }
 
+constexpr int kBeforeDragFrame = s::kEffectViewerDragFrame - 1;
 constexpr int kSpawnedFrame = s::kEffectViewerTapFrame + 30;
 constexpr int kLastFrame = 150;
 constexpr uint8_t kParticleWhite[4] = {255, 255, 255, 255};
+
+// Where the knob's centre is drawn at a value, in frame pixels from the left (the canvas has 2 pixels a point).
+double KnobCentreX(const orvan::test::RgbaFrame& frame, int value)
+{
+    const double travel = s::kEffectViewerSliderSize[0] - s::kEffectViewerKnobWidth;
+    const double left = s::kEffectViewerSliderCentre[0] - s::kEffectViewerSliderSize[0] / 2.0 + s::kEffectViewerKnobWidth / 2.0;
+    return frame.width / 2.0 + (left + travel * value / s::kEffectViewerSliderHigh) * frame.width / 750.0;
+}
 
 TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatch)
 {
@@ -80,7 +90,7 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
         const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
         ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kLastFrame), "--host-input", (app / "input.jsonl").string(),
                       "--host-seed", "1", "--host-capture", frames.string(), "--host-capture-frames",
-                      std::to_string(kSpawnedFrame) + "," + std::to_string(kLastFrame)},
+                      std::to_string(kBeforeDragFrame) + "," + std::to_string(kSpawnedFrame) + "," + std::to_string(kLastFrame)},
                       log),
             0)
             << ReadWholeFile(log);
@@ -96,10 +106,11 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
                 viewer.push_back(line.substr(at + 14));
         }
         // The first holder effect at start, the settings panel's first statistics and the spawner effect's maximum,
-        // the spawner set after O, the blast's crates, then the copy's count.
-        const std::vector<std::string> expected = {
-            "shows Effect 1 / 3: Embers", "", "shows Effect 1 / 1: Burst", "blast struck CrateLeft", "blast struck CrateRight",
-            "blast struck CrateTop"};
+        // the two values the knob is dragged through (in whole particles) and kept by the effect, the spawner set
+        // after O, the blast's crates, then the copy's count.
+        const std::vector<std::string> expected = {"shows Effect 1 / 3: Embers", "", "panel shows Max particles: 1250, the effect keeps 1250",
+            "panel shows Max particles: 1500, the effect keeps 1500", "shows Effect 1 / 1: Burst", "blast struck CrateLeft",
+            "blast struck CrateRight", "blast struck CrateTop"};
         ASSERT_EQ(viewer.size(), expected.size() + 1) << logs[run];
         for (size_t i = 0; i < expected.size(); ++i)
         {
@@ -114,9 +125,19 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
         ASSERT_TRUE(std::regex_search(viewer.back(), count, counted)) << viewer.back();
         EXPECT_GT(std::stoi(count[1]), 0);
 
+        // The knob at the effect's first maximum before the drag, at the new one after it.
+        const orvan::test::RgbaFrame beforeDrag = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kBeforeDragFrame));
         const orvan::test::RgbaFrame spawned = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kSpawnedFrame));
-        const orvan::test::RgbaFrame last = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kLastFrame));
+        ASSERT_FALSE(beforeDrag.rgba.empty());
         ASSERT_FALSE(spawned.rgba.empty());
+        for (const auto& [frame, value] : {std::pair{&beforeDrag, s::kEffectViewerStartMaximum}, std::pair{&spawned, s::kEffectViewerNewMaximum}})
+        {
+            SCOPED_TRACE(value);
+            const Bounds knob = BoundsOf(*frame, s::kEffectViewerKnobColour);
+            ASSERT_GE(knob.left, 0) << "the knob is drawn";
+            EXPECT_NEAR((knob.left + knob.right + 1) / 2.0, KnobCentreX(*frame, value), 1.0);
+        }
+        const orvan::test::RgbaFrame last = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kLastFrame));
         ASSERT_FALSE(last.rgba.empty());
         captured[run][0] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kSpawnedFrame));
         captured[run][1] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kLastFrame));

@@ -14,8 +14,16 @@
 #include "Game/EffectScripts/ParticleControllers.h"
 #include "Game/EffectScripts/RouteScripts.h"
 #include "Game/EffectScripts/UtilityScripts.h"
+#include "Game/Stages/EffectPanelSliderLink.h"
 #include "Game/Stages/EffectViewerLogger.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
+#include "Managed/UI/CanvasGraphicRaycaster.h"
+#include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
+#include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiSlider.h"
 #include "Managed/UI/UiText.h"
 #include "Managed/UI/UiToggle.h"
@@ -27,6 +35,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -36,7 +46,9 @@
 #include "Tools/SampleData/Physics3DStageParts.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleParticleEmitters.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 namespace orvan::sample
 {
@@ -52,6 +64,7 @@ constexpr int64_t kFirstObjectLocalID = 1000;
 constexpr int32_t kEffectSeed = 8200;
 constexpr uint8_t kCrateColour[4] = {255, 160, 0, 255};
 constexpr uint8_t kWaypointColour[4] = {90, 90, 90, 255};
+constexpr int32_t kEffectViewerLabelFontSize = 26;
 
 class StageBuilder
 {
@@ -66,10 +79,20 @@ public:
         return object;
     }
     GameObject* UiObject(const char* name, GameObject* parent) { return MakeUiObject(m_Scene, Next(), name, parent); }
+    GameObject* RendererObject(const char* name, GameObject* parent)
+    {
+        return parent != nullptr ? MakeRendererObject(m_Scene, Next(), name, *parent) : nullptr;
+    }
     template<class T>
     T* Script(GameObject* object, bool enabled = true)
     {
         return object != nullptr ? LevelScriptAs<T>(m_Scripts.Add(*object, m_LastID + 5, T::StaticClass(), enabled)) : nullptr;
+    }
+    // A script at a given slot of the last block.
+    template<class T>
+    T* ScriptAt(GameObject* object, int64_t slot)
+    {
+        return object != nullptr ? LevelScriptAs<T>(m_Scripts.Add(*object, m_LastID + slot, T::StaticClass())) : nullptr;
     }
     // A second script on the same object takes the next free slot of its block.
     template<class T>
@@ -160,15 +183,125 @@ Ref<Managed::System::Array<Ref<T>>> ArrayOf(std::initializer_list<Ref<T>> items)
     return array;
 }
 
-// The settings panel over the spawner's effect and two fields beside it, on an overlay canvas of its own: it fills
-// its hidden sliders and labels at start and refreshes its statistics every frame.
-bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*& fpsOut, ViewerUi::UiText*& maxOut)
+void PlaceRect(GameObject& object, float x, float y, float width, float height, bool stretched = false)
+{
+    if (auto* rect = dynamic_cast<UI::RectTransform*>(object.GetTransformPtr()))
+    {
+        rect->SetAnchorMin(stretched ? Vector2f(0.0f, 0.0f) : Vector2f(0.5f, 0.5f));
+        rect->SetAnchorMax(stretched ? Vector2f(1.0f, 1.0f) : Vector2f(0.5f, 0.5f));
+        rect->SetPivot(Vector2f(0.5f, 0.5f));
+        rect->SetSizeDelta(Vector2f(width, height));
+        rect->SetAnchoredPosition(Vector2f(x, y));
+    }
+}
+
+Ref<M::RectTransform> ViewerRectOf(GameObject& object)
+{
+    return StageBuilder::Wrapper<M::RectTransform>(dynamic_cast<UI::RectTransform*>(object.GetTransformPtr()));
+}
+
+// Drawn labels are amber, not white: the run's frames find the spawned copy by its white particles.
+constexpr M::Color kLabelTint{1.0f, 0.8f, 0.2f, 1.0f};
+
+ViewerUi::UiText* AddViewerLabel(StageBuilder& b, GameObject* object, const Ref<M::Font>& font)
+{
+    auto* label = b.Script<ViewerUi::UiText>(object);
+    if (label == nullptr)
+        return nullptr;
+    label->tint = kLabelTint;
+    label->hitTestable = false;
+    label->Settings()->SetFont(font);
+    label->Settings()->SetFontSize(kEffectViewerLabelFontSize);
+    label->Settings()->SetAnchor(3);
+    return label;
+}
+
+ViewerUi::UiImage* AddImage(StageBuilder& b, GameObject* object, M::Color tint, int offset = 5)
+{
+    auto* image = b.ScriptAt<ViewerUi::UiImage>(object, offset);
+    if (image != nullptr)
+        image->tint = tint;
+    return image;
+}
+
+// A label drawn on the canvas at (x, y), sized for one line.
+ViewerUi::UiText* AddShownLabel(StageBuilder& b, const char* name, GameObject* parent, float x, float y, const Ref<M::Font>& font)
+{
+    GameObject* object = b.RendererObject(name, parent);
+    if (object == nullptr)
+        return nullptr;
+    PlaceRect(*object, x, y, kEffectViewerSliderSize[0], 40.0f);
+    return AddViewerLabel(b, object, font);
+}
+
+// The maximum's slider: a track, a fill bar and a knob that a press and drag move, in whole particles.
+ViewerUi::UiSlider* AddMaximumSlider(StageBuilder& b, GameObject* parent)
+{
+    const float width = kEffectViewerSliderSize[0], height = kEffectViewerSliderSize[1];
+    GameObject* slider = b.RendererObject("MaxParticlesSlider", parent);
+    if (slider == nullptr)
+        return nullptr;
+    PlaceRect(*slider, kEffectViewerSliderCentre[0], kEffectViewerSliderCentre[1], width, height);
+    ViewerUi::UiImage* track = AddImage(b, slider, M::Color{0.15f, 0.15f, 0.2f, 1.0f});
+    GameObject* fillArea = b.UiObject("FillArea", slider);
+    GameObject* fill = fillArea != nullptr ? b.RendererObject("Fill", fillArea) : nullptr;
+    ViewerUi::UiImage* fillImage = AddImage(b, fill, M::Color{0.1f, 0.5f, 0.1f, 1.0f});
+    GameObject* handleArea = b.UiObject("HandleArea", slider);
+    GameObject* knob = handleArea != nullptr ? b.RendererObject("Knob", handleArea) : nullptr;
+    const uint8_t* k = kEffectViewerKnobColour;
+    ViewerUi::UiImage* knobImage = AddImage(b, knob, M::Color{k[0] / 255.0f, k[1] / 255.0f, k[2] / 255.0f, k[3] / 255.0f});
+    // The slider's own script takes a free local ID of the knob's block.
+    auto* control = b.ScriptAt<ViewerUi::UiSlider>(slider, 6);
+    if (track == nullptr || fillImage == nullptr || knobImage == nullptr || control == nullptr)
+        return nullptr;
+    PlaceRect(*fillArea, 0.0f, 0.0f, -kEffectViewerKnobWidth / 2.0f, 0.0f, true);
+    PlaceRect(*fill, 0.0f, 0.0f, 0.0f, 0.0f, true);
+    PlaceRect(*handleArea, 0.0f, 0.0f, -kEffectViewerKnobWidth, 0.0f, true);
+    PlaceRect(*knob, 0.0f, 0.0f, kEffectViewerKnobWidth, 0.0f, true);
+    control->fillBar = ViewerRectOf(*fill);
+    control->knob = ViewerRectOf(*knob);
+    control->lowValue = 0.0f;
+    control->highValue = kEffectViewerSliderHigh;
+    control->integerSteps = true;
+    control->targetGraphic = Ref<ViewerUi::UiGraphic>(knobImage);
+    return control;
+}
+
+// The events of the screen's touches and the canvas's hit tests, which let the slider be dragged.
+bool AddUiEvents(StageBuilder& b)
+{
+    GameObject* events = b.Object("UiEvents", 0.0f, 0.0f);
+    return b.ScriptAt<ViewerUi::UiEventSystem>(events, 5) != nullptr && b.ScriptAt<ViewerUi::DesktopInputModule>(events, 6) != nullptr &&
+           b.ScriptAt<ViewerUi::UiInputSource>(events, 7) != nullptr;
+}
+
+struct PanelParts
+{
+    ViewerUi::UiText* fpsLabel = nullptr;
+    ViewerUi::UiText* maxLabel = nullptr;
+};
+
+// The settings panel over the spawner's effect and two fields beside it, on an overlay canvas of its own with a
+// frame-rate label: it shows its frame rate, particle count and the effect's maximum with the maximum's slider; the
+// rate's and the fields' controls wait on a hidden page.
+bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, const Ref<M::Font>& font, PanelParts& out)
 {
     GameObject* canvas = b.UiObject("PanelCanvas", nullptr);
     UI::Canvas::StoredSettings overlay;
     overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
-    if (canvas == nullptr || AddSampleCanvas(b.Scene(), *canvas, b.LastID(), overlay) == nullptr)
+    if (canvas == nullptr || AddSampleCanvas(b.Scene(), *canvas, b.LastID(), overlay) == nullptr ||
+        b.Script<ViewerUi::CanvasGraphicRaycaster>(canvas) == nullptr || !AddUiEvents(b))
         return false;
+    // The frame-rate label: its text and its script on one object.
+    GameObject* fpsObject = b.RendererObject("FpsLabel", canvas);
+    if (fpsObject == nullptr)
+        return false;
+    PlaceRect(*fpsObject, -kEffectViewerSliderCentre[0], kEffectViewerSliderCentre[1] + 100.0f, kEffectViewerSliderSize[0], 40.0f);
+    ViewerUi::UiText* fpsText = AddViewerLabel(b, fpsObject, font);
+    auto* fps = b.SecondScript<Game::FpsLabel>(fpsObject);
+    if (fpsText == nullptr || fps == nullptr)
+        return false;
+    fps->label = Ref<ViewerUi::UiText>(fpsText);
     // The panel's script goes in after everything it refers to.
     GameObject* panelObject = b.UiObject("SettingsPanel", canvas);
     // The fields are switched off: the panel edits them, but they pull no particle of the stage.
@@ -178,12 +311,17 @@ bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*
     auto* vortex = b.Script<Game::VortexField>(fieldB, false);
     if (panelObject == nullptr || attractor == nullptr || vortex == nullptr)
         return false;
-    // The panel's labels and sliders stay hidden: without a font their texts could not be laid out.
+    PlaceRect(*panelObject, 0.0f, 0.0f, 0.0f, 0.0f, true);
+    const float x = kEffectViewerSliderCentre[0], y = kEffectViewerSliderCentre[1];
+    Ref<ViewerUi::UiText> shownFps(AddShownLabel(b, "PanelFps", panelObject, x, y + 100.0f, font));
+    Ref<ViewerUi::UiText> shownCount(AddShownLabel(b, "PanelParticleCount", panelObject, x, y + 68.0f, font));
+    Ref<ViewerUi::UiText> shownMax(AddShownLabel(b, "PanelMaxParticles", panelObject, x, y + 36.0f, font));
+    Ref<ViewerUi::UiSlider> maxSlider(AddMaximumSlider(b, panelObject));
     GameObject* controls = b.UiObject("PanelControls", panelObject);
-    if (controls == nullptr)
+    if (!shownFps || !shownCount || !shownMax || !maxSlider || controls == nullptr)
         return false;
     controls->SetActive(false);
-    auto text = [&](const char* name) { return Ref<ViewerUi::UiText>(b.Script<ViewerUi::UiText>(b.UiObject(name, controls))); };
+    auto text = [&](const char* name) { return Ref<ViewerUi::UiText>(AddViewerLabel(b, b.UiObject(name, controls), font)); };
     auto slider = [&](const char* name) {
         auto* made = b.Script<ViewerUi::UiSlider>(b.UiObject(name, controls));
         if (made != nullptr)
@@ -193,8 +331,8 @@ bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*
         }
         return Ref<ViewerUi::UiSlider>(made);
     };
-    constexpr int kLabels = 19;
-    constexpr int kSliders = 17;
+    constexpr int kLabels = 16;
+    constexpr int kSliders = 16;
     Ref<ViewerUi::UiText> labels[kLabels];
     Ref<ViewerUi::UiSlider> sliders[kSliders];
     for (Ref<ViewerUi::UiText>& label : labels)
@@ -208,14 +346,14 @@ bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*
         return false;
     int l = 0;
     int c = 0;
-    panel->fpsLabel = labels[l++];
-    panel->particleCountLabel = labels[l++];
+    panel->fpsLabel = shownFps;
+    panel->particleCountLabel = shownCount;
     panel->fieldToggle = toggle;
     panel->fieldBehaviour = Ref<M::Behaviour>(attractor);
     panel->system = StageBuilder::Wrapper<M::ParticleSystem>(&system);
-    panel->maxParticlesLabel = labels[l++];
+    panel->maxParticlesLabel = shownMax;
     panel->rateLabel = labels[l++];
-    panel->maxParticlesSlider = sliders[c++];
+    panel->maxParticlesSlider = maxSlider;
     panel->rateSlider = sliders[c++];
     panel->fieldA = Ref<Game::AttractorField>(attractor);
     panel->fieldB = Ref<Game::ParticleFieldBase>(vortex);
@@ -229,15 +367,19 @@ bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, ViewerUi::UiText*
              &panel->fieldBRadiusSlider, &panel->fieldBStrengthSlider, &panel->fieldBRotationXSlider, &panel->fieldBRotationYSlider,
              &panel->fieldBRotationZSlider, &panel->fieldBPositionXSlider, &panel->fieldBPositionYSlider, &panel->fieldBPositionZSlider})
         *control = sliders[c++];
-    if (!panel->fpsLabel || !panel->maxParticlesLabel)
+    // Each value the knob is dragged through goes to the panel's handler.
+    auto* link = b.Script<Game::EffectPanelSliderLink>(b.Object("PanelSliderLink", 0.0f, 0.0f));
+    if (link == nullptr)
         return false;
-    fpsOut = panel->fpsLabel.Get();
-    maxOut = panel->maxParticlesLabel.Get();
+    link->slider = maxSlider;
+    link->panel = Ref<Game::FieldSettingsPanel>(panel);
+    out.fpsLabel = shownFps.Get();
+    out.maxLabel = shownMax.Get();
     return true;
 }
 
-bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerUi::UiText*& nameOut, ViewerUi::UiText*& fpsOut,
-    ViewerUi::UiText*& maxOut)
+bool AddViewer(StageBuilder& b, const Ref<M::Font>& font, Game::EffectPreviewSpawner*& spawnerOut, ViewerUi::UiText*& nameOut,
+    ParticleSystem*& editedOut, PanelParts& panelOut)
 {
     GameObject* pivot = b.Object("ViewerPivot", 0.0f, 0.0f);
     GameObject* camera = b.Object("Main Camera", 0.0f, 0.0f, pivot, kMainCameraTag);
@@ -310,7 +452,8 @@ bool AddViewer(StageBuilder& b, Game::EffectPreviewSpawner*& spawnerOut, ViewerU
     viewer->qualityBehaviours = Managed::System::Array<Ref<M::Behaviour>>::New(0);
     spawnerOut = spawner;
     nameOut = nameLabel;
-    return AddSettingsPanel(b, *spawnerSystem, fpsOut, maxOut);
+    editedOut = spawnerSystem;
+    return AddSettingsPanel(b, *spawnerSystem, font, panelOut);
 }
 
 // A square route of four waypoints and a mover that its tracker leads round it: the mover stands on the target.
@@ -387,15 +530,17 @@ bool AddCrates(StageBuilder& b, Ref<Managed::System::Array<Ref<M::Rigidbody>>>& 
     return true;
 }
 
-bool AddScene(SampleFileBuilder& scene)
+bool AddScene(SampleFileBuilder& scene, SampleFileBuilder& resources)
 {
     StageBuilder b(scene);
     Game::EffectPreviewSpawner* spawner = nullptr;
     ViewerUi::UiText* nameLabel = nullptr;
-    ViewerUi::UiText* fpsLabel = nullptr;
-    ViewerUi::UiText* maxLabel = nullptr;
+    ParticleSystem* edited = nullptr;
+    PanelParts panel;
     Ref<Managed::System::Array<Ref<M::Rigidbody>>> crates;
-    if (!AddViewer(b, spawner, nameLabel, fpsLabel, maxLabel) || !AddRoute(b) || !AddHose(b) || !AddCrates(b, crates))
+    auto* fontObject = resources.Create<TextRendering::Font>(kDefaultFontLocalID);
+    Ref<M::Font> font = fontObject != nullptr ? StageBuilder::Wrapper<M::Font>(fontObject) : Ref<M::Font>();
+    if (!font || !AddViewer(b, font, spawner, nameLabel, edited, panel) || !AddRoute(b) || !AddHose(b) || !AddCrates(b, crates))
         return false;
     if (b.Sphere("Floor", kEffectViewerFloorCentre[0], kEffectViewerFloorCentre[1], kEffectViewerFloorRadius, kEffectViewerFloorColour, true, false) == nullptr)
         return false;
@@ -406,8 +551,9 @@ bool AddScene(SampleFileBuilder& scene)
     logger->spawner = Ref<Game::EffectPreviewSpawner>(spawner);
     logger->crates = crates;
     logger->countDelay = kEffectViewerCountDelay;
-    logger->fpsLabel = Ref<ViewerUi::UiText>(fpsLabel);
-    logger->maxParticlesLabel = Ref<ViewerUi::UiText>(maxLabel);
+    logger->fpsLabel = Ref<ViewerUi::UiText>(panel.fpsLabel);
+    logger->maxParticlesLabel = Ref<ViewerUi::UiText>(panel.maxLabel);
+    logger->editedSystem = StageBuilder::Wrapper<M::ParticleSystem>(edited);
     return !scene.Failed();
 }
 
@@ -415,22 +561,43 @@ std::string KeyLine(int frame, const char* key)
 {
     return "{\"frame\":" + std::to_string(frame) + ",\"type\":\"key\",\"input\":\"" + key + "\"}\n";
 }
+
+std::string ViewerTouchLine(int frame, int finger, const char* phase, double x, double y)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n", frame,
+        finger, phase, x, y);
+    return line;
+}
+
+// The knob's centre at a value, in screen points from the top left (2 canvas pixels a point).
+void KnobPoint(int value, double& x, double& y)
+{
+    const double travel = kEffectViewerSliderSize[0] - kEffectViewerKnobWidth;
+    const double left = kEffectViewerSliderCentre[0] - kEffectViewerSliderSize[0] / 2.0 + kEffectViewerKnobWidth / 2.0;
+    x = 187.5 + (left + travel * value / kEffectViewerSliderHigh) / 2.0;
+    y = 333.5 - kEffectViewerSliderCentre[1] / 2.0;
+}
 }
 
 std::string EffectViewerInputScript()
 {
-    std::string script = "# The effect viewer's play: R resets the view, O switches to the spawner set, a tap on the floor spawns a copy,\n"
-                         "# and the digit-one key hides the hose's spray.\n";
+    std::string script = "# The effect viewer's play: R resets the view, a drag of the panel's knob raises the effect's maximum, O switches\n"
+                         "# to the spawner set, a tap on the floor spawns a copy, and the digit-one key hides the hose's spray.\n";
     script += KeyLine(kEffectViewerResetFrame, "r");
+    // Pressed on the knob's centre, then moved in two steps to the new maximum and lifted there.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    KnobPoint(kEffectViewerStartMaximum, x0, y0);
+    KnobPoint(kEffectViewerNewMaximum, x1, y1);
+    script += ViewerTouchLine(kEffectViewerDragFrame, 2, "began", x0, y0);
+    script += ViewerTouchLine(kEffectViewerDragFrame + 1, 2, "moved", (x0 + x1) / 2.0, y0);
+    script += ViewerTouchLine(kEffectViewerDragFrame + 2, 2, "moved", x1, y1);
+    script += ViewerTouchLine(kEffectViewerDragFrame + 3, 2, "ended", x1, y1);
     script += KeyLine(kEffectViewerSwitchFrame, "o");
     const double x = 187.5 + kEffectViewerTapWorld[0] * kEffectViewerPointsPerUnit;
     const double y = 333.5 - kEffectViewerTapWorld[1] * kEffectViewerPointsPerUnit;
-    for (auto [frame, phase] : {std::pair{kEffectViewerTapFrame, "began"}, std::pair{kEffectViewerTapFrame + 2, "ended"}})
-    {
-        char line[160];
-        std::snprintf(line, sizeof line, "{\"frame\":%d,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n", frame, phase, x, y);
-        script += line;
-    }
+    script += ViewerTouchLine(kEffectViewerTapFrame, 1, "began", x, y);
+    script += ViewerTouchLine(kEffectViewerTapFrame + 2, 1, "ended", x, y);
     script += KeyLine(kEffectViewerSprayKeyFrame, "1");
     return script;
 }
@@ -439,21 +606,28 @@ DataFiles MakeEffectViewerStageData(SampleDataSession& session)
 {
     // The scripts' fields are stored as the managed runtime leaves them; it lasts until the scene is written.
     std::optional<LevelScripting> scripting;
+    // The labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name and
+    // the font's local ID makes their references external ones. It lives until the scene is written.
+    std::optional<SampleFileBuilder> resources;
     bool made = false;
     BootDataVariation variation;
     variation.firstSceneLightmapSettings = false;
     variation.spriteShaders = true;
-    variation.fillFirstScene = [&scripting, &made](SampleFileBuilder& scene) {
+    // The panel's canvas draws through the UI shaders.
+    variation.uiShaders = true;
+    variation.fillFirstScene = [&scripting, &resources, &session, &made](SampleFileBuilder& scene) {
         scripting.emplace();
+        resources.emplace(session, kDefaultResourcesPathName);
         if (!scripting->Ready())
         {
             ErrorString("The effect-viewer stage needs the managed runtime, which did not start.");
             return;
         }
-        made = AddScene(scene);
+        made = AddScene(scene, *resources);
         if (!made)
             ErrorString("The effect-viewer stage's scene could not be made.");
     };
+    variation.firstSceneWritten = [&resources] { resources.reset(); };
     DataFiles files = MakeBootData(session, variation);
     scripting.reset();
     if (files.empty() || !made)

@@ -2,11 +2,13 @@
 // The effect-viewer stage: one scene with the effect viewer's camera under its orbit pivot (perspective, looking at
 // the origin from ten units back), a holder set of three plain particle effects (one shown at a time) and a spawner
 // set of one, the viewer's toggles, pages, labels and speed slider, the settings panel over the spawner's effect and
-// an attractor and a vortex field (its controls hidden: the stage has no font to lay them out), a floor sphere that taps spawn copies on, a
-// square route with a mover led round it by its progress tracker, a hose whose spray the digit-one key hides, and a
-// floating pile of crates that a blast, switched on by a timed action, pushes apart. A stage logger writes what the
-// viewer shows, the panel's first statistics, the spawned copy's particle count and the crates the blast moved. Its input script presses R and O,
-// taps the floor, then presses the digit-one key.
+// an attractor and a vortex field on an overlay canvas (its frame rate, particle count and maximum shown with the
+// maximum's slider; the other controls on a hidden page), a frame-rate label, a floor sphere that taps spawn copies
+// on, a square route with a mover led round it by its progress tracker, a hose whose spray the digit-one key hides,
+// and a floating pile of crates that a blast, switched on by a timed action, pushes apart. A stage logger writes what
+// the viewer shows, the panel's first statistics and each new maximum, the spawned copy's particle count and the
+// crates the blast moved. Its input script presses R, drags the maximum's knob, presses O, taps the floor, then
+// presses the digit-one key.
 #include <cstdint>
 #include <string>
 
@@ -27,9 +29,20 @@ inline constexpr float kEffectViewerSpawnDepth = 10.0f;
 inline constexpr double kEffectViewerPointsPerUnit = 333.5 / 5.773502691896258;
 // Frames of the input script.
 inline constexpr int kEffectViewerResetFrame = 20;
+inline constexpr int kEffectViewerDragFrame = 26;
 inline constexpr int kEffectViewerSwitchFrame = 40;
 inline constexpr int kEffectViewerTapFrame = 60;
 inline constexpr int kEffectViewerSprayKeyFrame = 80;
+// The maximum-particles slider on the overlay canvas, in canvas pixels from the screen's centre (2 pixels a point):
+// its knob slides over the width less a knob, from the low value at the left to the high one at the right. The drag
+// takes the knob from the effect's maximum to the new one.
+inline constexpr float kEffectViewerSliderCentre[2] = {170.0f, 520.0f};
+inline constexpr float kEffectViewerSliderSize[2] = {300.0f, 30.0f};
+inline constexpr float kEffectViewerKnobWidth = 30.0f;
+inline constexpr float kEffectViewerSliderHigh = 2700.0f;
+inline constexpr int kEffectViewerStartMaximum = 1000;
+inline constexpr int kEffectViewerNewMaximum = 1500;
+inline constexpr uint8_t kEffectViewerKnobColour[4] = {0, 255, 0, 255};
 // The logger counts a copy's particles this many frames after it appears.
 inline constexpr int kEffectViewerCountDelay = 30;
 // The blast switches on this many seconds in.
