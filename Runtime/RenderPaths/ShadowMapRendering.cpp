@@ -30,10 +30,6 @@
 
 namespace
 {
-constexpr int32_t kLightEventBeforeShadowMap = 0;
-constexpr int32_t kLightEventAfterShadowMap = 1;
-constexpr int32_t kLightEventBeforeShadowMapPass = 4;
-constexpr int32_t kLightEventAfterShadowMapPass = 5;
 constexpr uint32_t kSetActiveShadowFlags = 12;
 constexpr int32_t kFilterPoint = 0;
 constexpr int32_t kFilterBilinear = 1;
@@ -41,19 +37,6 @@ constexpr int32_t kFilterBilinear = 1;
 constexpr int32_t kWideDepthRenderers[] = {2, 13, 18, 22, 23};
 
 float ShadowNear(const LightSharedSettings& light, float range) { return std::max(light.shadows.nearPlane, std::min(range * 0.01f, 0.1f)); }
-
-// The light's command buffers of one event; a light keeps no per-buffer mask, so each runs for
-// every pass.
-void RunLightEvent(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
-{
-    const dynamic_array<RenderingCommandBuffer*>& buffers = light.commandBuffers[event];
-    if (buffers.empty())
-        return;
-    dynamic_array<int32_t> masks(kMemTempJobAlloc);
-    masks.resize_initialized(buffers.size());
-    std::fill(masks.begin(), masks.end(), -1);
-    ExecuteCameraCommandBuffers(buffers, masks, mask, passContext, CommandStreamCamera{});
-}
 
 bool IsGraphicsFormatRenderable(GraphicsFormat format) { return IsGraphicsFormatUsageSupported(GetGraphicsCaps(), format, kUsageRender); }
 
@@ -79,6 +62,13 @@ void AddCasterNodes(const CullResults& results, const ShadowedLight& shadowed, R
 
 void PrepareShadowCastersJobEntry(void* userData) { PrepareShadowCastersJob(*static_cast<ShadowMapJobHeader*>(userData)); }
 void ReleaseHeaderJob(void* userData) { ReleaseShadowMapJobHeader(static_cast<ShadowMapJobHeader*>(userData)); }
+}
+
+void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
+{
+    if (event < 0 || event >= kLightEventCount || light.commandBuffers[event].empty())
+        return;
+    ExecuteCameraCommandBuffers(light.commandBuffers[event], light.commandBufferMasks[event], mask, passContext, CommandStreamCamera{});
 }
 
 int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs)
@@ -326,7 +316,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
                                 !caps.levelIsES2 && h.qualityShadows >= 2 && h.shadowDistance > 0.0f;
 
     const int32_t passCount = h.lightType == kLightPoint ? 6 : h.lightType == kLightDirectional ? h.cascadesBuilt : 1;
-    RunLightEvent(light, kLightEventBeforeShadowMap, lightMask, passContext);
+    RunLightCommandBuffers(light, kLightEventBeforeShadowMap, lightMask, passContext);
     if (h.lightType != kLightPoint)
     {
         RenderTexture::SetActive(texture, 0, -1, 0, setActiveFlags | kSetActiveShadowFlags);
@@ -347,7 +337,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
                 continue;
             passBit = 64 << p;
         }
-        RunLightEvent(light, kLightEventBeforeShadowMapPass, passBit, passContext);
+        RunLightCommandBuffers(light, kLightEventBeforeShadowMapPass, passBit, passContext);
         Matrix4x4f projection, view;
         if (h.lightType == kLightPoint)
         {
@@ -408,10 +398,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         }
         if (scissor)
             device.DisableScissorTest();
-        RunLightEvent(light, kLightEventAfterShadowMapPass, passBit, passContext);
+        RunLightCommandBuffers(light, kLightEventAfterShadowMapPass, passBit, passContext);
     }
     device.SetInvertCulling(savedInvert);
-    RunLightEvent(light, kLightEventAfterShadowMap, lightMask, passContext);
+    RunLightCommandBuffers(light, kLightEventAfterShadowMap, lightMask, passContext);
     return texture;
 }
 
