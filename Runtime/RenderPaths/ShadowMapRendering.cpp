@@ -10,12 +10,14 @@
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/ShadowCasterPreparations.h"
 #include "Runtime/Cameras/ShadowCulling.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -71,6 +73,18 @@ void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int
     ExecuteCameraCommandBuffers(light.commandBuffers[event], light.commandBufferMasks[event], mask, passContext, CommandStreamCamera{});
 }
 
+void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition)
+{
+    if (lightType == kLightPoint)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        SetBillboardCameraParameters(state, true, identity, lightPosition);
+    }
+    else
+        SetBillboardCameraParameters(state, false, view, Vector3f(0, 0, 0));
+}
+
 int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs)
 {
     if (casterCount <= 0)
@@ -121,8 +135,10 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& cu
         return nullptr;
     ShadowedLight& shadowed = results.shadowedLights[size_t(culled.shadowedLightIndex)];
     SyncJobGroup(shadowed.cullingJob);
+    GetCulledShadowCasterCallbacks().Invoke(results, shadowed);
     if (const LightCullingServices& services = GetLightCullingServices(); services.applyRendererTransformChanges != nullptr)
         services.applyRendererTransformChanges();
+    PrepareShadowCastersByType(results, shadowed);
 
     LightSharedSettings& light = *culled.light;
     ShadowMapJobHeader* header = CreateShadowMapJobHeader(light);
@@ -357,6 +373,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         device.LoadProjectionMatrix(projection);
         device.LoadViewMatrix(view);
         UpdateCameraWorldClipPlanes(device);
+        BillboardState billboard;
+        BeginBillboardState(billboard, passContext.keywords, builtins);
+        SetShadowPassBillboard(billboard, h.lightType, view, h.lightPosition);
         bool scissor = false;
         if (h.lightType == kLightDirectional)
         {
@@ -398,6 +417,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         }
         if (scissor)
             device.DisableScissorTest();
+        EndBillboardState(billboard);
         RunLightCommandBuffers(light, kLightEventAfterShadowMapPass, passBit, passContext);
     }
     device.SetInvertCulling(savedInvert);

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 
 class RenderTexture;
+struct BillboardState;
 struct BuiltinShaderParams;
 struct CulledLight;
 class LightSharedSettings;
@@ -42,6 +44,9 @@ void PrepareShadowCastersJob(ShadowMapJobHeader& header);
 
 // The light's buffers of the event whose pass mask shares a bit with mask, in the order added.
 void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext);
+// The billboard constants of one shadow pass: a point light's face looks from the light's position,
+// every other pass by its view matrix.
+void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition);
 // Draw jobs for c casters with a device offering parallelJobs: min(parallel, ceil(c / 128)).
 int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs);
 // The light's pass mask: point 63, spot 1024, directional 960.

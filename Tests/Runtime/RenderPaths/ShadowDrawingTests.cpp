@@ -18,6 +18,7 @@
 #include "Runtime/Profiler/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
@@ -317,6 +318,7 @@ class ForwardShadowCache : public orvan::test::TransformObjectTest
 TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
 {
     InitBuiltinParamNames();
+    InitBuiltinShaderKeywords();
     orvan::test::RecordingGfxDevice device;
     GfxDevice* previous = GetGfxDeviceInstancePointer();
     SetGfxDeviceInstance(&device);

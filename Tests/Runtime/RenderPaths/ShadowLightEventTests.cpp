@@ -3,12 +3,14 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -32,6 +34,8 @@ protected:
     {
         orvan::test::TransformObjectTest::SetUp();
         InitBuiltinParamNames();
+        // Shadow passes set the billboard keyword; another test of the program may have stopped the keywords.
+        InitBuiltinShaderKeywords();
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&m_Device);
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -95,6 +99,14 @@ protected:
         EXPECT_TRUE(FindBuiltinVector(name, &index)) << name;
         return index >= 0 ? m_Device.GetBuiltinParams().vectors[index] : Vector4f(-1, -1, -1, -1);
     }
+
+    void SetBuiltin(const char* name, const Vector4f& value)
+    {
+        int32_t index = -1;
+        ASSERT_TRUE(FindBuiltinVector(name, &index)) << name;
+        m_Device.GetBuiltinParams().vectors[index] = value;
+    }
+    static uint32_t FaceCameraKeyword() { return RegisterShaderKeyword("BILLBOARD_FACE_CAMERA_POS", kShaderKeywordEngineFeature); }
 
     orvan::test::RecordingGfxDevice m_Device;
     std::vector<RenderingCommandBuffer*> m_Buffers;
@@ -173,9 +185,14 @@ TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConsta
             header->cascades[k].worldToLight.SetIdentity();
         }
         ShaderPassContext passContext;
+        // Each pass sets the billboard constants for its own camera and puts back the caller's.
+        const Vector4f callerParams(7, 8, 9, 1);
+        SetBuiltin("orvan_BillboardCameraParams", callerParams);
         RenderTexture* map = RenderShadowMap(*header, passContext, 0);
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(MarkersRun(), c.markers);
+        EXPECT_EQ(Builtin("orvan_BillboardCameraParams"), callerParams);
+        EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
         m_Pool.ReleaseTemporary(map);
         ReleaseShadowMapJobHeader(header);
 
@@ -228,5 +245,25 @@ TEST_F(ShadowLightEvents, ACopiedLightKeepsEachBuffersPassMask)
     ClearLightCommandBuffers(light);
     ClearLightCommandBuffers(copy);
     EXPECT_TRUE(copy.commandBufferMasks[0].empty());
+}
+
+TEST_F(ShadowLightEvents, APointFaceBillboardsFaceTheLightAndOtherPassesFollowTheirView)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -4));
+    for (const int32_t lightType : {kLightPoint, kLightSpot, kLightDirectional})
+    {
+        SCOPED_TRACE(lightType);
+        ShaderPassContext passContext;
+        BillboardState state;
+        BeginBillboardState(state, passContext.keywords, m_Device.GetBuiltinParams());
+        SetShadowPassBillboard(state, lightType, view, Vector3f(1, 2, 3));
+        const Vector4f params = Builtin("orvan_BillboardCameraParams");
+        const bool point = lightType == kLightPoint;
+        EXPECT_EQ(passContext.keywords.IsEnabled(FaceCameraKeyword()), point);
+        EXPECT_EQ(Vector3f(params.x, params.y, params.z), point ? Vector3f(1, 2, 3) : Vector3f(0, 0, 0));
+        EndBillboardState(state);
+        EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+    }
 }
 }
