@@ -36,22 +36,11 @@ void PrepareShadowCastersByType(const CullResults& results, const ShadowedLight&
     if (!any)
         return;
     dynamic_array<BaseRenderer*> byType[kRendererTypeCount];
-    for (int s = 0; s < kRenderNodeSourceCount; ++s)
-    {
-        const IndexList& list = light.visibleCasters[s];
-        const SceneNode* nodes = results.visibleNodeSources[s];
-        if (nodes == nullptr || list.indices == nullptr)
-            continue;
-        for (int32_t i = 0; i < list.size; ++i)
-        {
-            BaseRenderer* renderer = nodes[list.indices[i]].renderer;
-            if (renderer == nullptr)
-                continue;
-            const uint32_t type = uint32_t(renderer->GetRendererType());
-            if (type < uint32_t(kRendererTypeCount) && s_Preparations[type] != nullptr)
-                byType[type].push_back(renderer);
-        }
-    }
+    ForEachVisibleShadowCaster(results, light, [&](const SceneNode& node) {
+        const uint32_t type = uint32_t(node.renderer->GetRendererType());
+        if (type < uint32_t(kRendererTypeCount) && s_Preparations[type] != nullptr)
+            byType[type].push_back(node.renderer);
+    });
     for (int t = 0; t < kRendererTypeCount; ++t)
         if (!byType[t].empty())
             s_Preparations[t](byType[t].data(), int32_t(byType[t].size()), light);

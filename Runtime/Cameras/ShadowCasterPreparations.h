@@ -4,11 +4,10 @@
 // type's casters (a system that must build or update geometry before it can cast).
 #include <cstdint>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Core/CallbackArray.h"
 
 class BaseRenderer;
-struct CullResults;
-struct ShadowedLight;
 
 using ShadowCasterPreparation = void (*)(BaseRenderer* const* renderers, int32_t count, const ShadowedLight& light);
 
@@ -22,3 +21,19 @@ CallbackArray<const CullResults&, const ShadowedLight&>& GetCulledShadowCasterCa
 // The light's visible casters grouped by renderer type, each group handed to its type's
 // preparation; types without one are skipped.
 void PrepareShadowCastersByType(const CullResults& results, const ShadowedLight& light);
+
+// Calls visit(node) for each of the light's visible casters that has a renderer, source by source in list order.
+template<class Visit>
+void ForEachVisibleShadowCaster(const CullResults& results, const ShadowedLight& light, Visit&& visit)
+{
+    for (int s = 0; s < kRenderNodeSourceCount; ++s)
+    {
+        const IndexList& list = light.visibleCasters[s];
+        const SceneNode* nodes = results.visibleNodeSources[s];
+        if (nodes == nullptr || list.indices == nullptr)
+            continue;
+        for (int32_t i = 0; i < list.size; ++i)
+            if (nodes[list.indices[i]].renderer != nullptr)
+                visit(nodes[list.indices[i]]);
+    }
+}

@@ -46,19 +46,7 @@ bool IsGraphicsFormatRenderable(GraphicsFormat format) { return IsGraphicsFormat
 void AddCasterNodes(const CullResults& results, const ShadowedLight& shadowed, RenderNodeQueue& queue)
 {
     const LODDataArray* lodData = &results.sceneCullingParameters.lodData;
-    for (int s = 0; s < kRenderNodeSourceCount; ++s)
-    {
-        const IndexList& list = shadowed.visibleCasters[s];
-        const SceneNode* nodes = results.visibleNodeSources[s];
-        if (nodes == nullptr || list.indices == nullptr)
-            continue;
-        for (int32_t i = 0; i < list.size; ++i)
-        {
-            const SceneNode& node = nodes[list.indices[i]];
-            if (node.renderer != nullptr)
-                queue.AddRenderer(*node.renderer, ComputeRenderNodeLODFade(node, lodData));
-        }
-    }
+    ForEachVisibleShadowCaster(results, shadowed, [&](const SceneNode& node) { queue.AddRenderer(*node.renderer, ComputeRenderNodeLODFade(node, lodData)); });
     queue.preparedNodeCount = int32_t(queue.GetNodeCount());
 }
 

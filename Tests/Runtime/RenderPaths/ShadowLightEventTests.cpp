@@ -1,18 +1,14 @@
 #include "Runtime/Cameras/LightSharedSettings.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/Cameras/ShadowMapDeviceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -30,38 +26,10 @@ constexpr int kMarkerBase = 1000;
 class ShadowLightEvents : public orvan::test::TransformObjectTest
 {
 protected:
-    void SetUp() override
-    {
-        orvan::test::TransformObjectTest::SetUp();
-        InitBuiltinParamNames();
-        // Shadow passes set the billboard keyword; another test of the program may have stopped the keywords.
-        InitBuiltinShaderKeywords();
-        m_Previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&m_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedNpot = caps.npotRenderTextureSupport;
-        m_SavedMax = caps.maxRenderTextureSize;
-        m_SavedDepthTexture = caps.hasNativeDepthTexture;
-        m_SavedUsage = caps.formatUsage[DepthFormat()];
-        caps.npotRenderTextureSupport = 1;
-        caps.maxRenderTextureSize = 2048;
-        caps.hasNativeDepthTexture = true;
-        caps.formatUsage[DepthFormat()] |= 1u << kUsageRender;
-        m_SavedPool = GetRenderBufferManagerPointer();
-        SetRenderBufferManager(&m_Pool);
-    }
     void TearDown() override
     {
         for (RenderingCommandBuffer* buffer : m_Buffers)
             buffer->Release();
-        m_Pool.Cleanup();
-        SetRenderBufferManager(m_SavedPool);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.npotRenderTextureSupport = m_SavedNpot;
-        caps.maxRenderTextureSize = m_SavedMax;
-        caps.hasNativeDepthTexture = m_SavedDepthTexture;
-        caps.formatUsage[DepthFormat()] = m_SavedUsage;
-        SetGfxDeviceInstance(m_Previous);
         orvan::test::TransformObjectTest::TearDown();
     }
 
@@ -108,15 +76,10 @@ protected:
     }
     static uint32_t FaceCameraKeyword() { return RegisterShaderKeyword("BILLBOARD_FACE_CAMERA_POS", kShaderKeywordEngineFeature); }
 
-    orvan::test::RecordingGfxDevice m_Device;
+    orvan::test::ShadowMapDeviceScope m_Scope;
+    orvan::test::RecordingGfxDevice& m_Device = m_Scope.device;
+    RenderBufferManager& m_Pool = m_Scope.pool;
     std::vector<RenderingCommandBuffer*> m_Buffers;
-    GfxDevice* m_Previous = nullptr;
-    static GraphicsFormat DepthFormat() { return GetGraphicsFormatForRenderTextureFormat(kShadowMapFormatDepth, false); }
-    int32_t m_SavedNpot = 0, m_SavedMax = 0;
-    bool m_SavedDepthTexture = false;
-    uint32_t m_SavedUsage = 0;
-    RenderBufferManager* m_SavedPool = nullptr;
-    RenderBufferManager m_Pool;
 };
 
 std::vector<int> Range(int event, int firstBit, int lastBit)

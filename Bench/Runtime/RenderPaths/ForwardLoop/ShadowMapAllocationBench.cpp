@@ -6,17 +6,12 @@
 #include <pthread.h>
 
 #include "Runtime/Cameras/LightSharedSettings.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/Cameras/ShadowMapDeviceScope.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace
@@ -74,20 +69,10 @@ bool RenderFrame(LightSharedSettings& light, RenderBufferManager& pool, orvan::t
 void BM_WarmShadowMapFrameDefaultLabelAllocations(benchmark::State& state)
 {
     orvan::test::MaterialShaderScope shaders;
-    InitBuiltinParamNames();
-    InitBuiltinShaderKeywords();
-    orvan::test::RecordingGfxDevice device;
-    GfxDevice* previous = GetGfxDeviceInstancePointer();
-    SetGfxDeviceInstance(&device);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.npotRenderTextureSupport = 1;
-    caps.maxRenderTextureSize = 2048;
-    caps.hasNativeDepthTexture = true;
-    caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(kShadowMapFormatDepth, false)] |= 1u << kUsageRender;
-    RenderBufferManager* savedPool = GetRenderBufferManagerPointer();
     {
-        RenderBufferManager pool;
-        SetRenderBufferManager(&pool);
+        orvan::test::ShadowMapDeviceScope scope;
+        RenderBufferManager& pool = scope.pool;
+        orvan::test::RecordingGfxDevice& device = scope.device;
         LightSharedSettings lights[3];
         const int32_t types[3] = {kLightSpot, kLightPoint, kLightDirectional};
         for (int i = 0; i < 3; ++i)
@@ -114,10 +99,7 @@ void BM_WarmShadowMapFrameDefaultLabelAllocations(benchmark::State& state)
         else if (counter.count.load() != 0)
             state.SkipWithError("a warm shadow-map frame allocated under the default label");
         state.counters["default_allocations_per_frame"] = frames > 0 ? double(counter.count.load()) / double(frames) : 0.0;
-        pool.Cleanup();
     }
-    SetRenderBufferManager(savedPool);
-    SetGfxDeviceInstance(previous);
 }
 BENCHMARK(BM_WarmShadowMapFrameDefaultLabelAllocations);
 }
