@@ -162,8 +162,8 @@ void CopyLightSharedSettings(LightSharedSettings& destination, const LightShared
     destination.refCount.store(1, std::memory_order_relaxed);
 
     for (int event = 0; event < kLightEventCount; ++event)
-        for (RenderingCommandBuffer* buffer : source.commandBuffers[event])
-            AddLightCommandBuffer(destination, event, buffer);
+        for (size_t i = 0; i < source.commandBuffers[event].size(); ++i)
+            AddLightCommandBuffer(destination, event, source.commandBuffers[event][i], source.commandBufferMasks[event][i]);
 
     destination.giFalloff = source.giFalloff;
     if (destination.giFalloff.table != nullptr)
@@ -219,14 +219,17 @@ void ClearLightCommandBuffers(LightSharedSettings& settings)
             ReleaseCommandBuffer(buffer);
         list.clear_dealloc();
     }
+    for (dynamic_array<int32_t>& masks : settings.commandBufferMasks)
+        masks.clear_dealloc();
 }
 
-void AddLightCommandBuffer(LightSharedSettings& settings, int event, RenderingCommandBuffer* buffer)
+void AddLightCommandBuffer(LightSharedSettings& settings, int event, RenderingCommandBuffer* buffer, int32_t passMask)
 {
     if (event < 0 || event >= kLightEventCount || buffer == nullptr)
         return;
     RetainCommandBuffer(buffer);
     settings.commandBuffers[event].push_back(buffer);
+    settings.commandBufferMasks[event].push_back(passMask);
 }
 
 void ValidateLightSharedSettings(LightSharedSettings& settings)

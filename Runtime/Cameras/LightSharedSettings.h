@@ -105,6 +105,8 @@ public:
     ColorRGBAf finalColor = ColorRGBAf(1, 1, 1, 1);
     float areaRange = 7.053368f;
     dynamic_array<RenderingCommandBuffer*> commandBuffers[kLightEventCount];
+    // Beside each buffer, the shadow passes it runs for (a face, cascade or spot bit; -1 every pass).
+    dynamic_array<int32_t> commandBufferMasks[kLightEventCount];
     Matrix4x4f lightToWorld;
     Matrix4x4f worldToLight;
     float bounceIntensity = 1.0f;
@@ -151,7 +153,7 @@ void RetainLightSharedSettings(LightSharedSettings& settings);
 // The last release destroys and frees the record.
 void ReleaseLightSharedSettings(LightSharedSettings* settings);
 void ClearLightCommandBuffers(LightSharedSettings& settings);
-void AddLightCommandBuffer(LightSharedSettings& settings, int event, RenderingCommandBuffer* buffer);
+void AddLightCommandBuffer(LightSharedSettings& settings, int event, RenderingCommandBuffer* buffer, int32_t passMask = -1);
 void ValidateLightSharedSettings(LightSharedSettings& settings);
 // Final colour, spot values, description and area range; returns the area range.
 float UpdateLightDerivedValues(LightSharedSettings& settings, bool useLinearIntensity);

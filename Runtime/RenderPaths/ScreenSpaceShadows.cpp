@@ -125,6 +125,7 @@ RenderTexture* RenderScreenSpaceShadowMap(RenderLoopContext& context, const Ligh
     FastPropertyName shadowMapName;
     InitFastPropertyName(shadowMapName, "_ShadowMapTexture");
     material->SetTexture(shadowMapName, shadowMap);
+    RunLightCommandBuffers(light, kLightEventBeforeScreenSpaceMask, -1, passContext);
 
     // A script-set projection that is not a plain perspective makes the shader unproject per pixel.
     bool forcedInverse = false;
@@ -177,5 +178,6 @@ RenderTexture* RenderScreenSpaceShadowMap(RenderLoopContext& context, const Ligh
     passContext.keywords.Enable(kKeywordShadowsScreen);
     if (!splitSpheres)
         passContext.keywords.Disable(kKeywordShadowsSplitSpheres);
+    RunLightCommandBuffers(light, kLightEventAfterScreenSpaceMask, -1, passContext);
     return target;
 }

@@ -10,12 +10,14 @@
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/ShadowCasterPreparations.h"
 #include "Runtime/Cameras/ShadowCulling.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -30,10 +32,6 @@
 
 namespace
 {
-constexpr int32_t kLightEventBeforeShadowMap = 0;
-constexpr int32_t kLightEventAfterShadowMap = 1;
-constexpr int32_t kLightEventBeforeShadowMapPass = 4;
-constexpr int32_t kLightEventAfterShadowMapPass = 5;
 constexpr uint32_t kSetActiveShadowFlags = 12;
 constexpr int32_t kFilterPoint = 0;
 constexpr int32_t kFilterBilinear = 1;
@@ -42,43 +40,37 @@ constexpr int32_t kWideDepthRenderers[] = {2, 13, 18, 22, 23};
 
 float ShadowNear(const LightSharedSettings& light, float range) { return std::max(light.shadows.nearPlane, std::min(range * 0.01f, 0.1f)); }
 
-// The light's command buffers of one event; a light keeps no per-buffer mask, so each runs for
-// every pass.
-void RunLightEvent(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
-{
-    const dynamic_array<RenderingCommandBuffer*>& buffers = light.commandBuffers[event];
-    if (buffers.empty())
-        return;
-    dynamic_array<int32_t> masks(kMemTempJobAlloc);
-    masks.resize_initialized(buffers.size());
-    std::fill(masks.begin(), masks.end(), -1);
-    ExecuteCameraCommandBuffers(buffers, masks, mask, passContext, CommandStreamCamera{});
-}
-
 bool IsGraphicsFormatRenderable(GraphicsFormat format) { return IsGraphicsFormatUsageSupported(GetGraphicsCaps(), format, kUsageRender); }
 
 // The caster nodes of the light's visible lists, in source order.
 void AddCasterNodes(const CullResults& results, const ShadowedLight& shadowed, RenderNodeQueue& queue)
 {
     const LODDataArray* lodData = &results.sceneCullingParameters.lodData;
-    for (int s = 0; s < kRenderNodeSourceCount; ++s)
-    {
-        const IndexList& list = shadowed.visibleCasters[s];
-        const SceneNode* nodes = results.visibleNodeSources[s];
-        if (nodes == nullptr || list.indices == nullptr)
-            continue;
-        for (int32_t i = 0; i < list.size; ++i)
-        {
-            const SceneNode& node = nodes[list.indices[i]];
-            if (node.renderer != nullptr)
-                queue.AddRenderer(*node.renderer, ComputeRenderNodeLODFade(node, lodData));
-        }
-    }
+    ForEachVisibleShadowCaster(results, shadowed, [&](const SceneNode& node) { queue.AddRenderer(*node.renderer, ComputeRenderNodeLODFade(node, lodData)); });
     queue.preparedNodeCount = int32_t(queue.GetNodeCount());
 }
 
 void PrepareShadowCastersJobEntry(void* userData) { PrepareShadowCastersJob(*static_cast<ShadowMapJobHeader*>(userData)); }
 void ReleaseHeaderJob(void* userData) { ReleaseShadowMapJobHeader(static_cast<ShadowMapJobHeader*>(userData)); }
+}
+
+void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
+{
+    if (event < 0 || event >= kLightEventCount || light.commandBuffers[event].empty())
+        return;
+    ExecuteCameraCommandBuffers(light.commandBuffers[event], light.commandBufferMasks[event], mask, passContext, CommandStreamCamera{});
+}
+
+void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition)
+{
+    if (lightType == kLightPoint)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        SetBillboardCameraParameters(state, true, identity, lightPosition);
+    }
+    else
+        SetBillboardCameraParameters(state, false, view, Vector3f(0, 0, 0));
 }
 
 int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs)
@@ -131,8 +123,10 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& cu
         return nullptr;
     ShadowedLight& shadowed = results.shadowedLights[size_t(culled.shadowedLightIndex)];
     SyncJobGroup(shadowed.cullingJob);
+    GetCulledShadowCasterCallbacks().Invoke(results, shadowed);
     if (const LightCullingServices& services = GetLightCullingServices(); services.applyRendererTransformChanges != nullptr)
         services.applyRendererTransformChanges();
+    PrepareShadowCastersByType(results, shadowed);
 
     LightSharedSettings& light = *culled.light;
     ShadowMapJobHeader* header = CreateShadowMapJobHeader(light);
@@ -326,7 +320,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
                                 !caps.levelIsES2 && h.qualityShadows >= 2 && h.shadowDistance > 0.0f;
 
     const int32_t passCount = h.lightType == kLightPoint ? 6 : h.lightType == kLightDirectional ? h.cascadesBuilt : 1;
-    RunLightEvent(light, kLightEventBeforeShadowMap, lightMask, passContext);
+    RunLightCommandBuffers(light, kLightEventBeforeShadowMap, lightMask, passContext);
     if (h.lightType != kLightPoint)
     {
         RenderTexture::SetActive(texture, 0, -1, 0, setActiveFlags | kSetActiveShadowFlags);
@@ -347,7 +341,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
                 continue;
             passBit = 64 << p;
         }
-        RunLightEvent(light, kLightEventBeforeShadowMapPass, passBit, passContext);
+        RunLightCommandBuffers(light, kLightEventBeforeShadowMapPass, passBit, passContext);
         Matrix4x4f projection, view;
         if (h.lightType == kLightPoint)
         {
@@ -367,6 +361,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         device.LoadProjectionMatrix(projection);
         device.LoadViewMatrix(view);
         UpdateCameraWorldClipPlanes(device);
+        BillboardState billboard;
+        BeginBillboardState(billboard, passContext.keywords, builtins);
+        SetShadowPassBillboard(billboard, h.lightType, view, h.lightPosition);
         bool scissor = false;
         if (h.lightType == kLightDirectional)
         {
@@ -408,10 +405,11 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         }
         if (scissor)
             device.DisableScissorTest();
-        RunLightEvent(light, kLightEventAfterShadowMapPass, passBit, passContext);
+        EndBillboardState(billboard);
+        RunLightCommandBuffers(light, kLightEventAfterShadowMapPass, passBit, passContext);
     }
     device.SetInvertCulling(savedInvert);
-    RunLightEvent(light, kLightEventAfterShadowMap, lightMask, passContext);
+    RunLightCommandBuffers(light, kLightEventAfterShadowMap, lightMask, passContext);
     return texture;
 }
 

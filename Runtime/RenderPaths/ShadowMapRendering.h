@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 
 class RenderTexture;
+struct BillboardState;
 struct BuiltinShaderParams;
 struct CulledLight;
+class LightSharedSettings;
 struct QualitySetting;
 struct TierGraphicsSettings;
 struct CullResults;
@@ -24,6 +27,13 @@ constexpr uint32_t kShaderFeatureSoftShadows = 1u << 7;
 // Set-active flags the forward path passes for its shadow maps.
 constexpr uint32_t kShadowMapForwardFlags = 32;
 constexpr int32_t kShadowCastersPerDrawJob = 128;
+// The points of the shadow chain where a light's command buffers run.
+constexpr int32_t kLightEventBeforeShadowMap = 0;
+constexpr int32_t kLightEventAfterShadowMap = 1;
+constexpr int32_t kLightEventBeforeScreenSpaceMask = 2;
+constexpr int32_t kLightEventAfterScreenSpaceMask = 3;
+constexpr int32_t kLightEventBeforeShadowMapPass = 4;
+constexpr int32_t kLightEventAfterShadowMapPass = 5;
 
 // Null when there are no receivers, no casters or no map format the device can render.
 ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& light, const MinMaxBox& receiverBounds);
@@ -32,6 +42,11 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& pa
 // The work of the preparation job, callable directly.
 void PrepareShadowCastersJob(ShadowMapJobHeader& header);
 
+// The light's buffers of the event whose pass mask shares a bit with mask, in the order added.
+void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext);
+// The billboard constants of one shadow pass: a point light's face looks from the light's position,
+// every other pass by its view matrix.
+void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition);
 // Draw jobs for c casters with a device offering parallelJobs: min(parallel, ceil(c / 128)).
 int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs);
 // The light's pass mask: point 63, spot 1024, directional 960.

@@ -18,9 +18,11 @@
 #include "Runtime/Profiler/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/ShadowMapDeviceScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
@@ -316,22 +318,8 @@ class ForwardShadowCache : public orvan::test::TransformObjectTest
 
 TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
 {
-    InitBuiltinParamNames();
-    orvan::test::RecordingGfxDevice device;
-    GfxDevice* previous = GetGfxDeviceInstancePointer();
-    SetGfxDeviceInstance(&device);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    const int32_t savedNpot = caps.npotRenderTextureSupport, savedMax = caps.maxRenderTextureSize;
-    const GraphicsFormat depthFormat = GetGraphicsFormatForRenderTextureFormat(kShadowMapFormatDepth, false);
-    const auto savedUsage = caps.formatUsage[depthFormat];
-    const bool savedDepthTexture = caps.hasNativeDepthTexture;
-    caps.npotRenderTextureSupport = 1;
-    caps.maxRenderTextureSize = 2048;
-    caps.hasNativeDepthTexture = true;
-    caps.formatUsage[depthFormat] |= 1u << kUsageRender;
-    RenderBufferManager* savedPool = GetRenderBufferManagerPointer();
-    RenderBufferManager pool;
-    SetRenderBufferManager(&pool);
+    orvan::test::ShadowMapDeviceScope scope;
+    RenderBufferManager& pool = scope.pool;
     {
         LightSharedSettings spot;
         spot.type = kLightSpot;
@@ -379,12 +367,5 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
         CameraShadowCacheReleaseAll(cache);
         EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
     }
-    pool.Cleanup();
-    SetRenderBufferManager(savedPool);
-    caps.npotRenderTextureSupport = savedNpot;
-    caps.maxRenderTextureSize = savedMax;
-    caps.formatUsage[depthFormat] = savedUsage;
-    caps.hasNativeDepthTexture = savedDepthTexture;
-    SetGfxDeviceInstance(previous);
 }
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -452,7 +453,8 @@ TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
 }
 
 // The screen-space pass draws its quad over a target of the camera's own size, though no camera stack has told the
-// texture pool the camera's size (a camera drawing straight into the back buffer), and leaves the screen keyword on.
+// texture pool the camera's size (a camera drawing straight into the back buffer), and leaves the screen keyword on;
+// the light's buffers of the events around the pass run, in turn.
 TEST_F(ShadowMapOnMesa, TheScreenSpacePassDrawsOverATargetOfTheCamerasSize)
 {
     Shader* shader = LoadShaderFromBytes(OnePassShader("Test/ScreenSpaceShadows", nullptr, kScreenColourGlsl));
@@ -465,6 +467,22 @@ TEST_F(ShadowMapOnMesa, TheScreenSpacePassDrawsOverATargetOfTheCamerasSize)
     const GraphicsSettingsServices savedServices = GetGraphicsSettingsServices();
     InstallGraphicsSettingsMaterials();
 
+    FastPropertyName last, before;
+    InitFastPropertyName(last, "_LastLightEvent");
+    InitFastPropertyName(before, "_BeforeMaskEvent");
+    RenderingCommandBuffer* beforeMask = RenderingCommandBuffer::Create(kMemRenderer);
+    beforeMask->SetGlobalFloat(last.index, 2.0f);
+    beforeMask->SetGlobalFloat(before.index, 2.0f);
+    RenderingCommandBuffer* afterMask = RenderingCommandBuffer::Create(kMemRenderer);
+    afterMask->SetGlobalFloat(last.index, 3.0f);
+    AddLightCommandBuffer(m_Light, kLightEventBeforeScreenSpaceMask, beforeMask, 1 << 10);
+    AddLightCommandBuffer(m_Light, kLightEventAfterScreenSpaceMask, afterMask, 1 << 3);
+    auto globalFloat = [](const FastPropertyName& name) {
+        const ShaderPropertySheet& globals = GetSharedPassContext()->properties;
+        const int at = globals.FindProperty(name, kShaderPropFloat);
+        return at >= 0 ? globals.GetFloat(at) : -1.0f;
+    };
+
     StillRenderLoopCamera camera(16, 8);
     RenderLoopContext context;
     context.camera = &camera;
@@ -475,6 +493,11 @@ TEST_F(ShadowMapOnMesa, TheScreenSpacePassDrawsOverATargetOfTheCamerasSize)
         screen = RenderScreenSpaceShadowMap(context, m_Light, nullptr, 1, 0, *GetSharedPassContext(), 0);
         EXPECT_EQ(log.ConsoleText().find("Screenspace"), std::string::npos) << log.ConsoleText();
     }
+    EXPECT_EQ(globalFloat(before), 2.0f);
+    EXPECT_EQ(globalFloat(last), 3.0f);
+    ClearLightCommandBuffers(m_Light);
+    beforeMask->Release();
+    afterMask->Release();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetName(), std::string("Screenspace ShadowMap"));
     EXPECT_EQ(screen->GetWidth(), 16);

@@ -1,0 +1,232 @@
+#include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BillboardCameraParameters.h"
+#include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/RenderPaths/ShadowMapRendering.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/ShadowMapDeviceScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Marker buffers: one per light event and pass bit (faces 0-5, cascades 6-9, spot 10), each setting a
+// viewport whose x is 1000 + event * 100 + bit, so the device's calls show which ran and in what order.
+constexpr int kPassBits = 11;
+constexpr int kMarkerBase = 1000;
+
+class ShadowLightEvents : public orvan::test::TransformObjectTest
+{
+protected:
+    void TearDown() override
+    {
+        for (RenderingCommandBuffer* buffer : m_Buffers)
+            buffer->Release();
+        orvan::test::TransformObjectTest::TearDown();
+    }
+
+    // The test holds its own reference: the light's lists take one only where the camera services are installed.
+    void AddMarkers(LightSharedSettings& light)
+    {
+        for (int event = 0; event < kLightEventCount; ++event)
+            for (int bit = 0; bit < kPassBits; ++bit)
+            {
+                RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+                const float viewport[4] = {float(kMarkerBase + event * 100 + bit), 0, 1, 1};
+                buffer->AppendCommand(CommandKind::SetViewport, viewport, sizeof(viewport));
+                AddLightCommandBuffer(light, event, buffer, int32_t(1) << bit);
+                m_Buffers.push_back(buffer);
+            }
+    }
+
+    std::vector<int> MarkersRun() const
+    {
+        std::vector<int> markers;
+        const std::string prefix = "SetViewportRect(";
+        for (const std::string& call : m_Device.Calls())
+            if (call.rfind(prefix, 0) == 0)
+            {
+                const int x = std::atoi(call.c_str() + prefix.size());
+                if (x >= kMarkerBase)
+                    markers.push_back(x - kMarkerBase);
+            }
+        return markers;
+    }
+
+    Vector4f Builtin(const char* name) const
+    {
+        int32_t index = -1;
+        EXPECT_TRUE(FindBuiltinVector(name, &index)) << name;
+        return index >= 0 ? m_Device.GetBuiltinParams().vectors[index] : Vector4f(-1, -1, -1, -1);
+    }
+
+    void SetBuiltin(const char* name, const Vector4f& value)
+    {
+        int32_t index = -1;
+        ASSERT_TRUE(FindBuiltinVector(name, &index)) << name;
+        m_Device.GetBuiltinParams().vectors[index] = value;
+    }
+    static uint32_t FaceCameraKeyword() { return RegisterShaderKeyword("BILLBOARD_FACE_CAMERA_POS", kShaderKeywordEngineFeature); }
+
+    orvan::test::ShadowMapDeviceScope m_Scope;
+    orvan::test::RecordingGfxDevice& m_Device = m_Scope.device;
+    RenderBufferManager& m_Pool = m_Scope.pool;
+    std::vector<RenderingCommandBuffer*> m_Buffers;
+};
+
+std::vector<int> Range(int event, int firstBit, int lastBit)
+{
+    std::vector<int> markers;
+    for (int bit = firstBit; bit <= lastBit; ++bit)
+        markers.push_back(event * 100 + bit);
+    return markers;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConstants)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t lightType;
+        int32_t cascades;  // directional: cascades built; the second of two left invalid when 1
+        std::vector<int> markers;
+    };
+    const std::vector<int> pointFaces = Range(4, 0, 0) + Range(5, 0, 0) + Range(4, 1, 1) + Range(5, 1, 1) + Range(4, 2, 2) + Range(5, 2, 2) +
+                                        Range(4, 3, 3) + Range(5, 3, 3) + Range(4, 4, 4) + Range(5, 4, 4) + Range(4, 5, 5) + Range(5, 5, 5);
+    const Case cases[] = {
+        {"spot", kLightSpot, 0, Range(0, 10, 10) + Range(4, 10, 10) + Range(5, 10, 10) + Range(1, 10, 10)},
+        {"directional, two cascades", kLightDirectional, 2, Range(0, 6, 9) + Range(4, 6, 6) + Range(5, 6, 6) + Range(4, 7, 7) + Range(5, 7, 7) + Range(1, 6, 9)},
+        {"directional, an invalid second cascade", kLightDirectional, 1, Range(0, 6, 9) + Range(4, 6, 6) + Range(5, 6, 6) + Range(1, 6, 9)},
+        {"point", kLightPoint, 0, Range(0, 0, 5) + pointFaces + Range(1, 0, 5)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Device.ClearCalls();
+        LightSharedSettings light;
+        light.type = c.lightType;
+        light.range = 10.0f;
+        light.shadows.type = 1;
+        light.shadows.bias = 0.05f;
+        light.lightToWorld.SetTranslate(Vector3f(1, 2, 3));
+        light.worldToLight.SetTranslate(Vector3f(-1, -2, -3));
+        AddMarkers(light);
+
+        ShadowMapJobHeader* header = CreateShadowMapJobHeader(light);
+        ASSERT_NE(header, nullptr);
+        header->width = 16;
+        header->height = c.cascades == 2 ? 8 : 16;
+        header->format = kShadowMapFormatDepth;
+        header->lightType = c.lightType;
+        header->isCubeMap = false;
+        header->lightPosition = Vector3f(1, 2, 3);
+        header->lightDirection = Vector3f(0, 0, 1);
+        header->lightRange = 10.0f;
+        header->lightBias = 0.05f;
+        header->cascadeCount = std::max(c.cascades, 1);
+        header->cascadesBuilt = 2 * (c.cascades > 0);
+        header->atlasColumns = 2;
+        header->tileWidth = header->tileHeight = 8;
+        for (int k = 0; k < 4; ++k)
+        {
+            header->cascades[k].valid = k < c.cascades;
+            header->cascades[k].projection.SetIdentity();
+            header->cascades[k].worldToLight.SetIdentity();
+        }
+        ShaderPassContext passContext;
+        // Each pass sets the billboard constants for its own camera and puts back the caller's.
+        const Vector4f callerParams(7, 8, 9, 1);
+        SetBuiltin("orvan_BillboardCameraParams", callerParams);
+        RenderTexture* map = RenderShadowMap(*header, passContext, 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(MarkersRun(), c.markers);
+        EXPECT_EQ(Builtin("orvan_BillboardCameraParams"), callerParams);
+        EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+        m_Pool.ReleaseTemporary(map);
+        ReleaseShadowMapJobHeader(header);
+
+        const float glScale = GetGraphicsCaps().glConventions ? 2.0f : 1.0f;
+        if (c.lightType == kLightPoint)
+        {
+            // Near: the larger of the light's near plane and range / 100 up to 0.1; far: range x 1.01.
+            const float n = 0.2f, f = 10.1f;
+            EXPECT_EQ(Builtin("_LightPositionRange"), Vector4f(1, 2, 3, 0.1f));
+            const Vector4f projection = Builtin("_LightProjectionParams");
+            EXPECT_FLOAT_EQ(projection.x, f / (n - f));
+            EXPECT_FLOAT_EQ(projection.y, n * f / (n - f));
+            EXPECT_FLOAT_EQ(projection.z, 0.05f);
+            EXPECT_FLOAT_EQ(projection.w, 0.97f);
+            EXPECT_EQ(Builtin("orvan_LightShadowBias"), Vector4f(0.05f * glScale, 0, 0, 0));
+            EXPECT_EQ(Builtin("_WorldSpaceLightPos0"), Vector4f(1, 2, 3, 1));
+        }
+        else if (c.lightType == kLightSpot)
+        {
+            const float sign = GetGraphicsCaps().usesReversedZ ? -1.0f : 1.0f;
+            EXPECT_EQ(Builtin("orvan_LightShadowBias"), Vector4f(0.05f * glScale * sign, 0, 0, 0));
+            EXPECT_EQ(Builtin("_WorldSpaceLightPos0"), Vector4f(1, 2, 3, 1));
+        }
+        else
+        {
+            EXPECT_EQ(Builtin("_WorldSpaceLightPos0"), Vector4f(0, 0, -1, 0));
+            EXPECT_FLOAT_EQ(Builtin("orvan_LightShadowBias").y, 1.0f);
+        }
+        ClearLightCommandBuffers(light);
+    }
+}
+
+TEST_F(ShadowLightEvents, ACopiedLightKeepsEachBuffersPassMask)
+{
+    LightSharedSettings light;
+    AddMarkers(light);
+    LightSharedSettings copy;
+    CopyLightSharedSettings(copy, light);
+    for (int event = 0; event < kLightEventCount; ++event)
+    {
+        ASSERT_EQ(copy.commandBufferMasks[event].size(), size_t(kPassBits));
+        for (int bit = 0; bit < kPassBits; ++bit)
+            EXPECT_EQ(copy.commandBufferMasks[event][size_t(bit)], int32_t(1) << bit);
+    }
+    m_Device.ClearCalls();
+    ShaderPassContext passContext;
+    RunLightCommandBuffers(copy, kLightEventBeforeScreenSpaceMask, -1, passContext);
+    RunLightCommandBuffers(copy, kLightEventAfterScreenSpaceMask, 1 << 3, passContext);
+    EXPECT_EQ(MarkersRun(), Range(2, 0, 10) + Range(3, 3, 3));
+    ClearLightCommandBuffers(light);
+    ClearLightCommandBuffers(copy);
+    EXPECT_TRUE(copy.commandBufferMasks[0].empty());
+}
+
+TEST_F(ShadowLightEvents, APointFaceBillboardsFaceTheLightAndOtherPassesFollowTheirView)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -4));
+    for (const int32_t lightType : {kLightPoint, kLightSpot, kLightDirectional})
+    {
+        SCOPED_TRACE(lightType);
+        ShaderPassContext passContext;
+        BillboardState state;
+        BeginBillboardState(state, passContext.keywords, m_Device.GetBuiltinParams());
+        SetShadowPassBillboard(state, lightType, view, Vector3f(1, 2, 3));
+        const Vector4f params = Builtin("orvan_BillboardCameraParams");
+        const bool point = lightType == kLightPoint;
+        EXPECT_EQ(passContext.keywords.IsEnabled(FaceCameraKeyword()), point);
+        EXPECT_EQ(Vector3f(params.x, params.y, params.z), point ? Vector3f(1, 2, 3) : Vector3f(0, 0, 0));
+        EndBillboardState(state);
+        EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+    }
+}
+}
