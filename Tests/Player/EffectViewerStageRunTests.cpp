@@ -23,44 +23,9 @@ using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 namespace s = orvan::sample;
 
-// What differs between two processes by nature: times, process ids, addresses and measured durations.
-std::string WithoutRunFacts(std::string log)
-{
-    static const std::pair<std::regex, const char*> facts[] = {
-        {std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"), "TIME "},
-        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
-        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
-        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
-        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
-        {std::regex(R"([0-9.]+ ms)"), "T ms"},
-    };
-    for (const auto& [pattern, replacement] : facts)
-        log = std::regex_replace(log, pattern, replacement);
-    return log;
-}
-
-struct Bounds
-{
-    int left = -1, right = -1, top = -1, bottom = -1;
-};
-
-Bounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[4])
-{
-    Bounds b;
-    for (uint32_t y = 0; y < frame.height; ++y)
-        for (uint32_t x = 0; x < frame.width; ++x)
-        {
-            const uint8_t* p = frame.At(x, y);
-            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
-                continue;
-            if (b.left < 0)
-                b = {int(x), int(x), int(y), int(y)};
-            b.left = std::min(b.left, int(x));
-            b.right = std::max(b.right, int(x));
-            b.bottom = int(y);
-        }
-    return b;
-}
+using orvan::test::BoundsOf;
+using orvan::test::ColourBounds;
+using orvan::test::WithoutRunFacts;
 
 constexpr int kBeforeDragFrame = s::kEffectViewerDragFrame - 1;
 constexpr int kSpawnedFrame = s::kEffectViewerTapFrame + 30;
@@ -133,7 +98,7 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
         for (const auto& [frame, value] : {std::pair{&beforeDrag, s::kEffectViewerStartMaximum}, std::pair{&spawned, s::kEffectViewerNewMaximum}})
         {
             SCOPED_TRACE(value);
-            const Bounds knob = BoundsOf(*frame, s::kEffectViewerKnobColour);
+            const ColourBounds knob = BoundsOf(*frame, s::kEffectViewerKnobColour);
             ASSERT_GE(knob.left, 0) << "the knob is drawn";
             EXPECT_NEAR((knob.left + knob.right + 1) / 2.0, KnobCentreX(*frame, value), 1.0);
         }
@@ -145,12 +110,12 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
         const double scale = spawned.width / 375.0;
         const double tapX = (187.5 + s::kEffectViewerTapWorld[0] * s::kEffectViewerPointsPerUnit) * scale;
         const double tapY = (333.5 - s::kEffectViewerTapWorld[1] * s::kEffectViewerPointsPerUnit) * scale;
-        const Bounds copy = BoundsOf(spawned, kParticleWhite);
+        const ColourBounds copy = BoundsOf(spawned, kParticleWhite);
         ASSERT_GE(copy.left, 0) << "the copy is drawn";
         EXPECT_NEAR((copy.left + copy.right + 1) / 2.0, tapX, 1.0);
         EXPECT_NEAR((copy.top + copy.bottom + 1) / 2.0, tapY, 1.0);
         // The mover is on its square route: its centre on one of the four sides, inside the square's span.
-        const Bounds mover = BoundsOf(last, s::kEffectViewerMoverColour);
+        const ColourBounds mover = BoundsOf(last, s::kEffectViewerMoverColour);
         ASSERT_GE(mover.left, 0) << "the mover is drawn";
         const double unit = s::kEffectViewerPointsPerUnit * scale;
         const double mx = ((mover.left + mover.right + 1) / 2.0 - last.width / 2.0) / unit;

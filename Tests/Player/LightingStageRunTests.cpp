@@ -19,23 +19,9 @@ namespace lighting_stage_run
 {
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
+using orvan::test::WithoutRunFacts;
 
 constexpr const char* kFrame = "frame-000003.png";
-
-// What differs between two processes by nature: ids, addresses and measured times.
-std::string WithoutRunFacts(std::string log)
-{
-    static const std::pair<std::regex, const char*> facts[] = {
-        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
-        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
-        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
-        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
-        {std::regex(R"([0-9.]+ ms)"), "T ms"},
-    };
-    for (const auto& [pattern, replacement] : facts)
-        log = std::regex_replace(log, pattern, replacement);
-    return log;
-}
 
 class LightingStageRun : public ::testing::Test
 {

@@ -27,48 +27,9 @@ namespace physics3d_stage_run
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 
-// What differs between two processes by nature: ids, addresses, measured times, and the clock's time on lines
-// that a loading thread writes whenever it gets there.
-std::string WithoutRunFacts(std::string log)
-{
-    static const std::pair<std::regex, const char*> facts[] = {
-        {std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"), "TIME "},
-        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
-        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
-        {std::regex(R"(Thread -> id: [0-9a-f]+ -> priority: -?\d+)"), "Thread -> id: ID -> priority: P"},
-        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
-        {std::regex(R"([0-9.]+ ms)"), "T ms"},
-    };
-    for (const auto& [pattern, replacement] : facts)
-        log = std::regex_replace(log, pattern, replacement);
-    return log;
-}
-
-// Where a colour is drawn: the bounds of its pixels (first and last column and row), or all -1 when it is not.
-struct ColourBounds
-{
-    int left = -1, right = -1, top = -1, bottom = -1;
-};
-
-ColourBounds BoundsOf(const orvan::test::RgbaFrame& frame, const uint8_t colour[4])
-{
-    ColourBounds bounds;
-    for (uint32_t y = 0; y < frame.height; ++y)
-    {
-        for (uint32_t x = 0; x < frame.width; ++x)
-        {
-            const uint8_t* p = frame.At(x, y);
-            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
-                continue;
-            if (bounds.left < 0)
-                bounds = {int(x), int(x), int(y), int(y)};
-            bounds.left = std::min(bounds.left, int(x));
-            bounds.right = std::max(bounds.right, int(x));
-            bounds.bottom = int(y);
-        }
-    }
-    return bounds;
-}
+using orvan::test::BoundsOf;
+using orvan::test::ColourBounds;
+using orvan::test::WithoutRunFacts;
 
 // Where the stage's body probes logged their objects: name and scene frame to the position.
 using ProbeLog = std::map<std::pair<std::string, int>, std::vector<double>>;

@@ -56,4 +56,18 @@ inline std::string WithoutProcessFacts(std::string log)
         log = std::regex_replace(log, pattern, replacement);
     return log;
 }
+
+// What differs between two runs of one stage by nature: process facts, the clock's time stamps and measured
+// durations.
+inline std::string WithoutRunFacts(std::string log)
+{
+    static const std::pair<std::regex, const char*> facts[] = {
+        {std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"), "TIME "},
+        {std::regex(R"([0-9.]+ ms)"), "T ms"},
+    };
+    log = WithoutProcessFacts(std::move(log));
+    for (const auto& [pattern, replacement] : facts)
+        log = std::regex_replace(log, pattern, replacement);
+    return log;
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A captured frame read back from its PNG file as RGBA rows, top-down, and the file name the player gives it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -42,5 +43,29 @@ inline std::string CapturedFrameName(int frame)
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
     return name;
+}
+
+// Where a colour is drawn: the bounds of its pixels (first and last column and row), or all -1 when it is not.
+struct ColourBounds
+{
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+inline ColourBounds BoundsOf(const RgbaFrame& frame, const uint8_t colour[4])
+{
+    ColourBounds bounds;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
+                continue;
+            if (bounds.left < 0)
+                bounds = {int(x), int(x), int(y), int(y)};
+            bounds.left = std::min(bounds.left, int(x));
+            bounds.right = std::max(bounds.right, int(x));
+            bounds.bottom = int(y);
+        }
+    return bounds;
 }
 }
