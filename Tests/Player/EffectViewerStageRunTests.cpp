@@ -55,7 +55,9 @@ TEST(EffectViewerStageRun, TheViewerShowsSwitchesAndSpawnsAtTheTapAndTwoRunsMatc
         const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
         ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", std::to_string(kLastFrame), "--host-input", (app / "input.jsonl").string(),
                       "--host-seed", "1", "--host-capture", frames.string(), "--host-capture-frames",
-                      std::to_string(kBeforeDragFrame) + "," + std::to_string(kSpawnedFrame) + "," + std::to_string(kLastFrame)},
+                      std::to_string(kBeforeDragFrame) + "," + std::to_string(kSpawnedFrame) + "," + std::to_string(kLastFrame),
+                      // A home of its own: the viewer's quality key stores a level other runs would start at.
+                      "--host-home", (folder.Path() / ("home-" + std::to_string(run))).string()},
                       log),
             0)
             << ReadWholeFile(log);

@@ -324,7 +324,9 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
             {app.string(), "--host-frames", frames, "--host-input", (app / "input.jsonl").string(), "--host-seed", "1", "--host-capture",
                 (folder / (std::string(name) + "-frames")).string(), "--host-capture-frames",
                 "10," + std::to_string(orvan::sample::kImguiControlsFrame) + "," + std::to_string(orvan::sample::kImguiTypedFrame) + "," +
-                    std::to_string(orvan::sample::kImguiClearedFrame)},
+                    std::to_string(orvan::sample::kImguiClearedFrame),
+                // A home of its own: a quality level another run stored would change how the text is drawn.
+                "--host-home", (folder / (std::string(name) + "-home")).string()},
             folder / name);
     };
     const StageRun first = play("first.log");
