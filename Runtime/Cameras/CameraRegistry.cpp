@@ -347,10 +347,14 @@ void CameraRegistry::UpdateMotionVectors()
 
 void CameraRegistry::ClearAllIntermediateRenderers()
 {
+    // The registered cameras only: the list of every camera also holds cameras a loading thread is making, and a
+    // camera leaving the registry has its renderers cleared as it goes.
     if (GetCameraServices().clearIntermediateRenderers != nullptr)
     {
-        for (Camera* camera : ::GetAllCameras())
-            GetCameraServices().clearIntermediateRenderers(*camera);
+        for (const dynamic_array<int32_t>* ids : {&m_OnscreenCameras, &m_OffscreenCameras})
+            for (int32_t id : *ids)
+                if (Camera* camera = ResolveCamera(id))
+                    GetCameraServices().clearIntermediateRenderers(*camera);
     }
     if (GetCameraLoopServices().syncGraphicsJobs != nullptr)
         GetCameraLoopServices().syncGraphicsJobs();
