@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Transform/Transform.h"
 
 ORVAN_IMPLEMENT_CLASS(Camera, &Camera::InitializeClass, nullptr, &DestroyCameraAnimationBinding)
@@ -20,8 +21,16 @@ namespace
 {
 RuntimeStatic<dynamic_array<Camera*>> s_AllCameras(kMemDynamicArray, "Managers", "AllCameras");
 
+// Cameras are made on the loading thread too, while the main thread walks the list.
+Mutex& AllCamerasLock()
+{
+    static Mutex lock;
+    return lock;
+}
+
 void RemoveFromAllCameras(Camera* camera)
 {
+    Mutex::AutoLock lock(AllCamerasLock());
     dynamic_array<Camera*>& cameras = *s_AllCameras;
     for (size_t i = 0; i < cameras.size(); ++i)
     {
@@ -48,6 +57,12 @@ dynamic_array<Camera*>& GetAllCameras()
     return *s_AllCameras;
 }
 
+void CopyAllCameras(dynamic_array<Camera*>& out)
+{
+    Mutex::AutoLock lock(AllCamerasLock());
+    out = *s_AllCameras;
+}
+
 void Camera::InitializeClass()
 {
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
@@ -66,6 +81,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     m_LastViewProjMatrix.SetIdentity();
     m_NonJitteredProjectionMatrix.SetIdentity();
     TakeTransparencySortFromSettings(m_TransparencySortMode, m_TransparencySortAxis);
+    Mutex::AutoLock lock(AllCamerasLock());
     GetAllCameras().push_back(this);
 }
 

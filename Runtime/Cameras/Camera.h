@@ -357,3 +357,5 @@ private:
 // Every camera, enabled or not (the run-time static "AllCameras" of area "Managers"). Order is not
 // kept: removal moves the last camera into the freed slot.
 dynamic_array<Camera*>& GetAllCameras();
+// The list as it stands, taken under the lock the loading thread adds cameras under.
+void CopyAllCameras(dynamic_array<Camera*>& out);

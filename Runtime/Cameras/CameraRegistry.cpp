@@ -347,14 +347,13 @@ void CameraRegistry::UpdateMotionVectors()
 
 void CameraRegistry::ClearAllIntermediateRenderers()
 {
-    // The registered cameras only: the list of every camera also holds cameras a loading thread is making, and a
-    // camera leaving the registry has its renderers cleared as it goes.
+    // A loading thread may be adding cameras to the list: walk a copy.
     if (GetCameraServices().clearIntermediateRenderers != nullptr)
     {
-        for (const dynamic_array<int32_t>* ids : {&m_OnscreenCameras, &m_OffscreenCameras})
-            for (int32_t id : *ids)
-                if (Camera* camera = ResolveCamera(id))
-                    GetCameraServices().clearIntermediateRenderers(*camera);
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        CopyAllCameras(cameras);
+        for (Camera* camera : cameras)
+            GetCameraServices().clearIntermediateRenderers(*camera);
     }
     if (GetCameraLoopServices().syncGraphicsJobs != nullptr)
         GetCameraLoopServices().syncGraphicsJobs();

@@ -104,7 +104,9 @@ void SetTargetBuffers(Camera& camera, RenderTexture* texture, int count, RenderS
 void OnRenderSurfacesReleased(RenderSurfaceBase* surface, RenderTexture& texture)
 {
     const int32_t textureID = texture.GetInstanceID();
-    for (Camera* camera : GetAllCameras())
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    CopyAllCameras(cameras);
+    for (Camera* camera : cameras)
     {
         if (camera == nullptr)
             continue;
@@ -129,7 +131,9 @@ void OnRenderTextureDestroyed(int32_t renderTextureInstanceID)
     if (renderTextureInstanceID == 0)
         return;
     // Resetting a camera's target may move it between registry lists, never in or out of this one.
-    for (Camera* camera : GetAllCameras())
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    CopyAllCameras(cameras);
+    for (Camera* camera : cameras)
     {
         if (camera == nullptr || camera->GetTargetTextureID() != renderTextureInstanceID)
             continue;
@@ -161,7 +165,9 @@ void OnRenderTextureDestroyed(RenderTexture& texture)
     if (CameraTargetHolder* holder = GetCameraTargetHolder(); holder != nullptr && holder->textureID == texture.GetInstanceID())
         CameraTargetHolderSetTexture(*holder, nullptr);
     // The texture is going away: no camera may keep reaching it.
-    for (Camera* camera : GetAllCameras())
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    CopyAllCameras(cameras);
+    for (Camera* camera : cameras)
     {
         if (camera == nullptr)
             continue;
