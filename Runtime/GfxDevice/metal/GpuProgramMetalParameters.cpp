@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/PackedValueGroup.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 
 namespace
 {
-constexpr uint32_t kElementBytes[3] = {4, 16, 64};
 // Converted values up to this many bytes stay on the stack.
 constexpr size_t kStackBytes = 2000;
 
@@ -34,43 +34,27 @@ const uint8_t* ForEachValue(const std::vector<ProgramValueParam>& values, uint32
 {
     float floats[kStackBytes / sizeof(float)];
     std::vector<float> large;
-    for (;;)
-    {
-        uint32_t header = 0;
-        if (!ReadValue(stream, end, header))
-            return nullptr;
-        const uint32_t index = header & 0xFFFFu;
-        if (index == kPackedGroupEnd)
-            return stream;
-        const uint32_t count = header >> 16;
-        const int kind = index < floatCount ? 0 : (index < floatCount + vectorCount ? 1 : 2);
-        const size_t payloadBytes = size_t{count} * kElementBytes[kind];
-        if (static_cast<size_t>(end - stream) < payloadBytes)
-            return nullptr;
-        const uint8_t* payload = stream;
-        stream += payloadBytes;
-        if (index >= values.size())
-            continue;
-        const ProgramValueParam& value = values[index];
-        const uint32_t elements = std::min<uint32_t>(count, static_cast<uint32_t>(std::max(1, value.arraySize)));
-        // Floats taken from each stream element: a matrix whole, a float alone, a two-column
-        // vector packed, three and four columns in 16 bytes.
-        uint32_t perElement = 16;
-        if (!value.isMatrix && kind != 2)
-            perElement = value.columns <= 1 ? 1 : value.columns == 2 ? 2 : 4;
-        const uint32_t available = kElementBytes[kind] / sizeof(float);
-        perElement = std::min(perElement, available);
-        const size_t total = size_t{elements} * perElement;
-        float* out = floats;
-        if (total * sizeof(float) > kStackBytes)
-        {
-            large.resize(total);
-            out = large.data();
-        }
-        for (uint32_t element = 0; element < elements; ++element)
-            std::memcpy(out + size_t{element} * perElement, payload + size_t{element} * kElementBytes[kind], perElement * sizeof(float));
-        write(value, out, total);
-    }
+    return WalkPackedValueGroup(values, floatCount, vectorCount, stream, end,
+        [&](uint32_t, const ProgramValueParam& value, int kind, uint32_t elements, const uint8_t* payload) {
+            // Floats taken from each stream element: a matrix whole, a float alone, a two-column
+            // vector packed, three and four columns in 16 bytes.
+            uint32_t perElement = 16;
+            if (!value.isMatrix && kind != 2)
+                perElement = value.columns <= 1 ? 1 : value.columns == 2 ? 2 : 4;
+            const uint32_t available = kPackedElementBytes[kind] / sizeof(float);
+            perElement = std::min(perElement, available);
+            const size_t total = size_t{elements} * perElement;
+            float* out = floats;
+            if (total * sizeof(float) > kStackBytes)
+            {
+                large.resize(total);
+                out = large.data();
+            }
+            for (uint32_t element = 0; element < elements; ++element)
+                std::memcpy(out + size_t{element} * perElement, payload + size_t{element} * kPackedElementBytes[kind],
+                    perElement * sizeof(float));
+            write(value, out, total);
+        });
 }
 }
 

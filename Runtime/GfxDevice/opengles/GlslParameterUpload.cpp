@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PackedValueGroup.h"
 #include "Runtime/GfxDevice/opengles/GlesConstantBufferList.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr uint32_t kElementBytes[3] = {4, 16, 64};
 // Conversions up to this many floats stay on the stack.
 constexpr size_t kStackFloats = 500;
 
@@ -53,63 +53,44 @@ const uint8_t* GlslGpuProgramGLES::ForEachValue(const std::vector<ProgramValuePa
 {
     float onStack[kStackFloats];
     std::vector<float> onHeap;
-    while (stream != nullptr)
-    {
-        uint32_t header = 0;
-        if (!ReadValue(stream, end, header))
-            return nullptr;
-        const uint32_t index = header & 0xFFFFu;
-        if (index == kPackedGroupEnd)
-            return stream;
-        const uint32_t count = header >> 16;
-        const int kind = index < floatCount ? 0 : (index < floatCount + vectorCount ? 1 : 2);
-        const size_t payloadBytes = static_cast<size_t>(count) * kElementBytes[kind];
-        if (static_cast<size_t>(end - stream) < payloadBytes)
-            return nullptr;
-        const uint8_t* payload = stream;
-        stream += payloadBytes;
-        if (index >= values.size())
-            continue;
-        const ProgramValueParam& value = values[index];
-        // Never more elements than the parameter declares, whatever the stream claims.
-        const uint32_t elements = std::min<uint32_t>(count, static_cast<uint32_t>(std::max(1, value.arraySize)));
-        uint32_t perElement = 1;
-        if (kind == 1)
-            perElement = std::clamp<uint32_t>(value.columns, 1, 4);
-        else if (kind == 2)
-        {
-            if (value.rows == 4 && value.columns == 4)
-                perElement = 16;
-            else if (value.rows == 3 && value.columns == 3)
-                perElement = 9;
-            else
-                continue;
-        }
-        const size_t total = static_cast<size_t>(elements) * perElement;
-        float* converted = onStack;
-        if (total > kStackFloats)
-        {
-            onHeap.resize(total);
-            converted = onHeap.data();
-        }
-        const size_t stride = kElementBytes[kind] / sizeof(float);
-        for (uint32_t element = 0; element < elements; ++element)
-        {
-            const uint8_t* in = payload + static_cast<size_t>(element) * stride * sizeof(float);
-            float* out = converted + static_cast<size_t>(element) * perElement;
-            if (perElement == 9)
+    return WalkPackedValueGroup(values, floatCount, vectorCount, stream, end,
+        [&](uint32_t index, const ProgramValueParam& value, int kind, uint32_t elements, const uint8_t* payload) {
+            uint32_t perElement = 1;
+            if (kind == 1)
+                perElement = std::clamp<uint32_t>(value.columns, 1, 4);
+            else if (kind == 2)
             {
-                for (int column = 0; column < 3; ++column)
-                    std::memcpy(out + column * 3, in + static_cast<size_t>(column) * 4 * sizeof(float), 3 * sizeof(float));
+                if (value.rows == 4 && value.columns == 4)
+                    perElement = 16;
+                else if (value.rows == 3 && value.columns == 3)
+                    perElement = 9;
+                else
+                    return;
             }
-            else
-                std::memcpy(out, in, perElement * sizeof(float));
-        }
-        if (IsIntegerType(value.typeCode))
-            ConvertToIntegers(converted, total, value.typeCode == kGlslUniformUInt);
-        write(index, value, converted, total);
-    }
-    return nullptr;
+            const size_t total = static_cast<size_t>(elements) * perElement;
+            float* converted = onStack;
+            if (total > kStackFloats)
+            {
+                onHeap.resize(total);
+                converted = onHeap.data();
+            }
+            const size_t stride = kPackedElementBytes[kind] / sizeof(float);
+            for (uint32_t element = 0; element < elements; ++element)
+            {
+                const uint8_t* in = payload + static_cast<size_t>(element) * stride * sizeof(float);
+                float* out = converted + static_cast<size_t>(element) * perElement;
+                if (perElement == 9)
+                {
+                    for (int column = 0; column < 3; ++column)
+                        std::memcpy(out + column * 3, in + static_cast<size_t>(column) * 4 * sizeof(float), 3 * sizeof(float));
+                }
+                else
+                    std::memcpy(out, in, perElement * sizeof(float));
+            }
+            if (IsIntegerType(value.typeCode))
+                ConvertToIntegers(converted, total, value.typeCode == kGlslUniformUInt);
+            write(index, value, converted, total);
+        });
 }
 
 const uint8_t* GlslGpuProgramGLES::ApplyValueGroup(int32_t stamp, const ProgramParameterSet& parameters, const uint8_t* stream, const uint8_t* end)
