@@ -1,8 +1,9 @@
 // Texture mip streaming in the real player on the Metal layer: stage streaming starts without streaming, so its
 // far quad's 64 x 64 texture is uploaded at full size from the scene's resource file; a script switches to the
 // quality level that streams within a budget smaller than the scene's textures, and the texture is uploaded again
-// without its top two levels; a second script switches back and the texture returns at full size. Two runs write
-// the same command log and the same console.
+// without its top two levels; a second script switches back and the texture returns at full size. The re-uploads
+// are read on the loading thread, so each may land a frame later on a loaded machine: two runs write the same
+// console and the same command log up to the first re-upload, and both re-upload within the frames the scripts set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,17 +59,26 @@ std::vector<size_t> LineIndices(const std::string& text, const std::regex& patte
     return indices;
 }
 
-TEST_F(StreamingStageRun, TheTextureLosesItsTopLevelsWhileStreamingAndComesBackAtFullSizeWhenAScriptTurnsItOff)
+// The log up to the line the pattern first matches.
+std::string LogBefore(const std::string& text, const std::regex& pattern)
 {
-    const Run first = Play("first");
+    std::istringstream in(text);
+    std::string before;
+    for (std::string line; std::getline(in, line) && !std::regex_search(line, pattern);)
+        before += line + "\n";
+    return before;
+}
+
+void ExpectStreamedRun(const std::string& metal, const std::string& console)
+{
     const std::regex full(R"(^texture T\d+ 2D \d+ 64x64 samples 1 .* levels 7$)");
     const std::regex reduced(R"(^texture T\d+ 2D \d+ 16x16 samples 1 .* levels 5$)");
     const std::regex present("^present ");
-    const std::vector<size_t> fullAt = LineIndices(first.metal, full);
-    const std::vector<size_t> reducedAt = LineIndices(first.metal, reduced);
-    const std::vector<size_t> presents = LineIndices(first.metal, present);
-    ASSERT_EQ(fullAt.size(), 2u) << first.metal;
-    ASSERT_EQ(reducedAt.size(), 1u) << first.metal;
+    const std::vector<size_t> fullAt = LineIndices(metal, full);
+    const std::vector<size_t> reducedAt = LineIndices(metal, reduced);
+    const std::vector<size_t> presents = LineIndices(metal, present);
+    ASSERT_EQ(fullAt.size(), 2u) << metal;
+    ASSERT_EQ(reducedAt.size(), 1u) << metal;
     ASSERT_GE(presents.size(), 14u);
     // Loaded at full size before the first frame; reduced after the switch on frame 3; full again after frame 9.
     auto framesBefore = [&presents](size_t line) {
@@ -83,17 +93,30 @@ TEST_F(StreamingStageRun, TheTextureLosesItsTopLevelsWhileStreamingAndComesBackA
     EXPECT_GE(framesBefore(fullAt[1]), 9u);
     // The reduced copy receives the five levels it keeps, each at its own size.
     std::smatch id;
-    const std::vector<std::string> reducedLine = LinesMatching(first.metal, reduced);
+    const std::vector<std::string> reducedLine = LinesMatching(metal, reduced);
     ASSERT_TRUE(std::regex_search(reducedLine[0], id, std::regex(R"(^texture (T\d+) )")));
     const std::vector<std::string> expected = {"replaceRegion " + id[1].str() + " level 0 slice 0 z 0 16x16",
         "replaceRegion " + id[1].str() + " level 1 slice 0 z 0 8x8", "replaceRegion " + id[1].str() + " level 2 slice 0 z 0 4x4",
         "replaceRegion " + id[1].str() + " level 3 slice 0 z 0 2x2", "replaceRegion " + id[1].str() + " level 4 slice 0 z 0 1x1"};
-    EXPECT_EQ(LinesMatching(first.metal, std::regex("^replaceRegion " + id[1].str() + " ")), expected);
-    EXPECT_EQ(LinesMatching(first.console, std::regex("FrameQualitySwitch: frame (3|9) sets quality level \\d+$")).size(), 2u) << first.console;
-    EXPECT_EQ(LinesMatching(first.console, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR)")), std::vector<std::string>{}) << first.console;
+    EXPECT_EQ(LinesMatching(metal, std::regex("^replaceRegion " + id[1].str() + " ")), expected);
+    EXPECT_EQ(LinesMatching(console, std::regex("FrameQualitySwitch: frame (3|9) sets quality level \\d+$")).size(), 2u) << console;
+    EXPECT_EQ(LinesMatching(console, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR)")), std::vector<std::string>{}) << console;
+}
 
+TEST_F(StreamingStageRun, TheTextureLosesItsTopLevelsWhileStreamingAndComesBackAtFullSizeWhenAScriptTurnsItOff)
+{
+    const Run first = Play("first");
+    {
+        SCOPED_TRACE("first run");
+        ExpectStreamedRun(first.metal, first.console);
+    }
     const Run second = Play("second");
-    EXPECT_EQ(first.metal, second.metal);
+    {
+        SCOPED_TRACE("second run");
+        ExpectStreamedRun(second.metal, second.console);
+    }
+    const std::regex reduced(R"(^texture T\d+ 2D \d+ 16x16 samples 1 .* levels 5$)");
+    EXPECT_EQ(LogBefore(first.metal, reduced), LogBefore(second.metal, reduced));
     EXPECT_EQ(orvan::test::WithoutProcessFacts(first.console), orvan::test::WithoutProcessFacts(second.console));
 }
 }
