@@ -208,3 +208,48 @@ TEST_F(RigidbodyLifeCycleTest, CollisionDetectionModesReachTheKitAndAFastContinu
     }
 }
 }
+
+namespace
+{
+// A thin wall across a fast small ball's path, static or a resting body: continuous detection sweeps only
+// against the kinds its mode names (mode 1 statics, mode 2 statics and bodies), speculative detection meets
+// both, plain detection neither.
+TEST_F(RigidbodyLifeCycleTest, AFastBallSweepsOnlyAgainstTheActorKindsItsModeNames)
+{
+    const struct Case
+    {
+        int32_t mode;
+        bool wallIsBody;
+        bool stops;
+    } cases[] = {
+        {1, false, true}, {1, true, false}, {2, false, true}, {2, true, true}, {3, false, true}, {3, true, true}, {0, false, false}, {0, true, false},
+    };
+    float z = 10.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.wallIsBody ? " against a body" : " against a static wall"));
+        // 50 units a second: a step carries the ball 1.0, twenty times the wall's thickness.
+        Transform& wall = MakeObject("Wall", nullptr, Vector3f(0.0f, 0.0f, z));
+        if (c.wallIsBody)
+            Add<Rigidbody>(wall).SetUseGravity(false);
+        AddSphere(wall, 0.025f);
+        wall.GetGameObject().Activate();
+        Transform& ball = MakeObject("Fast", nullptr, Vector3f(-4.5f, 0.0f, z));
+        Rigidbody& fast = Add<Rigidbody>(ball);
+        AddSphere(ball, 0.05f);
+        ball.GetGameObject().Activate();
+        fast.SetUseGravity(false);
+        fast.SetCollisionDetectionMode(c.mode);
+        fast.SetVelocity(Vector3f(50.0f, 0.0f, 0.0f));
+        Step(12);
+        Quaternionf rotation;
+        Vector3f position;
+        fast.GetPose(rotation, position);
+        if (c.stops)
+            EXPECT_LT(position.x, wall.GetPosition().x) << "held on the near side of the wall";
+        else
+            EXPECT_GT(position.x, 4.0f) << "through the wall";
+        z += 10.0f;
+    }
+}
+}
