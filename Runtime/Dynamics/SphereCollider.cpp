@@ -33,14 +33,15 @@ void SphereCollider::Reset()
 
 void SphereCollider::ResetWithContext()
 {
+    // The renderer's bounds in the GameObject's local space; a renderer with nothing in its bounds counts as none.
     Renderer* renderer = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Renderer>() : nullptr;
-    if (renderer == nullptr)
+    const AABB bounds = renderer != nullptr ? renderer->GetLocalAABB() : AABB();
+    if (renderer == nullptr || bounds.m_Extent == Vector3f(0.0f, 0.0f, 0.0f))
     {
         SetRadius(0.5f);
         SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
         return;
     }
-    const AABB bounds = renderer->GetLocalAABB();
     SetRadius(std::max(std::max(bounds.m_Extent.x, bounds.m_Extent.y), bounds.m_Extent.z));
     SetCenter(bounds.m_Center);
 }

@@ -13,8 +13,8 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
-    // From the renderer's local bounds when the GameObject has a renderer.
-    void ResetWithContext();
+    // Fits the sphere to the renderer's bounds in the GameObject's local space; without them, the defaults.
+    void ResetWithContext() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
