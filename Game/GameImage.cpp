@@ -83,6 +83,7 @@
 #include "Game/Stages/VideoStageScript.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/ParticleCountProbe.h"
+#include "Game/Stages/ParticleTriggerTint.h"
 #include "Game/Stages/PointerClickLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -312,6 +313,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMouseMessageLogger(b);
     RegisterPointerClickLogger(b);
     RegisterParticleCountProbe(b);
+    RegisterParticleTriggerTint(b);
     RegisterAnalyticsProbe(b);
     RegisterGameCenterProbe(b);
     RegisterVideoStageScript(b);

@@ -30,6 +30,11 @@ void PhysicsContactLogger::OnCollisionEnter(Ref<Managed::OrvanEngine::Collision>
 
 void PhysicsContactLogger::OnTriggerEnter(Ref<Managed::OrvanEngine::Collider> other) {
     ContactLoggerLine(*this, "OnTriggerEnter", ContactLoggerNameOf(other.Get()));
+    if (!disableOnTriggerEnter) return;
+    Ref<Managed::OrvanEngine::Collider> own = GetComponent<Managed::OrvanEngine::Collider>();
+    if (!own || !own->get_enabled()) return;
+    own->set_enabled(false);
+    ContactLoggerLine(*this, "disables its collider", "");
 }
 
 void PhysicsContactLogger::OnTriggerExit(Ref<Managed::OrvanEngine::Collider> other) {
@@ -54,6 +59,7 @@ void PhysicsContactLogger::FixedUpdate() {
 }
 
 ZORBEL_CLASS_BEGIN(PhysicsContactLogger, "", "PhysicsContactLogger", GameImage)
+    ZORBEL_FIELD(disableOnTriggerEnter, zorbel::kPublic)
     ZORBEL_METHOD(OnCollisionEnter, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerEnter, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerExit, zorbel::kPrivate)

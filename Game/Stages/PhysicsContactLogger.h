@@ -1,6 +1,8 @@
 // A stage script: logs the 3D contact and trigger messages its object receives ("OnCollisionEnter" with the
 // contact count and the relative speed, "OnTriggerEnter" and "OnTriggerExit" with the other object's name)
-// and, once, that its body fell asleep and where; "OnJointBreak" with the break force.
+// and, once, that its body fell asleep and where; "OnJointBreak" with the break force. With
+// `disableOnTriggerEnter` set, it switches its own collider off in its first "OnTriggerEnter" (and says so), which
+// ends the overlap without an "OnTriggerExit" on either side.
 #pragma once
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/PhysicsModule/Collision.h"
@@ -12,6 +14,8 @@ class PhysicsContactLogger final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(PhysicsContactLogger, Managed::OrvanEngine::MonoBehaviour)
     template <class T>
     using Ref = zorbel::Ref<T>;
+
+    bool disableOnTriggerEnter;
 
     static constexpr const char* Prefix = "PhysicsContactLogger: ";
 

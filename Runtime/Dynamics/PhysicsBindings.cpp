@@ -79,6 +79,17 @@ ScriptingObjectRef Collider_get_attachedRigidbody(ScriptingObjectRef self)
     return WrapperOrNull(RequireEngineObject<Collider>(self)->GetAttachedRigidbody());
 }
 
+bool Collider_get_enabled(ScriptingObjectRef self)
+{
+    return RequireEngineObject<Collider>(self)->GetEnabled();
+}
+
+// Disabling ends the collider's contacts and trigger overlaps without exit messages.
+void Collider_set_enabled(ScriptingObjectRef self, bool value)
+{
+    RequireEngineObject<Collider>(self)->SetEnabled(value);
+}
+
 void Rigidbody_AddRelativeTorque(ScriptingObjectRef self, const void* torque, int32_t mode)
 {
     Rigidbody& body = BodyOf(self);
@@ -131,6 +142,8 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", &Rigidbody_AddExplosionForce);
     RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
     RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
+    RegisterInternalCall("OrvanEngine.Collider::get_enabled", &Collider_get_enabled);
+    RegisterInternalCall("OrvanEngine.Collider::set_enabled", &Collider_set_enabled);
     RegisterInternalCall("OrvanEngine.Joint::get_connectedBody", &Joint_get_connectedBody);
     RegisterInternalCall("OrvanEngine.Joint::set_connectedBody", &Joint_set_connectedBody);
     RegisterInternalCall("OrvanEngine.Joint::set_anchor_Injected", &Joint_set_anchor);

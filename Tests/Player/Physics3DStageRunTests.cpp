@@ -4,7 +4,9 @@
 // ball, an explosion, continuous detection, root motion, particles pushing a light ball, a body turned by the input
 // script's up arrow) log positions that follow their rules and are drawn where they say; a ball on a world-anchored
 // spring settles at its stretch, a spring struck by a falling ball breaks and is heard once, the tapped sphere hears
-// its mouse messages; two runs log the same and capture the same frames.
+// its mouse messages; a trigger latch that switches its collider off in its enter handler is heard entering and never
+// leaving, a sphere under a broken scale is reported once, particles inside a trigger sphere are recoloured by their
+// script; two runs log the same and capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +106,51 @@ std::vector<double> ExpectTheJointsFollowTheirRules(const std::string& log, Prob
     return hanging;
 }
 
+// The collider rules by their log: the latch heard the ball once and switched its collider off, so neither side heard
+// an exit; the sphere under the broken scale was reported with its path once; the tint stream's particles inside the
+// tint gate were recoloured (the half second to the gate leaves a few of them as they were). Gives where the latch's
+// ball fell asleep.
+std::vector<double> ExpectTheColliderRulesHold(const std::string& log)
+{
+    namespace s = orvan::sample;
+    auto count = [&log](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("PhysicsContactLogger: Latch OnTriggerEnter LatchBall"), 1u);
+    EXPECT_EQ(count("PhysicsContactLogger: LatchBall OnTriggerEnter Latch"), 1u);
+    EXPECT_EQ(count("PhysicsContactLogger: Latch disables its collider"), 1u);
+    EXPECT_EQ(count("PhysicsContactLogger: Latch OnTriggerExit"), 0u);
+    EXPECT_EQ(count("PhysicsContactLogger: LatchBall OnTriggerExit"), 0u);
+    EXPECT_EQ(count(std::string("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. "
+                                "Scene hierarchy path \"") + s::kPhysics3DNanSpherePath + "\""),
+        1u);
+    std::smatch found;
+    const std::regex tints(R"(ParticleTriggerTint: ParticleTintStream frame 90 tints (\d+) of (\d+))");
+    EXPECT_TRUE(std::regex_search(log, found, tints));
+    if (!found.empty())
+    {
+        const int tinted = std::stoi(found[1]), held = std::stoi(found[2]);
+        EXPECT_GE(held, 28);
+        EXPECT_GE(tinted, held - 7);
+        EXPECT_LE(tinted, held - 3);
+    }
+    std::vector<double> latched;
+    const std::regex sleeps(R"(PhysicsContactLogger: LatchBall sleeps at \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+    if (std::regex_search(log, found, sleeps))
+        latched = {std::stod(found[1]), std::stod(found[2]), std::stod(found[3])};
+    EXPECT_EQ(latched.size(), 3u) << "the latch's ball fell asleep";
+    if (latched.size() == 3u)
+    {
+        EXPECT_NEAR(latched[0], s::kPhysics3DLatchBall.position.x, 0.005);
+        EXPECT_NEAR(latched[1], s::kPhysics3DLatchFloor.position.y + s::kPhysics3DLatchFloor.radius + s::kPhysics3DLatchBall.radius, 0.02)
+            << "on its floor";
+    }
+    return latched;
+}
+
 // The frames captured: just after the second scene loads, the ball above the trigger; the ball asleep on the
 // ground, before the ground grows.
 constexpr int kFallingFrame = 36;
@@ -181,6 +228,8 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         ASSERT_EQ(rest.size(), 3u) << "the ball fell asleep before frame " << kRestingFrame;
         const std::vector<double> hanging = ExpectTheJointsFollowTheirRules(logs[run], probes);
         ASSERT_EQ(hanging.size(), 3u);
+        const std::vector<double> latched = ExpectTheColliderRulesHold(logs[run]);
+        ASSERT_EQ(latched.size(), 3u);
 
         for (size_t i = 0; i < std::size(kCaptures); ++i)
             captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kCaptures[i]));
@@ -210,6 +259,20 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         const ColourBounds trigger = BoundsOf(resting, gate.colour);
         ASSERT_GE(trigger.left, 0) << "the trigger is drawn";
         EXPECT_NEAR(0.5 * (trigger.top + trigger.bottom + 1), row(gate.position.y), 1.0);
+
+        // The latch's ball is drawn asleep on its floor, where its line says. The tint colour is drawn nowhere above the
+        // tint gate (particles not there yet keep theirs) and from where the gate's disc ends (it is drawn over the
+        // particles inside it), within a frame's fall of about 0.1.
+        const ColourBounds latchBall = BoundsOf(resting, s::kPhysics3DLatchBall.colour);
+        ASSERT_GE(latchBall.left, 0) << "the latch's ball is drawn";
+        EXPECT_NEAR(0.5 * (latchBall.left + latchBall.right + 1), column(latched[0]), 1.0);
+        EXPECT_NEAR(0.5 * (latchBall.top + latchBall.bottom + 1), row(latched[1]), 1.0);
+        EXPECT_NEAR(latchBall.bottom + 1 - latchBall.top, 2.0 * s::kPhysics3DLatchBall.radius * unit, 1.0);
+        const ColourBounds tinted = BoundsOf(resting, s::kPhysics3DTint);
+        ASSERT_GE(tinted.left, 0) << "recoloured particles are drawn";
+        EXPECT_GE(tinted.top, row(s::kPhysics3DTintGate.position.y + s::kPhysics3DTintGate.radius) - 1.0);
+        EXPECT_LE(tinted.top, row(s::kPhysics3DTintGate.position.y - s::kPhysics3DTintGate.radius) + 0.15 * unit);
+        EXPECT_NEAR(0.5 * (tinted.left + tinted.right + 1), column(s::kPhysics3DTintStreamOrigin.x), 2.0);
 
         // Settled, the experiments are drawn where their probes last logged them (the walker and the plain twin are long
         // gone).

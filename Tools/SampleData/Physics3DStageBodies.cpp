@@ -5,6 +5,7 @@
 
 #include "Game/Mechanics/BodyBehaviours.h"
 #include "Game/Stages/ParticleCountProbe.h"
+#include "Game/Stages/ParticleTriggerTint.h"
 #include "Game/Stages/PhysicsBodyProbe.h"
 #include "Game/Stages/PointerClickLogger.h"
 #include "Managed/UI/UiEventSystem.h"
@@ -12,6 +13,7 @@
 #include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiRaycasters.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -240,6 +242,35 @@ void CollideWith3DWorld(CollisionModule& collision, float bounce)
     MinMaxCurveReset(collision.m_Bounce, kMinMaxStateConstant, bounce);
 }
 
+// The tint stream: the trigger module reports the particles inside the tint gate, whose script recolours them.
+bool AddTintStream(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup gateSetup;
+    gateSetup.body = false;
+    GameObject* gate = AddBody(scene, scripts, kPhysics3DTintGate, gateSetup);
+    auto* gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
+    ParticleSystem* stream = gateCollider != nullptr
+        ? AddParticleEmitter(scene, kPhysics3DTintStreamLocalID, "ParticleTintStream", kPhysics3DTintStreamOrigin, 35, 3.0f)
+        : nullptr;
+    if (stream == nullptr)
+        return false;
+    gateCollider->SetIsTrigger(true);
+    MinMaxCurveReset(stream->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 10.0f);
+    TriggerModule& trigger = stream->modules->trigger;
+    trigger.enabled = true;
+    trigger.collisionShapes[0] = scene.InstanceIDOf(kPhysics3DTintGate.localID + kColliderSlot);
+    trigger.inside = kTriggerCallback;
+    auto* tint = dynamic_cast<Game::ParticleTriggerTint*>(static_cast<Managed::System::Object*>(
+        scripts.Add(stream->GetGameObject(), kPhysics3DTintStreamLocalID + 4, Game::ParticleTriggerTint::StaticClass())));
+    if (tint == nullptr)
+        return false;
+    tint->gate = zorbel::As<Managed::OrvanEngine::Collider>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(gateCollider))));
+    tint->tintRgb = (kPhysics3DTint[0] << 16) | (kPhysics3DTint[1] << 8) | kPhysics3DTint[2];
+    tint->logEvery = kPhysics3DProbeEvery;
+    return tint->gate != nullptr;
+}
+
 bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     BodySetup post;
@@ -298,7 +329,7 @@ bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
     if (counter == nullptr)
         return false;
     counter->logEvery = kPhysics3DProbeEvery;
-    return true;
+    return AddTintStream(scene, scripts);
 }
 
 bool AddSpinner(SampleFileBuilder& scene, LevelScripts& scripts)
@@ -352,6 +383,7 @@ std::string Physics3DInputScript()
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
     return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
-           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts) && AddPhysics3DJoints(scene, scripts);
+           AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts) && AddPhysics3DJoints(scene, scripts) &&
+           AddPhysics3DColliderRules(scene, scripts);
 }
 }

@@ -136,6 +136,14 @@ inline const Physics3DStageBody kPhysics3DParticleGate = {660, "ParticleGate", V
 inline constexpr int64_t kPhysics3DGateStreamLocalID = 670;
 inline const Vector3f kPhysics3DGateStreamOrigin(2.05f, 3.9f, kPhysics3DParticlesZ);
 
+// A stream (10 a second, living 3 s) falling through a second trigger sphere whose trigger module reports the particles
+// inside it to scripts: the stream's ParticleTriggerTint gives every particle inside the sphere the tint colour, which
+// it keeps as it falls on, and logs how many carry it.
+inline const Physics3DStageBody kPhysics3DTintGate = {680, "TintGate", Vector3f(1.0f, 1.2f, kPhysics3DParticlesZ), 0.2f, {60, 60, 140, 255}};
+inline constexpr int64_t kPhysics3DTintStreamLocalID = 690;
+inline const Vector3f kPhysics3DTintStreamOrigin(1.0f, 1.9f, kPhysics3DParticlesZ);
+inline constexpr uint8_t kPhysics3DTint[4] = {255, 40, 120, 255};
+
 // A body (no gravity) that the game's TorqueByKeys turns about its own x while the input script holds the up arrow,
 // on frames kPhysics3DSpinKeyFrames of the run; its probe logs its rotation too.
 inline const Physics3DStageBody kPhysics3DSpinner = {650, "Spinner", Vector3f(0.9f, 3.6f, kPhysics3DBodiesZ), 0.12f, {200, 200, 60, 255}};
@@ -165,6 +173,19 @@ inline const Physics3DStageBody kPhysics3DSwing = {820, "Swing", Vector3f(-1.1f,
 inline const Physics3DStageBody kPhysics3DHammer = {840, "Hammer", Vector3f(-1.1f, 2.3f, kPhysics3DJointsZ), 0.12f, {150, 75, 0, 255}};
 // The tapped sphere's mouse-message logger.
 inline constexpr int64_t kPhysics3DMouseLoggerLocalID = 860;
+
+// The collider rules, at the camera's left between the main ball and the joints: a ball falling through a trigger
+// latch whose PhysicsContactLogger switches the latch's collider off in its "OnTriggerEnter", so neither side hears an
+// "OnTriggerExit", onto a small floor sphere where it sleeps; and, not drawn, a body whose child sphere lies under a
+// scale that is not a number, which logs the "Infinity or NaN" error with the sphere's path.
+inline constexpr float kPhysics3DCollidersZ = 120.0f;
+inline const Physics3DStageBody kPhysics3DLatchBall = {900, "LatchBall", Vector3f(-0.72f, 2.0f, kPhysics3DCollidersZ), 0.08f, {255, 200, 0, 255}};
+inline const Physics3DStageBody kPhysics3DLatch = {920, "Latch", Vector3f(-0.72f, 1.5f, kPhysics3DCollidersZ), 0.12f, {0, 100, 200, 255}};
+inline const Physics3DStageBody kPhysics3DLatchFloor = {940, "LatchFloor", Vector3f(-0.72f, 0.7f, kPhysics3DCollidersZ), 0.15f, {140, 70, 140, 255}};
+// The body, the child under the broken scale, and the sphere's own object below it.
+inline constexpr int64_t kPhysics3DNanBodyLocalID = 960;
+inline const Vector3f kPhysics3DNanBodyPosition(1.0f, 1.0f, kPhysics3DCollidersZ);
+inline constexpr const char* kPhysics3DNanSpherePath = "NanBody/NanScale/NanSphere";
 
 // The input script of the stage's runs (the held up arrow, the tap).
 std::string Physics3DInputScript();

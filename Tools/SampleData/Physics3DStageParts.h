@@ -18,4 +18,7 @@ bool AddSphereRenderer(SampleFileBuilder& scene, GameObject& gameObject, int64_t
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts);
 // The hanging ball, the swing and its hammer, and the tapped sphere's mouse-message logger.
 bool AddPhysics3DJoints(SampleFileBuilder& scene, LevelScripts& scripts);
+// The latch that switches its collider off in its enter handler, the ball through it and its floor, and the sphere
+// under a scale that is not a number.
+bool AddPhysics3DColliderRules(SampleFileBuilder& scene, LevelScripts& scripts);
 }

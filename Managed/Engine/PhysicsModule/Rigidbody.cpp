@@ -48,6 +48,9 @@ Ref<Rigidbody> Collider::get_attachedRigidbody() {
     return Result<Rigidbody>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Collider::get_attachedRigidbody()")(this));
 }
 
+bool Collider::get_enabled() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Collider::get_enabled()")(this); }
+void Collider::set_enabled(bool value) { ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.Collider::set_enabled(System.Boolean)")(this, value); }
+
 bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance) {
     hitInfo = RaycastHit{};
     bool hit = false;

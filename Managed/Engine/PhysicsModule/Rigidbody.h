@@ -34,6 +34,9 @@ class Collider : public Component {
     ZORBEL_CLASS(Collider, Component)
     // The body whose actor holds the shape, or null.
     Ref<Rigidbody> get_attachedRigidbody();
+    bool get_enabled();
+    // Off ends the collider's contacts and trigger overlaps, with no exit messages.
+    void set_enabled(bool value);
     // The ray against this collider alone; the hit is zeroed and false returned when it misses.
     bool Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
 };

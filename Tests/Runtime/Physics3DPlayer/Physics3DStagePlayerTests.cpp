@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -126,9 +129,10 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
     // Made again before the second scene's spheres woke, which then put their actors into it.
     // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker,
-    // the particles' ground, light ball and trigger gate, the spinner, and the joints' hanging ball, swing and hammer.
+    // the particles' ground, light ball, trigger gate and tint gate, the spinner, the joints' hanging ball, swing and hammer,
+    // the latch, its ball and its floor, and the body of the sphere under a broken scale.
     constexpr size_t kExperimentActors =
-        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 3 + 1 + 3;
+        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 4 + 1 + 3 + 3 + 1;
     EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
@@ -146,8 +150,14 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     const std::vector<std::string> expectedJoints = {"PhysicsContactLogger: Swing sleeps at (-1.10, 1.30, 90.00)",
         "PhysicsContactLogger: Swing OnCollisionEnter", "PhysicsContactLogger: Hammer OnCollisionEnter", "PhysicsContactLogger: Swing OnJointBreak",
         "PhysicsContactLogger: Hanging sleeps at (-1.70, 1.40, 90.00)"};
+    // The latch switched its collider off in its enter handler: both sides heard the enter and neither an exit; the
+    // ball fell on to its floor and sleeps there.
+    const std::vector<std::string> expectedLatch = {"PhysicsContactLogger: Latch OnTriggerEnter LatchBall", "PhysicsContactLogger: Latch disables its collider",
+        "PhysicsContactLogger: LatchBall OnTriggerEnter Latch", "PhysicsContactLogger: LatchBall OnCollisionEnter",
+        "PhysicsContactLogger: LatchBall sleeps at (-0.72, 0.93, 120.00)"};
     std::vector<std::string> logged;
     std::vector<std::string> jointLines;
+    std::vector<std::string> latchLines;
     size_t landings = 0;
     for (const std::string& message : log.Messages())
     {
@@ -160,16 +170,19 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
             const size_t afterName = message.find(' ', std::strlen("PhysicsContactLogger: "));
             jointLines.push_back(message.find(" sleeps ") != std::string::npos ? message : message.substr(0, message.find(' ', afterName + 1)));
         }
+        else if (message.rfind("PhysicsContactLogger: Latch", 0) == 0)
+            latchLines.push_back(message.find(" OnCollisionEnter ") != std::string::npos ? message.substr(0, message.find(" contacts ")) : message);
         else if (message.rfind("PhysicsContactLogger: ", 0) == 0 || message.rfind("FrameScaler: ", 0) == 0)
             logged.push_back(message);
     }
     EXPECT_EQ(logged, expected);
     EXPECT_EQ(jointLines, expectedJoints);
+    EXPECT_EQ(latchLines, expectedLatch);
     EXPECT_EQ(landings, 1u);
     dynamic_array<Object*> bodies(kMemTempAlloc);
     CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
-    // Less the posts, the particles' ground and the gate, which have no body.
-    ASSERT_EQ(bodies.size(), 2u + kExperimentActors - std::size(s::kPhysics3DPosts) - 2);
+    // Less the posts, the particles' ground, the two gates, the latch and its floor, which have no body.
+    ASSERT_EQ(bodies.size(), 2u + kExperimentActors - std::size(s::kPhysics3DPosts) - 5);
     std::map<std::string, Vector3f> at;
     for (Object* object : bodies)
     {
@@ -210,14 +223,45 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_NEAR(at["Walker"].x - s::kPhysics3DWalker.position.x, 10.0f * s::kPhysics3DWalkSpeed, 0.5f);
     EXPECT_LT(at["Walker"].y, s::kPhysics3DWalker.position.y - 100.0f);
 
+    // A sphere added to a drawn object fits itself to its renderer's bounds (the ground's mesh, of radius 5, under
+    // its scale of 1.5); one added to an object without a renderer keeps its defaults.
+    auto objectNamed = [](const char* name) -> GameObject* {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, false);
+        for (Object* object : objects)
+            if (static_cast<GameObject*>(object)->GetName() == std::string(name))
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    };
+    for (const auto& [name, radius] : {std::pair{"Ground", 5.0f}, std::pair{"NanBody", 0.5f}})
+    {
+        SCOPED_TRACE(name);
+        GameObject* target = objectNamed(name);
+        ASSERT_NE(target, nullptr);
+        auto* fitted = AddComponent<SphereCollider>(*target);
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_NEAR(fitted->GetRadius(), radius, 1e-4f);
+        EXPECT_NEAR(Magnitude(fitted->GetCenter()), 0.0f, 1e-4f);
+    }
+
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPxPhysics(), nullptr);
     PlayerCleanupRuntime();
     SetTimeManagerRawClock(nullptr);
+    // The one error the stage asks for: the sphere under the broken scale, with its path, once.
+    const std::string notFinite = std::string("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. "
+                                              "Scene hierarchy path \"") + s::kPhysics3DNanSpherePath + "\"";
+    size_t notFiniteLines = 0;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
     {
+        if (entry.message == notFinite && entry.type == LogType_Error)
+        {
+            ++notFiniteLines;
+            continue;
+        }
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
         EXPECT_EQ(entry.message.find("Couldn't load physics"), std::string::npos);
     }
+    EXPECT_EQ(notFiniteLines, 1u);
 }
 }
