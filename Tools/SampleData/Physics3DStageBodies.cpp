@@ -242,26 +242,36 @@ void CollideWith3DWorld(CollisionModule& collision, float bounce)
     MinMaxCurveReset(collision.m_Bounce, kMinMaxStateConstant, bounce);
 }
 
-// The tint stream: the trigger module reports the particles inside the tint gate, whose script recolours them.
-bool AddTintStream(SampleFileBuilder& scene, LevelScripts& scripts)
+// A trigger sphere (no body, drawn) and a stream (10 a second, living 3 s) falling into it whose trigger module acts
+// on the particles inside by the action. Null when anything could not be made.
+ParticleSystem* AddGatedStream(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DStageBody& gatePlaced, int64_t streamLocalID,
+    const char* streamName, const Vector3f& origin, int32_t seed, int32_t insideAction, SphereCollider** gateCollider)
 {
     BodySetup gateSetup;
     gateSetup.body = false;
-    GameObject* gate = AddBody(scene, scripts, kPhysics3DTintGate, gateSetup);
-    auto* gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
-    ParticleSystem* stream = gateCollider != nullptr
-        ? AddParticleEmitter(scene, kPhysics3DTintStreamLocalID, "ParticleTintStream", kPhysics3DTintStreamOrigin, 35, 3.0f)
-        : nullptr;
+    GameObject* gate = AddBody(scene, scripts, gatePlaced, gateSetup);
+    *gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
+    ParticleSystem* stream = *gateCollider != nullptr ? AddParticleEmitter(scene, streamLocalID, streamName, origin, seed, 3.0f) : nullptr;
     if (stream == nullptr)
-        return false;
-    gateCollider->SetIsTrigger(true);
+        return nullptr;
+    (*gateCollider)->SetIsTrigger(true);
     MinMaxCurveReset(stream->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 10.0f);
     TriggerModule& trigger = stream->modules->trigger;
     trigger.enabled = true;
-    trigger.collisionShapes[0] = scene.InstanceIDOf(kPhysics3DTintGate.localID + kColliderSlot);
-    trigger.inside = kTriggerCallback;
-    auto* tint = dynamic_cast<Game::ParticleTriggerTint*>(static_cast<Managed::System::Object*>(
-        scripts.Add(stream->GetGameObject(), kPhysics3DTintStreamLocalID + 4, Game::ParticleTriggerTint::StaticClass())));
+    trigger.collisionShapes[0] = scene.InstanceIDOf(gatePlaced.localID + kColliderSlot);
+    trigger.inside = insideAction;
+    return stream;
+}
+
+// The tint stream: the trigger module reports the particles inside the tint gate, whose script recolours them.
+bool AddTintStream(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    SphereCollider* gateCollider = nullptr;
+    ParticleSystem* stream = AddGatedStream(scene, scripts, kPhysics3DTintGate, kPhysics3DTintStreamLocalID, "ParticleTintStream",
+        kPhysics3DTintStreamOrigin, 35, kTriggerCallback, &gateCollider);
+    auto* tint = stream != nullptr ? dynamic_cast<Game::ParticleTriggerTint*>(static_cast<Managed::System::Object*>(scripts.Add(
+                                         stream->GetGameObject(), kPhysics3DTintStreamLocalID + 4, Game::ParticleTriggerTint::StaticClass())))
+                                   : nullptr;
     if (tint == nullptr)
         return false;
     tint->gate = zorbel::As<Managed::OrvanEngine::Collider>(
@@ -309,21 +319,11 @@ bool AddParticleRig(SampleFileBuilder& scene, LevelScripts& scripts)
     stream->modules->collision.colliderForce = kPhysics3DStreamForce;
     stream->modules->collision.multiplyColliderForceByCollisionAngle = false;
     // The trigger stream: the module kills the particles inside the gate.
-    BodySetup gateSetup;
-    gateSetup.body = false;
-    GameObject* gate = AddBody(scene, scripts, kPhysics3DParticleGate, gateSetup);
-    auto* gateCollider = gate != nullptr ? gate->QueryComponent<SphereCollider>() : nullptr;
-    ParticleSystem* gated = gateCollider != nullptr
-        ? AddParticleEmitter(scene, kPhysics3DGateStreamLocalID, "ParticleGateStream", kPhysics3DGateStreamOrigin, 34, 3.0f)
-        : nullptr;
+    SphereCollider* gateCollider = nullptr;
+    ParticleSystem* gated = AddGatedStream(scene, scripts, kPhysics3DParticleGate, kPhysics3DGateStreamLocalID, "ParticleGateStream",
+        kPhysics3DGateStreamOrigin, 34, kTriggerKill, &gateCollider);
     if (gated == nullptr)
         return false;
-    gateCollider->SetIsTrigger(true);
-    MinMaxCurveReset(gated->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 10.0f);
-    TriggerModule& trigger = gated->modules->trigger;
-    trigger.enabled = true;
-    trigger.collisionShapes[0] = scene.InstanceIDOf(kPhysics3DParticleGate.localID + kColliderSlot);
-    trigger.inside = kTriggerKill;
     auto* counter = dynamic_cast<Game::ParticleCountProbe*>(static_cast<Managed::System::Object*>(
         scripts.Add(gated->GetGameObject(), kPhysics3DGateStreamLocalID + 4, Game::ParticleCountProbe::StaticClass())));
     if (counter == nullptr)

@@ -1,7 +1,7 @@
 // The managed 3D scene queries over the real player: rays with and without a hit record, every overload's defaults
 // (the default mask leaves out layer 2, the sphere overlap does not), zero directions that never reach the module,
 // all hits as a new array (empty, never null), the sphere overlap's wrappers, the ray against one collider, the scene
-// handle's value rules, and the collider ray on a null or destroyed object.
+// handle's value rules, the collider ray on a null or destroyed object, and the collider's enabled switch.
 #include <cstring>
 #include <limits>
 #include <string>
@@ -10,6 +10,7 @@
 #include "Managed/Engine/PhysicsModule/Physics.h"
 #include "Managed/Engine/PhysicsModule/Rigidbody.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
@@ -175,6 +176,28 @@ TEST_F(PhysicsQueryRunTest, TheColliderRayOnANullObjectRaisesTheEmptyNullReferen
     Ref<M::SphereCollider> gone = Sphere("Gone", 5.0f);
     M::Object::DestroyImmediate(gone);
     EXPECT_EQ(Raised([&] { gone->Raycast(ray, hit, 100.0f); }), "NullReferenceException");
+}
+
+// The collider's enabled switch: off takes its shape out of the scene (no ray finds it) and on puts it back; on a
+// destroyed collider the calls raise the null reference.
+TEST_F(PhysicsQueryRunTest, TheColliderSwitchedOffLeavesTheSceneAndComesBackWhenSwitchedOn)
+{
+    Ref<M::SphereCollider> target = Sphere("Switched", 5.0f);
+    auto& native = *static_cast<::SphereCollider*>(GetCachedPtr(target.Object()));
+    RaycastHit hit{};
+    EXPECT_TRUE(target->get_enabled());
+    target->set_enabled(false);
+    EXPECT_FALSE(native.GetEnabled());
+    EXPECT_FALSE(target->get_enabled());
+    EXPECT_EQ(native.GetShape(), nullptr);
+    EXPECT_FALSE(Physics::Raycast(kOrigin, kRight, hit));
+    target->set_enabled(true);
+    EXPECT_TRUE(native.GetEnabled());
+    ASSERT_TRUE(Physics::Raycast(kOrigin, kRight, hit));
+    EXPECT_EQ(hit.get_collider().Object(), target.Object());
+    M::Object::DestroyImmediate(target);
+    EXPECT_EQ(Raised([&] { target->set_enabled(false); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { target->get_enabled(); }), "NullReferenceException");
 }
 
 }  // namespace
