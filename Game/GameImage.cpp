@@ -62,7 +62,6 @@
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/CullingGroupWatcher.h"
-#include "Game/Stages/EffectPanelSliderLink.h"
 #include "Game/Stages/EffectViewerLogger.h"
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
@@ -299,7 +298,6 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameLightChange(b);
     RegisterFrameScaler(b);
     RegisterEffectViewerLogger(b);
-    RegisterEffectPanelSliderLink(b);
     RegisterCullingGroupWatcher(b);
     RegisterPhysicsContactLogger(b);
     RegisterPhysicsBodyProbe(b);

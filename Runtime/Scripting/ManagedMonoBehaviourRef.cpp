@@ -79,20 +79,19 @@ void ManagedMonoBehaviourRef::ReleaseInstance(Object& host)
     ReleaseScriptCacheReference(cache);
 }
 
-void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper)
+void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper, MonoScript* script)
 {
     Behaviour* behaviour = dynamic_object_cast<Behaviour>(&host);
     if (behaviour != nullptr && behaviour->IsInUpdateLists())
         behaviour->LeaveUpdateLists();
-    RebuildInstanceInternal(host, klass, wrapper);
+    RebuildInstanceInternal(host, klass, wrapper, script != nullptr ? script : ScriptOf(m_ScriptInstanceID));
     if (behaviour != nullptr && behaviour->IsInUpdateLists())
         behaviour->EnterUpdateLists();
 }
 
-void ManagedMonoBehaviourRef::RebuildInstanceInternal(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper)
+void ManagedMonoBehaviourRef::RebuildInstanceInternal(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper, MonoScript* script)
 {
     ReleaseInstance(host);
-    MonoScript* script = ScriptOf(m_ScriptInstanceID);
     MonoScriptCache* cache = AcquireScriptCache(klass, script, script != nullptr ? script->GetExecutionOrder() : 0);
     if (cache == nullptr)
         return;
@@ -131,9 +130,12 @@ void ManagedMonoBehaviourRef::RebuildInstanceInternal(Object& host, ScriptingCla
     }
 }
 
-void ManagedMonoBehaviourRef::SetClass(Object& host, ScriptingClass* scriptClass, ScriptingObjectPtr wrapper, Object*)
+// A loader passes the script asset it found: looking it up by ID would take a queued asset out of the loader's
+// queue and register it on the loading thread.
+void ManagedMonoBehaviourRef::SetClass(Object& host, ScriptingClass* scriptClass, ScriptingObjectPtr wrapper, Object* script)
 {
-    RebuildInstance(host, reinterpret_cast<ScriptingClassPtr>(scriptClass), static_cast<ScriptingObjectRef>(wrapper));
+    RebuildInstance(host, reinterpret_cast<ScriptingClassPtr>(scriptClass), static_cast<ScriptingObjectRef>(wrapper),
+        dynamic_object_cast<MonoScript>(script));
 }
 
 void ManagedMonoBehaviourRef::SetScript(Object& host, int32_t scriptInstanceID)

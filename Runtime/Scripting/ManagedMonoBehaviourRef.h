@@ -28,8 +28,9 @@ public:
 
     // Drops the host's instance, then the cache reference.
     void ReleaseInstance(Object& host);
-    // Replaces the instance, taking a running behaviour out of its update lists around the rebuild.
-    void RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper);
+    // Replaces the instance, taking a running behaviour out of its update lists around the rebuild. The script asset
+    // is looked up by its ID unless the caller has it (a loader holds one that is not registered yet).
+    void RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper, MonoScript* script = nullptr);
     void SetClass(Object& host, ScriptingClass* scriptClass, ScriptingObjectPtr wrapper, Object* script) override;
     // An unchanged ID only re-reports a missing script; a refused script is replaced by none.
     void SetScript(Object& host, int32_t scriptInstanceID);
@@ -50,7 +51,7 @@ public:
     core::string GetScriptFullClassName() const;
 
 private:
-    void RebuildInstanceInternal(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper);
+    void RebuildInstanceInternal(Object& host, ScriptingClassPtr klass, ScriptingObjectRef wrapper, MonoScript* script);
 
     const ScriptingMethodPtr* m_Methods = nullptr;
 };

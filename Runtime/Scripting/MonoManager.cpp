@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/MonoManager.h"
+
 #include "Runtime/Scripting/Serialization/TransferKindRegistry.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Scripting/ManagedCall.h"
 #include "Runtime/Scripting/ManagedInvokers.h"
+#include "Runtime/Scripting/ManagedScriptingHost.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -98,11 +100,13 @@ void ScriptingManager::SetStoredContent(dynamic_array<int32_t> scripts, Scriptin
 
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     : ScriptingManager(label, mode)
+    , m_ScriptingHost(std::make_unique<ManagedScriptingHost>())
 {
 }
 
 MonoManager::~MonoManager()
 {
+    m_ScriptingHost->Uninstall();
     SetStackTraceExtractionHook(nullptr);
     CleanupScriptingClasses();
     m_AssemblyIndex.clear();
@@ -114,6 +118,7 @@ void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
     SetupScriptingClasses();
     RebuildClassTypeMaps();
     CreateBuiltinTransferKindTables();
+    m_ScriptingHost->Install();
     SetStackTraceExtractionHook(&ExtractLogStackTrace);
     GetGlobalCallbacks().scriptingManagerLoaded.Invoke();
 }

@@ -2,6 +2,7 @@
 // The scripting manager (global manager 5): the managed assemblies of the build and the tables the host builds
 // from them once they are open. Read from the player data like every global manager; brought up after loading.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +76,8 @@ protected:
     ScriptCacheRegistry m_ScriptCaches;
 };
 
+class ManagedScriptingHost;
+
 class MonoManager : public ScriptingManager
 {
     ORVAN_DECLARE_OBJECT_CLASS(MonoManager)
@@ -100,6 +103,7 @@ private:
     void AddAssemblyIndexEntry(const std::string& key, int index);
 
     std::unordered_map<std::string, int> m_AssemblyIndex;
+    std::unique_ptr<ManagedScriptingHost> m_ScriptingHost;
 };
 
 // Global manager 5; null before it exists.

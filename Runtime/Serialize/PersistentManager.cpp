@@ -379,11 +379,25 @@ Object* PersistentManager::ProduceObject(SerializedFile& stream, int32_t fileInd
         return nullptr;
     }
     if (record.scriptTypeIndex >= 0 && static_cast<size_t>(record.scriptTypeIndex) < stream.GetScriptTypes().size())
-        SetupManagedReference(*object, stream, fileIndex, record.scriptTypeIndex);
+        SetupManagedReference(*object, stream, fileIndex, record.scriptTypeIndex, locksHeld | kMutexLock);
     return object;
 }
 
-void PersistentManager::SetupManagedReference(Object& object, const SerializedFile& stream, int32_t fileIndex, int16_t scriptTypeIndex)
+bool PersistentManager::StoresScriptAsset(int32_t instanceID, int locksHeld)
+{
+    SerializedObjectIdentifier identifier;
+    if (!InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return false;
+    SerializedFile* stream = GetStreamIfObjectExists(identifier.serializedFileIndex, identifier.localIdentifierInFile, locksHeld);
+    const SerializedObjectEntry* entry = stream != nullptr ? stream->FindObject(identifier.localIdentifierInFile) : nullptr;
+    if (entry == nullptr)
+        return false;
+    const TypeDescriptor* type = stream->GetTypes()[static_cast<size_t>(entry->typeIndex)].type;
+    return type != nullptr && type->IsDerivedFrom(GetClassType(kClassRow_MonoScript));
+}
+
+void PersistentManager::SetupManagedReference(Object& object, const SerializedFile& stream, int32_t fileIndex, int16_t scriptTypeIndex,
+    int locksHeld)
 {
     SerializableManagedRef* reference = GetSerializableManagedRef(object);
     if (reference == nullptr)
@@ -397,16 +411,30 @@ void PersistentManager::SetupManagedReference(Object& object, const SerializedFi
     Object* scriptObject = nullptr;
     if (scriptID != 0)
     {
+        bool unread = false;
         {
-            LockScope queueLock(*this, kIntegrationMutexLock, kMutexLock);
+            LockScope queueLock(*this, kIntegrationMutexLock, locksHeld);
             if (ActivationQueue::Bucket* bucket = m_ActivationQueue.Find(scriptID))
+            {
                 scriptObject = IsMonoScript(bucket->value.object) ? bucket->value.object : nullptr;
+                unread = scriptObject != nullptr && !bucket->value.readComplete;
+            }
         }
         if (scriptObject == nullptr)
         {
             GlobalObjectMutexLock globalLock;
             Object* live = FindLiveObject(scriptID);
             scriptObject = IsMonoScript(live) ? live : nullptr;
+            unread = scriptObject == nullptr;
+        }
+        // A script asset later in its file than the component: without its class the component would get a
+        // plain behaviour wrapper, and a reference read now would keep that wrapper after the component's own read.
+        if (unread && StoresScriptAsset(scriptID, locksHeld))
+        {
+            SerializedObjectIdentifier identifier;
+            InstanceIDToSerializedObjectIdentifier(scriptID, identifier);
+            Object* read = ReadObjectThreaded(scriptID, identifier, nullptr, true, locksHeld);
+            scriptObject = IsMonoScript(read) ? read : nullptr;
         }
     }
     reference->SetScriptInstanceID(scriptID);

@@ -14,7 +14,6 @@
 #include "Game/EffectScripts/ParticleControllers.h"
 #include "Game/EffectScripts/RouteScripts.h"
 #include "Game/EffectScripts/UtilityScripts.h"
-#include "Game/Stages/EffectPanelSliderLink.h"
 #include "Game/Stages/EffectViewerLogger.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
@@ -367,12 +366,12 @@ bool AddSettingsPanel(StageBuilder& b, ParticleSystem& system, const Ref<M::Font
              &panel->fieldBRadiusSlider, &panel->fieldBStrengthSlider, &panel->fieldBRotationXSlider, &panel->fieldBRotationYSlider,
              &panel->fieldBRotationZSlider, &panel->fieldBPositionXSlider, &panel->fieldBPositionYSlider, &panel->fieldBPositionZSlider})
         *control = sliders[c++];
-    // Each value the knob is dragged through goes to the panel's handler.
-    auto* link = b.Script<Game::EffectPanelSliderLink>(b.Object("PanelSliderLink", 0.0f, 0.0f));
-    if (link == nullptr)
-        return false;
-    link->slider = maxSlider;
-    link->panel = Ref<Game::FieldSettingsPanel>(panel);
+    // Each value the knob is dragged through goes to the panel's handler (the panel is stored after the slider).
+    zorbel::Ref<Managed::OrvanEngine::Events::StoredCall> call = zorbel::New<Managed::OrvanEngine::Events::StoredCall>();
+    call->target = zorbel::As<Managed::OrvanEngine::Object>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(panel)));
+    call->methodName = Managed::System::String::FromUtf8("OnMaxParticlesChanged");
+    call->mode = Managed::OrvanEngine::Events::StoredCallMode::FromEvent;
+    maxSlider->valueChanged->storedCallGroup->calls->Add(call);
     out.fpsLabel = shownFps.Get();
     out.maxLabel = shownMax.Get();
     return true;

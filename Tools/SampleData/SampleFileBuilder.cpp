@@ -106,6 +106,18 @@ test::SerializedFileContents SampleFileBuilder::Contents(const SampleFileFormat&
         {
             test::WrittenType written;
             written.classID = type->persistentTypeID;
+            // A build names each script type's asset, so the loader knows a component's class before reading it
+            // (a reference read ahead of the component needs it).
+            if (script != 0)
+            {
+                LocalSerializedObjectIdentifier stored;
+                manager.InstanceIDToLocalFileID(script, stored);
+                if (stored.localIdentifierInFile != 0)
+                {
+                    written.scriptTypeIndex = static_cast<int16_t>(contents.scriptTypes.size());
+                    contents.scriptTypes.push_back({stored.localSerializedFileIndex, stored.localIdentifierInFile});
+                }
+            }
             if (format.typeTrees)
             {
                 TypeTree tree(kMemTypeTree);
@@ -117,6 +129,7 @@ test::SerializedFileContents SampleFileBuilder::Contents(const SampleFileFormat&
         test::WrittenObject stored;
         stored.localID = localID;
         stored.typeIndex = found->second;
+        stored.scriptTypeIndex = contents.types[static_cast<size_t>(found->second)].scriptTypeIndex;
         const auto given = m_WrittenData.find(localID);
         if (given != m_WrittenData.end())
         {

@@ -297,25 +297,43 @@ TEST_F(PersistentManagerLoadingTest, ProducedScriptedObjectsArePointedAtTheirScr
     OneClassScriptingHost host;
     const int32_t scriptID = InstanceIDOf(path, 5);
 
-    // The script is not loaded: the record gets its ID and no class.
+    // The script is not loaded yet: it is read first, so the record gets its ID, the script and its class (an
+    // object referred to ahead of its own read needs its class).
     auto* first = static_cast<TestScriptedObject*>(manager->LoadObject(InstanceIDOf(path, 1)));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->managedRef.GetScriptInstanceID(), scriptID);
     EXPECT_EQ(first->managedRef.setClassCalls, 1);
     EXPECT_EQ(first->managedRef.host, first);
-    EXPECT_EQ(first->managedRef.scriptClass, nullptr);
-    EXPECT_EQ(first->managedRef.script, nullptr);
+    Object* script = FindLiveObject(scriptID);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(first->managedRef.script, script);
+    EXPECT_EQ(first->managedRef.scriptClass, FakeScriptingHost::Handle(host.scriptClass));
     EXPECT_EQ(first->managedRef.wrapper, nullptr);
     DeleteObject(first);
 
-    // Once the script is live its class is handed over too.
-    Object* script = manager->LoadObject(scriptID);
-    ASSERT_NE(script, nullptr);
+    // A live script is handed over as it is.
     auto* second = static_cast<TestScriptedObject*>(manager->LoadObject(InstanceIDOf(path, 2)));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->managedRef.script, script);
     EXPECT_EQ(second->managedRef.scriptClass, FakeScriptingHost::Handle(host.scriptClass));
     DeleteObject(script);
+}
+
+TEST_F(PersistentManagerLoadingTest, AScriptTableNamingAnObjectThatIsNoScriptReadsNothingAhead)
+{
+    // Object 1's script entry names object 2, another scripted object: it is not read ahead, and no class is given.
+    SerializedFileContents contents = StoredObjectFile({{1, 11, 0, 0, 900503}, {2, 12, 0, 0, 900503}});
+    contents.types[0].scriptTypeIndex = 0;
+    contents.scriptTypes.push_back({0, 2});
+    const std::string path = WriteFile("misnamed.assets", contents);
+    OneClassScriptingHost host;
+    auto* first = static_cast<TestScriptedObject*>(manager->LoadObject(InstanceIDOf(path, 1)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->managedRef.GetScriptInstanceID(), InstanceIDOf(path, 2));
+    EXPECT_EQ(first->managedRef.script, nullptr);
+    EXPECT_EQ(first->managedRef.scriptClass, nullptr);
+    EXPECT_EQ(FindLiveObject(InstanceIDOf(path, 2)), nullptr);
+    DeleteObject(first);
 }
 }
 }
