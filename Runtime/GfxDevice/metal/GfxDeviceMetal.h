@@ -197,6 +197,8 @@ public:
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    // Bit 4 asks a multisampled surface to be drawn single-sampled; dropped for a surface bound now.
+    void SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -314,6 +316,7 @@ private:
     void ResetFrameScratch();
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
+    void StartDepthAttachments(host::metal::RenderPassDescriptor& pass, uint32_t clearFlags, float depth, uint32_t stencil);
     void ApplyStageParameters(int stage, const uint8_t* values, size_t size);
     void UploadBuiltinMatrices();
     void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
