@@ -390,7 +390,6 @@ private:
     TextureID m_RandomWriteTextures[kRandomWriteSlots] = {};
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlots] = {};
     bool m_ReportedIndirectDispatchOutside = false;
-    bool m_ReportedRandomWriteMip = false;
     FrameTimingManagerMetal* m_FrameTiming = nullptr;
     std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
     std::unique_ptr<FinalBlitState> m_CopyBlit;

@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
 #include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 namespace
@@ -86,17 +87,23 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<host::metal::Texture>
     {
         if (!m_CopyBlit)
             m_CopyBlit = std::make_unique<FinalBlitState>();
-        if (!PrepareFinalBlit(*m_CopyBlit, *this, destination))
-            return;
         for (uint32_t s = 0; s < slices; ++s)
             for (uint32_t m = 0; m < mips; ++m)
             {
-                // The quad draws into the prepared target's first slice and level only.
-                if (destinationSlice + s != 0 || destinationMip + m != 0)
+                // Other slices and levels are drawn into through a 2D view of each.
+                std::shared_ptr<host::metal::Texture> target = destination;
+                if (destinationSlice + s != 0 || destinationMip + m != 0 || destination->Type() != host::metal::kTextureType2D)
                 {
-                    ReportMetalUnsupported(kMetalSlotTextureViews);
-                    continue;
+                    if (!GetGraphicsCaps().metal.hasTextureViews)
+                    {
+                        printf_console("Metal: device doesn't support creating texture view with specific slice and level, skipping blit\n");
+                        return;
+                    }
+                    target = m_Device->NewTextureView(destination, destination->Format(), host::metal::kTextureType2D, destinationMip + m, 1,
+                                                      destinationSlice + s, 1);
                 }
+                if (target == nullptr || !PrepareFinalBlit(*m_CopyBlit, *this, target))
+                    return;
                 FinalBlit(*m_CopyBlit, *this, source, sourceSlice + s, sourceMip + m, false);
             }
         return;

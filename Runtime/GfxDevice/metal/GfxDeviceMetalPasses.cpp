@@ -10,7 +10,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 
 namespace
 {

@@ -16,6 +16,8 @@ namespace
 constexpr uint32_t kResolveSingleSample = 4;
 // A multisampled surface shaders read as such: it gets no resolve textures.
 constexpr uint32_t kBindableMultisampled = 0x4000;
+// Shaders write the surface's texture.
+constexpr uint32_t kRandomWrite = 0x10;
 }
 
 mtl::PixelFormat MetalPixelFormatForRenderTextureFormat(int32_t format, bool sRGB)
@@ -110,6 +112,8 @@ mtl::TextureDescriptor MetalRenderSurfaces::Descriptor(RenderSurfaceBase& surfac
     if (descriptor.textureType == mtl::kTextureType2D && descriptor.sampleCount >= 2)
         descriptor.textureType = mtl::kTextureType2DMultisample;
     descriptor.usage = mtl::kTextureUsageShaderRead | mtl::kTextureUsageRenderTarget;
+    if (surface.flags & kRandomWrite)
+        descriptor.usage |= mtl::kTextureUsageShaderWrite;
     if ((surface.flags & kSurfaceCreateMemoryless) && m_Memoryless)
         descriptor.storageMode = mtl::kStorageModeMemoryless;
     return descriptor;
