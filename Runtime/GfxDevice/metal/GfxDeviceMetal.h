@@ -36,6 +36,7 @@ class VertexDeclarationMetal;
 class FrameTimingManagerMetal;
 struct MetalClearPrograms;
 struct FinalBlitState;
+struct MetalDrawBatchList;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -231,6 +232,8 @@ public:
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
     void PrepareDraw() override;
+    // The record is a MetalDrawBatchList.
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
         const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
@@ -256,6 +259,10 @@ public:
     const MetalRenderPassFormatSets& GetFormatSets() const { return m_FormatSets; }
     // Draw path steps.
     bool PrepareDrawState(const VertexDeclarationMetal* declaration, const int* strides, int streamCount, bool beforeDraw);
+    // The built-in matrices, constant buffers, random-write targets and buffer bindings a draw needs.
+    void RunBeforeDraw();
+    // Draws every batch of the list in order and frees its header array.
+    void ExecuteDrawBatches(const MetalDrawBatchList& list);
     void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
