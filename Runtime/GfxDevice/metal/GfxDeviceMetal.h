@@ -307,6 +307,7 @@ public:
     const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
     TexturesMetal& GetTextures() { return *m_Textures; }
     const MetalRenderSurfaces& GetSurfaces() const { return *m_Surfaces; }
+    MetalRenderSurfaces& GetSurfaces() { return *m_Surfaces; }
     GpuProgramMetalContext MakeProgramContext() const;
     // Blocks until `commandBuffer` (then released) has completed, committing the open command
     // buffer first when it is the one, and again when the buffer was used after it.

@@ -245,6 +245,18 @@ void MetalRenderSurfaces::ClearResolveRequests(const RenderTargetSetup& active, 
         clear(active.depth);
 }
 
+void MetalRenderSurfaces::ReleaseTextures(const RenderSurfaceBase& surface)
+{
+    auto found = m_Surfaces.find(&surface);
+    if (found == m_Surfaces.end())
+        return;
+    MetalSurfaceTextures& entry = found->second;
+    entry.texture.reset();
+    entry.second.reset();
+    entry.depthResolve.reset();
+    entry.stencilResolve.reset();
+}
+
 void MetalRenderSurfaces::DestroyTextures(RenderSurfaceBase& surface)
 {
     if (surface.textureID != 0 && m_Surfaces.count(&surface) != 0)

@@ -45,6 +45,8 @@ public:
     // Width and height 0 mean the surface's own size. False when the texture cannot be made.
     bool CreateColorTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
     bool CreateDepthTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
+    // The surface lets go of its textures; its record stays.
+    void ReleaseTextures(const RenderSurfaceBase& surface);
     // Drops the surface's textures and its texture id's entry.
     void DestroyTextures(RenderSurfaceBase& surface);
     // At ceil(size x scale); nothing when that is the size already.
