@@ -297,6 +297,15 @@ bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, Graph
     return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateDepthTextures(*surface, format));
 }
 
+void GfxDeviceMetal::CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    // Compared before the description is copied over.
+    m_Surfaces->CopyTextures(*destination, *source);
+    GfxThreadableDevice::CopySurfaceRecord(destination, source);
+}
+
 void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase* surface)
 {
     if (surface != nullptr)

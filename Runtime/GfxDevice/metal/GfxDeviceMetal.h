@@ -198,6 +198,8 @@ public:
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    // The destination record shows the source's textures.
+    void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     // Bit 4 asks a multisampled surface to be drawn single-sampled; dropped for a surface bound now.
     void SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;

@@ -245,6 +245,21 @@ void MetalRenderSurfaces::ClearResolveRequests(const RenderTargetSetup& active, 
         clear(active.depth);
 }
 
+void MetalRenderSurfaces::CopyTextures(const RenderSurfaceBase& destination, const RenderSurfaceBase& source)
+{
+    auto from = m_Surfaces.find(&source);
+    if (from == m_Surfaces.end() || &destination == &source)
+        return;
+    const MetalSurfaceTextures copied = from->second;
+    MetalSurfaceTextures& to = m_Surfaces[&destination];
+    const bool same = destination.textureID == source.textureID && destination.width == source.width && destination.height == source.height;
+    const uint32_t requests = same ? to.resolveRequests : copied.resolveRequests;
+    const int32_t kind = same ? to.depthKind : copied.depthKind;
+    to = copied;
+    to.resolveRequests = requests;
+    to.depthKind = kind;
+}
+
 void MetalRenderSurfaces::ReleaseTextures(const RenderSurfaceBase& surface)
 {
     auto found = m_Surfaces.find(&surface);

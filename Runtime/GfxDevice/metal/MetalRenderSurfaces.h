@@ -45,6 +45,9 @@ public:
     // Width and height 0 mean the surface's own size. False when the texture cannot be made.
     bool CreateColorTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
     bool CreateDepthTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
+    // The destination takes the source's textures and requests, keeping its own requests and
+    // depth kind when both stand for the same texture id at the same size.
+    void CopyTextures(const RenderSurfaceBase& destination, const RenderSurfaceBase& source);
     // The surface lets go of its textures; its record stays.
     void ReleaseTextures(const RenderSurfaceBase& surface);
     // Drops the surface's textures and its texture id's entry.

@@ -165,6 +165,35 @@ TEST_F(MetalSurfaceTest, APluginsSurfaceTakesItsDescriptionAndItsTextureUnderThe
     device->FreeSurfaceRecord(surface);
 }
 
+TEST_F(MetalSurfaceTest, ACopiedRecordShowsTheSourcesTexturesAndKeepsItsRequestsForTheSameTexture)
+{
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+    RenderSurfaceBase source = Surface(true, 32, 32, 4);
+    RenderSurfaceBase sameTexture = Surface(true, 32, 32, 4);
+    RenderSurfaceBase smaller = Surface(true, 16, 16, 4);
+    for (RenderSurfaceBase* surface : {&source, &sameTexture, &smaller})
+        ASSERT_TRUE(device->CreateColorSurfaceStorage(surface, format));
+    device->SetResolveFlags(&source, 4);
+    device->SetResolveFlags(&sameTexture, 1);
+    device->SetResolveFlags(&smaller, 1);
+    const MetalSurfaceTextures original = *device->GetSurfaces().Find(&source);
+
+    device->CopySurfaceRecord(&sameTexture, &source);
+    device->CopySurfaceRecord(&smaller, &source);
+    for (RenderSurfaceBase* copy : {&sameTexture, &smaller})
+    {
+        const MetalSurfaceTextures* textures = device->GetSurfaces().Find(copy);
+        ASSERT_NE(textures, nullptr);
+        EXPECT_EQ(textures->texture, original.texture);
+        EXPECT_EQ(textures->second, original.second);
+        EXPECT_EQ(copy->width, 32);
+    }
+    EXPECT_EQ(device->GetSurfaces().Find(&sameTexture)->resolveRequests, 1u) << "same id and size: its own";
+    EXPECT_EQ(device->GetSurfaces().Find(&smaller)->resolveRequests, 4u);
+    for (RenderSurfaceBase* surface : {&source, &sameTexture, &smaller})
+        device->DestroySurfaceStorage(surface);
+}
+
 TEST(MetalSurfaceFormatTest, RenderTextureFormatsMapToTheirPixelFormats)
 {
     EXPECT_EQ(MetalPixelFormatForRenderTextureFormat(0, true), mtl::kPixelFormatBGRA8Unorm_sRGB);
