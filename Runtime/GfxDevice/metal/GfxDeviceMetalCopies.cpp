@@ -43,8 +43,28 @@ struct TexturePair
     bool blit = true;
 };
 
-// `forceBlit`: a region is always copied by blit, whatever the formats.
-TexturePair TexturePairForCopy(TextureID sourceId, TextureID destinationId, bool forceBlit)
+// The destination seen in the source's format, over the levels and slices the copy reaches; the
+// destination itself when no such view can be made (another texel layout, a texture made without
+// the pixel-format-view usage, a type that cannot hold that many slices).
+std::shared_ptr<host::metal::Texture> DestinationInSourceFormat(host::metal::Device& device, const TexturePair& pair)
+{
+    const host::metal::TextureDescriptor& target = pair.destination->Descriptor();
+    const host::metal::FormatLayout from = host::metal::LayoutOf(pair.source->Format());
+    const host::metal::FormatLayout to = host::metal::LayoutOf(target.pixelFormat);
+    host::metal::TextureDescriptor seen = target;
+    seen.arrayLength = target.textureType == host::metal::kTextureTypeCubeArray ? pair.slices / 6 : pair.slices;
+    const bool fits = GetGraphicsCaps().metal.hasTextureViews && (target.usage & host::metal::kTextureUsagePixelFormatView) != 0 &&
+                      from.bytes == to.bytes && from.blockWidth == to.blockWidth && from.blockHeight == to.blockHeight &&
+                      target.sampleCount == 1 && pair.destination->HasImages() && pair.mips > 0 && pair.slices > 0 && host::metal::SliceCount(seen) == pair.slices;
+    if (!fits)
+        return pair.destination;
+    std::shared_ptr<host::metal::Texture> view =
+        device.NewTextureView(pair.destination, pair.source->Format(), target.textureType, 0, pair.mips, 0, pair.slices);
+    return view ? view : pair.destination;
+}
+
+// `forceView`: a region is always copied by blit, through a view when the formats differ.
+TexturePair TexturePairForCopy(host::metal::Device& device, TextureID sourceId, TextureID destinationId, bool forceView)
 {
     TexturePair pair;
     const TextureEntryMetal* source = TexturesMetal::FindEntry(sourceId);
@@ -55,10 +75,15 @@ TexturePair TexturePairForCopy(TextureID sourceId, TextureID destinationId, bool
     pair.destination = destination->texture;
     pair.slices = std::min(host::metal::SliceCount(pair.source->Descriptor()), host::metal::SliceCount(pair.destination->Descriptor()));
     pair.mips = std::min(pair.source->MipmapLevelCount(), pair.destination->MipmapLevelCount());
-    // Another format: drawn into a renderable destination; otherwise the layer copies the texels
-    // as they are, as a view of the destination in the source's format would take them.
-    if (pair.source->Format() != pair.destination->Format() && IsMetalColorRenderableFormat(pair.destination->Format()) && !forceBlit)
-        pair.blit = false;
+    // Another format: drawn into a renderable destination, else copied into a view of it in the
+    // source's format.
+    if (pair.source->Format() != pair.destination->Format())
+    {
+        if (!IsMetalColorRenderableFormat(pair.destination->Format()) || forceView)
+            pair.destination = DestinationInSourceFormat(device, pair);
+        else
+            pair.blit = false;
+    }
     pair.minimumExtent = MinimumCopyExtent(pair.source->Format());
     return pair;
 }
@@ -126,7 +151,7 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<host::metal::Texture>
 
 void GfxDeviceMetal::CopyWholeTexture(TextureID sourceId, TextureID destinationId)
 {
-    const TexturePair pair = TexturePairForCopy(sourceId, destinationId, false);
+    const TexturePair pair = TexturePairForCopy(*m_Device, sourceId, destinationId, false);
     if (!pair.source)
         return;
     CopyTextureCore(pair.source, 0, 0, 0, 0, 0, pair.destination, 0, 0, 0, 0, 0, pair.slices, pair.mips, pair.source->Width(),
@@ -135,7 +160,7 @@ void GfxDeviceMetal::CopyWholeTexture(TextureID sourceId, TextureID destinationI
 
 void GfxDeviceMetal::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
-    const TexturePair pair = TexturePairForCopy(desc.source, desc.destination, false);
+    const TexturePair pair = TexturePairForCopy(*m_Device, desc.source, desc.destination, false);
     if (!pair.source)
         return;
     CopyTextureCore(pair.source, desc.sourceElement, desc.sourceMip, 0, 0, 0, pair.destination, desc.destinationElement, desc.destinationMip, 0, 0, 0,
@@ -146,7 +171,7 @@ void GfxDeviceMetal::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 
 void GfxDeviceMetal::CopyTextureRect(const TextureRectCopyDesc& desc)
 {
-    const TexturePair pair = TexturePairForCopy(desc.source, desc.destination, true);
+    const TexturePair pair = TexturePairForCopy(*m_Device, desc.source, desc.destination, true);
     if (!pair.source || desc.sourceX < 0 || desc.sourceY < 0 || desc.destinationX < 0 || desc.destinationY < 0)
         return;
     CopyTextureCore(pair.source, desc.sourceElement, desc.sourceMip, uint32_t(desc.sourceX), uint32_t(desc.sourceY), 0, pair.destination,

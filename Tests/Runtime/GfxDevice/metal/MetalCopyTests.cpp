@@ -141,6 +141,35 @@ TEST_F(MetalCopyTest, EverySliceAndLevelOfAnotherFormatIsDrawnIntoThroughViews)
     EXPECT_TRUE(Log("copy T").empty());
 }
 
+TEST_F(MetalCopyTest, RegionsOfAnotherFormatAreBlittedIntoAViewInTheSourcesFormat)
+{
+    const auto source = Make(726, host::metal::kPixelFormatRGBA8Unorm, 8, 1, host::metal::kTextureType2D, 30);
+    host::metal::TextureDescriptor viewable = host::metal::TextureDescriptor::Texture2D(host::metal::kPixelFormatBGRA8Unorm, 8, 8);
+    viewable.usage = host::metal::kTextureUsageShaderRead | host::metal::kTextureUsagePixelFormatView;
+    const auto destination = host->NewTexture(viewable);
+    device->GetTextures().SetTextureEntryTexture(727, destination);
+    ids.push_back(727);
+    const auto plain = Make(728, host::metal::kPixelFormatBGRA8Unorm, 8, 1);
+    host->ClearCommandLog();
+    TextureRectCopyDesc region;
+    region.source = 726;
+    region.width = 8;
+    region.height = 8;
+    region.destination = 727;
+    device->CopyTextureRect(region);
+    region.destination = 728;
+    device->CopyTextureRect(region);
+    device->SubmitPendingWork();
+    host->WaitUntilIdle();
+    const std::vector<std::string> views = Log("view of T");
+    ASSERT_EQ(views.size(), 1u) << "the texture made without the view usage takes the texels as they are";
+    EXPECT_TRUE(HasPart(views[0], "view of T" + std::to_string(destination->Id()) + " levels 0+1 slices 0+1")) << views[0];
+    EXPECT_TRUE(HasPart(views[0], " 2D " + std::to_string(host::metal::kPixelFormatRGBA8Unorm) + " 8x8 ")) << views[0];
+    EXPECT_EQ(Log("copy T").size(), 2u);
+    EXPECT_EQ(Level(*destination, 0), Level(*source, 0));
+    EXPECT_EQ(Level(*plain, 0), Level(*source, 0));
+}
+
 TEST_F(MetalCopyTest, PvrtcSubRegionsAreRefused)
 {
     host::metal::TextureDescriptor descriptor = host::metal::TextureDescriptor::Texture2D(host::metal::kPixelFormatPVRTC_RGBA_4BPP, 16, 16);
