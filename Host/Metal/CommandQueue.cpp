@@ -133,7 +133,8 @@ std::shared_ptr<CommandEncoder> CommandBuffer::NewEncoder(CommandEncoder::Kind k
         std::snprintf(clear, sizeof(clear), " clear %g", pass.depthAttachment.clearDepth);
         line += " depth T" + std::to_string(pass.depthAttachment.texture->Id()) + " load " + std::to_string(pass.depthAttachment.loadAction) +
                 " store " + std::to_string(pass.depthAttachment.storeAction) +
-                (pass.depthAttachment.loadAction == kLoadActionClear ? clear : "");
+                (pass.depthAttachment.loadAction == kLoadActionClear ? clear : "") +
+                (pass.depthAttachment.resolveTexture ? " resolve T" + std::to_string(pass.depthAttachment.resolveTexture->Id()) : "");
     }
     if (kind == CommandEncoder::Kind::Render && pass.stencilAttachment.texture)
         line += " stencil T" + std::to_string(pass.stencilAttachment.texture->Id()) + " load " +

@@ -31,6 +31,8 @@ const char* TypeName(TextureType type)
         return "Cube";
     case kTextureType3D:
         return "3D";
+    case kTextureTypeCubeArray:
+        return "CubeArray";
     default:
         return "2D";
     }
@@ -274,6 +276,51 @@ std::shared_ptr<Texture> Device::NewTexture(const TextureDescriptor& descriptor)
     auto texture = std::make_shared<Texture>(NextObjectId(), descriptor);
     Record("texture " + DescribeTexture(*texture));
     return texture;
+}
+
+std::shared_ptr<Texture> Device::NewTextureView(const std::shared_ptr<Texture>& texture, PixelFormat format, TextureType type,
+                                                uint32_t levelStart, uint32_t levelCount, uint32_t sliceStart, uint32_t sliceCount)
+{
+    if (!texture)
+        return nullptr;
+    const TextureDescriptor& parent = texture->Descriptor();
+    const std::string name = "view of T" + std::to_string(texture->Id());
+    const auto refuse = [&](const std::string& why) {
+        ReportValidationError(name + ": " + why);
+        return std::shared_ptr<Texture>();
+    };
+    if (!HasOptionalMethod(kMethodNewTextureView))
+        return refuse("the device makes no texture views");
+    if (!texture->HasImages() || parent.sampleCount != 1)
+        return refuse("the texture has no levels of its own to view");
+    if (levelCount == 0 || uint64_t{levelStart} + levelCount > parent.mipmapLevelCount || sliceCount == 0 ||
+        uint64_t{sliceStart} + sliceCount > SliceCount(parent))
+        return refuse("levels " + std::to_string(levelStart) + "+" + std::to_string(levelCount) + " or slices " +
+                      std::to_string(sliceStart) + "+" + std::to_string(sliceCount) + " are outside it");
+    const FormatLayout from = LayoutOf(parent.pixelFormat);
+    const FormatLayout to = LayoutOf(format);
+    if (from.bytes != to.bytes || from.blockWidth != to.blockWidth || from.blockHeight != to.blockHeight)
+        return refuse("pixel format " + std::to_string(format) + " does not share the texel layout of " + std::to_string(parent.pixelFormat));
+    if (format != parent.pixelFormat && (parent.usage & kTextureUsagePixelFormatView) == 0)
+        return refuse("another pixel format needs the pixel-format-view usage");
+    TextureDescriptor view = parent;
+    view.textureType = type;
+    view.pixelFormat = format;
+    view.width = std::max(1u, parent.width >> levelStart);
+    view.height = std::max(1u, parent.height >> levelStart);
+    view.depth = type == kTextureType3D ? std::max(1u, parent.depth >> levelStart) : 1;
+    view.mipmapLevelCount = levelCount;
+    view.arrayLength = type == kTextureType2DArray ? sliceCount : type == kTextureTypeCubeArray ? sliceCount / 6 : 1;
+    // A 3D texture is seen only as itself; the other types take as many slices as they hold.
+    const bool fits = (type == kTextureType3D) == (parent.textureType == kTextureType3D) && type != kTextureType2DMultisample &&
+                      SliceCount(view) == sliceCount && (type != kTextureTypeCubeArray || sliceCount % 6 == 0);
+    if (!fits)
+        return refuse("type " + std::to_string(type) + " cannot see " + std::to_string(sliceCount) + " slices of type " +
+                      std::to_string(parent.textureType));
+    auto made = std::make_shared<Texture>(NextObjectId(), view, *texture, levelStart, sliceStart);
+    Record("texture " + DescribeTexture(*made) + " " + name + " levels " + std::to_string(levelStart) + "+" + std::to_string(levelCount) +
+           " slices " + std::to_string(sliceStart) + "+" + std::to_string(sliceCount));
+    return made;
 }
 
 std::shared_ptr<Texture> Device::NewTextureOverMemory(const TextureDescriptor& descriptor, std::shared_ptr<void> owner,

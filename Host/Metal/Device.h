@@ -100,6 +100,12 @@ public:
     std::shared_ptr<CommandQueue> NewCommandQueue();
     // Null, with a validation error, for a descriptor the device cannot make.
     std::shared_ptr<Texture> NewTexture(const TextureDescriptor& descriptor);
+    // A view of `levelCount` levels from `levelStart` and `sliceCount` slices (cube faces count as
+    // slices) from `sliceStart` of `texture`, seen as `type` in `format`. The texel layouts must
+    // match, and another format needs the texture made with the pixel-format-view usage. Null with
+    // a validation error otherwise, or when the device cannot make views.
+    std::shared_ptr<Texture> NewTextureView(const std::shared_ptr<Texture>& texture, PixelFormat format, TextureType type,
+                                            uint32_t levelStart, uint32_t levelCount, uint32_t sliceStart, uint32_t sliceCount);
     // A 2D texture over memory someone else owns (kept alive by `owner`).
     std::shared_ptr<Texture> NewTextureOverMemory(const TextureDescriptor& descriptor, std::shared_ptr<void> owner,
                                                   uint8_t* bytes, size_t bytesPerRow);

@@ -55,6 +55,8 @@ struct ColorAttachment
 struct DepthAttachment
 {
     std::shared_ptr<Texture> texture;
+    // The single-sample texture a multisampled depth resolves into.
+    std::shared_ptr<Texture> resolveTexture;
     LoadAction loadAction = kLoadActionDontCare;
     StoreAction storeAction = kStoreActionDontCare;
     double clearDepth = 1.0;

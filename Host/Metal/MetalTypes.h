@@ -84,6 +84,8 @@ enum TextureType : uint32_t
     kTextureType2DArray = 10,
     kTextureTypeCube = 11,
     kTextureType3D = 12,
+    // Cubes of six faces each; arrayLength counts the cubes.
+    kTextureTypeCubeArray = 13,
 };
 
 enum StorageMode : uint32_t

@@ -104,6 +104,8 @@ uint32_t SliceCount(const TextureDescriptor& descriptor)
     {
     case kTextureTypeCube:
         return 6;
+    case kTextureTypeCubeArray:
+        return 6 * descriptor.arrayLength;
     case kTextureType2DArray:
         return descriptor.arrayLength;
     default:
@@ -111,18 +113,21 @@ uint32_t SliceCount(const TextureDescriptor& descriptor)
     }
 }
 
-Texture::Texture(uint32_t id, const TextureDescriptor& descriptor) : m_Id(id), m_Descriptor(descriptor)
+Texture::Texture(uint32_t id, const TextureDescriptor& descriptor)
+    : m_Id(id), m_Descriptor(descriptor), m_Storage(std::make_shared<TexelStorage>())
 {
     if (descriptor.storageMode == kStorageModeMemoryless)
         return;
     const FormatLayout layout = LayoutOf(descriptor.pixelFormat);
     const uint32_t slices = SliceCount(descriptor);
     const uint32_t levels = std::max(1u, descriptor.mipmapLevelCount);
-    m_Images.resize(size_t{slices} * levels);
+    std::vector<Image>& images = m_Storage->images;
+    m_Storage->levels = levels;
+    images.resize(size_t{slices} * levels);
     for (uint32_t s = 0; s < slices; ++s)
         for (uint32_t m = 0; m < levels; ++m)
         {
-            Image& image = m_Images[size_t{s} * levels + m];
+            Image& image = images[size_t{s} * levels + m];
             image.width = std::max(1u, descriptor.width >> m);
             image.height = std::max(1u, descriptor.height >> m);
             image.depth = descriptor.textureType == kTextureType3D ? std::max(1u, descriptor.depth >> m) : 1;
@@ -131,17 +136,30 @@ Texture::Texture(uint32_t id, const TextureDescriptor& descriptor) : m_Id(id), m
             // Multisampled textures keep every sample of level 0.
             image.bytes.assign(image.rowBytes * image.rows * image.depth * descriptor.sampleCount, 0);
         }
-    if (!m_Images.empty() && !m_Images[0].bytes.empty())
+    if (!images.empty() && !images[0].bytes.empty())
     {
-        m_Bytes = m_Images[0].bytes.data();
-        m_BytesPerRow = m_Images[0].rowBytes;
+        m_Bytes = images[0].bytes.data();
+        m_BytesPerRow = images[0].rowBytes;
     }
 }
 
 Texture::Texture(uint32_t id, const TextureDescriptor& descriptor, std::shared_ptr<void> owner, uint8_t* bytes,
                  size_t bytesPerRow)
-    : m_Id(id), m_Descriptor(descriptor), m_Owner(std::move(owner)), m_Bytes(bytes), m_BytesPerRow(bytesPerRow)
+    : m_Id(id), m_Descriptor(descriptor), m_Storage(std::make_shared<TexelStorage>()), m_Owner(std::move(owner)), m_Bytes(bytes),
+      m_BytesPerRow(bytesPerRow)
 {
+}
+
+Texture::Texture(uint32_t id, const TextureDescriptor& descriptor, const Texture& parent, uint32_t levelBase, uint32_t sliceBase)
+    : m_Id(id), m_Descriptor(descriptor), m_Storage(parent.m_Storage), m_LevelBase(parent.m_LevelBase + levelBase),
+      m_SliceBase(parent.m_SliceBase + sliceBase), m_View(true), m_Owner(parent.m_Owner)
+{
+    const size_t first = size_t{m_SliceBase} * m_Storage->levels + m_LevelBase;
+    if (first < m_Storage->images.size() && !m_Storage->images[first].bytes.empty())
+    {
+        m_Bytes = m_Storage->images[first].bytes.data();
+        m_BytesPerRow = m_Storage->images[first].rowBytes;
+    }
 }
 
 std::string Texture::Label() const
@@ -165,7 +183,7 @@ bool Texture::RegionFits(uint32_t x, uint32_t y, uint32_t width, uint32_t height
 bool Texture::ReplaceRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const void* bytes,
                             size_t bytesPerRow)
 {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_Storage->mutex);
     if (!RegionFits(x, y, width, height) || !bytes)
         return false;
     const size_t pixel = BytesPerPixel(m_Descriptor.pixelFormat);
@@ -177,7 +195,7 @@ bool Texture::ReplaceRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t hei
 
 bool Texture::GetBytes(void* bytes, size_t bytesPerRow, uint32_t x, uint32_t y, uint32_t width, uint32_t height) const
 {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_Storage->mutex);
     if (!RegionFits(x, y, width, height) || !bytes)
         return false;
     const size_t pixel = BytesPerPixel(m_Descriptor.pixelFormat);
@@ -190,9 +208,9 @@ bool Texture::GetBytes(void* bytes, size_t bytesPerRow, uint32_t x, uint32_t y, 
 const Texture::Image* Texture::FindImage(const Region& region, uint32_t level, uint32_t slice) const
 {
     const uint32_t levels = std::max(1u, m_Descriptor.mipmapLevelCount);
-    if (m_Images.empty() || m_Descriptor.sampleCount != 1 || level >= levels || slice >= SliceCount(m_Descriptor))
+    if (m_Storage->images.empty() || m_Descriptor.sampleCount != 1 || level >= levels || slice >= SliceCount(m_Descriptor))
         return nullptr;
-    const Image& image = m_Images[size_t{slice} * levels + level];
+    const Image& image = m_Storage->images[size_t{m_SliceBase + slice} * m_Storage->levels + m_LevelBase + level];
     const FormatLayout layout = LayoutOf(m_Descriptor.pixelFormat);
     const auto onBlocks = [](uint32_t start, uint32_t size, uint32_t extent, uint32_t block) {
         return start % block == 0 && (size % block == 0 || uint64_t{start} + size == extent);
@@ -234,7 +252,7 @@ bool Texture::CopyRegion(const Region& region, uint32_t level, uint32_t slice, s
 bool Texture::ReplaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
                             size_t bytesPerImage)
 {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_Storage->mutex);
     if (!bytes)
         return false;
     const auto* source = static_cast<const uint8_t*>(bytes);
@@ -245,7 +263,7 @@ bool Texture::ReplaceRegion(const Region& region, uint32_t level, uint32_t slice
 bool Texture::GetBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, const Region& region, uint32_t level,
                        uint32_t slice) const
 {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_Storage->mutex);
     if (!bytes)
         return false;
     auto* destination = static_cast<uint8_t*>(bytes);

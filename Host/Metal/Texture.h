@@ -31,6 +31,9 @@ public:
     // Uses `bytes` (rows `bytesPerRow` apart), kept alive by `owner`.
     Texture(uint32_t id, const TextureDescriptor& descriptor, std::shared_ptr<void> owner, uint8_t* bytes,
             size_t bytesPerRow);
+    // A view: the texels of `parent` from level `levelBase` and slice `sliceBase` on, seen through
+    // `descriptor` (Device::NewTextureView checks the two fit).
+    Texture(uint32_t id, const TextureDescriptor& descriptor, const Texture& parent, uint32_t levelBase, uint32_t sliceBase);
 
     uint32_t Id() const { return m_Id; }
     const TextureDescriptor& Descriptor() const { return m_Descriptor; }
@@ -49,6 +52,10 @@ public:
     void SetLabel(std::string label);
     size_t BytesPerRow() const { return m_BytesPerRow; }
     bool HasMemory() const { return m_Bytes != nullptr; }
+    // A view's own texels are those of the texture it was made from.
+    bool IsView() const { return m_View; }
+    // Every level of every slice is an image of its own (not a texture over foreign memory).
+    bool HasImages() const { return !m_Storage->images.empty(); }
 
     // Level 0 of slice 0: copies rows of `width` x `height` pixels at (x, y); false when the
     // region does not fit or the texture has no memory.
@@ -72,6 +79,13 @@ private:
         size_t rows = 0;
         std::vector<uint8_t> bytes;
     };
+    // Shared by a texture and its views.
+    struct TexelStorage
+    {
+        std::mutex mutex;
+        std::vector<Image> images;
+        uint32_t levels = 1;
+    };
     bool RegionFits(uint32_t x, uint32_t y, uint32_t width, uint32_t height) const;
     const Image* FindImage(const Region& region, uint32_t level, uint32_t slice) const;
     template <typename Copy>
@@ -82,7 +96,10 @@ private:
     mutable std::mutex m_Mutex;
     std::string m_Label;
     // Slice-major: the levels of slice 0, then those of slice 1, ...
-    std::vector<Image> m_Images;
+    std::shared_ptr<TexelStorage> m_Storage;
+    uint32_t m_LevelBase = 0;
+    uint32_t m_SliceBase = 0;
+    bool m_View = false;
     std::shared_ptr<void> m_Owner;
     uint8_t* m_Bytes = nullptr;
     size_t m_BytesPerRow = 0;

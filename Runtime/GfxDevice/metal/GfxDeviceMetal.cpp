@@ -21,7 +21,6 @@
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
@@ -296,6 +295,15 @@ bool GfxDeviceMetal::CreateColorSurfaceStorage(RenderSurfaceBase* surface, Graph
 bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
     return surface != nullptr && MarkedUnlessMade(*surface, m_Surfaces->CreateDepthTextures(*surface, format));
+}
+
+void GfxDeviceMetal::CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    // Compared before the description is copied over.
+    m_Surfaces->CopyTextures(*destination, *source);
+    GfxThreadableDevice::CopySurfaceRecord(destination, source);
 }
 
 void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase* surface)

@@ -36,6 +36,7 @@ class VertexDeclarationMetal;
 class FrameTimingManagerMetal;
 struct MetalClearPrograms;
 struct FinalBlitState;
+struct MetalDrawBatchList;
 
 // How a commit waits for the GPU.
 enum CommitWait
@@ -197,6 +198,10 @@ public:
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    // The destination record shows the source's textures.
+    void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    // Bit 4 asks a multisampled surface to be drawn single-sampled; dropped for a surface bound now.
+    void SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -229,6 +234,8 @@ public:
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
     void PrepareDraw() override;
+    // The record is a MetalDrawBatchList.
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
         const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
@@ -254,6 +261,10 @@ public:
     const MetalRenderPassFormatSets& GetFormatSets() const { return m_FormatSets; }
     // Draw path steps.
     bool PrepareDrawState(const VertexDeclarationMetal* declaration, const int* strides, int streamCount, bool beforeDraw);
+    // The built-in matrices, constant buffers, random-write targets and buffer bindings a draw needs.
+    void RunBeforeDraw();
+    // Draws every batch of the list in order and frees its header array.
+    void ExecuteDrawBatches(const MetalDrawBatchList& list);
     void SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow);
     void FlushBufferBindings(int firstStage, int lastStage);
     void ApplyRasterAndDepthStencil();
@@ -298,6 +309,7 @@ public:
     const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
     TexturesMetal& GetTextures() { return *m_Textures; }
     const MetalRenderSurfaces& GetSurfaces() const { return *m_Surfaces; }
+    MetalRenderSurfaces& GetSurfaces() { return *m_Surfaces; }
     GpuProgramMetalContext MakeProgramContext() const;
     // Blocks until `commandBuffer` (then released) has completed, committing the open command
     // buffer first when it is the one, and again when the buffer was used after it.
@@ -314,6 +326,7 @@ private:
     void ResetFrameScratch();
     void EndPass();
     void SwitchTargets(const RenderTargetSetup& setup);
+    void StartDepthAttachments(host::metal::RenderPassDescriptor& pass, uint32_t clearFlags, float depth, uint32_t stencil);
     void ApplyStageParameters(int stage, const uint8_t* values, size_t size);
     void UploadBuiltinMatrices();
     void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
@@ -387,7 +400,6 @@ private:
     TextureID m_RandomWriteTextures[kRandomWriteSlots] = {};
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlots] = {};
     bool m_ReportedIndirectDispatchOutside = false;
-    bool m_ReportedRandomWriteMip = false;
     FrameTimingManagerMetal* m_FrameTiming = nullptr;
     std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
     std::unique_ptr<FinalBlitState> m_CopyBlit;

@@ -125,15 +125,9 @@ void GfxDeviceMetal::BindComputeResources(const ComputeResourceBindings& binding
         const uint32_t point = static_cast<uint32_t>(bindings.outputBindPoints[i]);
         if ((point & kOutputTextureBit) == 0 || bindings.outputTextures[i] == 0)
             continue;
-        // The layer has no texture views: a write into a level other than the first cannot be bound.
-        if (bindings.outputTextureMips != nullptr && bindings.outputTextureMips[i] != 0)
-        {
-            if (!std::exchange(m_ReportedRandomWriteMip, true))
-                printf_console("Metal: writing a compute texture's mip level %d needs a texture view, the texture is not bound\n",
-                               static_cast<int>(bindings.outputTextureMips[i]));
-            continue;
-        }
-        m_Textures->SetTexture(kComputeStage, static_cast<int>(point & ~kOutputTextureBit), -1, bindings.outputTextures[i]);
+        // A kernel writing a level other than the first writes into a view of it.
+        const int mip = bindings.outputTextureMips != nullptr ? bindings.outputTextureMips[i] : 0;
+        m_Textures->SetTexture(kComputeStage, static_cast<int>(point & ~kOutputTextureBit), -1, bindings.outputTextures[i], mip > 0 ? mip : -1);
     }
     if (encoder != nullptr)
         m_Textures->ApplyBindings(kComputeStage, kComputeStage, *encoder, false);

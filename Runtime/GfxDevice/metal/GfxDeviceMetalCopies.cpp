@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
 #include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 namespace
@@ -42,8 +43,28 @@ struct TexturePair
     bool blit = true;
 };
 
-// `forceBlit`: a region is always copied by blit, whatever the formats.
-TexturePair TexturePairForCopy(TextureID sourceId, TextureID destinationId, bool forceBlit)
+// The destination seen in the source's format, over the levels and slices the copy reaches; the
+// destination itself when no such view can be made (another texel layout, a texture made without
+// the pixel-format-view usage, a type that cannot hold that many slices).
+std::shared_ptr<host::metal::Texture> DestinationInSourceFormat(host::metal::Device& device, const TexturePair& pair)
+{
+    const host::metal::TextureDescriptor& target = pair.destination->Descriptor();
+    const host::metal::FormatLayout from = host::metal::LayoutOf(pair.source->Format());
+    const host::metal::FormatLayout to = host::metal::LayoutOf(target.pixelFormat);
+    host::metal::TextureDescriptor seen = target;
+    seen.arrayLength = target.textureType == host::metal::kTextureTypeCubeArray ? pair.slices / 6 : pair.slices;
+    const bool fits = GetGraphicsCaps().metal.hasTextureViews && (target.usage & host::metal::kTextureUsagePixelFormatView) != 0 &&
+                      from.bytes == to.bytes && from.blockWidth == to.blockWidth && from.blockHeight == to.blockHeight &&
+                      target.sampleCount == 1 && pair.destination->HasImages() && pair.mips > 0 && pair.slices > 0 && host::metal::SliceCount(seen) == pair.slices;
+    if (!fits)
+        return pair.destination;
+    std::shared_ptr<host::metal::Texture> view =
+        device.NewTextureView(pair.destination, pair.source->Format(), target.textureType, 0, pair.mips, 0, pair.slices);
+    return view ? view : pair.destination;
+}
+
+// `forceView`: a region is always copied by blit, through a view when the formats differ.
+TexturePair TexturePairForCopy(host::metal::Device& device, TextureID sourceId, TextureID destinationId, bool forceView)
 {
     TexturePair pair;
     const TextureEntryMetal* source = TexturesMetal::FindEntry(sourceId);
@@ -54,10 +75,15 @@ TexturePair TexturePairForCopy(TextureID sourceId, TextureID destinationId, bool
     pair.destination = destination->texture;
     pair.slices = std::min(host::metal::SliceCount(pair.source->Descriptor()), host::metal::SliceCount(pair.destination->Descriptor()));
     pair.mips = std::min(pair.source->MipmapLevelCount(), pair.destination->MipmapLevelCount());
-    // Another format: drawn into a renderable destination; otherwise the layer copies the texels
-    // as they are, as a view of the destination in the source's format would take them.
-    if (pair.source->Format() != pair.destination->Format() && IsMetalColorRenderableFormat(pair.destination->Format()) && !forceBlit)
-        pair.blit = false;
+    // Another format: drawn into a renderable destination, else copied into a view of it in the
+    // source's format.
+    if (pair.source->Format() != pair.destination->Format())
+    {
+        if (!IsMetalColorRenderableFormat(pair.destination->Format()) || forceView)
+            pair.destination = DestinationInSourceFormat(device, pair);
+        else
+            pair.blit = false;
+    }
     pair.minimumExtent = MinimumCopyExtent(pair.source->Format());
     return pair;
 }
@@ -86,17 +112,23 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<host::metal::Texture>
     {
         if (!m_CopyBlit)
             m_CopyBlit = std::make_unique<FinalBlitState>();
-        if (!PrepareFinalBlit(*m_CopyBlit, *this, destination))
-            return;
         for (uint32_t s = 0; s < slices; ++s)
             for (uint32_t m = 0; m < mips; ++m)
             {
-                // The quad draws into the prepared target's first slice and level only.
-                if (destinationSlice + s != 0 || destinationMip + m != 0)
+                // Other slices and levels are drawn into through a 2D view of each.
+                std::shared_ptr<host::metal::Texture> target = destination;
+                if (destinationSlice + s != 0 || destinationMip + m != 0 || destination->Type() != host::metal::kTextureType2D)
                 {
-                    ReportMetalUnsupported(kMetalSlotTextureViews);
-                    continue;
+                    if (!GetGraphicsCaps().metal.hasTextureViews)
+                    {
+                        printf_console("Metal: device doesn't support creating texture view with specific slice and level, skipping blit\n");
+                        return;
+                    }
+                    target = m_Device->NewTextureView(destination, destination->Format(), host::metal::kTextureType2D, destinationMip + m, 1,
+                                                      destinationSlice + s, 1);
                 }
+                if (target == nullptr || !PrepareFinalBlit(*m_CopyBlit, *this, target))
+                    return;
                 FinalBlit(*m_CopyBlit, *this, source, sourceSlice + s, sourceMip + m, false);
             }
         return;
@@ -119,7 +151,7 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<host::metal::Texture>
 
 void GfxDeviceMetal::CopyWholeTexture(TextureID sourceId, TextureID destinationId)
 {
-    const TexturePair pair = TexturePairForCopy(sourceId, destinationId, false);
+    const TexturePair pair = TexturePairForCopy(*m_Device, sourceId, destinationId, false);
     if (!pair.source)
         return;
     CopyTextureCore(pair.source, 0, 0, 0, 0, 0, pair.destination, 0, 0, 0, 0, 0, pair.slices, pair.mips, pair.source->Width(),
@@ -128,7 +160,7 @@ void GfxDeviceMetal::CopyWholeTexture(TextureID sourceId, TextureID destinationI
 
 void GfxDeviceMetal::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
-    const TexturePair pair = TexturePairForCopy(desc.source, desc.destination, false);
+    const TexturePair pair = TexturePairForCopy(*m_Device, desc.source, desc.destination, false);
     if (!pair.source)
         return;
     CopyTextureCore(pair.source, desc.sourceElement, desc.sourceMip, 0, 0, 0, pair.destination, desc.destinationElement, desc.destinationMip, 0, 0, 0,
@@ -139,7 +171,7 @@ void GfxDeviceMetal::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 
 void GfxDeviceMetal::CopyTextureRect(const TextureRectCopyDesc& desc)
 {
-    const TexturePair pair = TexturePairForCopy(desc.source, desc.destination, true);
+    const TexturePair pair = TexturePairForCopy(*m_Device, desc.source, desc.destination, true);
     if (!pair.source || desc.sourceX < 0 || desc.sourceY < 0 || desc.destinationX < 0 || desc.destinationY < 0)
         return;
     CopyTextureCore(pair.source, desc.sourceElement, desc.sourceMip, uint32_t(desc.sourceX), uint32_t(desc.sourceY), 0, pair.destination,

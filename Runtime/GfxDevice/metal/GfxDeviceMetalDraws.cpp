@@ -177,12 +177,7 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     if (pipeline == nullptr)
         return false;
     if (beforeDraw)
-    {
-        UploadBuiltinMatrices();
-        m_ConstantBuffers->BindAll();
-        BindRandomWriteTargetsForDraw();
-        FlushBufferBindings(kVertexStage, kFragmentStage);
-    }
+        RunBeforeDraw();
     if (pipeline != m_State.pipeline)
     {
         m_State.renderEncoder->SetRenderPipelineState(pipeline->shared_from_this());
@@ -190,6 +185,14 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclarationMetal* declaration,
     }
     ApplyRasterAndDepthStencil();
     return true;
+}
+
+void GfxDeviceMetal::RunBeforeDraw()
+{
+    UploadBuiltinMatrices();
+    m_ConstantBuffers->BindAll();
+    BindRandomWriteTargetsForDraw();
+    FlushBufferBindings(kVertexStage, kFragmentStage);
 }
 
 void GfxDeviceMetal::SetBuffer(int stage, int index, const std::shared_ptr<host::metal::Buffer>& buffer, uint64_t offset, bool applyNow)

@@ -10,7 +10,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 
 namespace
 {
@@ -102,6 +101,9 @@ void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
 
 void GfxDeviceMetal::SwitchTargets(const RenderTargetSetup& setup)
 {
+    // Without depth resolve or the advanced targets a surface's requests hold only while it is bound.
+    if (GetGraphicsCaps().metal.cleansResolveRequestsOnTargetChange)
+        m_Surfaces->ClearResolveRequests(m_State.targets, setup, false);
     EndRenderPassAndRestore(false);
     m_State.targets = setup;
     RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : nullptr;
@@ -165,26 +167,7 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const ColorRGBAf& colo
                                                            caps.hasAdvancedRenderTargets);
     }
 
-    const SurfaceTextures depthTextures = TexturesOf(*m_Surfaces, targets.depth);
-    const bool multisampledDepth = targets.depth != nullptr && targets.depth->samples >= 2;
-    const bool depthDontCare = multisampledDepth || targets.depthStoreAction == 3;
-    const host::metal::StoreAction depthStore =
-        caps.hasDeferredStoreActions ? host::metal::kStoreActionUnknown
-                                     : (depthDontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore);
-    if (depthTextures.main)
-    {
-        pass.depthAttachment.texture = depthTextures.main;
-        pass.depthAttachment.clearDepth = 1.0 - static_cast<double>((clearFlags & kGfxClearDepth) != 0 ? depth : m_ClearDepth);
-        pass.depthAttachment.loadAction = MetalLoadAction(targets.depthLoadAction, (clearFlags & kGfxClearDepth) != 0);
-        pass.depthAttachment.storeAction = depthStore;
-    }
-    if (depthTextures.second)
-    {
-        pass.stencilAttachment.texture = depthTextures.second;
-        pass.stencilAttachment.clearStencil = (clearFlags & kGfxClearStencil) != 0 ? stencil : m_ClearStencil;
-        pass.stencilAttachment.loadAction = MetalLoadAction(targets.depthLoadAction, (clearFlags & kGfxClearStencil) != 0);
-        pass.stencilAttachment.storeAction = depthStore;
-    }
+    StartDepthAttachments(pass, clearFlags, depth, stencil);
     m_State.passHasDepth = pass.depthAttachment.texture != nullptr;
     m_State.passHasStencil = pass.stencilAttachment.texture != nullptr;
 
@@ -197,6 +180,70 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const ColorRGBAf& colo
     m_State.formatSetIndex = GetRenderPassFormatSetIndex();
     ApplyViewport();
     ApplyScissor();
+}
+
+void GfxDeviceMetal::StartDepthAttachments(host::metal::RenderPassDescriptor& pass, uint32_t clearFlags, float depth, uint32_t stencil)
+{
+    const GraphicsCapsMetal& caps = GetGraphicsCaps().metal;
+    const RenderTargetSetup& targets = m_State.targets;
+    RenderSurfaceBase* surface = targets.depth;
+    const MetalSurfaceTextures* own = surface != nullptr ? m_Surfaces->Find(surface) : nullptr;
+    const bool multisampled = surface != nullptr && surface->samples >= 2;
+    const bool singleSample = own != nullptr && (own->resolveRequests & kSingleSampleRequest) != 0 && !caps.hasAdvancedRenderTargets;
+    if (multisampled && singleSample && own->depthResolve == nullptr)
+    {
+        m_Surfaces->CreateSingleSampleDepthCopies(*surface, own->depthKind != 0 ? own->depthKind : 2);
+        own = m_Surfaces->Find(surface);
+    }
+    const SurfaceTextures textures = TexturesOf(*m_Surfaces, surface);
+    const bool dontCare = multisampled || targets.depthStoreAction == 3;
+    const host::metal::StoreAction store = dontCare ? host::metal::kStoreActionDontCare : host::metal::kStoreActionStore;
+    // A multisampled depth surface with single-sample textures and no request resolves into them.
+    const bool resolves = own != nullptr && !singleSample && caps.hasDepthResolve && !caps.hasAdvancedRenderTargets;
+    if (textures.main)
+    {
+        host::metal::DepthAttachment& attachment = pass.depthAttachment;
+        attachment.texture = singleSample && own->depthResolve ? own->depthResolve : textures.main;
+        attachment.clearDepth = 1.0 - static_cast<double>((clearFlags & kGfxClearDepth) != 0 ? depth : m_ClearDepth);
+        attachment.loadAction = MetalLoadAction(targets.depthLoadAction, (clearFlags & kGfxClearDepth) != 0);
+        attachment.storeAction = store;
+        if (resolves && own->depthResolve)
+        {
+            attachment.storeAction = host::metal::kStoreActionMultisampleResolve;
+            attachment.resolveTexture = own->depthResolve;
+        }
+        if (caps.hasDeferredStoreActions)
+            attachment.storeAction = host::metal::kStoreActionUnknown;
+    }
+    if (textures.second)
+    {
+        host::metal::StencilAttachment& attachment = pass.stencilAttachment;
+        const bool single = singleSample && own->stencilResolve;
+        attachment.texture = single ? own->stencilResolve : textures.second;
+        attachment.clearStencil = (clearFlags & kGfxClearStencil) != 0 ? stencil : m_ClearStencil;
+        attachment.loadAction = MetalLoadAction(targets.depthLoadAction, (clearFlags & kGfxClearStencil) != 0);
+        if (single && caps.hasDepthResolve && !caps.hasAdvancedRenderTargets)
+            attachment.loadAction = host::metal::kLoadActionClear;
+        attachment.storeAction = caps.hasDeferredStoreActions ? host::metal::kStoreActionUnknown : store;
+    }
+}
+
+void GfxDeviceMetal::SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    if (surface == nullptr)
+        return;
+    const std::shared_ptr<host::metal::Texture> main = TexturesOf(*m_Surfaces, surface).main;
+    if ((flags & kSingleSampleRequest) != 0 && !GetGraphicsCaps().metal.hasAdvancedRenderTargets && main)
+    {
+        // A surface bound now keeps drawing as it was set up: the pass may already be open on it.
+        const RenderTargetSetup& targets = m_State.targets;
+        bool bound = TexturesOf(*m_Surfaces, targets.depth).main == main;
+        for (int i = 0; i < targets.colorCount && i < kMaxSupportedRenderTargets && !bound; ++i)
+            bound = TexturesOf(*m_Surfaces, targets.color[i]).main == main;
+        if (bound)
+            flags &= ~kSingleSampleRequest;
+    }
+    m_Surfaces->SetResolveRequests(*surface, flags);
 }
 
 uint16_t GfxDeviceMetal::GetRenderPassFormatSetIndex()

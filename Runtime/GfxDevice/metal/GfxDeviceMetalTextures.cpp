@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 void GfxDeviceMetal::UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension)
@@ -53,7 +52,13 @@ void GfxDeviceMetal::AttachNativeTexture(TextureID texture, void* nativeTexture,
 
 void GfxDeviceMetal::DetachNativeTexture(TextureID texture) { m_Textures->DeleteTexture(texture); }
 
-void GfxDeviceMetal::LoadTextureCubeArray(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotCubeArrays); }
+void GfxDeviceMetal::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc)
+{
+    // Six square faces per cube, the cube count as depth, the faces one slice size apart.
+    TextureUploadDesc cubes = desc;
+    cubes.height = desc.width;
+    UploadTexture(texture, cubes, kTexDimCubeArray);
+}
 
 void GfxDeviceMetal::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {

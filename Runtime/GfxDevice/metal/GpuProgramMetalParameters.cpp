@@ -26,14 +26,14 @@ bool ReadValue(const uint8_t*& at, const uint8_t* end, T& out)
     return true;
 }
 
-// Walks one group of value records to its end mark; `write` gets each value's floats as a
-// Metal constant buffer lays them out. Null when the stream is cut short.
+// Walks one group of value records to its end mark; `write` gets each value's floats, as bytes
+// (any alignment), laid out as a Metal constant buffer has them. Null when the stream is cut short.
 template<typename Write>
 const uint8_t* ForEachValue(const std::vector<ProgramValueParam>& values, uint32_t floatCount, uint32_t vectorCount, const uint8_t* stream,
                             const uint8_t* end, Write write)
 {
-    float floats[kStackBytes / sizeof(float)];
-    std::vector<float> large;
+    uint8_t gathered[kStackBytes];
+    std::vector<uint8_t> large;
     return WalkPackedValueGroup(values, floatCount, vectorCount, stream, end,
         [&](uint32_t, const ProgramValueParam& value, int kind, uint32_t elements, const uint8_t* payload) {
             // Floats taken from each stream element: a matrix whole, a float alone, a two-column
@@ -41,18 +41,23 @@ const uint8_t* ForEachValue(const std::vector<ProgramValueParam>& values, uint32
             uint32_t perElement = 16;
             if (!value.isMatrix && kind != 2)
                 perElement = value.columns <= 1 ? 1 : value.columns == 2 ? 2 : 4;
-            const uint32_t available = kPackedElementBytes[kind] / sizeof(float);
-            perElement = std::min(perElement, available);
-            const size_t total = size_t{elements} * perElement;
-            float* out = floats;
+            const size_t stride = kPackedElementBytes[kind];
+            const size_t bytesEach = std::min<size_t>(size_t{perElement} * sizeof(float), stride);
+            const size_t total = size_t{elements} * (bytesEach / sizeof(float));
+            // Elements the stream holds back to back are taken where they lie.
+            if (elements <= 1 || bytesEach == stride)
+            {
+                write(value, payload, total);
+                return;
+            }
+            uint8_t* out = gathered;
             if (total * sizeof(float) > kStackBytes)
             {
-                large.resize(total);
+                large.resize(total * sizeof(float));
                 out = large.data();
             }
             for (uint32_t element = 0; element < elements; ++element)
-                std::memcpy(out + size_t{element} * perElement, payload + size_t{element} * kPackedElementBytes[kind],
-                    perElement * sizeof(float));
+                std::memcpy(out + element * bytesEach, payload + element * stride, bytesEach);
             write(value, out, total);
         });
 }
@@ -62,8 +67,10 @@ bool GpuProgramMetal::ApplyParameters(const ProgramParameterSet& parameters, con
                                       MetalConstantBufferState& constants, const MetalParameterBinder& binder)
 {
     stream = ForEachValue(parameters.values, parameters.floatCount, parameters.vectorCount, stream, end,
-                          [](const ProgramValueParam&, const float*, size_t) {});
+                          [](const ProgramValueParam&, const uint8_t*, size_t) {});
+    float floats[kStackBytes / sizeof(float)];
     uint8_t converted[kStackBytes];
+    std::vector<float> largeFloats;
     std::vector<uint8_t> large;
     for (const ProgramConstantBufferInfo& buffer : parameters.constantBuffers)
     {
@@ -71,17 +78,28 @@ bool GpuProgramMetal::ApplyParameters(const ProgramParameterSet& parameters, con
             return false;
         const int entry = constants.FindEntry(buffer.Identity());
         stream = ForEachValue(buffer.values, buffer.floatCount, buffer.vectorCount, stream, end,
-                              [&](const ProgramValueParam& value, const float* floats, size_t count) {
+                              [&](const ProgramValueParam& value, const uint8_t* bytes, size_t count) {
                                   if (entry < 0)
                                       return;
+                                  const auto offset = static_cast<uint32_t>(std::max(value.index, 0));
+                                  // Floats are stored as they come.
+                                  if (value.typeCode == 0)
+                                  {
+                                      constants.WriteEntry(entry, offset, bytes, static_cast<uint32_t>(count * sizeof(float)));
+                                      return;
+                                  }
+                                  float* in = floats;
                                   uint8_t* out = converted;
                                   if (count * sizeof(float) > kStackBytes)
                                   {
+                                      largeFloats.resize(count);
                                       large.resize(count * sizeof(float));
+                                      in = largeFloats.data();
                                       out = large.data();
                                   }
-                                  const size_t bytes = ConvertMetalConstantValues(value.typeCode, floats, count, out);
-                                  constants.WriteEntry(entry, static_cast<uint32_t>(std::max(value.index, 0)), out, static_cast<uint32_t>(bytes));
+                                  std::memcpy(in, bytes, count * sizeof(float));
+                                  const size_t written = ConvertMetalConstantValues(value.typeCode, in, count, out);
+                                  constants.WriteEntry(entry, offset, out, static_cast<uint32_t>(written));
                               });
     }
     if (stream == nullptr)

@@ -6,7 +6,6 @@
 #include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 namespace
@@ -92,18 +91,22 @@ void FinalBlit(FinalBlitState& state, GfxDeviceMetal& device, const std::shared_
 {
     if (source == nullptr || state.target == nullptr)
         return;
+    std::shared_ptr<host::metal::Texture> drawn = source;
     if (sourceSlice != 0 || sourceLevel != 0 || source->Descriptor().textureType != host::metal::kTextureType2D)
     {
         if (!GetGraphicsCaps().metal.hasTextureViews)
+        {
             printf_console("Metal: device doesn't support creating texture view with specific slice and level, skipping blit\n");
-        else
-            ReportMetalUnsupported(kMetalSlotTextureViews);
-        return;
+            return;
+        }
+        drawn = device.GetNativeDevice()->NewTextureView(source, source->Format(), host::metal::kTextureType2D, sourceLevel, 1, sourceSlice, 1);
+        if (drawn == nullptr)
+            return;
     }
     device.EndRenderEncoder();
     const int32_t tw = static_cast<int32_t>(state.target->Width());
     const int32_t th = static_cast<int32_t>(state.target->Height());
-    const RectInt rect = FinalBlitRect(static_cast<int32_t>(source->Width()), static_cast<int32_t>(source->Height()), tw, th, keepAspect);
+    const RectInt rect = FinalBlitRect(static_cast<int32_t>(drawn->Width()), static_cast<int32_t>(drawn->Height()), tw, th, keepAspect);
     const bool covers = rect.width == tw && rect.height == th;
     host::metal::RenderPassDescriptor pass;
     host::metal::ColorAttachment& color = pass.colorAttachments[0];
@@ -122,7 +125,7 @@ void FinalBlit(FinalBlitState& state, GfxDeviceMetal& device, const std::shared_
         encoder->SetRenderPipelineState(state.pipeline);
         encoder->SetCullMode(host::metal::kCullModeNone);
         device.SetBuffer(1, 0, state.vertexBuffer, 0, true);
-        encoder->SetTextures(host::metal::kBindingStageFragment, &source, 0, 1);
+        encoder->SetTextures(host::metal::kBindingStageFragment, &drawn, 0, 1);
         encoder->DrawIndexedPrimitives(host::metal::kPrimitiveTypeTriangle, 6, host::metal::kIndexTypeUInt16, state.indexBuffer, 0, 1);
     }
     device.EndRenderEncoder();

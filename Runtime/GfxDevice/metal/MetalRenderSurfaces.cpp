@@ -14,6 +14,10 @@ namespace mtl = host::metal;
 namespace
 {
 constexpr uint32_t kResolveSingleSample = 4;
+// A multisampled surface shaders read as such: it gets no resolve textures.
+constexpr uint32_t kBindableMultisampled = 0x4000;
+// Shaders write the surface's texture.
+constexpr uint32_t kRandomWrite = 0x10;
 }
 
 mtl::PixelFormat MetalPixelFormatForRenderTextureFormat(int32_t format, bool sRGB)
@@ -71,8 +75,8 @@ MetalRenderSurfaces::MetalRenderSurfaces(std::shared_ptr<mtl::Device> device, Te
 {
 }
 
-mtl::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surface, MetalSurfaceTextures& entry, mtl::PixelFormat format,
-                                                       uint32_t width, uint32_t height)
+mtl::TextureDescriptor MetalRenderSurfaces::Descriptor(RenderSurfaceBase& surface, const MetalSurfaceTextures& entry, mtl::PixelFormat format,
+                                                         uint32_t width, uint32_t height) const
 {
     if (width == 0 || height == 0)
     {
@@ -108,8 +112,17 @@ mtl::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surface,
     if (descriptor.textureType == mtl::kTextureType2D && descriptor.sampleCount >= 2)
         descriptor.textureType = mtl::kTextureType2DMultisample;
     descriptor.usage = mtl::kTextureUsageShaderRead | mtl::kTextureUsageRenderTarget;
+    if (surface.flags & kRandomWrite)
+        descriptor.usage |= mtl::kTextureUsageShaderWrite;
     if ((surface.flags & kSurfaceCreateMemoryless) && m_Memoryless)
         descriptor.storageMode = mtl::kStorageModeMemoryless;
+    return descriptor;
+}
+
+mtl::TextureDescriptor MetalRenderSurfaces::Describe(RenderSurfaceBase& surface, MetalSurfaceTextures& entry, mtl::PixelFormat format,
+                                                       uint32_t width, uint32_t height)
+{
+    const mtl::TextureDescriptor descriptor = Descriptor(surface, entry, format, width, height);
     if (entry.texture == nullptr || (surface.flags & kSurfaceCreateDynamicScale))
     {
         entry.texture = m_Device->NewTexture(descriptor);
@@ -163,7 +176,7 @@ bool MetalRenderSurfaces::CreateDepthTextures(RenderSurfaceBase& surface, Graphi
     entry.second.reset();
     entry.depthResolve.reset();
     entry.stencilResolve.reset();
-    const bool resolves = descriptor.sampleCount >= 2 && m_DepthResolve;
+    const bool resolves = descriptor.sampleCount >= 2 && (surface.flags & kBindableMultisampled) == 0 && m_DepthResolve;
     if (resolves)
         entry.depthResolve = MakeResolveTexture(entry, 0, descriptor);
     if (kind == 2)
@@ -175,7 +188,88 @@ bool MetalRenderSurfaces::CreateDepthTextures(RenderSurfaceBase& surface, Graphi
         if (resolves)
             entry.stencilResolve = MakeResolveTexture(entry, 0, stencil);
     }
+    if ((surface.flags & kBindableMultisampled) == 0 && !m_DepthResolve)
+        CreateSingleSampleDepthCopies(surface, kind);
     return entry.texture != nullptr;
+}
+
+void MetalRenderSurfaces::CreateSingleSampleDepthCopies(RenderSurfaceBase& surface, int32_t kind)
+{
+    auto found = m_Surfaces.find(&surface);
+    if (found == m_Surfaces.end())
+        return;
+    MetalSurfaceTextures& entry = found->second;
+    entry.depthKind = kind;
+    if ((surface.flags & kSurfaceCreateFailed) != 0 || (entry.resolveRequests & kResolveSingleSample) == 0 || kind == 0)
+        return;
+    // Only a descriptor: describing anew would replace the multisampled texture of a dynamically
+    // scalable surface with a single-sample one.
+    const mtl::TextureDescriptor descriptor = Descriptor(surface, entry, mtl::kPixelFormatDepth32Float, 0, 0);
+    const auto labelled = [](std::shared_ptr<mtl::Texture> texture, const std::shared_ptr<mtl::Texture>& from) {
+        if (texture != nullptr && from != nullptr && !from->Label().empty())
+            texture->SetLabel(from->Label());
+        return texture;
+    };
+    entry.depthResolve = labelled(m_Device->NewTexture(descriptor), entry.texture);
+    if (kind == 2)
+    {
+        mtl::TextureDescriptor stencil = descriptor;
+        stencil.pixelFormat = mtl::kPixelFormatStencil8;
+        entry.stencilResolve = labelled(m_Device->NewTexture(stencil), entry.second);
+    }
+}
+
+void MetalRenderSurfaces::SetResolveRequests(const RenderSurfaceBase& surface, uint32_t requests)
+{
+    auto found = m_Surfaces.find(&surface);
+    if (found != m_Surfaces.end())
+        found->second.resolveRequests = requests;
+}
+
+void MetalRenderSurfaces::ClearResolveRequests(const RenderTargetSetup& active, const RenderTargetSetup& next, bool force)
+{
+    const auto clear = [this](const RenderSurfaceBase* surface) {
+        auto found = m_Surfaces.find(surface);
+        if (found != m_Surfaces.end())
+            found->second.resolveRequests = 0;
+    };
+    for (int i = 0; i < active.colorCount && i < kMaxSupportedRenderTargets; ++i)
+    {
+        const RenderSurfaceBase* surface = active.color[i];
+        if (surface == nullptr || surface->samples < 2)
+            continue;
+        if (force || i >= next.colorCount || next.color[i] != surface)
+            clear(surface);
+    }
+    if (active.depth != nullptr && active.depth->samples >= 2 && (force || next.depth != active.depth))
+        clear(active.depth);
+}
+
+void MetalRenderSurfaces::CopyTextures(const RenderSurfaceBase& destination, const RenderSurfaceBase& source)
+{
+    auto from = m_Surfaces.find(&source);
+    if (from == m_Surfaces.end() || &destination == &source)
+        return;
+    const MetalSurfaceTextures copied = from->second;
+    MetalSurfaceTextures& to = m_Surfaces[&destination];
+    const bool same = destination.textureID == source.textureID && destination.width == source.width && destination.height == source.height;
+    const uint32_t requests = same ? to.resolveRequests : copied.resolveRequests;
+    const int32_t kind = same ? to.depthKind : copied.depthKind;
+    to = copied;
+    to.resolveRequests = requests;
+    to.depthKind = kind;
+}
+
+void MetalRenderSurfaces::ReleaseTextures(const RenderSurfaceBase& surface)
+{
+    auto found = m_Surfaces.find(&surface);
+    if (found == m_Surfaces.end())
+        return;
+    MetalSurfaceTextures& entry = found->second;
+    entry.texture.reset();
+    entry.second.reset();
+    entry.depthResolve.reset();
+    entry.stencilResolve.reset();
 }
 
 void MetalRenderSurfaces::DestroyTextures(RenderSurfaceBase& surface)

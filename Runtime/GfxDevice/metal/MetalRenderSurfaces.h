@@ -9,6 +9,7 @@
 
 #include "Host/Metal/MetalTypes.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 
 namespace host::metal
@@ -44,15 +45,30 @@ public:
     // Width and height 0 mean the surface's own size. False when the texture cannot be made.
     bool CreateColorTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
     bool CreateDepthTextures(RenderSurfaceBase& surface, GraphicsFormat format, uint32_t width = 0, uint32_t height = 0);
+    // The destination takes the source's textures and requests, keeping its own requests and
+    // depth kind when both stand for the same texture id at the same size.
+    void CopyTextures(const RenderSurfaceBase& destination, const RenderSurfaceBase& source);
+    // The surface lets go of its textures; its record stays.
+    void ReleaseTextures(const RenderSurfaceBase& surface);
     // Drops the surface's textures and its texture id's entry.
     void DestroyTextures(RenderSurfaceBase& surface);
     // At ceil(size x scale); nothing when that is the size already.
     void Rescale(RenderSurfaceBase& surface, float widthScale, float heightScale);
+    // The single-sample depth (and, for kind 2, stencil) textures a multisampled depth surface
+    // asked to be drawn single-sampled uses in place of its own. Records the kind either way.
+    void CreateSingleSampleDepthCopies(RenderSurfaceBase& surface, int32_t kind);
+    // Nothing for a surface this device made no textures for.
+    void SetResolveRequests(const RenderSurfaceBase& surface, uint32_t requests);
+    // Multisampled surfaces of `active` that are not at the same place in `next` (every one of
+    // them when forced) lose their resolve requests.
+    void ClearResolveRequests(const RenderTargetSetup& active, const RenderTargetSetup& next, bool force);
     const MetalSurfaceTextures* Find(const RenderSurfaceBase* surface) const;
 
 private:
     host::metal::TextureDescriptor Describe(RenderSurfaceBase& surface, MetalSurfaceTextures& entry, host::metal::PixelFormat format,
                                             uint32_t width, uint32_t height);
+    host::metal::TextureDescriptor Descriptor(RenderSurfaceBase& surface, const MetalSurfaceTextures& entry,
+                                              host::metal::PixelFormat format, uint32_t width, uint32_t height) const;
     std::shared_ptr<host::metal::Texture> MakeResolveTexture(const MetalSurfaceTextures& entry, TextureID id,
                                                              host::metal::TextureDescriptor descriptor);
 

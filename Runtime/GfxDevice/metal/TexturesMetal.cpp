@@ -48,6 +48,8 @@ host::metal::TextureType TypeForDimension(int32_t dimension)
         return host::metal::kTextureTypeCube;
     case kTexDim2DArray:
         return host::metal::kTextureType2DArray;
+    case kTexDimCubeArray:
+        return host::metal::kTextureTypeCubeArray;
     default:
         return host::metal::kTextureType2D;
     }
@@ -417,7 +419,7 @@ TextureEntryMetal& TexturesMetal::GetDefaultTextureEntry()
     return m_DefaultEntry;
 }
 
-bool TexturesMetal::SetTexture(int stage, int textureSlot, int samplerSlot, TextureID id)
+bool TexturesMetal::SetTexture(int stage, int textureSlot, int samplerSlot, TextureID id, int viewMip)
 {
     TextureEntryMetal* entry = FindEntry(id);
     if (entry == nullptr || !entry->texture)
@@ -434,9 +436,20 @@ bool TexturesMetal::SetTexture(int stage, int textureSlot, int samplerSlot, Text
                        kTextureSlots, kSamplerSlots);
         return true;
     }
-    if (textureSlot >= 0 && m_Textures[stage][textureSlot] != entry->texture)
+    std::shared_ptr<host::metal::Texture> texture = entry->texture;
+    // A shader writing one level sees a view of that level (all slices).
+    if (textureSlot >= 0 && viewMip >= 0 && (texture->Descriptor().usage & host::metal::kTextureUsageShaderWrite) != 0 &&
+        GetGraphicsCaps().metal.hasTextureViews)
     {
-        m_Textures[stage][textureSlot] = entry->texture;
+        const auto level = static_cast<uint32_t>(viewMip);
+        if (level < texture->MipmapLevelCount())
+            if (std::shared_ptr<host::metal::Texture> view =
+                    m_Device->NewTextureView(texture, texture->Format(), texture->Type(), level, 1, 0, host::metal::SliceCount(texture->Descriptor())))
+                texture = std::move(view);
+    }
+    if (textureSlot >= 0 && m_Textures[stage][textureSlot] != texture)
+    {
+        m_Textures[stage][textureSlot] = std::move(texture);
         m_TextureRanges[stage].Mark(textureSlot);
     }
     if (samplerSlot >= 0 && !(m_SamplerStates[stage][samplerSlot] && m_SamplerKeys[stage][samplerSlot] == entry->samplerKey))

@@ -81,8 +81,9 @@ public:
     void ClearSamplerCache() { m_Samplers.clear(); }
     TextureEntryMetal& GetDefaultTextureEntry();
 
-    // False only for id 0 without an entry (nothing changes). A negative slot skips its half.
-    bool SetTexture(int stage, int textureSlot, int samplerSlot, TextureID id);
+    // False only for id 0 without an entry (nothing changes). A negative slot skips its half. A
+    // view level of 0 or more binds a view of that level of a texture shaders may write.
+    bool SetTexture(int stage, int textureSlot, int samplerSlot, TextureID id, int viewMip = -1);
     // Sends the stage's changed (or, with `whole`, ever-bound) slots through the encoder's
     // methods of `kind` (0 compute, 1 vertex, 2 fragment).
     void ApplyBindings(int stage, int kind, host::metal::CommandEncoder& encoder, bool whole);

@@ -158,7 +158,7 @@ TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
     ProgramParameterSet parameters;
     ProgramConstantBufferInfo globals;
     globals.name = kGlobalsName;
-    globals.size = 128;
+    globals.size = 160;
     globals.bindPoint = 0;
     auto value = [](int32_t index, int32_t type, uint8_t columns, int32_t array, bool matrix) {
         ProgramValueParam v;
@@ -170,11 +170,12 @@ TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
         v.isMatrix = matrix;
         return v;
     };
-    globals.values = {value(0, 1, 1, 0, false), value(16, 3, 4, 0, false), value(32, 0, 2, 2, false), value(64, 0, 4, 0, true)};
+    globals.values = {value(0, 1, 1, 0, false), value(16, 3, 4, 0, false), value(32, 0, 2, 2, false), value(128, 0, 4, 2, false),
+                      value(64, 0, 4, 0, true)};
     globals.floatCount = 1;
-    globals.vectorCount = 2;
+    globals.vectorCount = 3;
     parameters.constantBuffers.push_back(globals);
-    const int entry = state->AddEntry(globals.Identity(), 128, false, 1, 0);
+    const int entry = state->AddEntry(globals.Identity(), 160, false, 1, 0);
 
     std::vector<uint8_t> stream;
     AppendU32(stream, kPackedGroupEnd);  // no loose values
@@ -187,10 +188,14 @@ TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
     const float pairs[8] = {1, 2, 99, 99, 3, 4, 99, 99};
     AppendU32(stream, 2 | 2u << 16);
     AppendRaw(stream, pairs, 32);
+    // Four-column vectors lie back to back in the stream as in the buffer.
+    const float quads[8] = {5, 6, 7, 8, 9, 10, 11, 12};
+    AppendU32(stream, 3 | 2u << 16);
+    AppendRaw(stream, quads, 32);
     float matrix[16];
     for (int i = 0; i < 16; ++i)
         matrix[i] = float(i);
-    AppendU32(stream, 3 | 1u << 16);
+    AppendU32(stream, 4 | 1u << 16);
     AppendRaw(stream, matrix, 64);
     AppendU32(stream, kPackedGroupEnd);
     AppendU32(stream, 0);                  // textures
@@ -212,6 +217,7 @@ TEST_F(MetalConstantBufferTest, AProgramsValuesLandConvertedAtTheirOffsets)
     std::memcpy(packed, bytes + 32, 16);
     EXPECT_EQ((std::vector<float>(packed, packed + 4)), (std::vector<float>{1, 2, 3, 4}));
     EXPECT_EQ(std::memcmp(bytes + 64, matrix, 64), 0);
+    EXPECT_EQ(std::memcmp(bytes + 128, quads, 32), 0);
     // Untouched bytes stay zero: nothing beyond the converted values is written.
     EXPECT_EQ(bytes[4], 0);
     EXPECT_EQ(bytes[24], 0);

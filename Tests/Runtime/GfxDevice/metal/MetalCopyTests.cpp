@@ -121,6 +121,55 @@ TEST_F(MetalCopyTest, ARenderableDestinationOfAnotherFormatIsDrawnInto)
     EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 1u);
 }
 
+TEST_F(MetalCopyTest, EverySliceAndLevelOfAnotherFormatIsDrawnIntoThroughViews)
+{
+    const auto source = Make(722, host::metal::kPixelFormatRGBA8Unorm, 8, 2, host::metal::kTextureType2DArray);
+    const auto destination = Make(723, host::metal::kPixelFormatBGRA8Unorm, 8, 2, host::metal::kTextureTypeCube);
+    host->ClearCommandLog();
+    device->CopyWholeTexture(722, 723);
+    device->SubmitPendingWork();
+    // The array's one slice into the cube's first face, at both levels: each level of each side
+    // is seen as a 2D texture of its own.
+    const std::vector<std::string> into = Log("view of T" + std::to_string(destination->Id()));
+    const std::vector<std::string> from = Log("view of T" + std::to_string(source->Id()));
+    ASSERT_EQ(into.size(), 2u);
+    EXPECT_TRUE(HasPart(into[0], " 2D 80 8x8 ")) << into[0];
+    EXPECT_TRUE(HasPart(into[1], " 2D 80 4x4 ") && HasPart(into[1], "levels 1+1 slices 0+1")) << into[1];
+    ASSERT_EQ(from.size(), 2u);
+    EXPECT_TRUE(HasPart(from[1], "levels 1+1 slices 0+1")) << from[1];
+    EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 2u);
+    EXPECT_TRUE(Log("copy T").empty());
+}
+
+TEST_F(MetalCopyTest, RegionsOfAnotherFormatAreBlittedIntoAViewInTheSourcesFormat)
+{
+    const auto source = Make(726, host::metal::kPixelFormatRGBA8Unorm, 8, 1, host::metal::kTextureType2D, 30);
+    host::metal::TextureDescriptor viewable = host::metal::TextureDescriptor::Texture2D(host::metal::kPixelFormatBGRA8Unorm, 8, 8);
+    viewable.usage = host::metal::kTextureUsageShaderRead | host::metal::kTextureUsagePixelFormatView;
+    const auto destination = host->NewTexture(viewable);
+    device->GetTextures().SetTextureEntryTexture(727, destination);
+    ids.push_back(727);
+    const auto plain = Make(728, host::metal::kPixelFormatBGRA8Unorm, 8, 1);
+    host->ClearCommandLog();
+    TextureRectCopyDesc region;
+    region.source = 726;
+    region.width = 8;
+    region.height = 8;
+    region.destination = 727;
+    device->CopyTextureRect(region);
+    region.destination = 728;
+    device->CopyTextureRect(region);
+    device->SubmitPendingWork();
+    host->WaitUntilIdle();
+    const std::vector<std::string> views = Log("view of T");
+    ASSERT_EQ(views.size(), 1u) << "the texture made without the view usage takes the texels as they are";
+    EXPECT_TRUE(HasPart(views[0], "view of T" + std::to_string(destination->Id()) + " levels 0+1 slices 0+1")) << views[0];
+    EXPECT_TRUE(HasPart(views[0], " 2D " + std::to_string(host::metal::kPixelFormatRGBA8Unorm) + " 8x8 ")) << views[0];
+    EXPECT_EQ(Log("copy T").size(), 2u);
+    EXPECT_EQ(Level(*destination, 0), Level(*source, 0));
+    EXPECT_EQ(Level(*plain, 0), Level(*source, 0));
+}
+
 TEST_F(MetalCopyTest, PvrtcSubRegionsAreRefused)
 {
     host::metal::TextureDescriptor descriptor = host::metal::TextureDescriptor::Texture2D(host::metal::kPixelFormatPVRTC_RGBA_4BPP, 16, 16);
@@ -138,6 +187,29 @@ TEST_F(MetalCopyTest, PvrtcSubRegionsAreRefused)
     device->CopyTextureRect(region);
     EXPECT_EQ(log.ConsoleText(), "Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n");
     EXPECT_TRUE(Log("copy T").empty());
+}
+
+class MetalCopyWithoutViewsTest : public MetalCopyTest
+{
+protected:
+    std::shared_ptr<host::metal::Device> MakeHostDevice() override
+    {
+        host::metal::DeviceProfile profile;
+        profile.optionalMethods &= ~host::metal::kMethodNewTextureView;
+        return host::metal::Device::Create(profile);
+    }
+};
+
+TEST_F(MetalCopyWithoutViewsTest, ASliceOtherThanTheFirstIsNotDrawnWithoutViews)
+{
+    Make(724, host::metal::kPixelFormatRGBA8Unorm, 8, 1, host::metal::kTextureType2DArray);
+    Make(725, host::metal::kPixelFormatBGRA8Unorm, 8, 1, host::metal::kTextureTypeCube);
+    host->ClearCommandLog();
+    orvan::test::LogCapture log;
+    device->CopyWholeTexture(724, 725);
+    device->SubmitPendingWork();
+    EXPECT_EQ(log.ConsoleText(), "Metal: device doesn't support creating texture view with specific slice and level, skipping blit\n");
+    EXPECT_TRUE(Log("draw-indexed").empty());
 }
 
 TEST_F(MetalCopyTest, BufferCopiesMoveOneCounterWord)

@@ -24,6 +24,8 @@ namespace orvan::test
 // present and frame steps of the shell, recorded in order.
 struct TestDisplay
 {
+    // The platform's device: the host's default one unless a test gives another.
+    std::shared_ptr<host::metal::Device> device;
     std::shared_ptr<host::metal::CommandQueue> queue;
     RenderSurfaceBase color{};
     RenderSurfaceBase depth{};
@@ -40,9 +42,11 @@ inline void InstallTestDisplay(TestDisplay& display)
     MetalPlatformHooks& hooks = GetMetalPlatformHooks();
     hooks = MetalPlatformHooks();
     hooks.metalBundle = [] { return host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath); };
-    hooks.platformDevice = [] { return host::metal::SystemDefaultDevice(); };
+    if (!display.device)
+        display.device = host::metal::SystemDefaultDevice();
+    hooks.platformDevice = [] { return gDisplay->device; };
     hooks.initMainDisplayRendering = [] {
-        gDisplay->queue = host::metal::SystemDefaultDevice()->NewCommandQueue();
+        gDisplay->queue = gDisplay->device->NewCommandQueue();
         gDisplay->steps.push_back("initRendering");
     };
     hooks.osVersion = [] { return MetalOSVersion{11, 0, 0}; };
@@ -65,7 +69,8 @@ protected:
     {
         host::metal::EnableMetal(true);
         host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath)->Load();
-        host = host::metal::SystemDefaultDevice();
+        host = MakeHostDevice();
+        display.device = host;
         // Whatever the device encodes must stay as encoded until the GPU has run it.
         host->SetCheckCpuWritesAfterEncode(true);
         InstallTestDisplay(display);
@@ -88,6 +93,9 @@ protected:
         host::metal::EnableMetal(false);
         gDisplay = nullptr;
     }
+
+    // The device the platform hands out; a test of another GPU family overrides it.
+    virtual std::shared_ptr<host::metal::Device> MakeHostDevice() { return host::metal::SystemDefaultDevice(); }
 
     // The command log's lines holding `part`.
     std::vector<std::string> Log(const std::string& part) const

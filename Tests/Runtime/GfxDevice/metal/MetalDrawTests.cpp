@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
+#include "Runtime/GfxDevice/metal/MetalDrawBatches.h"
 #include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
@@ -705,5 +707,86 @@ TEST_F(MetalDeviceLifetimeTest, ImmediateGeometryGoesWithItsDevice)
         device->SubmitPendingWork();
         EXPECT_EQ(Log("draw-indexed triangle count 6").size(), 1u) << round;
     }
+}
+}
+
+namespace
+{
+// Three batches: the first draws two records with the first pass entry, the second moves to the
+// next entry and binds its own constants, the third moves to an entry without a layout and is
+// passed over. Each batch's 16 data bytes are bound at vertex buffer 3, 64 bytes apart.
+TEST_F(MetalDrawTest, BatchesDrawTheirRecordsWithTheirPassEntryAndTheirSliceOfTheData)
+{
+    device->SetRenderTargets(Targets());
+    const auto count = [](uint32_t indexCount) {
+        DrawRangeRecord range;
+        range.topology = kPrimitiveTriangles;
+        range.indexCount = indexCount;
+        range.vertexCount = 4;
+        return range;
+    };
+    const DrawRangeRecord draws[4] = {count(3), count(6), count(9), count(12)};
+    MetalDrawBatchPass passes[3] = {};
+    for (int p = 0; p < 2; ++p)
+    {
+        passes[p].indexBuffer = indices;
+        passes[p].streamCount = 1;
+        passes[p].streams[0] = {vertices, 12, 0};
+        passes[p].declaration = declaration;
+    }
+    GfxTextureBinding textures[2] = {};
+    textures[0].bindIndex = 0;
+    textures[1].bindIndex = 1;
+    uint8_t data[48];
+    for (int i = 0; i < 48; ++i)
+        data[i] = static_cast<uint8_t>(i);
+    MetalBatchConstantBuffer own;
+    own.size = 64;
+    ASSERT_NE(device->GetScratchBuffer().Allocate(64, &own.block, 64), nullptr);
+
+    auto* headers = static_cast<MetalDrawBatchHeader*>(ORVAN_MALLOC(kMemGfxDevice, 3 * sizeof(MetalDrawBatchHeader)));
+    headers[0] = {nullptr, kMetalBatchMirrored, 2, 1, 0, 0, {}};
+    headers[1] = {&own, kMetalBatchNextPass | kMetalBatchHasOwnConstants, 1, 0, 0, 1, {}};
+    headers[2] = {nullptr, kMetalBatchNextPass, 1, 0, 0, 0, {}};
+    MetalDrawBatchList list{};
+    list.headerCount = 3;
+    list.headers = headers;
+    list.draws = draws;
+    list.textures = textures;
+    list.passes = passes;
+    list.data = data;
+    list.dataSize = 16;
+    list.readSize = 16;
+    list.dataBindMask = (1u << 25) | (3u << 4);
+    list.headerBindMask = (1u << 26) | (5u << 8);
+    DrawInstancedRecord record;
+    std::memcpy(record.words, &list, sizeof(list));
+    host->ClearCommandLog();
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawInstancedWithConstantData(record);
+
+    const std::vector<std::string> drawn = Log("draw-indexed");
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_TRUE(HasPart(drawn[0], "count 3 ")) << drawn[0];
+    EXPECT_TRUE(HasPart(drawn[1], "count 6 ")) << drawn[1];
+    EXPECT_TRUE(HasPart(drawn[2], "count 9 ")) << drawn[2];
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 3);
+    // Batch 0's slice, then batch 1's 64 bytes further on, at vertex buffer 3; batch 1's own
+    // buffer at fragment buffer 5.
+    const std::vector<std::string> slices = Log("vertex buffers 0..3 ");
+    const std::vector<std::string> owns = Log("fragment buffer 5 ");
+    // The data block follows the batch's own buffer in the same scratch chunk.
+    const uint32_t dataBlock = own.block.offset + 64;
+    ASSERT_EQ(slices.size(), 1u);
+    EXPECT_TRUE(HasPart(Log("vertex buffers 0..3 ")[0], "+" + std::to_string(dataBlock) + " on")) << Log("vertex buffers 0..3 ")[0];
+    EXPECT_EQ(Log("vertex buffer-offset 3 +" + std::to_string(dataBlock + 64) + " ").size(), 1u);
+    ASSERT_EQ(owns.size(), 1u);
+    EXPECT_TRUE(HasPart(owns[0], "+" + std::to_string(own.block.offset) + " on")) << owns[0];
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(std::memcmp(own.block.contents + dataBlock + 64 * i, data + 16 * i, 16), 0) << i;
+    // Only the first batch is mirrored.
+    const std::vector<std::string> windings = Log("winding ");
+    ASSERT_EQ(windings.size(), 2u);
+    EXPECT_NE(windings[0], windings[1]);
 }
 }

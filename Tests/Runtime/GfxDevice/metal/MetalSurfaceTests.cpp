@@ -2,6 +2,7 @@
 
 #include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/metal/MetalExternalSurfaces.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 
@@ -108,6 +109,89 @@ TEST_F(MetalSurfaceTest, RescalingMakesTheTexturesAtTheRoundedUpSizeOnce)
     EXPECT_EQ(device->GetSurfaces().Find(&surface)->texture->Descriptor().width, 500u);
     EXPECT_EQ(surface.scaledHeight, 125);
     device->DestroySurfaceStorage(&surface);
+}
+
+TEST_F(MetalSurfaceTest, APluginsSurfaceTakesItsDescriptionAndItsTextureUnderTheSurfacesId)
+{
+    MetalExternalSurfaceDesc desc;
+    desc.width = 64;
+    desc.height = 32;
+    desc.samples = 8;
+    desc.mipCount = 3;
+    desc.backBuffer = true;
+    RenderSurfaceBase* surface =
+        SetUpExternalSurface(*device, nullptr, true, kTexDim2D, 0, kSurfaceCreateMemoryless | kSurfaceCreateMipmap, desc);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->colorSurface, 1);
+    EXPECT_EQ(surface->width, 64);
+    EXPECT_EQ(surface->scaledHeight, 32);
+    EXPECT_EQ(surface->samples, 4) << "at most four";
+    EXPECT_EQ(surface->mipCount, 3);
+    EXPECT_EQ(surface->backBuffer, 1);
+    EXPECT_EQ(surface->loadAction, kLoadActionDontCare) << "memoryless";
+    EXPECT_EQ(surface->storeAction, kStoreActionDontCare);
+
+    // The plug-in's texture goes under a new id the surface keeps, then under that id again.
+    const auto texture = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 64, 32));
+    const TextureID id = RegisterSurfaceTexture(*device, surface, texture);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(surface->textureID, id);
+    ASSERT_NE(TexturesMetal::FindEntry(id), nullptr);
+    EXPECT_EQ(TexturesMetal::FindEntry(id)->texture, texture);
+    const auto other = host->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 64, 32));
+    EXPECT_EQ(RegisterSurfaceTexture(*device, surface, other), id);
+    EXPECT_EQ(TexturesMetal::FindEntry(id)->texture, other);
+    EXPECT_EQ(RegisterSurfaceTexture(*device, nullptr, other), 0u);
+    device->GetTextures().DeleteTexture(id);
+
+    // Without storage the surface keeps only its size and lets go of what it had.
+    RenderSurfaceBase made = Surface(true, 16, 16, 1);
+    ASSERT_TRUE(device->CreateColorSurfaceStorage(&made, GetGraphicsFormatForRenderTextureFormat(0, false)));
+    desc.width = 8;
+    desc.backBuffer = false;
+    EXPECT_EQ(SetUpExternalSurface(*device, &made, true, kTexDim2D, 0, kSurfaceCreateFailed, desc), &made);
+    EXPECT_EQ(made.flags, uint32_t(kSurfaceCreateFailed));
+    EXPECT_EQ(made.width, 8);
+    EXPECT_EQ(made.backBuffer, 0);
+    EXPECT_EQ(device->GetSurfaces().Find(&made)->texture, nullptr);
+    device->DestroySurfaceStorage(&made);
+
+    RenderSurfaceBase* empty = AllocExternalSurface(*device, false, desc);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->colorSurface, 0);
+    EXPECT_EQ(empty->flags, uint32_t(kSurfaceCreateFailed));
+    EXPECT_EQ(empty->width, 8);
+    device->FreeSurfaceRecord(empty);
+    device->FreeSurfaceRecord(surface);
+}
+
+TEST_F(MetalSurfaceTest, ACopiedRecordShowsTheSourcesTexturesAndKeepsItsRequestsForTheSameTexture)
+{
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+    RenderSurfaceBase source = Surface(true, 32, 32, 4);
+    RenderSurfaceBase sameTexture = Surface(true, 32, 32, 4);
+    RenderSurfaceBase smaller = Surface(true, 16, 16, 4);
+    for (RenderSurfaceBase* surface : {&source, &sameTexture, &smaller})
+        ASSERT_TRUE(device->CreateColorSurfaceStorage(surface, format));
+    device->SetResolveFlags(&source, 4);
+    device->SetResolveFlags(&sameTexture, 1);
+    device->SetResolveFlags(&smaller, 1);
+    const MetalSurfaceTextures original = *device->GetSurfaces().Find(&source);
+
+    device->CopySurfaceRecord(&sameTexture, &source);
+    device->CopySurfaceRecord(&smaller, &source);
+    for (RenderSurfaceBase* copy : {&sameTexture, &smaller})
+    {
+        const MetalSurfaceTextures* textures = device->GetSurfaces().Find(copy);
+        ASSERT_NE(textures, nullptr);
+        EXPECT_EQ(textures->texture, original.texture);
+        EXPECT_EQ(textures->second, original.second);
+        EXPECT_EQ(copy->width, 32);
+    }
+    EXPECT_EQ(device->GetSurfaces().Find(&sameTexture)->resolveRequests, 1u) << "same id and size: its own";
+    EXPECT_EQ(device->GetSurfaces().Find(&smaller)->resolveRequests, 4u);
+    for (RenderSurfaceBase* surface : {&source, &sameTexture, &smaller})
+        device->DestroySurfaceStorage(surface);
 }
 
 TEST(MetalSurfaceFormatTest, RenderTextureFormatsMapToTheirPixelFormats)

@@ -44,6 +44,8 @@ protected:
             device->LoadTexture3D(id, desc);
         else if (dimension == kTexDim2DArray)
             device->LoadTexture2DArray(id, desc);
+        else if (dimension == kTexDimCubeArray)
+            device->LoadTextureCubeArray(id, desc);
         else
             device->LoadTexture2D(id, desc);
         uploaded.push_back(id);
@@ -150,6 +152,63 @@ TEST_F(MetalTextureTest, ShortDataIsRefusedAndTheIdLosesItsTexture)
     const std::shared_ptr<Texture> kept = TextureOf(6);
     Upload(6, 4, false, kTexDim2D, 0, 2, 1, 1, Pattern(16));
     EXPECT_EQ(TextureOf(6), kept);
+}
+
+TEST_F(MetalTextureTest, CubeArraysTakeSixFacesPerCubeOneSliceSizeApart)
+{
+    // Two 4x4 RGBA32 cubes (format 4) with two levels: each face's chain is 64 + 16 bytes, faces 96 apart.
+    const std::vector<uint8_t> data = Pattern(96 * 11 + 80);
+    Upload(40, 4, false, kTexDimCubeArray, 4, 0, 2, 2, data, 96);
+    const std::shared_ptr<Texture> cubes = TextureOf(40);
+    ASSERT_TRUE(cubes);
+    EXPECT_EQ(cubes->Type(), kTextureTypeCubeArray);
+    EXPECT_EQ(cubes->Height(), 4u) << "faces are square";
+    EXPECT_EQ(cubes->ArrayLength(), 2u);
+    EXPECT_EQ(cubes->MipmapLevelCount(), 2u);
+    for (const uint32_t face : {0u, 7u, 11u})
+    {
+        std::vector<uint8_t> level1(16);
+        ASSERT_TRUE(cubes->GetBytes(level1.data(), 8, 0, Region{0, 0, 0, 2, 2, 1}, 1, face));
+        EXPECT_EQ(level1, std::vector<uint8_t>(data.begin() + face * 96 + 64, data.begin() + face * 96 + 80)) << face;
+    }
+    orvan::test::LogCapture log;
+    Upload(41, 4, false, kTexDimCubeArray, 4, 0, 2, 2, Pattern(96 * 11 + 79), 96);
+    EXPECT_NE(log.ConsoleText().find("too short"), std::string::npos);
+    EXPECT_FALSE(TextureOf(41));
+}
+
+TEST_F(MetalTextureTest, AKernelWritingALevelIsBoundAViewOfThatLevel)
+{
+    TextureDescriptor descriptor = TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, 16, 16);
+    descriptor.textureType = kTextureType2DArray;
+    descriptor.arrayLength = 2;
+    descriptor.mipmapLevelCount = 3;
+    descriptor.usage = kTextureUsageShaderRead | kTextureUsageShaderWrite;
+    const std::shared_ptr<Texture> writable = host->NewTexture(descriptor);
+    descriptor.usage = kTextureUsageShaderRead;
+    const std::shared_ptr<Texture> readOnly = host->NewTexture(descriptor);
+    TexturesMetal& textures = device->GetTextures();
+    textures.SetTextureEntryTexture(50, writable);
+    textures.SetTextureEntryTexture(51, readOnly);
+    uploaded.insert(uploaded.end(), {50, 51});
+
+    textures.SetTexture(0, 1, -1, 50, 2);
+    const std::shared_ptr<Texture> view = textures.BoundTexture(0, 1);
+    ASSERT_TRUE(view && view->IsView());
+    EXPECT_EQ(view->Width(), 4u);
+    EXPECT_EQ(view->Type(), kTextureType2DArray);
+    EXPECT_EQ(view->ArrayLength(), 2u) << "every slice of the level";
+    const uint32_t texel = 0x0A0B0C0D;
+    ASSERT_TRUE(view->ReplaceRegion(Region{3, 3, 0, 1, 1, 1}, 0, 1, &texel, 4, 4));
+    uint32_t read = 0;
+    ASSERT_TRUE(writable->GetBytes(&read, 4, 4, Region{3, 3, 0, 1, 1, 1}, 2, 1));
+    EXPECT_EQ(read, texel);
+    // Without the write usage, or without a level, the texture itself is bound.
+    textures.SetTexture(0, 2, -1, 51, 2);
+    EXPECT_EQ(textures.BoundTexture(0, 2), readOnly);
+    textures.SetTexture(0, 1, -1, 50);
+    EXPECT_EQ(textures.BoundTexture(0, 1), writable);
+    textures.ResetBindings(0, 0);
 }
 
 TEST_F(MetalTextureTest, RegionUpdatesStayInsideTheirLevel)
