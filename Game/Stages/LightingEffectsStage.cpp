@@ -3,6 +3,7 @@
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
@@ -49,8 +50,16 @@ void LightingEffectsStageDirector::EnableBlending() {
     live->motionBlurConfig->enabled = true;
 }
 
+void LightingEffectsStageDirector::TurnDeferred() {
+    Ref<Managed::OrvanEngine::Camera> camera = GetComponent<Managed::OrvanEngine::Camera>();
+    if (!camera) return;
+    camera->set_renderingPath(DeferredShadingPath);
+    camera->set_allowHDR(true);
+}
+
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
+    if (mode != SteadyEffects && frame == DeferredReflectionFrame) TurnDeferred();
     if (mode != Phases) {
     } else if (frame == BlendingFrame) {
         EnableBlending();
@@ -65,6 +74,11 @@ void LightingEffectsStageDirector::Update() {
     } else if (frame == DeferredOnlyFrame) {
         live->depthOfFieldConfig->enabled = false;
         live->screenReflectionConfig->enabled = true;
+        live->fogConfig->enabled = true;
+    } else if (frame == DeferredReflectionFrame) {
+        live->fogConfig->enabled = false;
+    } else if (frame == DeferredFogFrame) {
+        live->screenReflectionConfig->enabled = false;
         live->fogConfig->enabled = true;
     }
 }

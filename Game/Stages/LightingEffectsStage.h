@@ -1,7 +1,9 @@
 // The lighting stage's post-processing script, on its camera beside the post-processing behaviour: it makes the
 // camera's profile and goes through its phases by frame, each ending on a frame the stage's check reads: every
 // effect off, frame blending, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the
-// near cube, then screen-space reflection and deferred fog (inactive on a forward camera).
+// near cube, then screen-space reflection and deferred fog (inactive on a forward camera); then the camera turns to
+// the deferred shading path with HDR (with every effect off too, so that the two runs stay comparable) and shows
+// screen-space reflection, then deferred fog.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +21,9 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr int32_t NoOcclusionFrame = 13;
     static constexpr int32_t FocusFrame = 16;
     static constexpr int32_t DeferredOnlyFrame = 19;
+    static constexpr int32_t DeferredReflectionFrame = 22;
+    static constexpr int32_t DeferredFogFrame = 25;
+    static constexpr int32_t DeferredShadingPath = 3;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
     // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
@@ -40,6 +45,7 @@ private:
     void EnableOcclusion();
     void EnableFocus();
     void EnableBlending();
+    void TurnDeferred();
 };
 
 void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);
