@@ -17,7 +17,14 @@ Tools/SampleData/LightingData.h; the director's (its phase frames and effect set
   cube in the floor before it (the floor there is bluer by REFLECTED_TINT on average) and leaves the open floor within
   2/255 and the sky as it was; deferred fog (26) gives every open floor pixel the plain colour moved toward the
   scene's fog colour by the linear fog factor of its eye depth, within 2/255, and leaves the sky (skipped) as it was.
-- With --again AGAIN (a second run of EFFECTS): frames 8, 11, 17, 23 and 26 are byte for byte the same.
+- The velocity blur on the deferred camera: while the camera stands still (29) every pixel is the plain one within
+  1/255; while it turns about the vertical a fixed angle a frame (32, 33; with --plain too) the near cube's left edge,
+  a step of one pixel in the plain frame, is smeared over at least 2 and at most the frame's motion in pixels (the
+  shutter is open for 270 of 360 degrees; the motion is where the edge moved since the frame before), the cube's
+  bottom edge, across the motion, keeps its step down the face's middle, and every pixel whose row is flat for
+  BLUR_FLAT pixels either side (and BLUR_ROWS rows up and down: the motion is not quite level) keeps its colour within
+  2/255.
+- With --again AGAIN (a second run of EFFECTS): frames 8, 11, 17, 23, 26 and 33 are byte for byte the same.
 
 usage: check-lighting-postfx-frames.py EFFECTS_DIR PLAIN_DIR [--again AGAIN_DIR] [--header LightingData.h]
 Exit status 1 names every check that failed."""
@@ -29,11 +36,14 @@ import sys
 
 from frame_png import read_png
 
-CAPTURED = (4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26)
+CAPTURED = (4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33)
 # The director's phases, by captured frame.
 FIRST_BLENDED, BLENDED = 4, (6, 7, 8)
 OCCLUSION, NO_OCCLUSION, FOCUS, FORWARD_ONLY, REFLECTION, FOG = 11, 14, 17, 20, 23, 26
-REPEATED = (8, 11, 17, 23, 26)
+STILL_BLUR, TURNED = 29, (32, 33)
+REPEATED = (8, 11, 17, 23, 26, 33)
+BLUR_FLAT = 10
+BLUR_ROWS = 2
 HISTORY_WEIGHT_RATE = 80.0 + (16.0 - 80.0) * 0.5
 FRAME_TIME = 1.0 / 30.0
 HISTORY_LENGTH = 4
@@ -206,6 +216,66 @@ def check_deferred(effects, plain, camera, scene, width, height, fail):
         fail("frame %d: %d of %d floor pixels are not fogged by their depth" % (FOG, off, len(floor)))
 
 
+def check_velocity_blur(effects, plain, camera, scene, width, height, fail):
+    everything = block(0, width, 0, height)
+    if largest(effects, plain, STILL_BLUR, everything) > 1:
+        fail("frame %d: the still camera's frame changed" % STILL_BLUR)
+    # The row through the near cube's middle as the unturned camera sees it; the turn is about the vertical.
+    _, row = camera.to_screen(scene["kSunCubeCentre"])
+    row = int(row)
+
+    def left_edge(frames, k):
+        """The first pixel of the row that steps up onto the cube's red face."""
+        for x in range(1, width // 2):
+            if frames.at(k, x, row)[0] - frames.at(k, x - 1, row)[0] > 40:
+                return x
+        return None
+
+    for k in TURNED:
+        edge, before = left_edge(plain, k), left_edge(plain, k - 1)
+        if edge is None or before is None or edge >= before:
+            fail("frame %d: the plain frame's cube edge did not move left (%s, %s)" % (k, before, edge))
+            continue
+        motion = before - edge
+        floor, face = plain.at(k, edge - 3, row)[0], plain.at(k, edge + 3, row)[0]
+        between = lambda frames: sum(1 for x in range(edge - motion - 2, edge + motion + 3)
+                                     if min(floor, face) + 3 < frames.at(k, x, row)[0] < max(floor, face) - 3)
+        if between(plain) > 1 or not 2 <= between(effects) <= motion:
+            fail("frame %d: the cube's edge is smeared over %d pixels (plain %d) for a motion of %d" % (k, between(effects), between(plain), motion))
+        # Down the middle of the cube's face, where its bottom edge runs level.
+        right = next((x for x in range(edge + 1, width) if plain.at(k, x - 1, row)[0] - plain.at(k, x, row)[0] > 40), edge + 24)
+        column = (edge + right) // 2
+
+        def vertical_step(frames):
+            return max(abs(frames.at(k, column, y + 1)[0] - frames.at(k, column, y)[0]) for y in range(row, min(row + 60, height - 1)))
+
+        if vertical_step(effects) < 0.9 * vertical_step(plain):
+            fail("frame %d: the cube's bottom edge lost its step (%d against %d)" % (k, vertical_step(effects), vertical_step(plain)))
+        # Each row's runs of equal pixels: where the run each pixel belongs to starts and ends. The motion is not
+        # quite level, so the rows above and below must be flat too.
+        lines, starts, ends = [], [], []
+        for y in range(height):
+            line = [plain.at(k, x, y) for x in range(width)]
+            start, end = [0] * width, [width - 1] * width
+            for x in range(1, width):
+                start[x] = start[x - 1] if line[x] == line[x - 1] else x
+            for x in range(width - 2, -1, -1):
+                end[x] = end[x + 1] if line[x] == line[x + 1] else x
+            lines.append(line)
+            starts.append(start)
+            ends.append(end)
+        flat = off = 0
+        for y in range(BLUR_ROWS, height - BLUR_ROWS):
+            for x in range(BLUR_FLAT, width - BLUR_FLAT):
+                here = lines[y][x]
+                if any(lines[r][x] != here or starts[r][x] > x - BLUR_FLAT or ends[r][x] < x + BLUR_FLAT for r in range(y - BLUR_ROWS, y + BLUR_ROWS + 1)):
+                    continue
+                flat += 1
+                off += max(abs(g - p) for g, p in zip(effects.at(k, x, y), here)) > TOLERANCE
+        if flat < width * height // 4 or off:
+            fail("frame %d: %d of %d flat pixels changed under the blur" % (k, off, flat))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("effects")
@@ -225,6 +295,7 @@ def main():
     check_blending(effects, plain, width, height, failures.append)
     check_occlusion_and_focus(effects, plain, camera, scene, width, height, failures.append)
     check_deferred(effects, plain, camera, scene, width, height, failures.append)
+    check_velocity_blur(effects, plain, camera, scene, width, height, failures.append)
     if args.again:
         again = Frames(args.again)
         for k in REPEATED:

@@ -57,9 +57,17 @@ void LightingEffectsStageDirector::TurnDeferred() {
     camera->set_allowHDR(true);
 }
 
+void LightingEffectsStageDirector::EnableVelocityBlur() {
+    MotionBlurValues blur = MotionBlurValues::Default();
+    live->motionBlurConfig->set_values(blur);
+    live->motionBlurConfig->enabled = true;
+}
+
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     if (mode != SteadyEffects && frame == DeferredReflectionFrame) TurnDeferred();
+    if (mode != SteadyEffects && frame >= PanFrame)
+        get_transform()->Rotate(Managed::OrvanEngine::Vector3{0.0f, PanDegrees, 0.0f}, Managed::OrvanEngine::Space::World);
     if (mode != Phases) {
     } else if (frame == BlendingFrame) {
         EnableBlending();
@@ -80,6 +88,9 @@ void LightingEffectsStageDirector::Update() {
     } else if (frame == DeferredFogFrame) {
         live->screenReflectionConfig->enabled = false;
         live->fogConfig->enabled = true;
+    } else if (frame == VelocityBlurFrame) {
+        live->fogConfig->enabled = false;
+        EnableVelocityBlur();
     }
 }
 

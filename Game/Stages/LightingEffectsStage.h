@@ -3,7 +3,8 @@
 // effect off, frame blending, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the
 // near cube, then screen-space reflection and deferred fog (inactive on a forward camera); then the camera turns to
 // the deferred shading path with HDR (with every effect off too, so that the two runs stay comparable) and shows
-// screen-space reflection, then deferred fog.
+// screen-space reflection, then deferred fog; then the velocity blur on the still camera, and on the camera turning
+// about the vertical (with every effect off too) a fixed angle a frame.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,10 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr int32_t DeferredReflectionFrame = 22;
     static constexpr int32_t DeferredFogFrame = 25;
     static constexpr int32_t DeferredShadingPath = 3;
+    static constexpr int32_t VelocityBlurFrame = 28;
+    static constexpr int32_t PanFrame = 31;
+    // About 8.6 pixels a frame at the middle of the small screen.
+    static constexpr float PanDegrees = 1.0f;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
     // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
@@ -46,6 +51,7 @@ private:
     void EnableFocus();
     void EnableBlending();
     void TurnDeferred();
+    void EnableVelocityBlur();
 };
 
 void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);
