@@ -24,7 +24,10 @@ Tools/SampleData/LightingData.h; the director's (its phase frames and effect set
   bottom edge, across the motion, keeps its step down the face's middle, and every pixel whose row is flat for
   BLUR_FLAT pixels either side (and BLUR_ROWS rows up and down: the motion is not quite level) keeps its colour within
   2/255.
-- With --again AGAIN (a second run of EFFECTS): frames 8, 11, 17, 23, 26 and 33 are byte for byte the same.
+- Ambient occlusion into the G-buffer's ambient alone on the deferred camera, turned back (35): the scene has only
+  direct light, so every pixel is the plain one within 1/255, except on the reflective blue cube (its deferred
+  reflection changes whenever a command buffer runs before the reflections, which is not the occlusion's doing).
+- With --again AGAIN (a second run of EFFECTS): frames 8, 11, 17, 23, 26, 33 and 35 are byte for byte the same.
 
 usage: check-lighting-postfx-frames.py EFFECTS_DIR PLAIN_DIR [--again AGAIN_DIR] [--header LightingData.h]
 Exit status 1 names every check that failed."""
@@ -36,12 +39,12 @@ import sys
 
 from frame_png import read_png
 
-CAPTURED = (4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33)
+CAPTURED = (4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33, 35)
 # The director's phases, by captured frame.
 FIRST_BLENDED, BLENDED = 4, (6, 7, 8)
 OCCLUSION, NO_OCCLUSION, FOCUS, FORWARD_ONLY, REFLECTION, FOG = 11, 14, 17, 20, 23, 26
-STILL_BLUR, TURNED = 29, (32, 33)
-REPEATED = (8, 11, 17, 23, 26, 33)
+STILL_BLUR, TURNED, AMBIENT_ONLY = 29, (32, 33), 35
+REPEATED = (8, 11, 17, 23, 26, 33, 35)
 BLUR_FLAT = 10
 BLUR_ROWS = 2
 HISTORY_WEIGHT_RATE = 80.0 + (16.0 - 80.0) * 0.5
@@ -276,6 +279,16 @@ def check_velocity_blur(effects, plain, camera, scene, width, height, fail):
             fail("frame %d: %d of %d flat pixels changed under the blur" % (k, off, flat))
 
 
+def check_ambient_only(effects, plain, camera, scene, width, height, fail):
+    cube = scene["kLampCubeCentre"]
+    corners = [camera.to_screen((cube[0] + dx, cube[1] + dy, cube[2] + dz)) for dx in (-0.5, 0.5) for dy in (-0.5, 0.5) for dz in (-0.5, 0.5)]
+    x0, x1 = min(x for x, _ in corners) - 3, max(x for x, _ in corners) + 3
+    y0, y1 = min(y for _, y in corners) - 3, max(y for _, y in corners) + 3
+    rest = [(x, y) for x, y in block(0, width, 0, height) if not (x0 <= x <= x1 and y0 <= y <= y1)]
+    if largest(effects, plain, AMBIENT_ONLY, rest) > 1:
+        fail("frame %d: occlusion of the ambient alone changed the directly lit scene" % AMBIENT_ONLY)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("effects")
@@ -296,6 +309,7 @@ def main():
     check_occlusion_and_focus(effects, plain, camera, scene, width, height, failures.append)
     check_deferred(effects, plain, camera, scene, width, height, failures.append)
     check_velocity_blur(effects, plain, camera, scene, width, height, failures.append)
+    check_ambient_only(effects, plain, camera, scene, width, height, failures.append)
     if args.again:
         again = Frames(args.again)
         for k in REPEATED:

@@ -66,8 +66,10 @@ void LightingEffectsStageDirector::EnableVelocityBlur() {
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     if (mode != SteadyEffects && frame == DeferredReflectionFrame) TurnDeferred();
-    if (mode != SteadyEffects && frame >= PanFrame)
-        get_transform()->Rotate(Managed::OrvanEngine::Vector3{0.0f, PanDegrees, 0.0f}, Managed::OrvanEngine::Space::World);
+    if (mode != SteadyEffects && frame >= PanFrame && frame <= AmbientOcclusionFrame) {
+        const float turn = frame < AmbientOcclusionFrame ? PanDegrees : -PanDegrees * float(AmbientOcclusionFrame - PanFrame);
+        get_transform()->Rotate(Managed::OrvanEngine::Vector3{0.0f, turn, 0.0f}, Managed::OrvanEngine::Space::World);
+    }
     if (mode != Phases) {
     } else if (frame == BlendingFrame) {
         EnableBlending();
@@ -91,6 +93,11 @@ void LightingEffectsStageDirector::Update() {
     } else if (frame == VelocityBlurFrame) {
         live->fogConfig->enabled = false;
         EnableVelocityBlur();
+    } else if (frame == AmbientOcclusionFrame) {
+        live->motionBlurConfig->enabled = false;
+        EnableOcclusion();
+        live->ambientOcclusionConfig->values.intensity = 1.0f;
+        live->ambientOcclusionConfig->values.ambientOnlyOutput = true;
     }
 }
 

@@ -4,7 +4,8 @@
 // near cube, then screen-space reflection and deferred fog (inactive on a forward camera); then the camera turns to
 // the deferred shading path with HDR (with every effect off too, so that the two runs stay comparable) and shows
 // screen-space reflection, then deferred fog; then the velocity blur on the still camera, and on the camera turning
-// about the vertical (with every effect off too) a fixed angle a frame.
+// about the vertical (with every effect off too) a fixed angle a frame; then, the camera turned back, ambient
+// occlusion into the G-buffer's ambient alone, which leaves the directly lit scene as it was.
 #pragma once
 #include <cstdint>
 
@@ -29,6 +30,7 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr int32_t PanFrame = 31;
     // About 8.6 pixels a frame at the middle of the small screen.
     static constexpr float PanDegrees = 1.0f;
+    static constexpr int32_t AmbientOcclusionFrame = 35;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
     // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
