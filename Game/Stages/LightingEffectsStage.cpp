@@ -65,8 +65,9 @@ void LightingEffectsStageDirector::EnableVelocityBlur() {
 
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
-    if (mode != SteadyEffects && frame == DeferredReflectionFrame) TurnDeferred();
-    if (mode != SteadyEffects && frame >= PanFrame && frame <= AmbientOcclusionFrame) {
+    const bool cameraChanges = mode == Phases || mode == EveryEffectOff;
+    if (cameraChanges && frame == DeferredReflectionFrame) TurnDeferred();
+    if (cameraChanges && frame >= PanFrame && frame <= AmbientOcclusionFrame) {
         const float turn = frame < AmbientOcclusionFrame ? PanDegrees : -PanDegrees * float(AmbientOcclusionFrame - PanFrame);
         get_transform()->Rotate(Managed::OrvanEngine::Vector3{0.0f, turn, 0.0f}, Managed::OrvanEngine::Space::World);
     }

@@ -38,9 +38,10 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr float FocusAperture = 0.7f;
     static constexpr float HistoryBlend = 0.5f;
     static constexpr const char* FocusName = "SunCube";
-    // What the director does: its phases, or every effect off, or occlusion, depth of field and frame blending
-    // from the start (what the stage's frame is timed with).
-    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2;
+    // What the director does: its phases, or every effect off (the camera changing as in the phases), or occlusion,
+    // depth of field and frame blending from the start, or every effect off throughout (the last two keep the
+    // camera forward and still: the stage's frame is timed with them).
+    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2, SteadyEffectsOff = 3;
 
     int32_t mode;
     Ref<PostProcessingProfile> live;

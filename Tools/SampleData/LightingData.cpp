@@ -565,6 +565,7 @@ bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, Lighting
         return false;
     director->mode = effects == LightingEffects::kOff ? Game::LightingEffectsStageDirector::EveryEffectOff
         : effects == LightingEffects::kSteady         ? Game::LightingEffectsStageDirector::SteadyEffects
+        : effects == LightingEffects::kSteadyOff      ? Game::LightingEffectsStageDirector::SteadyEffectsOff
                                                       : Game::LightingEffectsStageDirector::Phases;
     return true;
 }

@@ -113,14 +113,16 @@ enum class LightingVariant
 };
 
 // Whether "Main Camera" carries the post-processing stack and the lighting effects' director (and the data the
-// stack's shaders), and what the director does: its phases by frame, every effect off, or occlusion, depth of field
-// and frame blending throughout.
+// stack's shaders), and what the director does: its phases by frame, every effect off (the camera changing as in the
+// phases), occlusion, depth of field and frame blending throughout, or every effect off throughout (in both the camera
+// stays forward and still).
 enum class LightingEffects
 {
     kNone,
     kPhases,
     kOff,
     kSteady,
+    kSteadyOff,
 };
 
 DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false, LightingEffects effects = LightingEffects::kNone);
