@@ -3,6 +3,7 @@
 #include "Game/GameImage.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
@@ -49,8 +50,27 @@ void LightingEffectsStageDirector::EnableBlending() {
     live->motionBlurConfig->enabled = true;
 }
 
+void LightingEffectsStageDirector::TurnDeferred() {
+    Ref<Managed::OrvanEngine::Camera> camera = GetComponent<Managed::OrvanEngine::Camera>();
+    if (!camera) return;
+    camera->set_renderingPath(DeferredShadingPath);
+    camera->set_allowHDR(true);
+}
+
+void LightingEffectsStageDirector::EnableVelocityBlur() {
+    MotionBlurValues blur = MotionBlurValues::Default();
+    live->motionBlurConfig->set_values(blur);
+    live->motionBlurConfig->enabled = true;
+}
+
 void LightingEffectsStageDirector::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
+    const bool cameraChanges = mode == Phases || mode == EveryEffectOff;
+    if (cameraChanges && frame == DeferredReflectionFrame) TurnDeferred();
+    if (cameraChanges && frame >= PanFrame && frame <= AmbientOcclusionFrame) {
+        const float turn = frame < AmbientOcclusionFrame ? PanDegrees : -PanDegrees * float(AmbientOcclusionFrame - PanFrame);
+        get_transform()->Rotate(Managed::OrvanEngine::Vector3{0.0f, turn, 0.0f}, Managed::OrvanEngine::Space::World);
+    }
     if (mode != Phases) {
     } else if (frame == BlendingFrame) {
         EnableBlending();
@@ -66,6 +86,19 @@ void LightingEffectsStageDirector::Update() {
         live->depthOfFieldConfig->enabled = false;
         live->screenReflectionConfig->enabled = true;
         live->fogConfig->enabled = true;
+    } else if (frame == DeferredReflectionFrame) {
+        live->fogConfig->enabled = false;
+    } else if (frame == DeferredFogFrame) {
+        live->screenReflectionConfig->enabled = false;
+        live->fogConfig->enabled = true;
+    } else if (frame == VelocityBlurFrame) {
+        live->fogConfig->enabled = false;
+        EnableVelocityBlur();
+    } else if (frame == AmbientOcclusionFrame) {
+        live->motionBlurConfig->enabled = false;
+        EnableOcclusion();
+        live->ambientOcclusionConfig->values.intensity = 1.0f;
+        live->ambientOcclusionConfig->values.ambientOnlyOutput = true;
     }
 }
 

@@ -1,7 +1,11 @@
 // The lighting stage's post-processing script, on its camera beside the post-processing behaviour: it makes the
 // camera's profile and goes through its phases by frame, each ending on a frame the stage's check reads: every
 // effect off, frame blending, ambient occlusion, occlusion at intensity 0 (inactive), depth of field focused on the
-// near cube, then screen-space reflection and deferred fog (inactive on a forward camera).
+// near cube, then screen-space reflection and deferred fog (inactive on a forward camera); then the camera turns to
+// the deferred shading path with HDR (with every effect off too, so that the two runs stay comparable) and shows
+// screen-space reflection, then deferred fog; then the velocity blur on the still camera, and on the camera turning
+// about the vertical (with every effect off too) a fixed angle a frame; then, the camera turned back, ambient
+// occlusion into the G-buffer's ambient alone, which leaves the directly lit scene as it was.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +23,14 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr int32_t NoOcclusionFrame = 13;
     static constexpr int32_t FocusFrame = 16;
     static constexpr int32_t DeferredOnlyFrame = 19;
+    static constexpr int32_t DeferredReflectionFrame = 22;
+    static constexpr int32_t DeferredFogFrame = 25;
+    static constexpr int32_t DeferredShadingPath = 3;
+    static constexpr int32_t VelocityBlurFrame = 28;
+    static constexpr int32_t PanFrame = 31;
+    // About 8.6 pixels a frame at the middle of the small screen.
+    static constexpr float PanDegrees = 1.0f;
+    static constexpr int32_t AmbientOcclusionFrame = 35;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
     // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
@@ -26,9 +38,10 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr float FocusAperture = 0.7f;
     static constexpr float HistoryBlend = 0.5f;
     static constexpr const char* FocusName = "SunCube";
-    // What the director does: its phases, or every effect off, or occlusion, depth of field and frame blending
-    // from the start (what the stage's frame is timed with).
-    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2;
+    // What the director does: its phases, or every effect off (the camera changing as in the phases), or occlusion,
+    // depth of field and frame blending from the start, or every effect off throughout (the last two keep the
+    // camera forward and still: the stage's frame is timed with them).
+    static constexpr int32_t Phases = 0, EveryEffectOff = 1, SteadyEffects = 2, SteadyEffectsOff = 3;
 
     int32_t mode;
     Ref<PostProcessingProfile> live;
@@ -40,6 +53,8 @@ private:
     void EnableOcclusion();
     void EnableFocus();
     void EnableBlending();
+    void TurnDeferred();
+    void EnableVelocityBlur();
 };
 
 void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);

@@ -595,10 +595,14 @@ TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
 // 2/255, and still pixels keep their colour within 1/255. Ambient occlusion (11) darkens the floor along the near
 // cube's foot and leaves the open floor within 2/255; at intensity 0 (14) it is off: the plain frame. Depth of field
 // focused on the near cube (17) keeps its face within 2/255 and softens the far cube's edge. Screen-space
-// reflection and deferred fog on this forward camera (20) stay off: the plain frame. Two runs give the same frames.
+// reflection and deferred fog on this forward camera (20) stay off: the plain frame. Then both runs turn the camera
+// to the deferred shading path: reflection (23) and fog (26) on its G-buffer, then the velocity blur on the still
+// camera (29) and on the camera turning (31-33), then ambient occlusion into the G-buffer's ambient alone (35), which
+// Tools/check-lighting-postfx-frames.py checks with every phase above and the two runs' frames. Two runs give the
+// same frames; no command buffer misses a target it names.
 TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
 {
-    const std::vector<int> captured = {4, 5, 6, 7, 8, 11, 14, 17, 20};
+    const std::vector<int> captured = {4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33, 35};
     const auto play = [&](const char* name, const std::vector<std::string>& options, const char* frames) {
         const std::filesystem::path app = folder / name;
         std::vector<std::string> arguments = {"lighting-postfx", app.string()};
@@ -608,10 +612,12 @@ TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStay
         std::string list;
         for (int k : captured)
             list += (list.empty() ? "" : ",") + std::to_string(k);
-        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "20", "--host-capture",
-            (folder / frames).string(), "--host-capture-frames", list}, folder / (std::string(frames) + "-run.log"));
+        // A home of its own: a quality level another run stored in the shared preferences would replace the stage's.
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-device", "ci-small", "--host-frames", "35", "--host-capture",
+            (folder / frames).string(), "--host-capture-frames", list, "--host-home", (folder / (std::string(frames) + "-home")).string()},
+            folder / (std::string(frames) + "-run.log"));
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader)")),
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|stays off|did not complete|No shader|not found while executing)")),
             std::vector<std::string>{}) << run.output;
         std::map<int, RgbaImage> images;
         for (int k : captured)
@@ -715,8 +721,13 @@ TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStay
     EXPECT_EQ(largest(effects[20], plain[20], 0, 320, 0, 568), 0) << "no G-buffer: reflection and fog stay off";
 
     std::map<int, RgbaImage> again = play("lighting-postfx-again", {}, "effects-frames-again");
-    for (int k : {8, 11, 17})
+    for (int k : {8, 11, 17, 23, 26, 33, 35})
         EXPECT_EQ(again[k].pixels, effects[k].pixels) << "frame " << k;
+
+    const ProgramRun checked = RunProgram("python3", {ORVAN_LIGHTING_POSTFX_CHECKER, (folder / "effects-frames").string(),
+        (folder / "plain-frames").string(), "--again", (folder / "effects-frames-again").string(), "--header", ORVAN_LIGHTING_HEADER},
+        folder / "lighting-postfx-check.log");
+    EXPECT_EQ(checked.status, 0) << checked.output;
 }
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame

@@ -236,7 +236,8 @@ std::vector<uint8_t> FullScreenShaderBytes(const char* name, const char* texture
 }
 
 std::vector<uint8_t> FullScreenVariantShaderBytes(const char* name, const char* textureProperty,
-    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes)
+    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes,
+    const std::vector<PassBlend>& blends)
 {
     std::vector<std::vector<uint8_t>> entries;
     for (const std::vector<PassVariantText>& variants : passVariants)
@@ -261,6 +262,13 @@ std::vector<uint8_t> FullScreenVariantShaderBytes(const char* name, const char* 
     {
         SerializedPass& pass = parsed.subShaders[0].passes[i];
         pass.state = ImageEffectRenderState();
+        if (i < blends.size())
+        {
+            pass.state.rtBlend[0].srcBlend.val = blends[i].source;
+            pass.state.rtBlend[0].destBlend.val = blends[i].destination;
+            pass.state.rtBlend[0].srcBlendAlpha.val = blends[i].sourceAlpha;
+            pass.state.rtBlend[0].destBlendAlpha.val = blends[i].destinationAlpha;
+        }
         if (i < lightModes.size() && lightModes[i] != nullptr)
             pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(lightModes[i]);
         pass.programMask = 0x6;

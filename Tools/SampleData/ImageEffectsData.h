@@ -53,7 +53,17 @@ struct PassVariantText
     std::string text;
     std::vector<std::string> keywords;
 };
-// As above, each pass with its keyword variants.
+// How a pass's output meets what its targets hold, as blend factor numbers (one for every target): by default it
+// replaces it.
+struct PassBlend
+{
+    float source = 1.0f;
+    float destination = 0.0f;
+    float sourceAlpha = 1.0f;
+    float destinationAlpha = 0.0f;
+};
+// As above, each pass with its keyword variants; a pass beyond the blends given replaces its targets.
 std::vector<uint8_t> FullScreenVariantShaderBytes(const char* name, const char* textureProperty,
-    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes = {});
+    const std::vector<std::vector<PassVariantText>>& passVariants, const std::vector<const char*>& lightModes = {},
+    const std::vector<PassBlend>& blends = {});
 }

@@ -93,6 +93,7 @@ constexpr uint32_t kProbeClearSolidColour = 2;
 constexpr uint32_t kCameraClearNothing = 4;
 constexpr int32_t kLegacyDeferredPath = 2;
 constexpr int32_t kDeferredShadingPath = 3;
+constexpr int32_t kLinearFog = 1;
 
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
 constexpr int32_t kCustomShaderMode = 2;
@@ -522,7 +523,7 @@ void FillDeferredManagers(SampleFileBuilder& managers, GraphicsSettings& graphic
         mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kStencilWriteShaderLocalID), kStencilWriteShaderName);
 }
 
-void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
+void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant, bool deferredShaders)
 {
     const bool plain = variant == LightingVariant::kPlain;
     auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
@@ -550,7 +551,7 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     if (auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1))))
         for (const auto& [localID, name] : {std::pair{kCubeCopyShaderLocalID, kCubeCopyShaderName}, std::pair{kCubeBlurShaderLocalID, kCubeBlurShaderName}})
             mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, localID), name);
-    if (IsDeferredVariant(variant))
+    if (deferredShaders)
         FillDeferredManagers(managers, *graphics);
 }
 
@@ -564,6 +565,7 @@ bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, Lighting
         return false;
     director->mode = effects == LightingEffects::kOff ? Game::LightingEffectsStageDirector::EveryEffectOff
         : effects == LightingEffects::kSteady         ? Game::LightingEffectsStageDirector::SteadyEffects
+        : effects == LightingEffects::kSteadyOff      ? Game::LightingEffectsStageDirector::SteadyEffectsOff
                                                       : Game::LightingEffectsStageDirector::Phases;
     return true;
 }
@@ -571,20 +573,21 @@ bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, Lighting
 
 DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView, LightingEffects effects)
 {
-    const bool deferred = IsDeferredVariant(variant);
     const bool stack = depthView || effects != LightingEffects::kNone;
+    // The effects' director turns the camera deferred in its later phases.
+    const bool deferredShaders = IsDeferredVariant(variant) || effects != LightingEffects::kNone;
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.sampleTextures = true;
-    variation.fillManagers = [variant, stack](SampleFileBuilder& managers) {
-        FillLightingManagers(managers, variant);
+    variation.fillManagers = [variant, stack, deferredShaders](SampleFileBuilder& managers) {
+        FillLightingManagers(managers, variant, deferredShaders);
         if (stack)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
+    variation.addAssets = [deferredShaders](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddLightingAssets(assets, preload) && (!deferredShaders || AddDeferredAssets(assets, preload));
     };
-    if (deferred)
+    if (deferredShaders)
         variation.addDefaultResources = AddLightVolumeMeshes;
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
@@ -602,7 +605,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     // The scripts are stored with their fields, which only the managed runtime knows.
     LevelScripting scripting;
     LevelScripts scripts(scene, kScriptAssetLocalID);
-    if (deferred && !AddReflectionProbe(scene))
+    if (IsDeferredVariant(variant) && !AddReflectionProbe(scene))
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
@@ -612,7 +615,11 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};
     }
-    environment->m_Fog = false;
+    environment->m_Fog = effects != LightingEffects::kNone;
+    environment->m_FogMode = kLinearFog;
+    environment->m_LinearFogStart = kLightingFogStart;
+    environment->m_LinearFogEnd = kLightingFogEnd;
+    environment->m_FogColor = ColorRGBAf(kLightingFogColour[0], kLightingFogColour[1], kLightingFogColour[2], 1.0f);
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
     if (stack && !AddPostProcessingResourcesFile(session, files))

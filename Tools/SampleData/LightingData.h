@@ -81,6 +81,13 @@ inline constexpr float kMirrorProbeBoxSize = 3.0f;
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;
+// With the effects' director (LightingEffects other than kNone) the data also carries the deferred shaders and
+// light-volume meshes, so that the director can turn "Main Camera" to the deferred shading path, and the scene has
+// linear fog from kLightingFogStart to kLightingFogEnd (eye depth) in kLightingFogColour (gamma), which only the
+// deferred fog effect draws: the stage's shaders have no fog of their own.
+inline constexpr float kLightingFogStart = 9.0f;
+inline constexpr float kLightingFogEnd = 21.0f;
+inline constexpr float kLightingFogColour[3] = {0.75f, 0.8f, 0.9f};
 
 
 // The deferred variants' reflection probe: a box around "LampCube" whose cube texture is one colour; "LampCube" has
@@ -106,14 +113,16 @@ enum class LightingVariant
 };
 
 // Whether "Main Camera" carries the post-processing stack and the lighting effects' director (and the data the
-// stack's shaders), and what the director does: its phases by frame, every effect off, or occlusion, depth of field
-// and frame blending throughout.
+// stack's shaders), and what the director does: its phases by frame, every effect off (the camera changing as in the
+// phases), occlusion, depth of field and frame blending throughout, or every effect off throughout (in both the camera
+// stays forward and still).
 enum class LightingEffects
 {
     kNone,
     kPhases,
     kOff,
     kSteady,
+    kSteadyOff,
 };
 
 DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, bool depthView = false, LightingEffects effects = LightingEffects::kNone);

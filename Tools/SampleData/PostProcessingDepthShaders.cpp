@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/PostProcessing/PostProcessingNames.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -119,6 +120,17 @@ std::string OcclusionBlurPass(bool vertical)
         "  o_col = vec4(sum, sum, sum, 1.0); }");
 }
 
+// Pass 7's blend: each target times one minus the output.
+constexpr PassBlend kOcclusionAmbientBlend = {float(kBlendZero), float(kBlendOneMinusSrcColor), float(kBlendZero), float(kBlendOneMinusSrcAlpha)};
+constexpr int32_t kOcclusionAmbientPass = 7;
+
+std::vector<PassBlend> OcclusionBlends()
+{
+    std::vector<PassBlend> blends(kOcclusionAmbientPass + 1);
+    blends[kOcclusionAmbientPass] = kOcclusionAmbientBlend;
+    return blends;
+}
+
 std::vector<std::vector<PassVariantText>> OcclusionPasses()
 {
     using Variants = std::vector<PassVariantText>;
@@ -140,13 +152,14 @@ std::vector<std::vector<PassVariantText>> OcclusionPasses()
                            "void main(){ vec4 c = texture(_MainTex, v_uv); float ao = texture(_PostOcclusionBlur2, v_uv).r;\n"
                            "  o_col = vec4(c.rgb * (1.0 - ao), c.a); }"),
         {}}});
-    // The two targets are written, not blended: the ambient factor goes into the albedo target's alpha and the
-    // camera target keeps its colour darkened by the occlusion.
-    passes.push_back({{Pass(std::string(kOcclusionCommon) +
-                           "uniform highp sampler2D _CameraGBufferTexture0; uniform highp sampler2D _CameraGBufferTexture3;\n"
+    // Multiplied into the two targets it is drawn into (kOcclusionAmbientBlend), never read from them: the albedo
+    // target keeps its colour and its alpha, the ambient factor, takes the occlusion; the camera target, which holds
+    // only the ambient and emitted light this early, keeps its alpha and its colour darkens. Where nothing was drawn
+    // (the background cleared into the camera target) there is no ambient to occlude, whatever the blurs spread there.
+    passes.push_back({{Pass(std::string(kDepthHelpers) + kOcclusionCommon +
                            "layout(location = 0) out highp vec4 o_albedo; layout(location = 1) out highp vec4 o_light;\n"
-                           "void main(){ float ao = texture(_PostOcclusionBlur2, v_uv).r; vec4 a = texture(_CameraGBufferTexture0, v_uv);\n"
-                           "  o_albedo = vec4(a.rgb, a.a * (1.0 - ao)); vec4 l = texture(_CameraGBufferTexture3, v_uv); o_light = vec4(l.rgb * (1.0 - ao), l.a); }",
+                           "void main(){ float ao = rawDepth(v_uv) >= 0.99999 ? 0.0 : texture(_PostOcclusionBlur2, v_uv).r;\n"
+                           "  o_albedo = vec4(0.0, 0.0, 0.0, ao); o_light = vec4(vec3(ao), 0.0); }",
                            {}, true),
         {}}});
     passes.push_back({{Pass(std::string(kOcclusionCommon) +
@@ -392,11 +405,12 @@ struct DepthShaderRow
     int64_t localID;
     const char* name;
     std::vector<std::vector<PassVariantText>> (*passes)();
+    std::vector<PassBlend> (*blends)() = nullptr;
 };
 
 const DepthShaderRow kDepthShaderRows[] = {
     {kPostOcclusionBlitShaderLocalID, Game::PostNames::OcclusionBlitShader, [] { return Plain({PlainCopyPass()}); }},
-    {kPostOcclusionShaderLocalID, Game::PostNames::OcclusionShader, &OcclusionPasses},
+    {kPostOcclusionShaderLocalID, Game::PostNames::OcclusionShader, &OcclusionPasses, &OcclusionBlends},
     {kPostDepthOfFieldShaderLocalID, Game::PostNames::DepthOfFieldShader, [] { return Plain(FocusPasses()); }},
     {kPostMotionBlurShaderLocalID, Game::PostNames::MotionBlurShader, [] { return Plain(MotionBlurPasses()); }},
     {kPostCopyShaderLocalID, Game::PostNames::CopyShader, [] { return Plain({PlainCopyPass()}); }},
@@ -411,7 +425,7 @@ bool AddPostProcessingDepthShaders(SampleFileBuilder& assets, PreloadData& prelo
     {
         if (assets.Create<Shader>(row.localID) == nullptr)
             return false;
-        assets.SetWrittenData(row.localID, FullScreenVariantShaderBytes(row.name, "_MainTex", row.passes()));
+        assets.SetWrittenData(row.localID, FullScreenVariantShaderBytes(row.name, "_MainTex", row.passes(), {}, row.blends ? row.blends() : std::vector<PassBlend>{}));
         preload.GetAssets().push_back(assets.InstanceIDOf(row.localID));
     }
     return !assets.Failed();

@@ -225,11 +225,16 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "lighting")
         return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed, options.depthView));
     // The lighting scene through its camera's post-processing stack, in phases: ambient occlusion, depth of field,
-    // the deferred-only effects (inactive here) and frame blending (--plain: every effect off; --steady: occlusion,
-    // depth of field and frame blending from the start).
+    // the deferred-only effects (inactive while forward, then on the deferred shading path) and frame blending
+    // (--plain: every effect off; --steady: occlusion, depth of field and frame blending from the start, the camera
+    // forward and still; both: every effect off, the camera forward and still).
     if (stage == "lighting-postfx")
-        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kShadowed, false,
-                                              options.plain ? LightingEffects::kOff : options.steady ? LightingEffects::kSteady : LightingEffects::kPhases));
+    {
+        const LightingEffects effects = options.plain ? (options.steady ? LightingEffects::kSteadyOff : LightingEffects::kOff)
+            : options.steady                          ? LightingEffects::kSteady
+                                                      : LightingEffects::kPhases;
+        return WriteDataFolder(appFolder, MakeLightingData(session, LightingVariant::kShadowed, false, effects));
+    }
     // The lighting scene through the deferred shading path (--plain: without HDR), and through the legacy deferred
     // lighting path.
     if (stage == "lighting-deferred")

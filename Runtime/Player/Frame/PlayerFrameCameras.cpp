@@ -61,9 +61,15 @@ void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassConte
     target.target = camera.m_IsRendering && camera.m_CurrentTargetTexture != nullptr
         ? camera.m_CurrentTargetTexture
         : dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
-    // The camera's other built-in targets (its depth and depth-normals textures when it made them).
+    // The camera's other built-in targets (its depth and depth-normals textures when it made them), and while it
+    // renders those its path keeps in the stack under their own type (the deferred path's G-buffer).
+    const CameraStackRenderingState* stack = camera.m_IsRendering ? GetCurrentCameraStackState() : nullptr;
     for (int type = 3; type < kCommandBuiltinTargetCount; ++type)
+    {
         target.builtins[type] = GetCameraBuiltinTarget(camera, type);
+        if (target.builtins[type] == nullptr && stack != nullptr)
+            target.builtins[type] = PeekBuiltinTemporaryTexture(*stack, type);
+    }
     ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target, queue);
 }
 
