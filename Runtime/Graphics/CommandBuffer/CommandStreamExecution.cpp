@@ -1072,6 +1072,14 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     cbexec::SavedDeviceState savedDevice;
     if (state.device != nullptr)
         savedDevice = cbexec::SaveDeviceState(*state.device);
+    // The active surfaces themselves: a pass may draw into one texture's colour over another's depth.
+    RenderSurfaceBase* savedColors[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceBase* savedDepth = nullptr;
+    const int savedColorCount = state.device != nullptr ? std::min(state.device->QueryActiveColorCount(), kMaxSupportedRenderTargets) : 0;
+    for (int i = 0; i < savedColorCount; ++i)
+        savedColors[i] = state.device->QueryActiveColorSurface(i);
+    if (state.device != nullptr)
+        savedDepth = state.device->QueryActiveDepthSurface();
     RenderTexture* savedTarget = GetActiveRenderTexture(0);
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
@@ -1133,7 +1141,12 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
             texture->SetFilterMode(filterMode);
         }
         if (state.targetsChanged)
-            RenderTexture::SetActive(savedTarget);
+        {
+            if (savedColorCount > 0)
+                RenderTexture::SetActiveRenderTargets(savedColorCount, savedColors, savedDepth, savedTarget);
+            else
+                RenderTexture::SetActive(savedTarget);
+        }
         context.applyStencilState = savedStencilFlag;
         if (state.device != nullptr)
             cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);

@@ -877,8 +877,19 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override
     {
         setups.push_back(setup);
+        active = setup;
+        bound = true;
         RecordingGfxDevice::SetRenderTargets(setup);
     }
+    // What was bound last (the back buffer before any binding).
+    RenderSurfaceBase* QueryActiveColorSurface(int index) override
+    {
+        if (!bound)
+            return RecordingGfxDevice::QueryActiveColorSurface(index);
+        return index >= 0 && index < active.colorCount ? active.color[index] : nullptr;
+    }
+    RenderSurfaceBase* QueryActiveDepthSurface() override { return bound ? active.depth : RecordingGfxDevice::QueryActiveDepthSurface(); }
+    int QueryActiveColorCount() override { return bound ? active.colorCount : RecordingGfxDevice::QueryActiveColorCount(); }
     void BindWritableTexture(int index, TextureID texture) override { writes.push_back("texture " + std::to_string(index) + " " + std::to_string(texture)); }
     void BindWritableBuffer(int index, ComputeBufferID buffer) override { writes.push_back("buffer " + std::to_string(index) + " " + std::to_string(buffer)); }
     void UnbindWritableResources() override { writes.push_back("unbind"); }
@@ -889,6 +900,8 @@ public:
     }
     void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params) override { update = *params; }
     std::vector<RenderTargetSetup> setups;
+    RenderTargetSetup active;
+    bool bound = false;
     std::vector<std::string> writes;
     PluginEventWithDataFunc blitCallback = nullptr;
     PluginBlitParams blit;
@@ -999,6 +1012,40 @@ TEST_F(CommandStreamTargetsTest, ADontCareLoadIsPassedOnOnlyWhenEveryColourOrThe
     EXPECT_EQ(m_Device.setups[5].color[0], second->GetColorSurface());
     EXPECT_EQ(m_Device.setups[5].flags & 3u, 3u);
     EXPECT_EQ(m_Device.setups[6].flags & 3u, 0u);
+}
+
+TEST_F(CommandStreamTargetsTest, TheRunPutsBackTheSurfacesThatWereActiveNotOnlyTheirTexture)
+{
+    RenderTexture* first = NewTarget(2);
+    RenderTexture* second = NewTarget(0);
+    RenderTexture* depthOwner = NewTarget(2);
+    const CommandTargetIdentifier other[1] = {Object(second)};
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(1, other, nullptr, nullptr, Object(second), 0, 0, 0, -1, 0));
+    struct Case
+    {
+        const char* name;
+        std::vector<RenderSurfaceBase*> colors;
+        RenderSurfaceBase* depth;
+    };
+    first->Create();
+    second->Create();
+    depthOwner->Create();
+    // One texture's colour over another's depth (as a pass drawing into its own target over the scene's depth), and
+    // two colours at once.
+    const Case cases[] = {{"colour over another depth", {first->GetColorSurface()}, depthOwner->GetDepthSurface()},
+        {"two colours", {first->GetColorSurface(), second->GetColorSurface()}, first->GetDepthSurface()}};
+    for (const Case& c : cases)
+    {
+        RenderTexture::SetActiveRenderTargets(static_cast<int32_t>(c.colors.size()), c.colors.data(), c.depth, first);
+        m_Device.setups.clear();
+        ExecuteCommandStream(*m_Buffer, m_Context);
+        ASSERT_EQ(m_Device.setups.size(), 2u) << c.name;
+        const RenderTargetSetup& restored = m_Device.setups[1];
+        ASSERT_EQ(restored.colorCount, static_cast<int>(c.colors.size())) << c.name;
+        for (size_t i = 0; i < c.colors.size(); ++i)
+            EXPECT_EQ(restored.color[i], c.colors[i]) << c.name << " colour " << i;
+        EXPECT_EQ(restored.depth, c.depth) << c.name;
+    }
 }
 }
 
