@@ -113,6 +113,12 @@ protected:
     orvan::test::TempFolder folder;
 };
 
+// The stages whose frames and logs are checked, each played on the threads every player run starts: a suite of its
+// own, which the thread-sanitizer build leaves to the asan build (the program's other suites start those threads).
+class StageFramesRun : public PlayerRunTest
+{
+};
+
 // An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
 struct RgbaImage
 {
@@ -317,7 +323,15 @@ public:
 
     orvan::test::TempFolder folder;
     ProgramRun made;
-    Play first, second;
+    Play first;
+
+    // The same script played once more, on first use only: a row that compares two runs asks for it, and the
+    // others are spared a whole play of the level.
+    const Play& Second() const
+    {
+        static const Play play = made.status == 0 ? PlayScript("second", App()) : Play{};
+        return play;
+    }
 
     // The same script on the stage whose world steps in jobs, played on first use only.
     struct JobsRun
@@ -344,7 +358,6 @@ private:
         if (made.status != 0)
             return;
         first = PlayScript("first", App());
-        second = PlayScript("second", App());
     }
 
     Play PlayScript(const std::string& name, const std::filesystem::path& app) const
