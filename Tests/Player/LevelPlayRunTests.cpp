@@ -219,6 +219,7 @@ TEST_F(LevelPlayRunTest, TheSpawnersBodiesFallIntoThePitAndVanish)
     const std::string& log = Played(runs.first);
     EXPECT_GE(LinesMatching(log, std::regex(R"(Level: Pit trigger enter SpawnedBody)")).size(), 4u) << log;
     size_t seen = 0;
+    const std::vector<int> bodyFill = Fill(looks::kSpawnedBody);
     for (int frame : {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330})
     {
         SCOPED_TRACE(frame);
@@ -235,7 +236,7 @@ TEST_F(LevelPlayRunTest, TheSpawnersBodiesFallIntoThePitAndVanish)
         size_t below = 0;
         for (uint32_t y = 0; y < image.height; ++y)
             for (uint32_t x = 0; x < image.width; ++x)
-                if (image.At(x, y) == Fill(looks::kSpawnedBody))
+                if (image.Is(x, y, bodyFill))
                 {
                     ++seen;
                     below += int(y) >= firstRowBelow;

@@ -131,6 +131,14 @@ struct RgbaImage
         const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
+
+    // Whether the pixel is exactly that colour, as At(x, y) == rgba without a copy of the pixel: the checks that walk
+    // whole frames ask this of every pixel.
+    bool Is(uint32_t x, uint32_t y, const std::vector<int>& rgba) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
+        return rgba.size() == 4 && p[0] == rgba[0] && p[1] == rgba[1] && p[2] == rgba[2] && p[3] == rgba[3];
+    }
 };
 
 inline RgbaImage ReadPng(const std::filesystem::path& path)
@@ -460,7 +468,7 @@ inline size_t CountPixels(const RgbaImage& frame, const std::vector<int>& colour
     size_t count = 0;
     for (uint32_t y = 0; y < frame.height; ++y)
         for (uint32_t x = 0; x < frame.width; ++x)
-            count += frame.At(x, y) == colour;
+            count += frame.Is(x, y, colour);
     return count;
 }
 
