@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 
 namespace effects_showcase_bench
 {
 constexpr int kShowcaseFirstTimedFrame = 10;
-constexpr int kShowcaseLastTimedFrame = 110;
+constexpr int kShowcaseLastTimedFrame = orvan::bench::TimedSpanEnd(kShowcaseFirstTimedFrame, 110);
 
 // Seconds per frame of the seeded stage between the two captured frames, or nothing when the run failed.
 std::optional<double> ShowcaseSecondsPerFrame(const std::filesystem::path& app, const std::filesystem::path& run)
@@ -69,5 +70,5 @@ void BM_EffectsShowcaseFrameVsPlainSprites(benchmark::State& state)
     }
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_EffectsShowcaseFrameVsPlainSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EffectsShowcaseFrameVsPlainSprites)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

@@ -14,6 +14,7 @@
 
 #include "Bench/Platform/CapturedFrameTiming.h"
 #include "Bench/Platform/SampleStageWriter.h"
+#include "Bench/Platform/MeasuringRuns.h"
 #include "Tools/SampleData/GameStageSteps.h"
 
 namespace
@@ -21,7 +22,7 @@ namespace
 namespace sample = orvan::sample;
 
 constexpr int kSpritesFirstFrame = 30;
-constexpr int kSpritesLastFrame = 330;
+constexpr int kSpritesLastFrame = orvan::bench::TimedSpanEnd(kSpritesFirstFrame, 330);
 constexpr int kLevelCount = 8;
 
 // Each level's stretch of the script: from a little after the tap that starts it to a little before the tap that
@@ -93,5 +94,5 @@ void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
     }
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_GameLevelFramesVsThousandSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GameLevelFramesVsThousandSprites)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

@@ -14,11 +14,12 @@
 #include "Bench/Platform/CapturedFrameTiming.h"
 #include "Bench/Platform/SampleStageWriter.h"
 #include "Bench/Platform/FirstFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 
 namespace
 {
 constexpr int kLevelSpritesFirstFrame = 30;
-constexpr int kLevelSpritesLastFrame = 330;
+constexpr int kLevelSpritesLastFrame = orvan::bench::TimedSpanEnd(kLevelSpritesFirstFrame, 330);
 
 std::vector<std::string> ScriptedLevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
 {
@@ -69,7 +70,7 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
     }
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_LevelFrameVsThousandSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelFrameVsThousandSprites)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
 void BM_LevelStartToFirstFrame(benchmark::State& state)
 {
@@ -97,5 +98,5 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
         state.counters["first_frame_ms"] = orvan::bench::MedianOf(starts) * 1e3;
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_LevelStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

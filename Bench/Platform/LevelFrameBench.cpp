@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 
 namespace
 {
 constexpr int kFirstTimedFrame = 30;
-constexpr int kLastTimedFrame = 330;
+constexpr int kLastTimedFrame = orvan::bench::TimedSpanEnd(kFirstTimedFrame, 330);
 
 // Seconds per frame of the scripted level between the two captured frames, or nothing when the run failed.
 std::optional<double> SecondsPerFrame(const std::string& program, const std::filesystem::path& app,
@@ -84,5 +85,5 @@ void BM_LevelFrameVsEmptyScriptBodies(benchmark::State& state)
     }
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_LevelFrameVsEmptyScriptBodies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelFrameVsEmptyScriptBodies)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Bench/Platform/FirstFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 
 namespace
 {
@@ -59,7 +60,7 @@ void BM_PlayerFirstFrameAndShutdownVsSmokeApp(benchmark::State& state)
     state.counters["smoke_shutdown_ms"] = smoke.shutdownSeconds * 1e3 / runs;
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_PlayerFirstFrameAndShutdownVsSmokeApp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayerFirstFrameAndShutdownVsSmokeApp)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
 void BM_CameraSpriteFirstFrameVsBareGles(benchmark::State& state)
 {
@@ -88,5 +89,5 @@ void BM_CameraSpriteFirstFrameVsBareGles(benchmark::State& state)
     state.counters["baseline_ms"] = bare * 1e3 / runs;
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_CameraSpriteFirstFrameVsBareGles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CameraSpriteFirstFrameVsBareGles)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 
 namespace postfx_frame_bench
 {
 constexpr int kFirstTimedFrame = 10;
-constexpr int kLastTimedFrame = 210;
+constexpr int kLastTimedFrame = orvan::bench::TimedSpanEnd(kFirstTimedFrame, 210);
 
 std::optional<double> SecondsPerFrame(const std::filesystem::path& app, const std::filesystem::path& run)
 {
@@ -81,7 +82,7 @@ void BM_PostProcessingOffFrameVsPlainCamera(benchmark::State& state)
 {
     CompareStageFrames(state, "postfx --plain", "camera-sprite", "postfx_frame_ms", "plain_frame_ms");
 }
-BENCHMARK(BM_PostProcessingOffFrameVsPlainCamera)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostProcessingOffFrameVsPlainCamera)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
 // The level's frame through its camera's stack with every effect off against the level without the stack. Goal: a
 // ratio of at most 1.3.
@@ -89,7 +90,7 @@ void BM_LevelStackOffFrameVsLevel(benchmark::State& state)
 {
     CompareStageFrames(state, "level-postfx --plain", "level", "stack_off_frame_ms", "level_frame_ms");
 }
-BENCHMARK(BM_LevelStackOffFrameVsLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelStackOffFrameVsLevel)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
 // The level's frame with its profile's vignette, grain, grading and bloom against the same level with every effect
 // off. Goal: a ratio of at most 1.5.
@@ -97,7 +98,7 @@ void BM_LevelEffectsFrameVsProfileOff(benchmark::State& state)
 {
     CompareStageFrames(state, "level-postfx", "level-postfx --plain", "effects_frame_ms", "off_frame_ms");
 }
-BENCHMARK(BM_LevelEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
 // The lighting scene's frame with ambient occlusion, depth of field and frame blending on against the same frame with
 // its profile's every effect off, the camera forward and still in both. Goal: a ratio of at most 4.
@@ -105,5 +106,5 @@ void BM_LightingEffectsFrameVsProfileOff(benchmark::State& state)
 {
     CompareStageFrames(state, "lighting-postfx --steady", "lighting-postfx --steady --plain", "effects_frame_ms", "off_frame_ms");
 }
-BENCHMARK(BM_LightingEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LightingEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 }

@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "Bench/Platform/MarginalFrameTiming.h"
+#include "Bench/Platform/MeasuringRuns.h"
 #include "Bench/Platform/SampleStageWriter.h"
 
 namespace
 {
-#ifdef ORVAN_SHORT_MEASURING_RUNS
-constexpr int kShortFrames = 3;
-constexpr int kLongFrames = 8;
-#else
-constexpr int kShortFrames = 30;
-constexpr int kLongFrames = 330;
-#endif
+constexpr int kShortFrames = orvan::bench::kShortMeasuringRuns ? 3 : 30;
+constexpr int kLongFrames = orvan::bench::kShortMeasuringRuns ? 8 : 330;
 
 void BM_SpriteStageFrameAgainstBareGles(benchmark::State& state)
 {
@@ -54,11 +50,9 @@ void BM_SpriteStageFrameAgainstBareGles(benchmark::State& state)
     std::filesystem::remove_all(work);
     if (!player || !bare)
         return state.SkipWithError("a run failed");
-#ifndef ORVAN_SHORT_MEASURING_RUNS
     // The sanitizers' few frames only show that the runs work: their start-up's spread can swallow the margin.
-    if (*player <= 0.0 || *bare <= 0.0)
+    if (!orvan::bench::kShortMeasuringRuns && (*player <= 0.0 || *bare <= 0.0))
         return state.SkipWithError("a long run took no longer than its short one");
-#endif
     state.counters["ratio"] = *player / *bare;
     state.counters["subject_ms"] = *player * 1e3;
     state.counters["baseline_ms"] = *bare * 1e3;

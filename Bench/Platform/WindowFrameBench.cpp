@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/MeasuringRuns.h"
+
 namespace
 {
 constexpr int kFirstFrame = 30;
-constexpr int kLastFrame = 150;
+constexpr int kLastFrame = orvan::bench::TimedSpanEnd(kFirstFrame, 150);
 
 std::optional<double> FileTime(const std::filesystem::path& file)
 {
@@ -98,5 +100,5 @@ void BM_WindowedFrameVsHeadless(benchmark::State& state)
 const bool kWindowedRegistered = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
     benchmark::RegisterBenchmark("BM_WindowedFrameVsHeadless", BM_WindowedFrameVsHeadless)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(orvan::bench::kMeasuringIterations);
 }

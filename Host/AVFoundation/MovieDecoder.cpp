@@ -7,14 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "Host/AVFoundation/MediaLibraries.h"
 
 namespace host::avfoundation
 {
@@ -25,16 +18,9 @@ constexpr int kIoBufferSize = 32768;
 std::string ErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    if (av_strerror(code, text, sizeof(text)) < 0)
+    if (Media().av_strerror(code, text, sizeof(text)) < 0)
         std::snprintf(text, sizeof(text), "error %d", code);
     return text;
-}
-
-void QuietLibraries()
-{
-    // The libraries would print their own diagnostics to stderr; failures come back as texts here.
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 class FileByteSource final : public MovieByteSource
@@ -94,11 +80,11 @@ struct Demuxer
     ~Demuxer()
     {
         if (format != nullptr)
-            avformat_close_input(&format);
+            Media().avformat_close_input(&format);
         if (io != nullptr)
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            Media().av_freep(&io->buffer);
+            Media().avio_context_free(&io);
         }
     }
 
@@ -139,28 +125,29 @@ struct Demuxer
 
 std::unique_ptr<Demuxer> OpenDemuxer(std::shared_ptr<MovieByteSource> source, std::string& error)
 {
-    QuietLibraries();
     if (source == nullptr)
     {
         error = "No data";
         return nullptr;
     }
+    if (LoadedMediaLibraries(&error) == nullptr)
+        return nullptr;
     auto demuxer = std::make_unique<Demuxer>();
     demuxer->source = std::move(source);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<uint8_t*>(Media().av_malloc(kIoBufferSize));
     if (buffer == nullptr)
     {
         error = ErrorText(AVERROR(ENOMEM));
         return nullptr;
     }
-    demuxer->io = avio_alloc_context(buffer, kIoBufferSize, 0, demuxer.get(), &Demuxer::Read, nullptr, &Demuxer::Seek);
+    demuxer->io = Media().avio_alloc_context(buffer, kIoBufferSize, 0, demuxer.get(), &Demuxer::Read, nullptr, &Demuxer::Seek);
     if (demuxer->io == nullptr)
     {
-        av_free(buffer);
+        Media().av_free(buffer);
         error = ErrorText(AVERROR(ENOMEM));
         return nullptr;
     }
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = Media().avformat_alloc_context();
     if (format == nullptr)
     {
         error = ErrorText(AVERROR(ENOMEM));
@@ -168,15 +155,15 @@ std::unique_ptr<Demuxer> OpenDemuxer(std::shared_ptr<MovieByteSource> source, st
     }
     format->pb = demuxer->io;
     // Only containers read from bytes: nothing may open further files or network resources.
-    format->protocol_whitelist = av_strdup("");
-    int result = avformat_open_input(&format, nullptr, nullptr, nullptr);
+    format->protocol_whitelist = Media().av_strdup("");
+    int result = Media().avformat_open_input(&format, nullptr, nullptr, nullptr);
     if (result < 0)
     {
         error = ErrorText(result);
         return nullptr;
     }
     demuxer->format = format;
-    result = avformat_find_stream_info(format, nullptr);
+    result = Media().avformat_find_stream_info(format, nullptr);
     if (result < 0)
     {
         error = ErrorText(result);
@@ -208,27 +195,27 @@ AVStream* FindStream(Demuxer& demuxer, int32_t trackID, AVMediaType type, std::s
 
 AVCodecContext* OpenCodec(const AVStream* stream, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = Media().avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
     {
         error = ErrorText(AVERROR_DECODER_NOT_FOUND);
         return nullptr;
     }
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = Media().avcodec_alloc_context3(codec);
     if (context == nullptr)
     {
         error = ErrorText(AVERROR(ENOMEM));
         return nullptr;
     }
-    int result = avcodec_parameters_to_context(context, stream->codecpar);
+    int result = Media().avcodec_parameters_to_context(context, stream->codecpar);
     // One thread, so every run decodes the same way.
     context->thread_count = 1;
     if (result >= 0)
-        result = avcodec_open2(context, codec, nullptr);
+        result = Media().avcodec_open2(context, codec, nullptr);
     if (result < 0)
     {
         error = ErrorText(result);
-        avcodec_free_context(&context);
+        Media().avcodec_free_context(&context);
         return nullptr;
     }
     return context;
@@ -241,18 +228,18 @@ int DecodeNextFrame(Demuxer& demuxer, AVCodecContext* codec, int streamIndex, AV
 {
     for (;;)
     {
-        int result = avcodec_receive_frame(codec, frame);
+        int result = Media().avcodec_receive_frame(codec, frame);
         if (result == 0 || result == AVERROR_EOF)
             return result;
         if (result != AVERROR(EAGAIN))
             return result;
         if (draining)
             return AVERROR_EOF;
-        result = av_read_frame(demuxer.format, packet);
+        result = Media().av_read_frame(demuxer.format, packet);
         if (result == AVERROR_EOF)
         {
             draining = true;
-            result = avcodec_send_packet(codec, nullptr);
+            result = Media().avcodec_send_packet(codec, nullptr);
             if (result < 0 && result != AVERROR_EOF)
                 return result;
             continue;
@@ -260,8 +247,8 @@ int DecodeNextFrame(Demuxer& demuxer, AVCodecContext* codec, int streamIndex, AV
         if (result < 0)
             return result;
         if (packet->stream_index == streamIndex)
-            result = avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
+            result = Media().avcodec_send_packet(codec, packet);
+        Media().av_packet_unref(packet);
         if (result < 0 && result != AVERROR(EAGAIN))
             return result;
     }
@@ -277,13 +264,13 @@ bool SeekDemuxer(Demuxer& demuxer, AVCodecContext* codec, const AVStream* stream
 {
     const double base = av_q2d(stream->time_base);
     const int64_t target = base > 0 ? static_cast<int64_t>(std::floor(std::max(seconds, 0.0) / base)) : 0;
-    int result = av_seek_frame(demuxer.format, stream->index, target, AVSEEK_FLAG_BACKWARD);
+    int result = Media().av_seek_frame(demuxer.format, stream->index, target, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
     {
         error = ErrorText(result);
         return false;
     }
-    avcodec_flush_buffers(codec);
+    Media().avcodec_flush_buffers(codec);
     return true;
 }
 // A track's demuxer and decoder with the packet and frame they share.
@@ -298,9 +285,13 @@ struct TrackDecoder
 
     ~TrackDecoder()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
+        // Nothing was allocated when the libraries could not be loaded.
+        if (frame != nullptr)
+            Media().av_frame_free(&frame);
+        if (packet != nullptr)
+            Media().av_packet_free(&packet);
+        if (codec != nullptr)
+            Media().avcodec_free_context(&codec);
     }
 
     bool Open(std::shared_ptr<MovieByteSource> source, int32_t trackID, AVMediaType type, std::string& error)
@@ -312,8 +303,8 @@ struct TrackDecoder
         if (stream == nullptr)
             return false;
         codec = OpenCodec(stream, error);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = Media().av_packet_alloc();
+        frame = Media().av_frame_alloc();
         if (codec == nullptr || packet == nullptr || frame == nullptr)
         {
             if (error.empty())
@@ -361,12 +352,12 @@ bool ProbeMovie(const std::shared_ptr<MovieByteSource>& source, MovieInfo& info,
         MovieTrackInfo track;
         track.kind = parameters->codec_type == AVMEDIA_TYPE_VIDEO ? MovieTrackKind::Video : MovieTrackKind::Audio;
         track.trackID = static_cast<int32_t>(i) + 1;
-        track.codecName = avcodec_get_name(parameters->codec_id);
+        track.codecName = Media().avcodec_get_name(parameters->codec_id);
         track.codecTag = parameters->codec_tag;
         track.durationSeconds = StreamDuration(format, stream);
         track.naturalTimeScale = stream->time_base.num == 1 ? stream->time_base.den : 0;
         track.estimatedDataRate = static_cast<double>(parameters->bit_rate > 0 ? parameters->bit_rate : 0);
-        if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
+        if (const AVDictionaryEntry* language = Media().av_dict_get(stream->metadata, "language", nullptr, 0))
         {
             if (std::strcmp(language->value, "und") != 0)
                 track.languageCode = language->value;
@@ -378,7 +369,7 @@ bool ProbeMovie(const std::shared_ptr<MovieByteSource>& source, MovieInfo& info,
             const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
             track.nominalFrameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
             track.bitsPerPixel = static_cast<uint32_t>(std::max(parameters->bits_per_coded_sample, 0));
-            const AVPixFmtDescriptor* pixel = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters->format));
+            const AVPixFmtDescriptor* pixel = Media().av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters->format));
             track.hasAlpha = pixel != nullptr && (pixel->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
         }
         else
@@ -401,7 +392,11 @@ struct MovieVideoDecoder::State : TrackDecoder
     SwsContext* scaler = nullptr;
     corevideo::PixelBufferAttributes attributes;
 
-    ~State() { sws_freeContext(scaler); }
+    ~State()
+    {
+        if (scaler != nullptr)
+            Media().sws_freeContext(scaler);
+    }
 };
 
 MovieVideoDecoder::MovieVideoDecoder(std::unique_ptr<State> state) : m_State(std::move(state)) {}
@@ -434,23 +429,23 @@ bool MovieVideoDecoder::Next(DecodedVideoFrame& out, std::string& error)
     int32_t created = 0;
     std::shared_ptr<corevideo::PixelBuffer> image =
         corevideo::PixelBuffer::Create(width, height, corevideo::kPixelFormat32BGRA, s.attributes, &created);
-    s.scaler = sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(s.frame->format), width, height,
+    s.scaler = Media().sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(s.frame->format), width, height,
                                     AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
                                     nullptr);
     if (image == nullptr || s.scaler == nullptr)
     {
-        av_frame_unref(s.frame);
+        Media().av_frame_unref(s.frame);
         error = image == nullptr ? "Invalid frame size" : "Unsupported pixel format";
         return false;
     }
     uint8_t* planes[4] = {image->BaseAddress(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(image->BytesPerRow()), 0, 0, 0};
-    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
+    Media().sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
     image->MarkChanged();
     out.presentationSeconds = FrameSeconds(s.frame, s.stream);
     out.durationSeconds = s.frame->pkt_duration > 0 ? static_cast<double>(s.frame->pkt_duration) * av_q2d(s.stream->time_base) : 0.0;
     out.image = std::move(image);
-    av_frame_unref(s.frame);
+    Media().av_frame_unref(s.frame);
     return true;
 }
 
@@ -477,7 +472,11 @@ struct MovieAudioDecoder::State : TrackDecoder
     double nextSeconds = 0;
     double dropUntil = -1;
 
-    ~State() { swr_free(&resampler); }
+    ~State()
+    {
+        if (resampler != nullptr)
+            Media().swr_free(&resampler);
+    }
 
     size_t PendingFrames() const { return pending.empty() ? 0 : pending[0].size() - pendingOffset; }
 
@@ -493,14 +492,14 @@ struct MovieAudioDecoder::State : TrackDecoder
             return false;
         }
         const int inSamples = input != nullptr ? input->nb_samples : 0;
-        const int capacity = swr_get_out_samples(resampler, inSamples);
+        const int capacity = Media().swr_get_out_samples(resampler, inSamples);
         if (capacity <= 0)
             return true;
         std::vector<std::vector<float>> converted(channels, std::vector<float>(static_cast<size_t>(capacity)));
         std::vector<uint8_t*> outputs(channels);
         for (uint16_t c = 0; c < channels; ++c)
             outputs[c] = reinterpret_cast<uint8_t*>(converted[c].data());
-        const int produced = swr_convert(resampler, outputs.data(), capacity,
+        const int produced = Media().swr_convert(resampler, outputs.data(), capacity,
                                          input != nullptr ? const_cast<const uint8_t**>(input->extended_data) : nullptr,
                                          inSamples);
         if (produced < 0)
@@ -549,21 +548,21 @@ std::unique_ptr<MovieAudioDecoder> MovieAudioDecoder::Open(std::shared_ptr<Movie
         return nullptr;
     AVChannelLayout layout = {};
     if (state->codec->ch_layout.nb_channels > 0)
-        av_channel_layout_copy(&layout, &state->codec->ch_layout);
+        Media().av_channel_layout_copy(&layout, &state->codec->ch_layout);
     else
-        av_channel_layout_default(&layout, 1);
+        Media().av_channel_layout_default(&layout, 1);
     state->channels = static_cast<uint16_t>(layout.nb_channels);
     state->inputChannels = layout.nb_channels;
     state->inputRate = state->codec->sample_rate;
     state->inputFormat = state->codec->sample_fmt;
     state->rate = outputRate != 0 ? outputRate : static_cast<uint32_t>(state->codec->sample_rate);
     int result = state->rate > 0 && state->codec->sample_rate > 0
-        ? swr_alloc_set_opts2(&state->resampler, &layout, AV_SAMPLE_FMT_FLTP, static_cast<int>(state->rate), &layout,
+        ? Media().swr_alloc_set_opts2(&state->resampler, &layout, AV_SAMPLE_FMT_FLTP, static_cast<int>(state->rate), &layout,
                               state->codec->sample_fmt, state->codec->sample_rate, 0, nullptr)
         : AVERROR(EINVAL);
     if (result >= 0)
-        result = swr_init(state->resampler);
-    av_channel_layout_uninit(&layout);
+        result = Media().swr_init(state->resampler);
+    Media().av_channel_layout_uninit(&layout);
     if (result < 0)
     {
         error = ErrorText(result);
@@ -594,7 +593,7 @@ int64_t MovieAudioDecoder::Read(float* const* channels, uint32_t frames, double&
             return -1;
         }
         const bool converted = s.Convert(s.frame, error);
-        av_frame_unref(s.frame);
+        Media().av_frame_unref(s.frame);
         if (!converted)
             return -1;
     }
@@ -619,8 +618,8 @@ bool MovieAudioDecoder::Seek(double seconds, std::string& error)
     State& s = *m_State;
     if (!SeekDemuxer(*s.demuxer, s.codec, s.stream, seconds, error))
         return false;
-    swr_close(s.resampler);
-    const int result = swr_init(s.resampler);
+    Media().swr_close(s.resampler);
+    const int result = Media().swr_init(s.resampler);
     if (result < 0)
     {
         error = ErrorText(result);

@@ -113,7 +113,7 @@ TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesSh
 {
     namespace sample = orvan::sample;
     const std::string& log = Played(runs.first);
-    const std::string& again = Played(runs.second);
+    const std::string& again = Played(runs.Second());
     const struct
     {
         const char* bone;

@@ -47,7 +47,7 @@ TEST_F(LevelJobsRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeTo
 TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes)
 {
     const std::string& first = Played(runs.first);
-    EXPECT_EQ(first, Played(runs.second));
+    EXPECT_EQ(first, Played(runs.Second()));
     for (const char* line : {"Level: Box trigger enter", "Level: Box collision enter", "Level: SpringWeight joint break",
              "Level: PulseTarget tap heard", "Level: Main Camera pose (0.0000, 0.0000) angle 0.000 scale 1.0000, camera size 8.0000"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
@@ -67,9 +67,9 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     ASSERT_EQ(names.size(), std::size(orvan::sample::kLevelCaptureFrames));
     EXPECT_EQ(names.back(), "frame-000330.png");
     for (const std::string& name : names)
-        EXPECT_EQ(ReadFile(runs.first.frames / name), ReadFile(runs.second.frames / name)) << name;
+        EXPECT_EQ(ReadFile(runs.first.frames / name), ReadFile(runs.Second().frames / name)) << name;
     // The audio, too, is the same both times.
-    EXPECT_EQ(ReadFile(runs.first.wave), ReadFile(runs.second.wave));
+    EXPECT_EQ(ReadFile(runs.first.wave), ReadFile(runs.Second().wave));
 }
 
 // The level's sprites (the bodies, the ground, the buttons and the board's 81 cells below them) are drawn over
@@ -219,6 +219,7 @@ TEST_F(LevelPlayRunTest, TheSpawnersBodiesFallIntoThePitAndVanish)
     const std::string& log = Played(runs.first);
     EXPECT_GE(LinesMatching(log, std::regex(R"(Level: Pit trigger enter SpawnedBody)")).size(), 4u) << log;
     size_t seen = 0;
+    const std::vector<int> bodyFill = Fill(looks::kSpawnedBody);
     for (int frame : {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330})
     {
         SCOPED_TRACE(frame);
@@ -235,7 +236,7 @@ TEST_F(LevelPlayRunTest, TheSpawnersBodiesFallIntoThePitAndVanish)
         size_t below = 0;
         for (uint32_t y = 0; y < image.height; ++y)
             for (uint32_t x = 0; x < image.width; ++x)
-                if (image.At(x, y) == Fill(looks::kSpawnedBody))
+                if (image.Is(x, y, bodyFill))
                 {
                     ++seen;
                     below += int(y) >= firstRowBelow;

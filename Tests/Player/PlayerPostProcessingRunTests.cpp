@@ -2,6 +2,8 @@
 // order, the post-processing stack and the command buffers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Tests/Player/PlayerRunSupport.h"
 
 namespace
@@ -25,10 +27,13 @@ bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
 {
     if (x < radius || y < radius || x + radius >= image.width || y + radius >= image.height)
         return false;
-    const std::vector<int> centre = image.At(x, y);
+    // Compared as bytes: this runs for every pixel of several frames, and a copy of each pixel it reads made the
+    // checks the longest part of the test under the sanitizers.
+    const auto pixel = [&image](uint32_t px, uint32_t py) { return image.pixels.data() + (size_t(py) * image.width + px) * 4; };
+    const uint8_t* centre = pixel(x, y);
     for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
         for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-            if (image.At(dx, dy) != centre)
+            if (std::memcmp(pixel(dx, dy), centre, 4) != 0)
                 return false;
     return true;
 }
@@ -40,7 +45,7 @@ bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
 // centre block gives the colours the captured frame shows at the block's quadrant centres, and the read in the second
 // frame's Update, from the back buffer outside a frame, is complained about and still reads. The script's compute
 // dispatch is refused once.
-TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
+TEST_F(StageFramesRun, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
 {
     const std::filesystem::path app = folder / "script-rendering";
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"script-rendering", app.string()}, folder / "script-rendering-data.log");
@@ -93,7 +98,7 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
 // frame as s((255 - r) / 2), s(255 - g), s(255 - b), s(v) = v x 0.5 + 51; once the inverting effect switched itself
 // off (frame 60) red is only halved before the shader effect. The second camera, moved a
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
-TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
+TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
     const ProgramRun plain = PlayStageCapturing(folder.Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
     ASSERT_EQ(plain.status, 0) << plain.output;
@@ -136,7 +141,7 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 // and motion debug views (frames 24 and 28). The hazard
 // manager blends the camera's profile toward its preset until the director logs the preset's value. Two runs
 // write the same frames.
-TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
+TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 {
     const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
         return PlayStageCapturing(folder.Path(), stage, frames, options);
@@ -242,7 +247,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // the flat areas keep their mean colour within 1/255; then dithering in its place (frames 129 and 131): every
 // channel of every pixel within 1/255 of the reference, many changed, a new offset or texture each frame; then
 // edge smoothing with grain (frame 133): the grain comes with the smoothing pass, as above.
-TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
+TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
     const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "134", "--host-capture-frames", "110,113,117,121,125,127,129,131,133"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -346,7 +351,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThro
 // top left corner; bloom then only adds light, most next to the brightest squares, and leaves the far background
 // evenly lit; grading without saturation bakes once more, its input view shows the exposed colours and the
 // graded image only greys.
-TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
+TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
     const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "258", "--host-capture-frames", "110,139,240,241,247,252,256"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -437,7 +442,7 @@ TEST_F(PlayerRunTest, ThePostProcessingStageGradesByItsExposureAndBloomsAroundIt
 // the same stage with every effect off (--plain) the vignette's corners are the black tint, and the white square
 // the director adds in the middle stays white and glows evenly over its black backing. With every effect off the
 // frames are the level's own.
-TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
+TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
     const auto play = [this](const char* stage, const char* frames) {
         const std::filesystem::path app = folder / stage;
@@ -536,7 +541,7 @@ TEST_F(PlayerRunTest, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 // its linear depth from 0 at the camera to 1 at the far plane (the view depth over the far distance, the depth
 // scale 1), where the camera's projection puts the floor; the view replaces the lit image; above the floor's far
 // edge nothing was drawn and the view is white.
-TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
+TEST_F(StageFramesRun, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
 {
     const std::filesystem::path app = folder / "lighting-depth";
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"lighting", app.string(), "--depth-view"}, folder / "lighting-depth-data.log");
@@ -600,7 +605,7 @@ TEST_F(PlayerRunTest, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
 // camera (29) and on the camera turning (31-33), then ambient occlusion into the G-buffer's ambient alone (35), which
 // Tools/check-lighting-postfx-frames.py checks with every phase above and the two runs' frames. Two runs give the
 // same frames; no command buffer misses a target it names.
-TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
+TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
 {
     const std::vector<int> captured = {4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33, 35};
     const auto play = [&](const char* name, const std::vector<std::string>& options, const char* frames) {
@@ -732,7 +737,7 @@ TEST_F(PlayerRunTest, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStay
 // Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
 // back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
 // exactly inverted.
-TEST_F(PlayerRunTest, TheCommandBuffersStageInvertsTheCameraImageThroughACommandBuffer)
+TEST_F(StageFramesRun, TheCommandBuffersStageInvertsTheCameraImageThroughACommandBuffer)
 {
     const auto playStage = [this](const char* stage, const char* frames) {
         const std::filesystem::path app = folder / stage;
@@ -765,7 +770,7 @@ TEST_F(PlayerRunTest, TheCommandBuffersStageInvertsTheCameraImageThroughACommand
 // Stage command-buffers also makes a 64 x 64 realtime custom render texture cleared blue, whose two zones the
 // player's frame draws with the sample zone shader each frame: read back by the script, each zone holds its
 // colour and the rest of the texture the initialisation colour.
-TEST_F(PlayerRunTest, TheCommandBuffersStagesCustomRenderTextureHoldsEachZonesColour)
+TEST_F(StageFramesRun, TheCommandBuffersStagesCustomRenderTextureHoldsEachZonesColour)
 {
     const std::filesystem::path app = folder / "command-buffers";
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"command-buffers", app.string()}, folder / "crt-data.log");

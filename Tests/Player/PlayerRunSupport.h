@@ -113,6 +113,12 @@ protected:
     orvan::test::TempFolder folder;
 };
 
+// The stages whose frames and logs are checked, each played on the threads every player run starts: a suite of its
+// own, which the thread-sanitizer build leaves to the asan build (the program's other suites start those threads).
+class StageFramesRun : public PlayerRunTest
+{
+};
+
 // An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
 struct RgbaImage
 {
@@ -124,6 +130,14 @@ struct RgbaImage
     {
         const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
+    }
+
+    // Whether the pixel is exactly that colour, as At(x, y) == rgba without a copy of the pixel: the checks that walk
+    // whole frames ask this of every pixel.
+    bool Is(uint32_t x, uint32_t y, const std::vector<int>& rgba) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
+        return rgba.size() == 4 && p[0] == rgba[0] && p[1] == rgba[1] && p[2] == rgba[2] && p[3] == rgba[3];
     }
 };
 
@@ -317,7 +331,15 @@ public:
 
     orvan::test::TempFolder folder;
     ProgramRun made;
-    Play first, second;
+    Play first;
+
+    // The same script played once more, on first use only: a row that compares two runs asks for it, and the
+    // others are spared a whole play of the level.
+    const Play& Second() const
+    {
+        static const Play play = made.status == 0 ? PlayScript("second", App()) : Play{};
+        return play;
+    }
 
     // The same script on the stage whose world steps in jobs, played on first use only.
     struct JobsRun
@@ -344,7 +366,6 @@ private:
         if (made.status != 0)
             return;
         first = PlayScript("first", App());
-        second = PlayScript("second", App());
     }
 
     Play PlayScript(const std::string& name, const std::filesystem::path& app) const
@@ -447,7 +468,7 @@ inline size_t CountPixels(const RgbaImage& frame, const std::vector<int>& colour
     size_t count = 0;
     for (uint32_t y = 0; y < frame.height; ++y)
         for (uint32_t x = 0; x < frame.width; ++x)
-            count += frame.At(x, y) == colour;
+            count += frame.Is(x, y, colour);
     return count;
 }
 

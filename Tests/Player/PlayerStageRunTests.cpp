@@ -12,7 +12,7 @@ using namespace player_runs;
 // texels at the centres of the sprite's texels and the camera's clear colour in the corners. The
 // camera is orthographic with half-height 1, so a unit is half the frame's height; the sprite is
 // one unit wide (4 pixels per unit), centred on the origin, texel row 0 at the bottom.
-TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
+TEST_F(StageFramesRun, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
 {
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "camera-sprite", R"(Assertion failure|\b[Ee]rror\b|ERROR|not available)");
     ASSERT_FALSE(frame.pixels.empty());
@@ -42,7 +42,7 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
 // triangle copy), the compressed one and the one whose vertex bytes only live in the resource file
 // each show their exact vertex colour over their whole inner area, and the clear colour just
 // beside them. The camera is as in stage camera-sprite: a unit is half the frame's height.
-TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsExactly)
+TEST_F(StageFramesRun, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsExactly)
 {
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers",
         R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Failed loading|abnormal mesh bounds|Corrupt compressed mesh)");
@@ -69,7 +69,7 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsEx
 
 // Stage renderers' line in the real player: red at its start, blue at its end, the blend of both at
 // its corner, and the clear colour just outside its width and inside its bend.
-TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
+TEST_F(StageFramesRun, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
 {
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers",
         R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|too many vertices)");
@@ -99,7 +99,7 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
 // the circle and the checker beside it, the outside sprite only beyond the circle; the sprite that
 // names the atlas shows the atlas page's texels, not its own grey texture, and so does the sprite
 // that only carries the tag of an atlas the stage's script hands over when asked, once.
-TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePackedSpriteFromItsAtlas)
+TEST_F(StageFramesRun, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePackedSpriteFromItsAtlas)
 {
     namespace s = orvan::sample;
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers", R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Invalid layer)");
@@ -152,7 +152,7 @@ TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePack
 // Stage renderers' trail in the real player: the script moves the trail's object a fixed step each
 // frame, so the white ribbon reaches from near its start to where the object is: at frame 10 it
 // ends short of a point the frame-20 ribbon covers, and ahead of the object the checker shows.
-TEST_F(PlayerRunTest, TheRenderersStageTrailFollowsItsMovingObject)
+TEST_F(StageFramesRun, TheRenderersStageTrailFollowsItsMovingObject)
 {
     namespace s = orvan::sample;
     const std::filesystem::path app = folder.Path() / "trail";
@@ -260,7 +260,7 @@ TEST_F(PlayerRunTest, ThePhysicsStageLogsItsFramesItsPileFallsAsleepAndItsBullet
 
 // Stage sprites with --moving: the script moves every sprite between two frames, so the frames differ, and its
 // summary names the moving stage.
-TEST_F(PlayerRunTest, TheMovingSpritesStageMovesItsSpritesEveryFrame)
+TEST_F(StageFramesRun, TheMovingSpritesStageMovesItsSpritesEveryFrame)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"sprites", (folder / "moving").string(), "--count", "6", "--moving"},
         folder / "moving-data.log");
@@ -285,7 +285,7 @@ TEST_F(PlayerRunTest, TheMovingSpritesStageMovesItsSpritesEveryFrame)
     EXPECT_GE(changed, 6u * 16u);
 }
 
-TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
+TEST_F(StageFramesRun, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -541,7 +541,7 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
 // channel and so hold it exactly. Every animated cell draws the checker and moves with the shader time, its
 // curves, timers, seeds or phases, so it differs between the two frames. A second run from the same seed draws the
 // same frames.
-TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnimatedCell)
+TEST_F(StageFramesRun, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnimatedCell)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
     ASSERT_EQ(made.status, 0) << made.output;

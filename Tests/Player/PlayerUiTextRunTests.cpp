@@ -129,7 +129,7 @@ void ExpectMaskedPanelAndShadow(const RgbaImage& frame)
 // Stage ui-text in the real player: its canvases, renderers and canvas group load and run their
 // frames without an error, and the captured frame shows the text mesh's glyphs where the layout
 // puts them.
-TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
+TEST_F(StageFramesRun, TheUiTextStageRunsItsCanvasesCleanly)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"ui-text", (folder / "ui").string()}, folder / "ui-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -242,7 +242,7 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
 // The greeting text mesh, stored as UTF-8 "héllo" with U+1F600, shows "héllo" and what the font draws for U+FFFD:
 // pixel for pixel what its twin stored with U+FFFD itself shows, 300 screen pixels to its right; two runs draw the
 // same frame.
-TEST_F(PlayerRunTest, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterForItsAstralCodePoint)
+TEST_F(StageFramesRun, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterForItsAstralCodePoint)
 {
     std::filesystem::create_directories(folder / "again");
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");

@@ -197,4 +197,29 @@ TEST(VideoStageRun, TheMoviePlaysIntoARenderTextureOnAQuadSeeksSpeedsUpLoopsAndI
     EXPECT_EQ(waves[0], waves[1]);
     EXPECT_EQ(scriptLines[0], scriptLines[1]);
 }
+
+// The codec libraries (and the hundred-odd libraries they bring in) are opened by the first movie a run reads, not
+// at every start: the loader's own trace names them in a run that plays the stage's movie and in no other.
+TEST(VideoStageRun, FfmpegIsLoadedOnlyByARunThatReadsAMovie)
+{
+    orvan::test::TempFolder folder;
+    const struct
+    {
+        const char* stage;
+        bool readsAMovie;
+    } cases[] = {{"video", true}, {"camera-sprite", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        const std::filesystem::path app = folder.Path() / c.stage;
+        const std::filesystem::path log = folder.Path() / (std::string(c.stage) + ".log");
+        ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {c.stage, app.string()}, log), 0) << ReadWholeFile(log);
+        ASSERT_EQ(RunWithLog("/usr/bin/env", {"LD_DEBUG=libs", ORVAN_PLAYER_PATH, app.string(), "--headless", "--host-frames", "5"}, log), 0)
+            << ReadWholeFile(log);
+        const std::string output = ReadWholeFile(log);
+        ASSERT_NE(output.find("calling init:"), std::string::npos) << "no loader trace";
+        EXPECT_EQ(output.find("libavcodec.so") != std::string::npos, c.readsAMovie);
+        EXPECT_EQ(output.find("libavformat.so") != std::string::npos, c.readsAMovie);
+    }
+}
 }
