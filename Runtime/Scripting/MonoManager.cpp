@@ -111,6 +111,7 @@ MonoManager::~MonoManager()
 void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
 {
     OpenScriptAssemblies();
+    GetGlobalCallbacks().scriptAssembliesOpened.Invoke();
     SetupScriptingClasses();
     RebuildClassTypeMaps();
     CreateBuiltinTransferKindTables();
