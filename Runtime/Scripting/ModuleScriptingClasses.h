@@ -41,4 +41,12 @@ const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt();
 // Allocates a zeroed record of `size` bytes, makes it current through `slot` at once and fills every entry.
 void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
     size_t count);
+// As BuildScriptingClassRecord, for a module's record: a module whose image the data does not list is not part of
+// the build, so its missing entries are not reported.
+void BuildModuleScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count);
 void ReleaseScriptingClassRecord(void*& slot);
+
+// The getter of a module's record: the record in `slot`, built by `build` and registered with `release` on the
+// first request; null while no scripting manager exists (readers treat that as every entry absent).
+const void* GetModuleScriptingClassRecord(void*& slot, void (*build)(), void (*release)());
