@@ -38,24 +38,12 @@ const ScriptingClassRecordEntry kGameCenterEntries[] = {
     GAME_CENTER_ENTRY(kRequiredClassEntry, "GcUserProfileData", nullptr, gcUserProfileData),
 };
 #undef GAME_CENTER_ENTRY
-static_assert(sizeof(GameCenterScriptingClasses) == std::size(kGameCenterEntries) * sizeof(void*));
 
-void* gGameCenterRecord = nullptr;
-
-void BuildGameCenterRecord()
-{
-    BuildModuleScriptingClassRecord(gGameCenterRecord, sizeof(GameCenterScriptingClasses), "OrvanEngine.GameCenterModule.dll",
-        kGameCenterEntries, std::size(kGameCenterEntries));
-}
-
-void ReleaseGameCenterRecord()
-{
-    ReleaseScriptingClassRecord(gGameCenterRecord);
-}
+constexpr char kAssembly[] = "OrvanEngine.GameCenterModule.dll";
+using Record = ModuleScriptingClassRecord<GameCenterScriptingClasses, kAssembly, kGameCenterEntries, std::size(kGameCenterEntries)>;
 }
 
 const GameCenterScriptingClasses* GetGameCenterScriptingClasses()
 {
-    return static_cast<const GameCenterScriptingClasses*>(
-        GetModuleScriptingClassRecord(gGameCenterRecord, &BuildGameCenterRecord, &ReleaseGameCenterRecord));
+    return Record::Get();
 }

@@ -11,24 +11,14 @@ namespace
 const ScriptingClassRecordEntry kUIEntries[] = {
     {kRequiredMethodEntry, "OrvanEngine", "Canvas", "SendWillRenderCanvases", offsetof(UIScriptingClasses, canvas_SendWillRenderCanvases)},
 };
-static_assert(sizeof(UIScriptingClasses) == std::size(kUIEntries) * sizeof(void*));
 
-void* gUIRecord = nullptr;
-
-void BuildUIRecord()
-{
-    BuildModuleScriptingClassRecord(gUIRecord, sizeof(UIScriptingClasses), "OrvanEngine.UIModule.dll", kUIEntries, std::size(kUIEntries));
-}
-
-void ReleaseUIRecord()
-{
-    ReleaseScriptingClassRecord(gUIRecord);
-}
+constexpr char kAssembly[] = "OrvanEngine.UIModule.dll";
+using Record = ModuleScriptingClassRecord<UIScriptingClasses, kAssembly, kUIEntries, std::size(kUIEntries)>;
 }
 
 const UIScriptingClasses* GetUIScriptingClasses()
 {
-    return static_cast<const UIScriptingClasses*>(GetModuleScriptingClassRecord(gUIRecord, &BuildUIRecord, &ReleaseUIRecord));
+    return Record::Get();
 }
 
 bool InvokeCanvasSendWillRenderCanvases()

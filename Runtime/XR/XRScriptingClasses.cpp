@@ -67,22 +67,12 @@ const ScriptingClassRecordEntry kXREntries[] = {
     XR_ENTRY(kOptionalClassEntry, "OrvanEngine.XR", "XRNodeState", nullptr, xrNodeState),
 };
 #undef XR_ENTRY
-static_assert(sizeof(XRScriptingClasses) == std::size(kXREntries) * sizeof(void*));
 
-void* gXRRecord = nullptr;
-
-void BuildXRRecord()
-{
-    BuildModuleScriptingClassRecord(gXRRecord, sizeof(XRScriptingClasses), "OrvanEngine.XRModule.dll", kXREntries, std::size(kXREntries));
-}
-
-void ReleaseXRRecord()
-{
-    ReleaseScriptingClassRecord(gXRRecord);
-}
+constexpr char kAssembly[] = "OrvanEngine.XRModule.dll";
+using Record = ModuleScriptingClassRecord<XRScriptingClasses, kAssembly, kXREntries, std::size(kXREntries)>;
 }
 
 const XRScriptingClasses* GetXRScriptingClasses()
 {
-    return static_cast<const XRScriptingClasses*>(GetModuleScriptingClassRecord(gXRRecord, &BuildXRRecord, &ReleaseXRRecord));
+    return Record::Get();
 }

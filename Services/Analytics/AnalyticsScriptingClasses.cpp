@@ -24,24 +24,12 @@ const ScriptingClassRecordEntry kAnalyticsEntries[] = {
     ANALYTICS_ENTRY(kRequiredMethodEntry, "OrvanEngine", "RemoteSettings", "RemoteSettingsUpdated", remoteSettings_RemoteSettingsUpdated),
 };
 #undef ANALYTICS_ENTRY
-static_assert(sizeof(AnalyticsScriptingClasses) == std::size(kAnalyticsEntries) * sizeof(void*));
 
-void* gAnalyticsRecord = nullptr;
-
-void BuildAnalyticsRecord()
-{
-    BuildModuleScriptingClassRecord(gAnalyticsRecord, sizeof(AnalyticsScriptingClasses), "OrvanEngine.OrvanAnalyticsModule.dll",
-        kAnalyticsEntries, std::size(kAnalyticsEntries));
-}
-
-void ReleaseAnalyticsRecord()
-{
-    ReleaseScriptingClassRecord(gAnalyticsRecord);
-}
+constexpr char kAssembly[] = "OrvanEngine.OrvanAnalyticsModule.dll";
+using Record = ModuleScriptingClassRecord<AnalyticsScriptingClasses, kAssembly, kAnalyticsEntries, std::size(kAnalyticsEntries)>;
 }
 
 const AnalyticsScriptingClasses* GetAnalyticsScriptingClasses()
 {
-    return static_cast<const AnalyticsScriptingClasses*>(
-        GetModuleScriptingClassRecord(gAnalyticsRecord, &BuildAnalyticsRecord, &ReleaseAnalyticsRecord));
+    return Record::Get();
 }

@@ -20,24 +20,12 @@ const ScriptingClassRecordEntry kWebRequestEntries[] = {
     WEB_REQUEST_ENTRY(kRequiredMethodEntry, "OrvanEngineInternal", "WebRequestUtils", "RedirectTo", webRequestUtils_RedirectTo),
 };
 #undef WEB_REQUEST_ENTRY
-static_assert(sizeof(WebRequestScriptingClasses) == std::size(kWebRequestEntries) * sizeof(void*));
 
-void* gWebRequestRecord = nullptr;
-
-void BuildWebRequestRecord()
-{
-    BuildModuleScriptingClassRecord(gWebRequestRecord, sizeof(WebRequestScriptingClasses), "OrvanEngine.OrvanWebRequestModule.dll",
-        kWebRequestEntries, std::size(kWebRequestEntries));
-}
-
-void ReleaseWebRequestRecord()
-{
-    ReleaseScriptingClassRecord(gWebRequestRecord);
-}
+constexpr char kAssembly[] = "OrvanEngine.OrvanWebRequestModule.dll";
+using Record = ModuleScriptingClassRecord<WebRequestScriptingClasses, kAssembly, kWebRequestEntries, std::size(kWebRequestEntries)>;
 }
 
 const WebRequestScriptingClasses* GetWebRequestScriptingClasses()
 {
-    return static_cast<const WebRequestScriptingClasses*>(
-        GetModuleScriptingClassRecord(gWebRequestRecord, &BuildWebRequestRecord, &ReleaseWebRequestRecord));
+    return Record::Get();
 }
