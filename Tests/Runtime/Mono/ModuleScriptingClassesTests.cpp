@@ -60,6 +60,12 @@ size_t FoundEntries(const void* record, size_t entries)
 
 TEST(ModuleScriptingClasses, WithoutAScriptingManagerEveryRecordIsAbsent)
 {
+    // Records built for a manager go with it.
+    {
+        ScopedMonoManager manager(ModuleAssemblies());
+        for (const Record& record : Records())
+            ASSERT_NE(record.get(), nullptr) << record.name;
+    }
     for (const Record& record : Records())
         EXPECT_EQ(record.get(), nullptr) << record.name;
     EXPECT_FALSE(InvokeCanvasSendWillRenderCanvases());
