@@ -8,6 +8,7 @@
 
 #include "Classes/GameCenter.h"
 #include "Classes/GameCenterAchievements.h"
+#include "Classes/GameCenterBindings/GameCenterScriptingClasses.h"
 #include "Managed/Engine/GameCenterModule/GameCenterPlatform.h"
 #include "Platform/iOS/BridgeEngine.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -75,12 +76,18 @@ gc::GcScoreData Managed(const GcScoreData& data)
     return {Text(data.leaderboardIdentifier), data.valueLow, data.valueHigh, data.date, Text(data.formattedValue), Text(data.playerID), data.rank};
 }
 
+static_assert(sizeof(gc::GcAchievementData) == 32 && sizeof(gc::GcScoreData) == 48);
+
+// An array of the record class the scripts' callback takes, of the class the module's record found; null when it
+// found none (its build reported that).
 template<class Native>
-auto ManagedArray(const std::vector<Native>& records)
+auto ManagedArray(const std::vector<Native>& records, ScriptingClassPtr GameCenterScriptingClasses::*elementClass)
 {
     using Record = decltype(Managed(records.front()));
-    Ref<Managed::System::Array<Record>> array = Managed::System::Array<Record>::New(static_cast<int32_t>(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
+    const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
+    ScriptingClassPtr element = classes != nullptr ? classes->*elementClass : nullptr;
+    Ref<Managed::System::Array<Record>> array(static_cast<Managed::System::Array<Record>*>(zorbel::ArrayNew(element, records.size())));
+    for (size_t i = 0; !zorbel::IsNull(array) && i < records.size(); ++i)
         array[static_cast<int32_t>(i)] = Managed(records[i]);
     return array;
 }
@@ -142,9 +149,9 @@ bool AddArgument(ManagedCall& call, ScriptingMethodPtr method, int32_t index, co
         return true;
     };
     if (const auto* list = std::any_cast<std::vector<GcAchievementData>>(&argument))
-        return addArray(ManagedArray(*list));
+        return addArray(ManagedArray(*list, &GameCenterScriptingClasses::gcAchievementData));
     if (const auto* list = std::any_cast<std::vector<GcScoreData>>(&argument))
-        return addArray(ManagedArray(*list));
+        return addArray(ManagedArray(*list, &GameCenterScriptingClasses::gcScoreData));
     if (const auto* profile = std::any_cast<GcUserProfileData>(&argument))
         return values.profiles.push_back(Managed(*profile)), ManagedCallAddValueRef(call, &values.profiles.back()), true;
     if (const auto* description = std::any_cast<GcAchievementDescriptionData>(&argument))
@@ -154,10 +161,13 @@ bool AddArgument(ManagedCall& call, ScriptingMethodPtr method, int32_t index, co
     return false;
 }
 
-void CallManaged(ScriptingObjectRef target, const zorbel::Class& klass, const char* name, const std::vector<std::any>& arguments)
+void CallManaged(ScriptingObjectRef target, ScriptingClassPtr klass, const char* name, const std::vector<std::any>& arguments)
 {
-    const char* className = zorbel::ClassName(&klass);
-    ScriptingMethodPtr method = FindScriptingMethodByName(&klass, name);
+    // Without the class the module's record found nothing, and said so.
+    if (klass == nullptr)
+        return;
+    const char* className = zorbel::ClassName(klass);
+    ScriptingMethodPtr method = FindScriptingMethodByName(klass, name);
     if (method == nullptr)
     {
         ErrorString(("Game Center: the answer " + std::string(className) + "." + name + " has no managed method.").c_str());
@@ -180,10 +190,13 @@ void CallManaged(ScriptingObjectRef target, const zorbel::Class& klass, const ch
 GameCenterManagedSide PlayerManagedSide()
 {
     GameCenterManagedSide side;
-    side.invoke = [](const char* method, const std::vector<std::any>& arguments) { CallManaged(nullptr, gc::GameCenterPlatform::StaticClass(), method, arguments); };
+    side.invoke = [](const char* method, const std::vector<std::any>& arguments) {
+        const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
+        CallManaged(nullptr, classes != nullptr ? classes->gameCenterPlatform : nullptr, method, arguments);
+    };
     side.invokeOn = [](const GameCenterObject& object, const char* method, const std::vector<std::any>& arguments) {
         if (ScriptingObjectRef target = Target(object))
-            CallManaged(target, gc::GcLeaderboard::StaticClass(), method, arguments);
+            CallManaged(target, &gc::GcLeaderboard::StaticClass(), method, arguments);
     };
     side.createRuntimeTexture2D = [](int width, int height, int format) {
         Ref<Managed::OrvanEngine::Texture2D> texture = zorbel::New<Managed::OrvanEngine::Texture2D>(

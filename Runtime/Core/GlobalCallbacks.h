@@ -51,8 +51,8 @@ struct GlobalCallbacks
     CallbackArray<> engineCleanupEnd;                                                      // 24
     CallbackArray<> domainUnloading;                                                       // 25
     CallbackArray<> unused26;                                                              // 26
-    CallbackArray<> registeredOnly27;                                                      // 27
-    CallbackArray<> scriptingManagerLoaded;                                                // 28
+    CallbackArray<> scriptAssembliesOpened;                                                // 27: the script assemblies are open, before the domain's classes are set up
+    CallbackArray<> scriptingManagerLoaded;                                                // 28: the scripting domain is ready: managed code can be called
     CallbackArray<> registeredOnly29;                                                      // 29
     CallbackArray<> unused30;                                                              // 30
     CallbackArray<> registeredOnly31;                                                      // 31

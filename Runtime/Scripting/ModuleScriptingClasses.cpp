@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -18,13 +19,27 @@ bool DataHoldsNoScripts()
     const MonoManager* manager = GetMonoManagerPtr();
     return manager != nullptr && manager->GetAssemblyCount() == 0;
 }
+
+// A module whose image the data does not list is not part of the build: its entries are absent by design too.
+bool DataLeavesOut(const char* assembly)
+{
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return false;
+    const std::string_view wanted(assembly);
+    for (const core::string& listed : manager->GetAssemblyNames())
+    {
+        const std::string_view name(listed.c_str(), listed.size());
+        const size_t slash = name.find_last_of('/');
+        if ((slash == std::string_view::npos ? name : name.substr(slash + 1)) == wanted)
+            return false;
+    }
+    return true;
 }
 
-void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
-    size_t count)
+void BuildRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries, size_t count, bool quiet)
 {
     ReleaseScriptingClassRecord(slot);
-    const bool quiet = DataHoldsNoScripts();
     void* record = AllocateWithLabel(size, kMemScriptManager, 8, __FILE__, __LINE__);
     std::memset(record, 0, size);
     slot = record;
@@ -48,6 +63,19 @@ void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, c
         std::memcpy(static_cast<char*>(record) + e.offset, &value, sizeof(value));
     }
 }
+}
+
+void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count)
+{
+    BuildRecord(slot, size, assembly, entries, count, DataHoldsNoScripts());
+}
+
+void BuildModuleScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count)
+{
+    BuildRecord(slot, size, assembly, entries, count, DataHoldsNoScripts() || DataLeavesOut(assembly));
+}
 
 void ReleaseScriptingClassRecord(void*& slot)
 {
@@ -55,6 +83,18 @@ void ReleaseScriptingClassRecord(void*& slot)
         return;
     FreeWithLabel(slot, kMemScriptManager);
     slot = nullptr;
+}
+
+const void* GetModuleScriptingClassRecord(void*& slot, void (*build)(), void (*release)())
+{
+    if (slot == nullptr)
+    {
+        if (GetMonoManagerPtr() == nullptr)
+            return nullptr;
+        build();
+        RegisterScriptingClassRecord(build, release);
+    }
+    return slot;
 }
 
 namespace

@@ -41,4 +41,24 @@ const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt();
 // Allocates a zeroed record of `size` bytes, makes it current through `slot` at once and fills every entry.
 void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
     size_t count);
+// As BuildScriptingClassRecord, for a module's record: a module whose image the data does not list is not part of
+// the build, so its missing entries are not reported.
+void BuildModuleScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count);
 void ReleaseScriptingClassRecord(void*& slot);
+
+// The getter of a module's record: the record in `slot`, built by `build` and registered with `release` on the
+// first request; null while no scripting manager exists (readers treat that as every entry absent).
+const void* GetModuleScriptingClassRecord(void*& slot, void (*build)(), void (*release)());
+
+// A module's record of type Record, looked up in `Assembly` from its entry table: its slot, and the build and
+// release functions the domain loads and the scripting manager's end call.
+template<class Record, const char* Assembly, const ScriptingClassRecordEntry* Entries, size_t Count>
+struct ModuleScriptingClassRecord
+{
+    static_assert(sizeof(Record) == Count * sizeof(void*), "one entry per field");
+    static inline void* slot = nullptr;
+    static void Build() { BuildModuleScriptingClassRecord(slot, sizeof(Record), Assembly, Entries, Count); }
+    static void Release() { ReleaseScriptingClassRecord(slot); }
+    static const Record* Get() { return static_cast<const Record*>(GetModuleScriptingClassRecord(slot, &Build, &Release)); }
+};

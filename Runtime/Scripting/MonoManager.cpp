@@ -115,6 +115,7 @@ MonoManager::~MonoManager()
 void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
 {
     OpenScriptAssemblies();
+    GetGlobalCallbacks().scriptAssembliesOpened.Invoke();
     SetupScriptingClasses();
     RebuildClassTypeMaps();
     CreateBuiltinTransferKindTables();

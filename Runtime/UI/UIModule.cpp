@@ -3,7 +3,6 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PlayerLoop/EngineModuleRegistry.h"
-#include "Runtime/PlayerLoop/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
@@ -32,13 +31,22 @@ void UIModuleInitialize()
     GetGlobalCallbacks().cameraDidRender.Register(&EmitCanvasesForCamera);
 }
 
+namespace
+{
+WillRenderCanvasesInvoker s_WillRenderCanvases = nullptr;
+}
+
+void SetWillRenderCanvasesInvoker(WillRenderCanvasesInvoker invoker)
+{
+    s_WillRenderCanvases = invoker;
+}
+
 void InvokeWillRenderCanvases()
 {
     static bool s_MissingLogged = false;
-    IRuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
-    if (invoker == nullptr)
+    if (s_WillRenderCanvases == nullptr)
         return;
-    if (!invoker->InvokeStaticMethod("OrvanEngine.UIModule", "OrvanEngine", "Canvas", "SendWillRenderCanvases") && !s_MissingLogged)
+    if (!s_WillRenderCanvases() && !s_MissingLogged)
     {
         s_MissingLogged = true;
         LogString("The managed will-render step of the UI module is not loaded; UI is rebuilt without it.");

@@ -8,5 +8,8 @@ void UIModuleInitialize();
 void UIModuleCleanup();
 // The managed static OrvanEngine.Canvas.SendWillRenderCanvases, through which scripts prepare
 // their canvases before the batches are rebuilt; an escaping exception is logged by the host.
+// The scripting side installs the call (false when the method is missing); without it nothing runs.
+using WillRenderCanvasesInvoker = bool (*)();
+void SetWillRenderCanvasesInvoker(WillRenderCanvasesInvoker invoker);
 void InvokeWillRenderCanvases();
 }

@@ -15,6 +15,8 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransformUtility.h"
+#include "Runtime/UI/UIModule.h"
+#include "Runtime/UIBindings/UIScriptingClasses.h"
 
 namespace
 {
@@ -144,6 +146,8 @@ void UISystemProfilerApi_AddMarker(ScriptingStringPtr name, ScriptingObjectRef)
 
 void RegisterUIBindings()
 {
+    // Scripts prepare their canvases before the canvas module rebuilds the batches.
+    UI::SetWillRenderCanvasesInvoker(&InvokeCanvasSendWillRenderCanvases);
     RegisterInternalCall("OrvanEngine.Canvas::get_renderMode", &Canvas_get_renderMode);
     RegisterInternalCall("OrvanEngine.Canvas::set_renderMode", &Canvas_set_renderMode);
     RegisterInternalCall("OrvanEngine.Canvas::get_isRootCanvas", &Canvas_get_isRootCanvas);

@@ -2,21 +2,15 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Scripting/ManagedCall.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/XR/XRScriptingClasses.h"
 
 namespace
 {
-constexpr const char* kXRModuleAssembly = "OrvanEngine.XRModule.dll";
-constexpr const char* kXRModuleNamespace = "OrvanEngine.Experimental";
-
-void CallXRModuleStatic(const char* className, const char* methodName)
+void CallXRModuleStatic(ScriptingMethodPtr XRScriptingClasses::*entry)
 {
-    if (GetMonoManagerPtr() == nullptr)
-        return;
-    ScriptingMethodPtr method = FindMethodInAssembly(kXRModuleAssembly, kXRModuleNamespace, className, methodName);
-    if (method != nullptr)
-        CallManagedMethodWithoutArguments(method, nullptr, 0);
+    const XRScriptingClasses* classes = GetXRScriptingClasses();
+    if (classes != nullptr && classes->*entry != nullptr)
+        CallManagedMethodWithoutArguments(classes->*entry, nullptr, 0);
 }
 
 template <typename T>
@@ -30,12 +24,12 @@ void DestroyAll(dynamic_array<T*>& list)
 
 void ClearManagedXRSubsystemInstances()
 {
-    CallXRModuleStatic("Internal_SubsystemInstances", "Internal_ClearManagedInstances");
+    CallXRModuleStatic(&XRScriptingClasses::internal_SubsystemInstances_Internal_ClearManagedInstances);
 }
 
 void ClearManagedXRSubsystemDescriptors()
 {
-    CallXRModuleStatic("Internal_SubsystemDescriptors", "Internal_ClearManagedDescriptors");
+    CallXRModuleStatic(&XRScriptingClasses::internal_SubsystemDescriptors_Internal_ClearManagedDescriptors);
 }
 
 XRSubsystemManager::XRSubsystemManager()

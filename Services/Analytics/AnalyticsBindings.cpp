@@ -6,11 +6,9 @@
 #include "Runtime/Scripting/BindingConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ManagedCall.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingValues.h"
-#include "Zorbel/Api.h"
 #include "Services/Analytics/AnalyticsInstance.h"
+#include "Services/Analytics/AnalyticsScriptingClasses.h"
 #include "Services/Analytics/AnalyticsSessionService.h"
 #include "Services/Analytics/RemoteConfigSettings.h"
 #include "Services/Connect/OrvanConnectSettings.h"
@@ -153,26 +151,18 @@ ScriptingStringPtr OrvanAdsSettings_GetGameId(int32_t platform)
     return NewManagedStringLen(id.c_str(), id.size());
 }
 
-constexpr const char* kAnalyticsAssembly = "OrvanEngine.OrvanAnalyticsModule.dll";
-
-// Null until the scripting runtime runs. The analytics module's image need not be in the project's
-// assembly list: the game's scripts reach it directly.
-ScriptingMethodPtr AnalyticsStaticMethod(const char* ns, const char* className, const char* name)
+// Null until the scripting runtime runs, or while the method is missing (its record's build said so).
+ScriptingMethodPtr AnalyticsMethod(ScriptingMethodPtr AnalyticsScriptingClasses::*entry)
 {
-    if (GetMonoManagerPtr() == nullptr)
-        return nullptr;
-    ScriptingClassPtr klass = FindClassInAssembly(kAnalyticsAssembly, ns, className);
-    if (klass == nullptr)
-        if (zorbel::Assembly* assembly = zorbel::OpenAssembly(zorbel::CurrentDomain(), kAnalyticsAssembly))
-            klass = zorbel::ClassFromName(zorbel::AssemblyImage(assembly), ns, className);
-    return klass != nullptr ? FindScriptingMethodByName(klass, name) : nullptr;
+    const AnalyticsScriptingClasses* classes = GetAnalyticsScriptingClasses();
+    return classes != nullptr ? classes->*entry : nullptr;
 }
 
 // A handler that throws is logged; the engine goes on.
 template<class AddArguments>
-void CallStatic(const char* ns, const char* className, const char* name, AddArguments&& add)
+void CallStatic(ScriptingMethodPtr AnalyticsScriptingClasses::*entry, AddArguments&& add)
 {
-    ScriptingMethodPtr method = AnalyticsStaticMethod(ns, className, name);
+    ScriptingMethodPtr method = AnalyticsMethod(entry);
     if (method == nullptr)
         return;
     ManagedCall call;
@@ -186,12 +176,12 @@ void CallStatic(const char* ns, const char* className, const char* name, AddArgu
 
 void RemoteSettingsBeforeFetch()
 {
-    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", [](ManagedCall&) {});
+    CallStatic(&AnalyticsScriptingClasses::remoteSettings_RemoteSettingsBeforeFetchFromServer, [](ManagedCall&) {});
 }
 
 void RemoteSettingsCompleted(bool fromServer, bool changed, int32_t status)
 {
-    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted", [&](ManagedCall& call) {
+    CallStatic(&AnalyticsScriptingClasses::remoteSettings_RemoteSettingsUpdateCompleted, [&](ManagedCall& call) {
         ManagedCallAddBool(call, fromServer);
         ManagedCallAddBool(call, changed);
         ManagedCallAddInt(call, status);
@@ -200,12 +190,12 @@ void RemoteSettingsCompleted(bool fromServer, bool changed, int32_t status)
 
 void RemoteSettingsUpdated(bool fromServer)
 {
-    CallStatic("OrvanEngine", "RemoteSettings", "RemoteSettingsUpdated", [&](ManagedCall& call) { ManagedCallAddBool(call, fromServer); });
+    CallStatic(&AnalyticsScriptingClasses::remoteSettings_RemoteSettingsUpdated, [&](ManagedCall& call) { ManagedCallAddBool(call, fromServer); });
 }
 
 void SessionStateChanged(int32_t sessionState, uint64_t sessionId, uint64_t elapsedMs, bool newSession)
 {
-    CallStatic("OrvanEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", [&](ManagedCall& call) {
+    CallStatic(&AnalyticsScriptingClasses::analyticsSessionInfo_CallSessionStateChanged, [&](ManagedCall& call) {
         ManagedCallAddEnum(call, sessionState);
         ManagedCallAddInt64(call, static_cast<int64_t>(sessionId));
         ManagedCallAddInt64(call, static_cast<int64_t>(elapsedMs));

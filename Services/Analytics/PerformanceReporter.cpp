@@ -44,7 +44,9 @@ void OnGfxBeforeInit(const void* self)
 }
 void OnGfxInitialized(const void* self) { Reporter(self).MarkStartup(kStartupGfxInitialized); }
 void OnGfxDone(const void* self) { Reporter(self).MarkStartup(kStartupGfxDone); }
+// The managed runtime's start-up: its script assemblies open, then its domain is set up and can be called.
 void OnAssembliesDone(const void* self) { Reporter(self).MarkStartup(kStartupAssembliesDone); }
+void OnDomainDone(const void* self) { Reporter(self).MarkStartup(kStartupDomainDone); }
 void OnFirstScene(const void* self) { Reporter(self).MarkStartup(kStartupFirstScene); }
 void OnSceneInit(const void* self, int, AwakeFromLoadQueue&, int) { Reporter(self).MarkStartup(kStartupSceneInit); }
 void OnSplashState(const void* self, int state)
@@ -136,7 +138,8 @@ void PerformanceReporter::Register()
     callbacks.graphicsDeviceCreating.Register(nullptr, &OnGfxBeforeInit, this);
     callbacks.engineGraphicsInitialized.Register(nullptr, &OnGfxInitialized, this);
     callbacks.playerGraphicsInitialized.Register(nullptr, &OnGfxDone, this);
-    callbacks.scriptingManagerLoaded.Register(nullptr, &OnAssembliesDone, this);
+    callbacks.scriptAssembliesOpened.Register(nullptr, &OnAssembliesDone, this);
+    callbacks.scriptingManagerLoaded.Register(nullptr, &OnDomainDone, this);
     callbacks.firstSceneLoading.Register(nullptr, &OnFirstScene, this);
     callbacks.sceneLoadedBeforeAwake.Register(nullptr, &OnSceneInit, this);
     callbacks.splashScreenStateChanged.Register(nullptr, &OnSplashState, this);
@@ -157,7 +160,8 @@ void PerformanceReporter::Unregister()
     callbacks.graphicsDeviceCreating.Unregister(&OnGfxBeforeInit, this);
     callbacks.engineGraphicsInitialized.Unregister(&OnGfxInitialized, this);
     callbacks.playerGraphicsInitialized.Unregister(&OnGfxDone, this);
-    callbacks.scriptingManagerLoaded.Unregister(&OnAssembliesDone, this);
+    callbacks.scriptAssembliesOpened.Unregister(&OnAssembliesDone, this);
+    callbacks.scriptingManagerLoaded.Unregister(&OnDomainDone, this);
     callbacks.firstSceneLoading.Unregister(&OnFirstScene, this);
     callbacks.sceneLoadedBeforeAwake.Unregister(&OnSceneInit, this);
     callbacks.splashScreenStateChanged.Unregister(&OnSplashState, this);

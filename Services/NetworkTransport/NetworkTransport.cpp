@@ -83,18 +83,76 @@ void PacketPool::Release(Packet* packet)
     freeList.push_back(packet);
 }
 
+NetworkTransportManager::NetworkTransportManager(uint32_t initialState, int32_t mode, size_t queuePairs)
+    : state(initialState), runMode(mode)
+{
+    queues.reserve(queuePairs);
+    for (size_t i = 0; i < queuePairs; ++i)
+        queues.push_back(std::make_unique<PacketQueuePair>(queuedItems));
+    if (runMode == kRunModeWithoutWorker)
+        return;
+    worker.SetName("Network Transport");
+    worker.Run(&WorkerMain, this);
+}
+
 NetworkTransportManager::~NetworkTransportManager()
 {
-    std::lock_guard<std::mutex> guard(hostsMutex);
-    for (HostEntry& entry : hosts)
+    // The worker may still touch hosts and queues: it goes first.
+    StopWorker();
+    DrainQueues();
     {
-        if (!entry.inUse)
-            continue;
-        DestroyHost(*entry.host, pool);
-        delete entry.host;
-        entry = HostEntry{};
+        std::lock_guard<std::mutex> guard(hostsMutex);
+        for (HostEntry& entry : hosts)
+        {
+            if (!entry.inUse)
+                continue;
+            DestroyHost(*entry.host, pool);
+            delete entry.host;
+            entry = HostEntry{};
+        }
+        hosts.clear();
     }
-    hosts.clear();
+    extension.reset();
+}
+
+void* NetworkTransportManager::WorkerMain(void* self)
+{
+    auto& manager = *static_cast<NetworkTransportManager*>(self);
+    for (;;)
+    {
+        manager.wake.WaitForSignal();
+        if (manager.status.quit.load(std::memory_order_acquire))
+            break;
+        manager.workerWakes.fetch_add(1, std::memory_order_acq_rel);
+    }
+    return nullptr;
+}
+
+void NetworkTransportManager::WakeWorker()
+{
+    if (worker.IsRunning())
+        wake.Signal();
+}
+
+void NetworkTransportManager::StopWorker()
+{
+    if (runMode == kRunModeWithoutWorker || !worker.IsRunning())
+        return;
+    status.quit.store(true, std::memory_order_release);
+    status.stampMs.store(NetworkTransportNowMs(), std::memory_order_release);
+    for (std::atomic<uint8_t>& byte : status.bytes)
+        byte.store(0, std::memory_order_release);
+    wake.Signal();
+    worker.WaitForExit();
+}
+
+void NetworkTransportManager::DrainQueues()
+{
+    for (std::unique_ptr<PacketQueuePair>& pair : queues)
+        for (PacketQueue* queue : {&pair->toWorker, &pair->fromWorker})
+            while (Packet* packet = queue->Pop())
+                if (packet->pool != nullptr)
+                    packet->pool->Release(packet);
 }
 
 void NetworkTransportManager::AddHost(Host* host)

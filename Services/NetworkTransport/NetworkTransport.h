@@ -4,13 +4,19 @@
 // Nothing in this engine creates the manager, so at run time the layer registers its shutdown at
 // start and finds nothing to shut down at the end; a fuller transport installs a manager it made.
 //
-// Threads: the shutdown runs on the thread that runs the engine's clean-up; packet counts change
-// atomically.
+// Threads: a manager not in run mode 2 owns a worker thread, woken through a semaphore, which the
+// teardown stops before any host is destroyed. The shutdown runs on the thread that runs the engine's
+// clean-up; packet counts and the queued-item counter change atomically; the host table has its mutex.
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+#include "Runtime/Threads/PlatformSemaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Services/NetworkTransport/PacketQueue.h"
 
 namespace OrvanEngine::NetworkTransport
 {
@@ -65,11 +71,38 @@ struct Host
     std::vector<Packet*> queued;
 };
 
+// What the worker thread and the thread that stops it share.
+struct WorkerStatus
+{
+    std::atomic<bool> quit{false};
+    // Milliseconds of the transport clock when the worker was last told something.
+    std::atomic<uint64_t> stampMs{0};
+    std::atomic<uint8_t> bytes[4] = {};
+};
+
+// The queues a host exchanges packets through: one into the worker, one out of it.
+struct PacketQueuePair
+{
+    explicit PacketQueuePair(std::atomic<int32_t>& queuedItems) : toWorker(queuedItems), fromWorker(queuedItems) {}
+    PacketQueue toWorker;
+    PacketQueue fromWorker;
+};
+
+// An object a fuller transport hangs on the manager; destroyed after the hosts.
+class NetworkTransportExtension
+{
+public:
+    virtual ~NetworkTransportExtension() = default;
+};
+
 class NetworkTransportManager
 {
 public:
-    // Run mode 2 runs without the worker thread.
-    NetworkTransportManager(uint32_t initialState, int32_t mode) : state(initialState), runMode(mode) {}
+    static constexpr int32_t kRunModeWithoutWorker = 2;
+
+    // Every other run mode starts the worker thread at once.
+    NetworkTransportManager(uint32_t initialState, int32_t mode, size_t queuePairs = 0);
+    // Stops the worker, hands back every queued packet, destroys the hosts, then the extension.
     ~NetworkTransportManager();
     NetworkTransportManager(const NetworkTransportManager&) = delete;
     NetworkTransportManager& operator=(const NetworkTransportManager&) = delete;
@@ -79,6 +112,16 @@ public:
     PacketPool& GetPool() { return pool; }
     uint32_t GetState() const { return state; }
     int32_t GetRunMode() const { return runMode; }
+    size_t GetQueuePairCount() const { return queues.size(); }
+    PacketQueuePair& GetQueuePair(size_t index) { return *queues[index]; }
+    int32_t GetQueuedItemCount() const { return queuedItems.load(std::memory_order_seq_cst); }
+    void SetExtension(std::unique_ptr<NetworkTransportExtension> value) { extension = std::move(value); }
+
+    bool IsWorkerRunning() const { return worker.IsRunning(); }
+    // Wakes the worker; it has nothing of its own to serve, so it only counts the wake-ups.
+    void WakeWorker();
+    uint32_t GetWorkerWakeCount() const { return workerWakes.load(std::memory_order_acquire); }
+    const WorkerStatus& GetWorkerStatus() const { return status; }
 
 private:
     struct HostEntry
@@ -86,10 +129,21 @@ private:
         Host* host = nullptr;
         bool inUse = false;
     };
+    static void* WorkerMain(void* self);
+    void StopWorker();
+    void DrainQueues();
+
     uint32_t state;
     int32_t runMode;
+    Thread worker;
+    PlatformSemaphore wake;
+    WorkerStatus status;
+    std::atomic<uint32_t> workerWakes{0};
+    std::atomic<int32_t> queuedItems{0};
+    std::vector<std::unique_ptr<PacketQueuePair>> queues;
     std::mutex hostsMutex;
     std::vector<HostEntry> hosts;
+    std::unique_ptr<NetworkTransportExtension> extension;
     PacketPool pool;
 };
 

@@ -13,11 +13,10 @@
 #include "Services/WebRequest/UploadHandler.h"
 #include "Services/WebRequest/WebRequestErrors.h"
 #include "Services/WebRequest/WebRequestUtils.h"
+#include "Services/WebRequestBindings/WebRequestScriptingClasses.h"
 
 namespace
 {
-constexpr const char* kAsyncOperationTypeName = "OrvanEngine.Networking.OrvanWebRequestAsyncOperation, OrvanEngine.OrvanWebRequestModule";
-constexpr const char* kRedirectHelperTypeName = "OrvanEngineInternal.WebRequestUtils, OrvanEngine.OrvanWebRequestModule";
 constexpr const char* kDownloadHandlerDestroyed = "DownloadHandler has already been destroyed";
 
 template<class T>
@@ -60,7 +59,8 @@ ScriptingObjectRef Request_BeginWebRequest(ScriptingObjectRef self)
             RaiseManagedException(CreateInvalidOperationException("%s", invalidOperation));
         return nullptr;
     }
-    const zorbel::Class* klass = zorbel::FindClassByTypeName(kAsyncOperationTypeName);
+    const WebRequestScriptingClasses* classes = GetWebRequestScriptingClasses();
+    ScriptingClassPtr klass = classes != nullptr ? classes->orvanWebRequestAsyncOperation : nullptr;
     ScriptingObjectRef wrapper = klass != nullptr ? NewScriptingObject(klass) : nullptr;
     if (wrapper == nullptr)
     {
@@ -224,11 +224,12 @@ void UploadRaw_InternalSetContentType(ScriptingObjectRef self, ScriptingStringPt
 bool ResolveRedirectThroughScripts(const core::string& currentUrl, const core::string& location, core::string& resolved,
     core::string& failure)
 {
-    const zorbel::Class* helper = zorbel::FindClassByTypeName(kRedirectHelperTypeName);
-    if (helper == nullptr)
+    const WebRequestScriptingClasses* classes = GetWebRequestScriptingClasses();
+    ScriptingMethodPtr redirect = classes != nullptr ? classes->webRequestUtils_RedirectTo : nullptr;
+    if (redirect == nullptr)
         return ResolveRedirectLocation(currentUrl, location, resolved, failure);
     ManagedCall call;
-    InitStaticManagedCallByName(call, helper, "RedirectTo");
+    InitManagedCall(call, redirect);
     ManagedCallAddString(call, currentUrl.c_str());
     ManagedCallAddString(call, location.c_str());
     call.logExceptions = 0;

@@ -239,6 +239,28 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
 
 // The stage's probe script hears the session and the remote settings, and its burst of one custom event over the
 // hourly limit the configuration gives it ends with the refusal and one limit event.
+// On the virtual clock the whole start-up takes no time, so its marks are all 0 and left out; on the wall
+// clock they follow the engine's start: the engine's graphics, then (with the global managers) the managed
+// runtime's assemblies and its domain ready to be called, then the player's graphics and the first scene.
+TEST_F(LevelServicesRunTest, OnTheWallClockTheStartupTimesFollowTheEnginesStart)
+{
+    const std::vector<std::string> events = EventLines(Play("wall-clock", "home-wall-clock", "app", {}, {"--host-clock", "real"}, "120"));
+    ASSERT_EQ(Count(events, "perf.startupTime.v1"), 1u);
+    for (const std::string& event : events)
+    {
+        if (event.find("\\\"type\\\":\\\"perf.startupTime.v1\\\"") == std::string::npos)
+            continue;
+        std::vector<unsigned long long> times;
+        for (const char* mark : {"gfx_initialized", "assemblies_done", "domain_done", "gfx_done", "first_scene", "scene_done"})
+        {
+            const std::string value = Member(event, mark);
+            ASSERT_FALSE(value.empty()) << mark << " in " << event;
+            times.push_back(std::stoull(value));
+        }
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << event;
+    }
+}
+
 TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLimitRefusesTheBurstsLastEvent)
 {
     const std::vector<std::string> events = EventLines(Play("probe", "home-probe"));

@@ -438,6 +438,7 @@ ZORBEL_CLASS_BEGIN(GameCenterPlatform, "OrvanEngine.SocialPlatforms.GameCenter",
     ZORBEL_METHOD(ClearUsers, zorbel::kPrivate)
     ZORBEL_METHOD(SetFriends, zorbel::kPrivate)
     ZORBEL_METHOD(SetUser, zorbel::kPrivate)
+    ZORBEL_METHOD(SafeSetUserImage, zorbel::kPrivate)
     ZORBEL_METHOD(SetFriendImage, zorbel::kPrivate)
     ZORBEL_METHOD(SetUserImage, zorbel::kPrivate)
     ZORBEL_METHOD(TriggerFriendsCallbackWrapper, zorbel::kPrivate)

@@ -42,6 +42,7 @@ TEST(GlobalCallbacks, MembersHoldTheirFixedPositions)
         {&callbacks.engineCleanupObjectsDestroyed, 23},
         {&callbacks.engineCleanupEnd, 24},
         {&callbacks.domainUnloading, 25},
+        {&callbacks.scriptAssembliesOpened, 27},
         {&callbacks.scriptingManagerLoaded, 28},
         {&callbacks.audioConfigurationChanged, 32},
         {&callbacks.analyticsSessionStateChanged, 33},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Scripting/ManagedInvokers.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
@@ -128,6 +129,28 @@ TEST(ScriptingClassRecords, ABuilderRegisteredTwiceRunsOncePerDomainLoad)
     gBuilds = 0;
     ScopedMonoManager manager;
     EXPECT_EQ(gBuilds, 1);
+}
+
+// The two start-up moments other modules time: the assemblies are open before the domain's records are
+// built, and the domain is ready (its records built) when the loaded hook fires.
+std::vector<std::string> gStartupMoments;
+void AssembliesOpened() { gStartupMoments.push_back("assemblies " + std::to_string(gBuilds)); }
+void DomainReady() { gStartupMoments.push_back("domain " + std::to_string(gBuilds)); }
+
+TEST(MonoManager, TheAssembliesOpenBeforeTheDomainIsSetUpAndTheLoadedHookFollowsIt)
+{
+    RegisterScriptingClassRecord(&CountingBuilder, nullptr);
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.scriptAssembliesOpened.Register(&AssembliesOpened);
+    callbacks.scriptingManagerLoaded.Register(&DomainReady);
+    gBuilds = 0;
+    gStartupMoments.clear();
+    {
+        ScopedMonoManager manager;
+    }
+    callbacks.scriptAssembliesOpened.Unregister(&AssembliesOpened);
+    callbacks.scriptingManagerLoaded.Unregister(&DomainReady);
+    EXPECT_EQ(gStartupMoments, (std::vector<std::string>{"assemblies 0", "domain 1"}));
 }
 
 TEST(ScriptingClassRecords, TheCoreRecordIsRebuiltPerDomainAndReleasedWithTheManager)

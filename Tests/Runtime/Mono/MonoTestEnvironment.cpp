@@ -75,7 +75,8 @@ public:
 std::vector<AssemblyEntry> StandardAssemblies()
 {
     return {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.TestModule.dll", 4},
-            {"OrvanEngine.TextRenderingModule.dll", 4}, {"OrvanEngine.AudioModule.dll", 4}, {"TestScripts.dll", 0}};
+            {"OrvanEngine.TextRenderingModule.dll", 4}, {"OrvanEngine.AudioModule.dll", 4}, {"OrvanEngine.GameCenterModule.dll", 4},
+            {"TestScripts.dll", 0}};
 }
 
 ScopedMonoManager::ScopedMonoManager(const std::vector<AssemblyEntry>& assemblies)

@@ -252,6 +252,11 @@ TEST_F(PerformanceReporterTest, StartupGoesOutOnceWithTheRecordedMarksAndSceneLo
     GetGlobalCallbacks().analyticsSessionStateChanged.Invoke(1, 1, 0);
     s_Engine.seconds = 1.5;
     GetGlobalCallbacks().graphicsDeviceCreating.Invoke();
+    // The managed runtime's start-up: its assemblies open, then its domain is ready.
+    s_Engine.seconds = 1.75;
+    GetGlobalCallbacks().scriptAssembliesOpened.Invoke();
+    s_Engine.seconds = 2.0;
+    GetGlobalCallbacks().scriptingManagerLoaded.Invoke();
     s_Engine.seconds = 2.25;
     GetGlobalCallbacks().firstSceneLoading.Invoke();
     GetGlobalCallbacks().splashScreenStateChanged.Invoke(4);
@@ -274,7 +279,7 @@ TEST_F(PerformanceReporterTest, StartupGoesOutOnceWithTheRecordedMarksAndSceneLo
                                "\"ts_integrate_time\":250,\"total_time\":4000}"))
         << Sent()[0];
     EXPECT_TRUE(Has(Sent()[1], "\"type\":\"perf.startupTime.v1\"")) << Sent()[1];
-    EXPECT_TRUE(Has(Sent()[1], "\"gfx_before_init\":1500000,\"first_scene\":2250000,\"scene_done\":4000000,\"splash_done\":3000000}"))
+    EXPECT_TRUE(Has(Sent()[1], "\"gfx_before_init\":1500000,\"assemblies_done\":1750000,\"domain_done\":2000000,\"first_scene\":2250000,\"scene_done\":4000000,\"splash_done\":3000000}"))
         << Sent()[1];
     EXPECT_TRUE(Has(Sent()[2], "\"ctx_name\":\"scene_loaded_after_awake\",\"ctx_scene\":\"level\",\"ctx_mode\":\"scene_load_first_scene\","))
         << Sent()[2];

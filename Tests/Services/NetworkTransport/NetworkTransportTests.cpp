@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Services/NetworkTransport/NetworkTransport.h"
 #include "Tests/Support/LogCapture.h"
@@ -103,5 +110,153 @@ TEST(NetworkTransportTest, ShutdownTearsTheManagerDownAndTakesThePauseHookOff)
     EXPECT_EQ(GetNetworkTransportManager(), nullptr);
     EXPECT_FALSE(IsNetworkTransportInitialized());
     EXPECT_EQ(GetGlobalCallbacks().playerPauseChanged.GetCount(), registered - 1);
+}
+}
+
+namespace
+{
+using namespace OrvanEngine::NetworkTransport;
+
+TEST(PacketQueueTest, PacketsCrossFromOneThreadToAnotherInOrderAndTheCounterFollows)
+{
+    constexpr int kCount = 20000;
+    std::vector<Packet> packets(kCount);
+    std::atomic<int32_t> queued{0};
+    PacketQueue queue(queued);
+    std::thread producer([&] {
+        for (Packet& packet : packets)
+            while (!queue.Push(&packet))
+                std::this_thread::yield();
+    });
+    int received = 0;
+    bool inOrder = true;
+    while (received < kCount)
+    {
+        if (Packet* packet = queue.Pop())
+        {
+            inOrder = inOrder && packet == &packets[static_cast<size_t>(received)];
+            ++received;
+        }
+        else
+        {
+            std::this_thread::yield();
+        }
+    }
+    producer.join();
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(queue.Pop(), nullptr);
+    EXPECT_EQ(queued.load(), 0);
+}
+
+TEST(PacketQueueTest, ThePassedNodesAreReusedAndTheCounterIsShared)
+{
+    std::atomic<int32_t> queued{0};
+    PacketQueue first(queued);
+    PacketQueue second(queued);
+    EXPECT_EQ(first.Pop(), nullptr);
+    Packet a, b;
+    for (int i = 0; i < 1000; ++i)
+    {
+        ASSERT_TRUE(first.Push(&a));
+        ASSERT_TRUE(second.Push(&b));
+        EXPECT_EQ(queued.load(), 2);
+        EXPECT_EQ(first.Pop(), &a);
+        EXPECT_EQ(second.Pop(), &b);
+    }
+    EXPECT_EQ(queued.load(), 0);
+    // The dummy, the node in flight and the one the producer has not yet seen passed.
+    EXPECT_LE(first.AllocatedNodes(), 3u);
+    // Left in the queue, the nodes are still freed with it (the sanitizer run checks).
+    ASSERT_TRUE(first.Push(&a));
+    ASSERT_TRUE(first.Push(&b));
+    EXPECT_EQ(queued.load(), 2);
+}
+
+// Sees the manager's state at the moment the teardown reaches the extension, after the hosts.
+class TeardownWitness : public NetworkTransportExtension
+{
+public:
+    struct Seen
+    {
+        bool reached = false;
+        bool workerRunning = true;
+        bool quitSet = false;
+        uint64_t stampMs = 0;
+        int32_t queued = -1;
+        size_t livePackets = ~size_t(0);
+    };
+    TeardownWitness(NetworkTransportManager& m, PacketPool& p, Seen& s) : manager(m), pool(p), seen(s) {}
+    ~TeardownWitness() override
+    {
+        seen.reached = true;
+        seen.workerRunning = manager.IsWorkerRunning();
+        seen.quitSet = manager.GetWorkerStatus().quit.load();
+        seen.stampMs = manager.GetWorkerStatus().stampMs.load();
+        seen.queued = manager.GetQueuedItemCount();
+        seen.livePackets = pool.LiveCount() + manager.GetPool().LiveCount();
+    }
+
+private:
+    NetworkTransportManager& manager;
+    PacketPool& pool;
+    Seen& seen;
+};
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+TEST(NetworkTransportTest, TheWorkerRunsUnlessTheModeSaysOtherwiseAndStopsBeforeTheHostsGo)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool worker;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{NetworkTransportManager::kRunModeWithoutWorker, false}})
+    {
+        PacketPool outside;
+        auto* manager = new NetworkTransportManager(1, c.mode, 2);
+        EXPECT_EQ(manager->IsWorkerRunning(), c.worker) << c.mode;
+        EXPECT_EQ(manager->GetQueuePairCount(), 2u);
+        if (c.worker)
+        {
+            for (int i = 0; i < 3; ++i)
+                manager->WakeWorker();
+            EXPECT_TRUE(WaitFor([&] { return manager->GetWorkerWakeCount() == 3; })) << manager->GetWorkerWakeCount();
+        }
+        // Packets left in both directions of both pairs, and a host with packets of its own.
+        for (size_t pair = 0; pair < 2; ++pair)
+        {
+            ASSERT_TRUE(manager->GetQueuePair(pair).toWorker.Push(outside.Acquire()));
+            ASSERT_TRUE(manager->GetQueuePair(pair).fromWorker.Push(outside.Acquire()));
+        }
+        auto* host = new Host;
+        host->current = manager->GetPool().Acquire();
+        host->connections.resize(1);
+        host->connections[0].packets.push_back(manager->GetPool().Acquire());
+        manager->AddHost(host);
+        EXPECT_EQ(manager->GetQueuedItemCount(), 4);
+        TeardownWitness::Seen seen;
+        manager->SetExtension(std::make_unique<TeardownWitness>(*manager, outside, seen));
+        InstallNetworkTransportManager(manager);
+
+        const uint64_t before = NetworkTransportNowMs();
+        ShutdownNetworkTransport();
+        EXPECT_EQ(GetNetworkTransportManager(), nullptr);
+        ASSERT_TRUE(seen.reached);
+        EXPECT_FALSE(seen.workerRunning) << c.mode;
+        EXPECT_EQ(seen.quitSet, c.worker) << c.mode;
+        if (c.worker)
+        {
+            EXPECT_GE(seen.stampMs, before);
+        }
+        EXPECT_EQ(seen.queued, 0);
+        EXPECT_EQ(seen.livePackets, 0u);
+        EXPECT_EQ(outside.FreeCount(), 4u);
+    }
 }
 }
