@@ -9,22 +9,26 @@
 // process).
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/Cameras/OptionalCulling.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
@@ -225,13 +229,37 @@ protected:
         RenderNodeQueue& queue = h.nodeQueue;
         queue.EnsureNodeCount(1);
         queue.preparedNodeCount = 1;
-        RenderNode& node = queue.GetNode(0);
+        FillCasterNode(queue.GetNode(0));
+    }
+
+    // The caster quad with the caster material.
+    void FillCasterNode(RenderNode& node)
+    {
         node.worldMatrix.SetIdentity();
         node.worldAABB = AABB(Vector3f(0, 0, kCasterDepth), Vector3f(2.5f, 2.5f, 0));
         node.prepareDraw = &DrawCaster;
         node.materials = &m_Entry;
         node.materialCount = 1;
         node.flags = uint32_t(kShadowCastingOn) << kRendererShadowCastingShift;
+    }
+
+    // The first channel of one face of a 16 x 16 float cube map, read from the face the device draws into.
+    std::vector<float> ReadCubeFace(RenderTexture* map, int32_t face)
+    {
+        RenderTexture::SetActive(map, 0, face, 0, 0);
+        m_Device->PrepareDraw();
+        GlesApi& gl = m_Device->GetApi();
+        GLint drawn = 0;
+        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
+        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
+        std::vector<float> texels(16 * 16 * 4);
+        gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_FLOAT, texels.data());
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+        std::vector<float> red(16 * 16);
+        for (size_t i = 0; i < red.size(); ++i)
+            red[i] = texels[i * 4];
+        return red;
     }
 
     void ShowOnDisplay(TextureID texture)
@@ -360,20 +388,10 @@ TEST_F(ShadowMapOnMesa, APointLightsCubeFacesHoldTheCastersDistanceWhereItIsAndO
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(gCasterDraws, 1);
     EXPECT_FALSE(m_Device->IsInvertCulling());
-    GlesApi& gl = m_Device->GetApi();
     for (int32_t face : {0, 4})
     {
-        RenderTexture::SetActive(map, 0, face, 0, 0);
-        m_Device->PrepareDraw();
-        // Read from the face the device draws into.
-        GLint drawn = 0;
-        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
-        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
-        std::vector<float> texels(16 * 16 * 4);
-        gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_FLOAT, texels.data());
-        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
-        auto at = [&](int x, int y) { return texels[size_t((y * 16 + x) * 4)]; };
+        const std::vector<float> texels = ReadCubeFace(map, face);
+        auto at = [&](int x, int y) { return texels[size_t(y * 16 + x)]; };
         EXPECT_FLOAT_EQ(at(0, 0), 1.0f) << face;
         EXPECT_FLOAT_EQ(at(15, 15), 1.0f) << face;
         if (face == 4)
@@ -450,6 +468,90 @@ TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
         EXPECT_GT(cleared, 0) << tile;
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+// What an external culling module hands over for a light's bounds-only casters: a renderer that
+// writes the caster quad's node, and the passes it was asked for.
+class QuadRenderer final : public BaseRenderer
+{
+public:
+    explicit QuadRenderer(std::function<void(RenderNode&)> fill) : BaseRenderer(kRendererMesh), m_Fill(std::move(fill)) {}
+    uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) override
+    {
+        m_Fill(nodes[context.nodeIndex]);
+        return context.nodeIndex;
+    }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 1; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
+
+private:
+    std::function<void(RenderNode&)> m_Fill;
+};
+
+class QuadCulling final : public IOptionalCulling
+{
+public:
+    explicit QuadCulling(BaseRenderer& renderer) : m_Renderer(renderer) {}
+    void GetShadowCasterRenderers(const CullResults&, const ExternalShadowCasterResult& result, dynamic_array<BaseRenderer*>& out) override
+    {
+        asked.emplace_back(result.passIndex, std::vector<int32_t>(result.casters.begin(), result.casters.end()));
+        out.push_back(&m_Renderer);
+    }
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> asked;
+
+private:
+    BaseRenderer& m_Renderer;
+};
+}
+
+// The culling scene gave the point light no caster; the quad is known to it by its bounds only. It
+// reaches the +Z face alone, and is drawn there once the external culling names its renderer.
+TEST_F(ShadowMapOnMesa, ABoundsOnlyCasterIsDrawnIntoTheFaceThatSeesItByTheRendererTheExternalCullingNames)
+{
+    const int32_t format = ChooseShadowMapFormat(kLightPoint);
+    ASSERT_EQ(format, kShadowMapFormatRFloat);
+    PrepareHeaderWithoutFitting(kLightPoint, kDistanceCasterGlsl, format);
+    ShadowMapJobHeader& h = *m_Header;
+    h.nodeQueue.TruncateNodes(0);
+    h.nodeQueue.preparedNodeCount = 0;
+    h.extraCasterIndices.push_back(7);
+    h.extraCasterBounds.push_back(AABB(Vector3f(0, 0, kCasterDepth), Vector3f(2.5f, 2.5f, 0)));
+    CullResults results;
+    h.cullResults = &results;
+    PrepareShadowCastersJob(h);
+    EXPECT_TRUE(h.casterList.empty());
+    ASSERT_EQ(h.externalCasterResults.size(), 1u);
+    EXPECT_EQ(h.externalCasterResults[0].passIndex, 4);
+
+    auto centreOfFace = [&](RenderTexture* map, int32_t face) { return ReadCubeFace(map, face)[8 * 16 + 8]; };
+    m_Device->StartFrame();
+    // Without the module nothing is drawn: the faces stay cleared.
+    RenderTexture* map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gCasterDraws, 0);
+    EXPECT_FLOAT_EQ(centreOfFace(map, 4), 1.0f);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+
+    QuadRenderer renderer([this](RenderNode& node) { FillCasterNode(node); });
+    QuadCulling culling(renderer);
+    SetOptionalCullingInterface(&culling);
+    {
+        LogCapture log;
+        map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+        EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
+    }
+    SetOptionalCullingInterface(nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(culling.asked, (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{4, {7}}}));
+    EXPECT_EQ(gCasterDraws, 1);
+    EXPECT_NEAR(centreOfFace(map, 4), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(centreOfFace(map, 0), 1.0f);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
 }
 
 // The screen-space pass draws its quad over a target of the camera's own size, though no camera stack has told the
