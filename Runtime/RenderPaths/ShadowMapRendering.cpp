@@ -125,7 +125,11 @@ void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int
 {
     if (event < 0 || event >= kLightEventCount || light.commandBuffers[event].empty())
         return;
+    // Passes the buffers apply set their whole stencil state.
+    const bool savedStencilState = passContext.applyStencilState;
+    passContext.applyStencilState = true;
     ExecuteCameraCommandBuffers(light.commandBuffers[event], light.commandBufferMasks[event], mask, passContext, CommandStreamCamera{});
+    passContext.applyStencilState = savedStencilState;
 }
 
 void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition)
@@ -491,6 +495,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
             CopyPassContext(jobContext, passContext);
             jobContext.keywords.Disable(29);
             jobContext.keywords.Disable(30);
+            // The casters' passes set only their stencil reference.
+            jobContext.applyStencilState = false;
             const bool wireframe = device.IsWireframeEnabled();
             device.EnableWireframe(false);
             DrawShadowCasters(p, h.cullData, jobContext, h.casterList.data() + commonStart, h.casterPassMasks.data() + commonStart,

@@ -148,6 +148,8 @@ TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConsta
             header->cascades[k].worldToLight.SetIdentity();
         }
         ShaderPassContext passContext;
+        // A caller drawing with its own stencil state (the deferred lights) keeps it around the buffers.
+        passContext.applyStencilState = false;
         // Each pass sets the billboard constants for its own camera and puts back the caller's.
         const Vector4f callerParams(7, 8, 9, 1);
         SetBuiltin("orvan_BillboardCameraParams", callerParams);
@@ -156,6 +158,7 @@ TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConsta
         EXPECT_EQ(MarkersRun(), c.markers);
         EXPECT_EQ(Builtin("orvan_BillboardCameraParams"), callerParams);
         EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+        EXPECT_FALSE(passContext.applyStencilState);
         m_Pool.ReleaseTemporary(map);
         ReleaseShadowMapJobHeader(header);
 

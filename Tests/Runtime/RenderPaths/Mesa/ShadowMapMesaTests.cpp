@@ -88,7 +88,8 @@ constexpr const char* kDistanceCasterGlsl =
     "void main(){ o_col = vec4(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
     "#endif\n";
 
-std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, const std::string& text)
+// With writesStencil the pass replaces the stencil value wherever it draws.
+std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, const std::string& text, bool writesStencil = false)
 {
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
@@ -108,6 +109,12 @@ std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, cons
     pass.state.rtBlend[0].destBlend.val = 0.0f;
     pass.state.rtBlend[0].destBlendAlpha.val = 0.0f;
     pass.state.zWrite.val = 1.0f;
+    if (writesStencil)
+    {
+        pass.state.stencilOp.comp.val = 8.0f;
+        pass.state.stencilOp.pass.val = 2.0f;
+        pass.state.stencilRef.val = 5.0f;
+    }
     if (lightMode != nullptr)
         pass.state.tags.tags[gShaderTags.lightMode] = GetShaderTagID(lightMode);
     pass.programMask = 0x6;
@@ -138,10 +145,15 @@ constexpr float kStrength = 0.5f;
 QuadTestBuffers gCaster;
 QuadTestBuffers gFloor;
 int gCasterDraws = 0;
+// When set, each caster draw notes whether the stencil test is on as it draws.
+GlesApi* gStencilWatch = nullptr;
+std::vector<bool> gStencilAtDraw;
 
 void DrawCaster(const RenderNode*, uint32_t, int32_t, int32_t)
 {
     ++gCasterDraws;
+    if (gStencilWatch != nullptr)
+        gStencilAtDraw.push_back(gStencilWatch->glIsEnabled(GL_STENCIL_TEST) == GL_TRUE);
     gCaster.Draw();
 }
 }
@@ -188,15 +200,17 @@ protected:
         gCaster.Release();
         gFloor.Release();
         gCasterDraws = 0;
+        gStencilWatch = nullptr;
+        gStencilAtDraw.clear();
         DestroySharedPassContext();
         DestroyRenderBufferManager();
         m_Scope.reset();
         GlesDeviceOnMesa::TearDown();
     }
 
-    Material* MakeMaterial(const char* name, const char* lightMode, const std::string& text)
+    Material* MakeMaterial(const char* name, const char* lightMode, const std::string& text, bool writesStencil = false)
     {
-        Shader* shader = LoadShaderFromBytes(OnePassShader(name, lightMode, text));
+        Shader* shader = LoadShaderFromBytes(OnePassShader(name, lightMode, text, writesStencil));
         m_Shaders.push_back(shader);
         EXPECT_NE(shader->GetKestrandShader(), nullptr);
         Material* material = CreateMaterialForShader(shader, 0);
@@ -213,10 +227,10 @@ protected:
         PrepareShadowCastersJob(*m_Header);
     }
 
-    void PrepareHeaderWithoutFitting(int32_t lightType, const std::string& casterText, int32_t format)
+    void PrepareHeaderWithoutFitting(int32_t lightType, const std::string& casterText, int32_t format, bool writesStencil = false)
     {
         m_Light.type = lightType;
-        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText);
+        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText, writesStencil);
         m_Shared = caster->AcquireSharedMaterialData();
         m_Entry = RenderNodeMaterial{m_Shared, -1};
         m_Header = CreateShadowMapJobHeader(m_Light);
@@ -468,6 +482,30 @@ TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
         EXPECT_GT(cleared, 0) << tile;
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A caster pass that writes the stencil draws into the map with its stencil reference only: the
+// pass's stencil state stays the caller's (off here), while the same pass applied by the caller
+// turns the test on.
+TEST_F(ShadowMapOnMesa, CastersDrawWithTheCallersStencilStateAndOnlyTheirReference)
+{
+    PrepareHeaderWithoutFitting(kLightSpot, FlatColourGlsl(), kShadowMapFormatDepth, true);
+    PrepareShadowCastersJob(*m_Header);
+    ASSERT_EQ(m_Header->casterList.size(), 1u);
+    GlesApi& gl = m_Device->GetApi();
+    gStencilWatch = &gl;
+    ShaderPassContext& passContext = *GetSharedPassContext();
+    ASSERT_TRUE(passContext.applyStencilState);
+    m_Device->StartFrame();
+    RenderTexture* map = RenderShadowMap(*m_Header, passContext, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gStencilAtDraw, std::vector<bool>{false});
+    EXPECT_TRUE(passContext.applyStencilState);
+
+    ASSERT_NE(ApplyMaterialPass(m_Materials[0], 0, &passContext, 0), -1);
+    m_Device->PrepareDraw();
+    EXPECT_EQ(gl.glIsEnabled(GL_STENCIL_TEST), GLboolean(GL_TRUE));
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
 }
 
 namespace
