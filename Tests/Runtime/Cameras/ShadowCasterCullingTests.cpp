@@ -187,7 +187,9 @@ TEST(ShadowCasterCullingJobs, RenderersDrawnForTheCulledCameraAloneCastForIt)
         for (int k = 0; k < kRenderNodeSourceCount; ++k)
         {
             if (k != 3)
+            {
                 EXPECT_EQ(results.shadowedLights[0].visibleCasters[k].size, 0) << k;
+            }
         }
     }
     DestroyCullingScene();
