@@ -99,6 +99,11 @@ RenderTexture* RenderScreenSpaceShadowMap(RenderLoopContext& context, const Ligh
         return nullptr;
     }
     GfxDevice& device = GetGfxDeviceInstance();
+    // The eyes' own target size, rays and draws need an XR device's eye textures, which no module
+    // of this player provides: a stereo view gets the mono pass.
+    if (stereo || device.GetSinglePassStereoMode() != 0)
+        LogMessageOnce("Screen-space shadows of stereo views are not supported in this build: they are collected for the mono view",
+            kLogWarningOnce, light.GetInstanceID());
     const bool splitSpheres = shadowType != 0 && shadowProjection == 1;
     ClearShadowKeywords(passContext.keywords);
     passContext.keywords.Enable(kKeywordShadowsDepth);

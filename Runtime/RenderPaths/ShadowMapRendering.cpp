@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/ShadowCascades.h"
@@ -119,6 +120,32 @@ void GatherExternalShadowCasters(ShadowMapJobHeader& h, int32_t passCount)
 
 void PrepareShadowCastersJobEntry(void* userData) { PrepareShadowCastersJob(*static_cast<ShadowMapJobHeader*>(userData)); }
 void ReleaseHeaderJob(void* userData) { ReleaseShadowMapJobHeader(static_cast<ShadowMapJobHeader*>(userData)); }
+}
+
+uint32_t SinglePassStereoKeyword(int mode)
+{
+    constexpr uint32_t kKeywordSinglePassStereo = 27;
+    constexpr uint32_t kKeywordStereoInstancing = 29;
+    constexpr uint32_t kKeywordStereoMultiview = 30;
+    return mode == 2 ? kKeywordStereoInstancing : mode == 3 ? kKeywordStereoMultiview : kKeywordSinglePassStereo;
+}
+
+SinglePassStereoSuspension::SinglePassStereoSuspension(GfxDevice& device, ShaderKeywordSet& keywords)
+    : m_Device(device), m_Keywords(keywords), m_Mode(device.GetSinglePassStereoMode())
+{
+    if (m_Mode == 0)
+        return;
+    m_Device.SwitchStereoMode(0);
+    m_Keywords.Disable(SinglePassStereoKeyword(m_Mode));
+}
+
+void SinglePassStereoSuspension::Restore()
+{
+    if (m_Mode == 0)
+        return;
+    m_Device.SwitchStereoMode(m_Mode);
+    m_Keywords.Enable(SinglePassStereoKeyword(m_Mode));
+    m_Mode = 0;
 }
 
 void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
@@ -362,7 +389,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t renderer = int32_t(device.GetRenderer());
     const bool wideDepth = std::find(std::begin(kWideDepthRenderers), std::end(kWideDepthRenderers), renderer) != std::end(kWideDepthRenderers);
-    const int32_t depthFormat = wideDepth ? h.depthFormat : 1;
+    const IXRDevice* xr = GetXRDevice();
+    const int32_t depthFormat = (xr != nullptr && xr->GetShadowMapDepthFormat() == 1) || !wideDepth ? 1 : h.depthFormat;
     RenderBufferManager* pool = GetRenderBufferManagerPointer();
     if (pool == nullptr)
         return nullptr;
@@ -406,6 +434,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool dynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
     const int32_t parallel = std::max(1, device.GetJobSplitCount());
+    SinglePassStereoSuspension stereo(device, passContext.keywords);
     const bool savedInvert = device.IsInvertCulling();
     device.SetInvertCulling(h.lightType == kLightPoint);
     const bool softNormalBias = light.shadows.type == 2 && (caps.shaderCaps & kShaderFeatureSoftShadows) != 0 && h.useCascadedShadowMaps &&
@@ -510,6 +539,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         RunLightCommandBuffers(light, kLightEventAfterShadowMapPass, passBit, passContext);
     }
     device.SetInvertCulling(savedInvert);
+    stereo.Restore();
     RunLightCommandBuffers(light, kLightEventAfterShadowMap, lightMask, passContext);
     return texture;
 }
