@@ -315,6 +315,23 @@ namespace
 // takes the map, its matrices and splits from the camera's cache.
 class ForwardShadowCache : public orvan::test::TransformObjectTest
 {
+protected:
+    // A spot light with hard shadows at the origin, and its 16 x 16 depth map without casters.
+    static void MakeHardSpot(LightSharedSettings& spot)
+    {
+        spot.type = kLightSpot;
+        spot.shadows.type = 1;
+        spot.lightToWorld.SetIdentity();
+        spot.worldToLight.SetIdentity();
+    }
+    static ShadowMapJobHeader* SpotMapHeader(LightSharedSettings& spot)
+    {
+        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
+        header->width = header->height = 16;
+        header->format = kShadowMapFormatDepth;
+        header->lightType = kLightSpot;
+        return header;
+    }
 };
 
 TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
@@ -323,11 +340,8 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
     RenderBufferManager& pool = scope.pool;
     {
         LightSharedSettings spot;
-        spot.type = kLightSpot;
+        MakeHardSpot(spot);
         spot.ownerInstanceID = 77;
-        spot.shadows.type = 1;
-        spot.lightToWorld.SetIdentity();
-        spot.worldToLight.SetIdentity();
         CulledLight culled;
         culled.light = &spot;
         CameraShadowCache cache;
@@ -338,10 +352,7 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
 
         ForwardShadowState first;
         first.mainShadow.light = &culled;
-        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
-        header->width = header->height = 16;
-        header->format = kShadowMapFormatDepth;
-        header->lightType = kLightSpot;
+        ShadowMapJobHeader* header = SpotMapHeader(spot);
         header->worldToShadow[0].SetScale(Vector3f(2, 2, 2));
         first.mainShadow.casters = header;
         {
@@ -379,10 +390,7 @@ TEST_F(ForwardShadowCache, AStereoCameraHasItsMatricesBackAfterTheShadowMap)
     {
         SCOPED_TRACE(stereo ? "stereo" : "mono");
         LightSharedSettings spot;
-        spot.type = kLightSpot;
-        spot.shadows.type = 1;
-        spot.lightToWorld.SetIdentity();
-        spot.worldToLight.SetIdentity();
+        MakeHardSpot(spot);
         CulledLight culled;
         culled.light = &spot;
         orvan::test::StillRenderLoopCamera camera(16, 16);
@@ -392,10 +400,7 @@ TEST_F(ForwardShadowCache, AStereoCameraHasItsMatricesBackAfterTheShadowMap)
         ShaderPassContext passContext;
         ForwardShadowState state;
         state.mainShadow.light = &culled;
-        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
-        header->width = header->height = 16;
-        header->format = kShadowMapFormatDepth;
-        header->lightType = kLightSpot;
+        ShadowMapJobHeader* header = SpotMapHeader(spot);
         header->spotProjection.SetScale(Vector3f(3, 3, 3));
         header->spotView.SetIdentity();
         state.mainShadow.casters = header;

@@ -1,7 +1,7 @@
 // The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
 // renderers the lists hand on, skipped items left out, and through the frame loop's culling to
-// exactly the renderers in view that want it; the steps this build lacks reported once,
-// shadow-caster culling only when there are shadowed lights.
+// exactly the renderers in view that want it; the per-source list processing and the
+// shadow-caster culling installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/ShadowCasterCulling.h"
+#include "Runtime/Cameras/VisibleListProcessing.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
@@ -103,20 +104,20 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
     EXPECT_TRUE(TestJournal().empty());
 }
 
-TEST_F(CullingFrameServicesTest, MissingListProcessingIsReportedOnceAndShadowCastersAreCulled)
+TEST_F(CullingFrameServicesTest, TheVisibleListsAreProcessedPerSourceAndShadowCastersAreCulled)
 {
-    // Installed afresh, whatever an earlier test of the program reported already.
+    // Installed afresh, whatever an earlier test of the program installed.
     const CullingHooksScope hooks;
     InstallCullingFrameServices();
+    EXPECT_EQ(GetLightCullingServices().scheduleListProcessing, &ScheduleVisibleListProcessing);
     EXPECT_EQ(GetLightCullingServices().scheduleShadowCasterCulling, &ScheduleShadowCasterCulling);
+    // Without a source's processor there is nothing to wait for, and nothing is said.
     orvan::test::LogCapture log;
     CullResults results;
     JobGroupHandle out;
-    for (int pass = 0; pass < 2; ++pass)
-        ReportListProcessingUnsupported(results, out);
-    EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
-    EXPECT_EQ(log.Count(), 1u) << log.ConsoleText();
+    ScheduleVisibleListProcessing(results, out);
     EXPECT_TRUE(out.IsNull());
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 
 class CullingFrameLoopTest : public orvan::test::CameraTest
