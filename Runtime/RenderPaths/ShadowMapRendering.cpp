@@ -95,7 +95,8 @@ void DistributeExtraShadowCasters(ShadowMapJobHeader& h, const uint8_t* masks, i
 void GatherExternalShadowCasters(ShadowMapJobHeader& h, int32_t passCount)
 {
     IOptionalCulling* culling = GetOptionalCullingInterface();
-    if (culling == nullptr || h.externalCasterResults.empty() || h.cullResults == nullptr)
+    // Gathered once per header, however often its map is drawn.
+    if (culling == nullptr || h.externalCasterResults.empty() || h.cullResults == nullptr || !h.passCasterLists.empty())
         return;
     if (!h.passCasterLists.resize_initialized(size_t(passCount)))
         return;

@@ -590,6 +590,17 @@ TEST_F(ShadowMapOnMesa, ABoundsOnlyCasterIsDrawnIntoTheFaceThatSeesItByTheRender
     EXPECT_FLOAT_EQ(centreOfFace(map, 0), 1.0f);
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+
+    // Drawn again, the header asks for nothing more and draws the quad once.
+    SetOptionalCullingInterface(&culling);
+    map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+    SetOptionalCullingInterface(nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(culling.asked.size(), 1u);
+    EXPECT_EQ(h.nodeQueue.GetNodeCount(), 1u);
+    EXPECT_EQ(gCasterDraws, 2);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
 }
 
 // The screen-space pass draws its quad over a target of the camera's own size, though no camera stack has told the
