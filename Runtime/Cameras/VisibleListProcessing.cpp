@@ -25,7 +25,10 @@ struct SourceListJob
 void ProcessSourceList(void* userData)
 {
     SourceListJob* job = static_cast<SourceListJob*>(userData);
-    job->processor.processor(*job->results, job->source, job->results->visibleNodes[job->source], job->processor.userData);
+    // The list is complete only now, after the culling jobs.
+    const IndexList& visible = job->results->visibleNodes[job->source];
+    if (visible.size > 0)
+        job->processor.processor(*job->results, job->source, visible, job->processor.userData);
     ORVAN_DELETE(job, kMemTempJobAlloc);
 }
 }
@@ -60,9 +63,9 @@ void ScheduleVisibleListProcessing(CullResults& results, JobGroupHandle& out)
     int32_t count = 0;
     for (int32_t source = 0; source < kRenderNodeSourceCount; ++source)
     {
+        // A source culled this pass has its list's storage; how much of it is visible the job sees.
         const SourceProcessor& processor = s_Processors[source];
-        const IndexList& visible = results.visibleNodes[source];
-        if (processor.processor == nullptr || visible.indices == nullptr || visible.size <= 0 || results.visibleNodeSources[source] == nullptr)
+        if (processor.processor == nullptr || results.visibleNodes[source].indices == nullptr || results.visibleNodeSources[source] == nullptr)
             continue;
         SourceListJob* job = ORVAN_NEW(SourceListJob, kMemTempJobAlloc);
         if (job == nullptr)

@@ -18,6 +18,6 @@ bool RegisterVisibleListProcessor(int32_t source, VisibleListProcessor processor
 // Removes the source's processor when it is this one.
 void UnregisterVisibleListProcessor(int32_t source, VisibleListProcessor processor, void* userData);
 
-// The light step's hook: a job per source with a processor and visible nodes, joined into out
-// (left empty when there is none).
+// The light step's hook: a job per culled source with a processor, joined into out (left empty
+// when there is none); a processor is not called when its source has no visible node.
 void ScheduleVisibleListProcessing(CullResults& results, JobGroupHandle& out);

@@ -148,14 +148,16 @@ protected:
         SetTransformHierarchyWalk(m_PreviousWalk);
     }
     // A renderer with bounds around `center` on a game object whose script wants "OnWillRenderObject".
-    void AddListeningRenderer(const char* label, const Vector3f& center)
+    TestRenderer* AddListeningRenderer(const char* label, const Vector3f& center)
     {
         Transform* t = Root(label);
         AddTestComponent(t->GetGameObject(), label)->handledMask = 1u << kOnWillRenderObject.messageIndex;
         t->GetGameObject().UpdateHandledMessageMask();
         TestRenderer* r = AddComponent<TestRenderer>(t->GetGameObject());
-        ASSERT_TRUE(r->IsRegistered());
-        scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_TRUE(r->IsRegistered());
+        if (r->IsRegistered())
+            scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        return r;
     }
     std::vector<std::string> WillRenderEntries() const
     {
@@ -192,5 +194,29 @@ TEST_F(CullingFrameLoopTest, TheFrameLoopsCullingSendsWillRenderObjectOnlyToTheR
     GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
     GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
     EXPECT_EQ(WillRenderEntries(), (std::vector<std::string>{"OnWillRenderObject in"}));
+}
+
+// A node source's processor, as a module would register one: the renderers of the dynamic list.
+std::vector<BaseRenderer*> s_ProcessedRenderers;
+void RecordDynamicList(const CullResults& results, int32_t source, const IndexList& visible, void*)
+{
+    for (int32_t i = 0; i < visible.size; ++i)
+        s_ProcessedRenderers.push_back(results.visibleNodeSources[source][visible.indices[i]].renderer);
+}
+
+TEST_F(CullingFrameLoopTest, AProcessorOfTheDynamicListSeesTheRenderersInViewInAJob)
+{
+    MakeCamera("Main", Vector3f(0, 0, -10));
+    TestRenderer* in = AddListeningRenderer("in", Vector3f(0, 0, 0));
+    AddListeningRenderer("out", Vector3f(500, 0, 0));
+    InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
+    GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
+    s_ProcessedRenderers.clear();
+    constexpr int32_t kDynamicList = 1;
+    ASSERT_TRUE(RegisterVisibleListProcessor(kDynamicList, &RecordDynamicList, nullptr));
+    GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
+    UnregisterVisibleListProcessor(kDynamicList, &RecordDynamicList, nullptr);
+    EXPECT_EQ(s_ProcessedRenderers, std::vector<BaseRenderer*>{in});
 }
 }
