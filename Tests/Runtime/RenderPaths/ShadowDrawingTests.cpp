@@ -316,21 +316,13 @@ namespace
 class ForwardShadowCache : public orvan::test::TransformObjectTest
 {
 protected:
-    // A spot light with hard shadows at the origin, and its 16 x 16 depth map without casters.
+    // A spot light with hard shadows at the origin.
     static void MakeHardSpot(LightSharedSettings& spot)
     {
         spot.type = kLightSpot;
         spot.shadows.type = 1;
         spot.lightToWorld.SetIdentity();
         spot.worldToLight.SetIdentity();
-    }
-    static ShadowMapJobHeader* SpotMapHeader(LightSharedSettings& spot)
-    {
-        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
-        header->width = header->height = 16;
-        header->format = kShadowMapFormatDepth;
-        header->lightType = kLightSpot;
-        return header;
     }
 };
 
@@ -352,7 +344,7 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
 
         ForwardShadowState first;
         first.mainShadow.light = &culled;
-        ShadowMapJobHeader* header = SpotMapHeader(spot);
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(spot);
         header->worldToShadow[0].SetScale(Vector3f(2, 2, 2));
         first.mainShadow.casters = header;
         {
@@ -400,7 +392,7 @@ TEST_F(ForwardShadowCache, AStereoCameraHasItsMatricesBackAfterTheShadowMap)
         ShaderPassContext passContext;
         ForwardShadowState state;
         state.mainShadow.light = &culled;
-        ShadowMapJobHeader* header = SpotMapHeader(spot);
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(spot);
         header->spotProjection.SetScale(Vector3f(3, 3, 3));
         header->spotView.SetIdentity();
         state.mainShadow.casters = header;

@@ -236,17 +236,6 @@ TEST_F(ShadowLightEvents, APointFaceBillboardsFaceTheLightAndOtherPassesFollowTh
     }
 }
 
-// A 16 x 16 depth map of a spot light without casters.
-ShadowMapJobHeader* SpotHeader(LightSharedSettings& light)
-{
-    light.type = kLightSpot;
-    ShadowMapJobHeader* header = CreateShadowMapJobHeader(light);
-    header->width = header->height = 16;
-    header->format = kShadowMapFormatDepth;
-    header->lightType = kLightSpot;
-    return header;
-}
-
 // Each single-pass stereo mode is off with its keyword while shadow passes draw, and back after.
 TEST_F(ShadowLightEvents, ASinglePassStereoModeIsOffWithItsKeywordForTheShadowPasses)
 {
@@ -282,7 +271,7 @@ TEST_F(ShadowLightEvents, ASinglePassStereoModeIsOffWithItsKeywordForTheShadowPa
 
     // Around a whole map: the caller's mode and keyword are back.
     LightSharedSettings light;
-    ShadowMapJobHeader* header = SpotHeader(light);
+    ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(light);
     ShaderPassContext passContext;
     passContext.keywords.Enable(29);
     m_Device.SwitchStereoMode(2);
@@ -324,7 +313,7 @@ TEST_F(ShadowLightEvents, TheMapsDepthBufferFollowsTheRendererAndTheXRDevice)
         SetGfxDeviceInstance(&device);
         SetXRDevice(c.xr ? &xr : nullptr);
         LightSharedSettings light;
-        ShadowMapJobHeader* header = SpotHeader(light);
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(light);
         header->depthFormat = 2;
         ShaderPassContext passContext;
         RenderTexture* map = RenderShadowMap(*header, passContext, 0);
