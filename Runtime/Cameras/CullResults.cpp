@@ -115,8 +115,11 @@ CullResults::~CullResults()
     // Each visible light holds one reference on its settings.
     ReleaseActiveLights(activeLights);
     for (ShadowedLight& shadowed : shadowedLights)
+    {
         for (IndexList& list : shadowed.visibleCasters)
             FreeIndexList(list);
+        ORVAN_FREE(kMemTempJobAlloc, shadowed.extraCasterIndices);
+    }
     for (IndexList& list : visibleNodes)
         FreeIndexList(list);
     ORVAN_DELETE(shadowCullData, kMemTempJobAlloc);

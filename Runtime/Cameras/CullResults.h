@@ -87,7 +87,8 @@ struct ShadowedLight
 {
     int32_t culledLightIndex = -1;
     MinMaxBox casterBounds = MinMaxBox::Empty();
-    // The light's visible casters per node source, and casters known by their bounds only.
+    // The light's visible casters per node source, and casters known by their bounds only:
+    // indices into the results' extraCasterBounds (job-temporary memory, freed with the results).
     IndexList visibleCasters[kRenderNodeSourceCount];
     int32_t* extraCasterIndices = nullptr;
     int32_t extraCasterCount = 0;
@@ -143,6 +144,8 @@ struct CullResults
     ActiveLights activeLights;
     dynamic_array<uint8_t> localLightFullShadows{kMemDynamicArray};
     dynamic_array<ShadowedLight> shadowedLights{kMemTempJobAlloc};
+    // The bounds of every light's bounds-only casters.
+    dynamic_array<AABB> extraCasterBounds{kMemTempJobAlloc};
     JobGroupHandle reflectionProbeCullingJob;
     JobGroupHandle reflectionProbeGatherJob;
     // Every candidate probe of the camera with its visible flag.

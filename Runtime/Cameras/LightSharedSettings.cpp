@@ -161,9 +161,25 @@ void CopyLightSharedSettings(LightSharedSettings& destination, const LightShared
     destination.cullingMask = source.cullingMask;
     destination.refCount.store(1, std::memory_order_relaxed);
 
+    // The copy gets copies of its own (one reference each, the listing's), with the same masks.
+    // Without the command-buffer service (no scripting) it lists the same buffers instead.
+    auto copyBuffer = GetCameraServices().copyCommandBuffer;
     for (int event = 0; event < kLightEventCount; ++event)
         for (size_t i = 0; i < source.commandBuffers[event].size(); ++i)
-            AddLightCommandBuffer(destination, event, source.commandBuffers[event][i], source.commandBufferMasks[event][i]);
+        {
+            RenderingCommandBuffer* buffer = source.commandBuffers[event][i];
+            const int32_t mask = source.commandBufferMasks[event][i];
+            if (copyBuffer == nullptr)
+            {
+                AddLightCommandBuffer(destination, event, buffer, mask);
+                continue;
+            }
+            if (RenderingCommandBuffer* copy = copyBuffer(buffer))
+            {
+                destination.commandBuffers[event].push_back(copy);
+                destination.commandBufferMasks[event].push_back(mask);
+            }
+        }
 
     destination.giFalloff = source.giFalloff;
     if (destination.giFalloff.table != nullptr)

@@ -15,8 +15,13 @@ using ShadowCasterPreparation = void (*)(BaseRenderer* const* renderers, int32_t
 void RegisterShadowCasterPreparation(uint32_t rendererType, ShadowCasterPreparation preparation);
 ShadowCasterPreparation GetShadowCasterPreparation(uint32_t rendererType);
 
-// Invoked with each light's culled casters as its shadow map is prepared.
-CallbackArray<const CullResults&, const ShadowedLight&>& GetCulledShadowCasterCallbacks();
+// Invoked with each light's culled casters as its shadow map is prepared. A module that culls
+// objects of its own adds the light's casters among them here (AddBoundsOnlyShadowCasters).
+CallbackArray<CullResults&, ShadowedLight&>& GetCulledShadowCasterCallbacks();
+
+// Appends casters known by their bounds only to the light: their bounds go to the results'
+// extra-caster bounds, their indices there to the light. False (nothing added) when out of memory.
+bool AddBoundsOnlyShadowCasters(CullResults& results, ShadowedLight& light, const AABB* bounds, int32_t count);
 
 // The light's visible casters grouped by renderer type, each group handed to its type's
 // preparation; types without one are skipped.

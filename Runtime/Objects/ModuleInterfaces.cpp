@@ -19,6 +19,7 @@ IUISystem* gUISystem = nullptr;
 IAnalytics* gAnalyticsInterface = nullptr;
 INetworkTransport* gNetworkTransportInterface = nullptr;
 IXRDevice* gXRDevice = nullptr;
+IOptionalCulling* gOptionalCullingInterface = nullptr;
 }
 
 IIMGUI* GetIMGUIInterface()
@@ -162,7 +163,13 @@ INetworkTransport* SetNetworkTransportInterface(INetworkTransport* value)
 
 IOptionalCulling* GetOptionalCullingInterface()
 {
-    return nullptr;
+    return gOptionalCullingInterface;
+}
+
+IOptionalCulling* SetOptionalCullingInterface(IOptionalCulling* value)
+{
+    gOptionalCullingInterface = value;
+    return value;
 }
 
 IXRDevice* GetXRDevice()

@@ -62,8 +62,11 @@ INetworkTransport* SetNetworkTransportInterface(INetworkTransport* value);
 IXRDevice* GetXRDevice();
 IXRDevice* SetXRDevice(IXRDevice* value);
 
-// Nothing in this build provides these: they always answer null.
+// No module of the player provides the culling of external objects; tests give one.
 IOptionalCulling* GetOptionalCullingInterface();
+IOptionalCulling* SetOptionalCullingInterface(IOptionalCulling* value);
+
+// Nothing in this build provides these: they always answer null.
 IAssetBundle* GetAssetBundleInterface();
 IClothPhysics* GetClothPhysicsInterface();
 IPhysicsExtensions* GetPhysicsExtensionsInterface();

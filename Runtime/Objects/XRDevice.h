@@ -38,4 +38,6 @@ public:
     virtual void OnPluginNotification(void*) {}
     // Fills what the device knows; the rest keeps its no-value default.
     virtual void GetDeviceInfo(XRDeviceInfo&) const {}
+    // 1 when shadow maps must take the 16-bit depth buffer on this device; 0 leaves it to the renderer.
+    virtual int32_t GetShadowMapDepthFormat() const { return 0; }
 };

@@ -80,6 +80,9 @@ void CameraRenderLoopAdapter::SetCurrentTarget(RenderTexture* texture) { m_Camer
 bool CameraRenderLoopAdapter::IsHDRInUse() const { return m_Camera.m_HDRTarget; }
 float CameraRenderLoopAdapter::GetNearClip() const { return m_Camera.GetNear(); }
 float CameraRenderLoopAdapter::GetFarClip() const { return m_Camera.GetFar(); }
+bool CameraRenderLoopAdapter::IsImplicitProjection() const { return m_Camera.IsImplicitProjectionMatrix(); }
+float CameraRenderLoopAdapter::GetFieldOfView() const { return m_Camera.GetFieldOfView(); }
+float CameraRenderLoopAdapter::GetAspect() const { return m_Camera.GetAspect(); }
 Matrix4x4f CameraRenderLoopAdapter::GetCameraToWorldMatrix() const { return m_Camera.GetCameraToWorldMatrix(); }
 Vector3f CameraRenderLoopAdapter::ViewportToWorldPoint(const Vector3f& point) const { return m_Camera.ViewportToWorldPoint(point); }
 

@@ -43,6 +43,9 @@ public:
     bool IsHDRInUse() const override;
     float GetNearClip() const override;
     float GetFarClip() const override;
+    bool IsImplicitProjection() const override;
+    float GetFieldOfView() const override;
+    float GetAspect() const override;
     Matrix4x4f GetCameraToWorldMatrix() const override;
     Vector3f ViewportToWorldPoint(const Vector3f& point) const override;
     RenderSurfaceBase* GetExplicitDepthBuffer() const override;

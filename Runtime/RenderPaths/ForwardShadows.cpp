@@ -5,6 +5,7 @@
 
 #include "Runtime/Cameras/CameraShadowCache.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/ShadowCulling.h"
@@ -56,9 +57,12 @@ RenderTexture* CollectScreenSpaceShadows(ForwardShadowState& state, RenderLoopCo
     if (context.camera != nullptr)
         context.camera->ApplyRenderSetup(0);
     const CulledLight& light = *record.light;
-    SetupForwardShadowParams(light, record.shadowMap, worldToShadow[0], state.fadeShadowDistance, state.fadeDistance,
-        state.farClip, passContext);
-    SetCascadedShadowConstants(worldToShadow, cascadeCount, splits, spheres, passContext);
+    {
+        SinglePassStereoSuspension stereo(GetGfxDeviceInstance(), passContext.keywords);
+        SetupForwardShadowParams(light, record.shadowMap, worldToShadow[0], state.fadeShadowDistance, state.fadeDistance,
+            state.farClip, passContext);
+        SetCascadedShadowConstants(worldToShadow, cascadeCount, splits, spheres, passContext);
+    }
     return RenderScreenSpaceShadowMap(context, *light.light, record.shadowMap, light.light->shadows.type, state.shadowProjection, passContext,
         kShadowMapForwardFlags);
 }
@@ -70,6 +74,7 @@ void RenderRecord(ForwardShadowState& state, ForwardShadowRecord& record, Render
     SetShadowKeywords(passContext.keywords, settings.type, settings.shadows.type, state.shadowProjection, false, state.softShadows);
     GfxDevice& device = GetGfxDeviceInstance();
     device.LoadViewMatrix(context.worldToCameraMatrix);
+    const bool stereo = context.camera != nullptr && context.camera->IsStereo();
 
     Matrix4x4f worldToShadow[4];
     float splits[5] = {};
@@ -89,7 +94,19 @@ void RenderRecord(ForwardShadowState& state, ForwardShadowRecord& record, Render
     }
     else if (record.casters != nullptr)
     {
+        // A stereo camera's eye matrices are the device's: the map's passes load their own.
+        DeviceMatricesState saved;
+        if (stereo)
+        {
+            SaveDeviceMatrices(saved, device);
+            device.SaveStereoMatrices();
+        }
         map = RenderShadowMap(*record.casters, passContext, kShadowMapForwardFlags);
+        if (stereo)
+        {
+            device.RestoreStereoMatrices();
+            RestoreDeviceMatrices(saved);
+        }
         const ShadowMapJobHeader& h = *record.casters;
         cascadeCount = h.cascadeCount;
         for (int k = 0; k < 4; ++k)
@@ -107,7 +124,15 @@ void RenderRecord(ForwardShadowState& state, ForwardShadowRecord& record, Render
     const TierGraphicsSettings* tier = CurrentShadowTier();
     if (settings.type == kLightDirectional && tier != nullptr && tier->useCascadedShadowMaps && map != nullptr)
     {
-        if (record.cached == nullptr)
+        if (stereo)
+        {
+            // Each eye collects its own screen-space map from the one shadow map the cache keeps.
+            RenderTexture* screen = CollectScreenSpaceShadows(state, context, record, worldToShadow, cascadeCount, splits, spheres, passContext);
+            record.shadowMap = screen;
+            record.temporaryMap = screen;
+            record.releaseTemporary = screen != nullptr;
+        }
+        else if (record.cached == nullptr)
         {
             RenderTexture* screen = CollectScreenSpaceShadows(state, context, record, worldToShadow, cascadeCount, splits, spheres, passContext);
             // The screen-space map replaces the shadow map, which went back to the pool.
@@ -132,6 +157,12 @@ void RenderRecord(ForwardShadowState& state, ForwardShadowRecord& record, Render
             std::copy(splits, splits + 5, data.splitDistances);
             data.cascadeCount = cascadeCount;
             CameraShadowCacheInsert(*cache, LightInstanceID(light), data);
+        }
+        else if (record.temporaryMap != nullptr && record.temporaryMap != map)
+        {
+            // A stereo eye's screen-space map is what the list keeps; nothing else reads the shadow map.
+            if (RenderBufferManager* pool = GetRenderBufferManagerPointer())
+                pool->ReleaseTemporary(map);
         }
         else
         {

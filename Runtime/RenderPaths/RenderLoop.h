@@ -77,6 +77,10 @@ public:
     virtual bool IsHDRInUse() const { return false; }
     virtual float GetNearClip() const { return 0.3f; }
     virtual float GetFarClip() const { return 1000.0f; }
+    // True while the projection follows the field of view and aspect (none was set by script).
+    virtual bool IsImplicitProjection() const { return true; }
+    virtual float GetFieldOfView() const { return 60.0f; }
+    virtual float GetAspect() const { return 1.0f; }
     virtual Matrix4x4f GetCameraToWorldMatrix() const
     {
         Matrix4x4f m;

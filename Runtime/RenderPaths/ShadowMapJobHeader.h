@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/CullingTypes.h"
+#include "Runtime/Cameras/OptionalCulling.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Geometry/MinMaxBox.h"
@@ -98,6 +99,15 @@ struct ShadowMapJobHeader
     dynamic_array<ShadowCasterRecord> casterList{kMemTempJobAlloc};
     dynamic_array<uint8_t> casterPassMasks{kMemTempJobAlloc};
     dynamic_array<ShadowCasterMaterial> casterMaterials{kMemTempJobAlloc};
+    // The light's casters known by their bounds only: their indices into the culling results'
+    // extra-caster bounds and a copy of those bounds (other lights may add to the results' array
+    // while this header's job runs), and per pass those that reach it, turned into nodes when the
+    // map is drawn.
+    dynamic_array<int32_t> extraCasterIndices{kMemTempJobAlloc};
+    dynamic_array<AABB> extraCasterBounds{kMemTempJobAlloc};
+    dynamic_array<ExternalShadowCasterResult> externalCasterResults{kMemTempJobAlloc};
+    // Per pass, the casters drawn into that pass only.
+    dynamic_array<dynamic_array<ShadowCasterRecord>> passCasterLists{kMemTempJobAlloc};
     // The replacement shader and tag of the camera, for the casters' sub-shaders.
     const Object* replacementShader = nullptr;
     int32_t replacementTag = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/Cameras/OptionalCulling.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/ShadowCasterPreparations.h"
 #include "Runtime/Cameras/ShadowCulling.h"
@@ -23,6 +24,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/PlayerLoop/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/ShadowCascades.h"
@@ -50,15 +53,111 @@ void AddCasterNodes(const CullResults& results, const ShadowedLight& shadowed, R
     queue.preparedNodeCount = int32_t(queue.GetNodeCount());
 }
 
+// The light's bounds-only casters, with copies of their bounds.
+bool CopyExtraShadowCasters(const CullResults& results, const ShadowedLight& shadowed, ShadowMapJobHeader& h)
+{
+    if (shadowed.extraCasterCount <= 0 || shadowed.extraCasterIndices == nullptr)
+        return true;
+    if (!h.extraCasterIndices.resize_uninitialized(size_t(shadowed.extraCasterCount)) ||
+        !h.extraCasterBounds.resize_uninitialized(size_t(shadowed.extraCasterCount)))
+        return false;
+    for (int32_t i = 0; i < shadowed.extraCasterCount; ++i)
+    {
+        const int32_t index = shadowed.extraCasterIndices[i];
+        if (index < 0 || size_t(index) >= results.extraCasterBounds.size())
+            return false;
+        h.extraCasterIndices[size_t(i)] = index;
+        h.extraCasterBounds[size_t(i)] = results.extraCasterBounds[size_t(index)];
+    }
+    return true;
+}
+
+// Each pass's bounds-only casters whose mask has its bit.
+void DistributeExtraShadowCasters(ShadowMapJobHeader& h, const uint8_t* masks, int32_t passCount)
+{
+    constexpr int32_t kMostPasses = 6;
+    dynamic_array<int32_t> perPass[kMostPasses];
+    passCount = std::min(passCount, kMostPasses);
+    SplitCastersByMask(perPass, masks, h.extraCasterIndices.data(), int(h.extraCasterIndices.size()), passCount);
+    for (int32_t pass = 0; pass < passCount; ++pass)
+    {
+        if (perPass[pass].empty())
+            continue;
+        ExternalShadowCasterResult result;
+        result.passIndex = pass;
+        result.casters.swap(perPass[pass]);
+        h.externalCasterResults.push_back(result);
+    }
+}
+
+// The renderers the external culling gives for each pass's bounds-only casters become nodes of the
+// light and casters of that pass only.
+void GatherExternalShadowCasters(ShadowMapJobHeader& h, int32_t passCount)
+{
+    IOptionalCulling* culling = GetOptionalCullingInterface();
+    // Gathered once per header, however often its map is drawn.
+    if (culling == nullptr || h.externalCasterResults.empty() || h.cullResults == nullptr || !h.passCasterLists.empty())
+        return;
+    if (!h.passCasterLists.resize_initialized(size_t(passCount)))
+        return;
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    for (const ExternalShadowCasterResult& result : h.externalCasterResults)
+    {
+        if (result.passIndex < 0 || result.passIndex >= passCount)
+            continue;
+        renderers.clear();
+        culling->GetShadowCasterRenderers(*h.cullResults, result, renderers);
+        for (BaseRenderer* renderer : renderers)
+        {
+            if (renderer == nullptr || !h.nodeQueue.AddRenderer(*renderer, 1.0f))
+                continue;
+            const int32_t node = int32_t(h.nodeQueue.GetNodeCount()) - 1;
+            AddShadowCasterMaterials(h.passCasterLists[size_t(result.passIndex)], h.casterMaterials, h.nodeQueue.GetNode(size_t(node)), node,
+                h.replacementShader, h.replacementTag);
+        }
+    }
+    h.nodeQueue.preparedNodeCount = int32_t(h.nodeQueue.GetNodeCount());
+}
+
 void PrepareShadowCastersJobEntry(void* userData) { PrepareShadowCastersJob(*static_cast<ShadowMapJobHeader*>(userData)); }
 void ReleaseHeaderJob(void* userData) { ReleaseShadowMapJobHeader(static_cast<ShadowMapJobHeader*>(userData)); }
+}
+
+uint32_t SinglePassStereoKeyword(int mode)
+{
+    constexpr uint32_t kKeywordSinglePassStereo = 27;
+    constexpr uint32_t kKeywordStereoInstancing = 29;
+    constexpr uint32_t kKeywordStereoMultiview = 30;
+    return mode == 2 ? kKeywordStereoInstancing : mode == 3 ? kKeywordStereoMultiview : kKeywordSinglePassStereo;
+}
+
+SinglePassStereoSuspension::SinglePassStereoSuspension(GfxDevice& device, ShaderKeywordSet& keywords)
+    : m_Device(device), m_Keywords(keywords), m_Mode(device.GetSinglePassStereoMode())
+{
+    if (m_Mode == 0)
+        return;
+    m_Device.SwitchStereoMode(0);
+    m_Keywords.Disable(SinglePassStereoKeyword(m_Mode));
+}
+
+void SinglePassStereoSuspension::Restore()
+{
+    if (m_Mode == 0)
+        return;
+    m_Device.SwitchStereoMode(m_Mode);
+    m_Keywords.Enable(SinglePassStereoKeyword(m_Mode));
+    m_Mode = 0;
 }
 
 void RunLightCommandBuffers(const LightSharedSettings& light, int32_t event, int32_t mask, ShaderPassContext& passContext)
 {
     if (event < 0 || event >= kLightEventCount || light.commandBuffers[event].empty())
         return;
+    // Passes the buffers apply set their whole stencil state.
+    const bool savedStencilState = passContext.applyStencilState;
+    passContext.applyStencilState = true;
     ExecuteCameraCommandBuffers(light.commandBuffers[event], light.commandBufferMasks[event], mask, passContext, CommandStreamCamera{});
+    passContext.applyStencilState = savedStencilState;
 }
 
 void SetShadowPassBillboard(BillboardState& state, int32_t lightType, const Matrix4x4f& view, const Vector3f& lightPosition)
@@ -168,7 +267,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& cu
     h.nearPlaneOffset = quality != nullptr ? quality->shadowNearPlaneOffset : 0.0f;
 
     AddCasterNodes(results, shadowed, h.nodeQueue);
-    if (h.nodeQueue.GetNodeCount() == 0)
+    if ((h.nodeQueue.GetNodeCount() == 0 && shadowed.extraCasterCount <= 0) || !CopyExtraShadowCasters(results, shadowed, h))
     {
         ReleaseShadowMapJobHeader(header);
         return nullptr;
@@ -226,13 +325,21 @@ void PrepareShadowCastersJob(ShadowMapJobHeader& h)
     MinMaxBox box = inView;
     if (box.IsEmpty())
         UnionBounds(&others, 1, box);
+    for (const AABB& extra : h.extraCasterBounds)
+    {
+        box.Encapsulate(extra.m_Center - extra.m_Extent);
+        box.Encapsulate(extra.m_Center + extra.m_Extent);
+    }
 
     for (Matrix4x4f& m : h.worldToShadow)
         m = NeverShadowedMatrix(h.reversedZ);
-    if (h.casterList.empty())
+    if (h.casterList.empty() && h.extraCasterBounds.empty())
         return;
     h.casterPassMasks.resize_initialized(h.casterList.size());
     std::fill(h.casterPassMasks.begin(), h.casterPassMasks.end(), uint8_t(1));
+    dynamic_array<uint8_t> extraMasks(h.extraCasterBounds.size(), kMemTempJobAlloc);
+    std::fill(extraMasks.begin(), extraMasks.end(), uint8_t(1));
+    const int32_t extraCount = int32_t(h.extraCasterBounds.size());
 
     switch (light.type)
     {
@@ -250,13 +357,24 @@ void PrepareShadowCastersJob(ShadowMapJobHeader& h)
         }
         ComputeCascadeCasterMasks(h.casterPassMasks.data(), casterBounds.data(), int32_t(casterBounds.size()), tests, h.cascadesBuilt,
             light.lightToWorld, h.cullData, true);
+        if (extraCount > 0 && h.cascadesBuilt > 0)
+        {
+            ComputeCascadeCasterMasks(extraMasks.data(), h.extraCasterBounds.data(), extraCount, tests, h.cascadesBuilt, light.lightToWorld, h.cullData, true);
+            DistributeExtraShadowCasters(h, extraMasks.data(), h.cascadesBuilt);
+        }
         break;
     }
     case kLightPoint:
         SetupPointLightShadowFaces(h);
         ComputeCubeFaceCasterMasks(h.casterPassMasks.data(), casterBounds.data(), int32_t(casterBounds.size()), h.faceProjections, h.faceViews);
+        if (extraCount > 0)
+        {
+            ComputeCubeFaceCasterMasks(extraMasks.data(), h.extraCasterBounds.data(), extraCount, h.faceProjections, h.faceViews);
+            DistributeExtraShadowCasters(h, extraMasks.data(), 6);
+        }
         break;
     case kLightSpot:
+        // Bounds-only casters shape a spot map's box but are not drawn into it.
         SetupSpotLightShadowMatrices(h, light.worldToLight, light.spotCotangent);
         break;
     default:
@@ -272,7 +390,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t renderer = int32_t(device.GetRenderer());
     const bool wideDepth = std::find(std::begin(kWideDepthRenderers), std::end(kWideDepthRenderers), renderer) != std::end(kWideDepthRenderers);
-    const int32_t depthFormat = wideDepth ? h.depthFormat : 1;
+    const IXRDevice* xr = GetXRDevice();
+    const int32_t depthFormat = (xr != nullptr && xr->GetShadowMapDepthFormat() == 1) || !wideDepth ? 1 : h.depthFormat;
     RenderBufferManager* pool = GetRenderBufferManagerPointer();
     if (pool == nullptr)
         return nullptr;
@@ -294,6 +413,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     }
     const int32_t lightMask = ShadowMapLightPassMask(h.lightType);
     SyncJobGroup(h.prepareJob);
+    const int32_t passCount = h.lightType == kLightPoint ? 6 : h.lightType == kLightDirectional ? h.cascadesBuilt : 1;
+    GatherExternalShadowCasters(h, passCount);
 
     BuiltinShaderParams& builtins = device.GetBuiltinParams();
     const float bias = h.lightBias * (caps.glConventions ? 2.0f : 1.0f);
@@ -314,12 +435,12 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool dynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
     const int32_t parallel = std::max(1, device.GetJobSplitCount());
+    SinglePassStereoSuspension stereo(device, passContext.keywords);
     const bool savedInvert = device.IsInvertCulling();
     device.SetInvertCulling(h.lightType == kLightPoint);
     const bool softNormalBias = light.shadows.type == 2 && (caps.shaderCaps & kShaderFeatureSoftShadows) != 0 && h.useCascadedShadowMaps &&
                                 !caps.levelIsES2 && h.qualityShadows >= 2 && h.shadowDistance > 0.0f;
 
-    const int32_t passCount = h.lightType == kLightPoint ? 6 : h.lightType == kLightDirectional ? h.cascadesBuilt : 1;
     RunLightCommandBuffers(light, kLightEventBeforeShadowMap, lightMask, passContext);
     if (h.lightType != kLightPoint)
     {
@@ -385,21 +506,31 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         else if (h.lightType == kLightSpot)
             WriteShadowBuiltinVector(builtins, "orvan_LightShadowBias", Vector4f(bias * (h.reversedZ ? -1.0f : 1.0f), 0, 0, 0));
 
-        // One draw job per at most 128 casters; this player's devices run them in turn here.
-        const int32_t casterCount = int32_t(h.casterList.size());
+        // One draw job per at most 128 casters, the light's first, then the pass's own; this
+        // player's devices run them in turn here.
+        const int32_t lightCasters = int32_t(h.casterList.size());
+        const dynamic_array<ShadowCasterRecord>* passOnly = size_t(p) < h.passCasterLists.size() ? &h.passCasterLists[size_t(p)] : nullptr;
+        const int32_t casterCount = lightCasters + (passOnly != nullptr ? int32_t(passOnly->size()) : 0);
         const int32_t jobs = ShadowMapDrawJobCount(casterCount, parallel);
         for (int32_t j = 0; j < jobs; ++j)
         {
             const int32_t per = casterCount / jobs;
             const int32_t start = j * per;
-            const int32_t count = j == jobs - 1 ? casterCount - start : per;
+            const int32_t end = j == jobs - 1 ? casterCount : start + per;
+            const int32_t commonStart = std::min(start, lightCasters);
+            const int32_t commonEnd = std::min(end, lightCasters);
+            const int32_t ownStart = std::max(start, lightCasters) - lightCasters;
+            const int32_t ownEnd = std::max(end, lightCasters) - lightCasters;
             ShaderPassContext jobContext;
             CopyPassContext(jobContext, passContext);
             jobContext.keywords.Disable(29);
             jobContext.keywords.Disable(30);
+            // The casters' passes set only their stencil reference.
+            jobContext.applyStencilState = false;
             const bool wireframe = device.IsWireframeEnabled();
             device.EnableWireframe(false);
-            DrawShadowCasters(p, h.cullData, jobContext, h.casterList.data() + start, h.casterPassMasks.data() + start, size_t(count), nullptr, 0,
+            DrawShadowCasters(p, h.cullData, jobContext, h.casterList.data() + commonStart, h.casterPassMasks.data() + commonStart,
+                size_t(commonEnd - commonStart), passOnly != nullptr ? passOnly->data() + ownStart : nullptr, size_t(ownEnd - ownStart),
                 h.casterMaterials, h.nodeQueue, dynamicBatching);
             device.EnableWireframe(wireframe);
         }
@@ -409,6 +540,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         RunLightCommandBuffers(light, kLightEventAfterShadowMapPass, passBit, passContext);
     }
     device.SetInvertCulling(savedInvert);
+    stereo.Restore();
     RunLightCommandBuffers(light, kLightEventAfterShadowMap, lightMask, passContext);
     return texture;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 
+class GfxDevice;
 class RenderTexture;
 struct BillboardState;
 struct BuiltinShaderParams;
@@ -34,6 +35,26 @@ constexpr int32_t kLightEventBeforeScreenSpaceMask = 2;
 constexpr int32_t kLightEventAfterScreenSpaceMask = 3;
 constexpr int32_t kLightEventBeforeShadowMapPass = 4;
 constexpr int32_t kLightEventAfterShadowMapPass = 5;
+
+// Shadow passes draw one view at a time: a single-pass stereo mode of the device (1, 2 or 3) is
+// switched off with its keyword for their duration and put back after.
+class SinglePassStereoSuspension
+{
+public:
+    SinglePassStereoSuspension(GfxDevice& device, ShaderKeywordSet& keywords);
+    ~SinglePassStereoSuspension() { Restore(); }
+    // Puts the mode and keyword back now; later calls do nothing.
+    void Restore();
+    SinglePassStereoSuspension(const SinglePassStereoSuspension&) = delete;
+    SinglePassStereoSuspension& operator=(const SinglePassStereoSuspension&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    ShaderKeywordSet& m_Keywords;
+    int m_Mode = 0;
+};
+// The keyword of a single-pass stereo mode: 27 for mode 1, 29 for 2, 30 for 3.
+uint32_t SinglePassStereoKeyword(int mode);
 
 // Null when there are no receivers, no casters or no map format the device can render.
 ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& light, const MinMaxBox& receiverBounds);

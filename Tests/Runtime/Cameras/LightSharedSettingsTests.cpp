@@ -1,3 +1,4 @@
+#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/LightFalloff.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -265,6 +268,54 @@ TEST_F(SettingsFixture, CopiesOwnTheirBlockAndShareTheFalloffTable)
     ReleaseLightSharedSettings(settings);
     EXPECT_EQ(settings->refCount.load(), 1);
     EXPECT_EQ(counter.LiveBlocks(kMemGI), 0);
+}
+
+std::vector<std::string> gBufferCalls;
+int gLightCopyStorage[4];
+int gLightCopies = 0;
+
+// Stand-ins for the command-buffer service: each copy is a new slot, the calls are noted.
+TEST_F(SettingsFixture, ACopiedLightListsCopiesOfItsBuffersOfItsOwnWithTheSameMasks)
+{
+    const CameraServices saved = GetCameraServices();
+    gBufferCalls.clear();
+    gLightCopies = 0;
+    GetCameraServices().retainCommandBuffer = [](RenderingCommandBuffer*) { gBufferCalls.push_back("retain"); };
+    GetCameraServices().releaseCommandBuffer = [](RenderingCommandBuffer* buffer) {
+        const bool copy = buffer >= reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[0]) &&
+                          buffer <= reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[3]);
+        gBufferCalls.push_back(copy ? "release copy" : "release");
+    };
+    GetCameraServices().copyCommandBuffer = [](const RenderingCommandBuffer*) {
+        gBufferCalls.push_back("copy");
+        return reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[gLightCopies++]);
+    };
+    int a = 0, b = 0;
+    RenderingCommandBuffer* first = reinterpret_cast<RenderingCommandBuffer*>(&a);
+    RenderingCommandBuffer* second = reinterpret_cast<RenderingCommandBuffer*>(&b);
+    AddLightCommandBuffer(*settings, 0, first, 1 << 10);
+    AddLightCommandBuffer(*settings, 4, second, 64);
+    AddLightCommandBuffer(*settings, 4, first);
+    gBufferCalls.clear();
+
+    LightSharedSettings* copy = CreateLightSharedSettings(kMemRenderer);
+    CopyLightSharedSettings(*copy, *settings);
+    EXPECT_EQ(gBufferCalls, (std::vector<std::string>{"copy", "copy", "copy"})) << "a copy needs no extra reference";
+    ASSERT_EQ(copy->commandBuffers[0].size(), 1u);
+    ASSERT_EQ(copy->commandBuffers[4].size(), 2u);
+    EXPECT_EQ(copy->commandBuffers[0][0], reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[0]));
+    EXPECT_EQ(copy->commandBuffers[4][0], reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[1]));
+    EXPECT_EQ(copy->commandBuffers[4][1], reinterpret_cast<RenderingCommandBuffer*>(&gLightCopyStorage[2]));
+    EXPECT_EQ(std::vector<int32_t>(copy->commandBufferMasks[4].begin(), copy->commandBufferMasks[4].end()), (std::vector<int32_t>{64, -1}));
+    EXPECT_EQ(copy->commandBufferMasks[0][0], 1 << 10);
+    EXPECT_EQ(settings->commandBuffers[4][0], second) << "the source keeps its own";
+
+    // Releasing the copy drops its copies only.
+    gBufferCalls.clear();
+    ReleaseLightSharedSettings(copy);
+    EXPECT_EQ(gBufferCalls, (std::vector<std::string>{"release copy", "release copy", "release copy"}));
+    ClearLightCommandBuffers(*settings);
+    GetCameraServices() = saved;
 }
 
 TEST(LightFalloff, FadesToZeroBetweenTheThresholdAndTheRange)

@@ -185,8 +185,12 @@ TEST(ShadowCasterCullingJobs, RenderersDrawnForTheCulledCameraAloneCastForIt)
             EXPECT_LT(distance, 36.0f) << i;
         }
         for (int k = 0; k < kRenderNodeSourceCount; ++k)
+        {
             if (k != 3)
+            {
                 EXPECT_EQ(results.shadowedLights[0].visibleCasters[k].size, 0) << k;
+            }
+        }
     }
     DestroyCullingScene();
 }

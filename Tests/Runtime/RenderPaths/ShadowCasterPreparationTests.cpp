@@ -3,7 +3,10 @@
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/ShadowCasterPreparations.h"
 #include "Runtime/Cameras/ShadowCulling.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -35,7 +38,7 @@ void PrepareMeshCasters(BaseRenderer* const* renderers, int32_t count, const Sha
     s_Seen->meshGroups.emplace_back(renderers, renderers + count);
     s_Seen->order.push_back("prepare");
 }
-void ObserveCulledCasters(const CullResults&, const ShadowedLight& light)
+void ObserveCulledCasters(CullResults&, ShadowedLight& light)
 {
     s_Seen->culled.push_back(&light);
     s_Seen->order.push_back("culled");
@@ -95,5 +98,84 @@ TEST(ShadowCasterPreparations, PreparingAMapHandsEachTypeItsVisibleCastersAfterT
     ASSERT_EQ(seen.culled.size(), 1u);
     EXPECT_EQ(seen.culled[0], &shadowed);
     s_Seen = nullptr;
+}
+
+// A module that culls objects of its own: for every light it is shown, it adds boxes the light's
+// culling never saw, at +x and -z of the origin, and one far behind everything.
+const AABB kBoundsOnly[3] = {AABB(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(0, 0, -5), Vector3f(0.5f, 0.5f, 0.5f)),
+    AABB(Vector3f(0, 500, 0), Vector3f(0.5f, 0.5f, 0.5f))};
+void AddModuleCasters(CullResults& results, ShadowedLight& light) { EXPECT_TRUE(AddBoundsOnlyShadowCasters(results, light, kBoundsOnly, 3)); }
+
+std::vector<std::pair<int32_t, std::vector<int32_t>>> ExternalResults(const ShadowMapJobHeader& h)
+{
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> out;
+    for (const ExternalShadowCasterResult& r : h.externalCasterResults)
+        out.emplace_back(r.passIndex, std::vector<int32_t>(r.casters.begin(), r.casters.end()));
+    return out;
+}
+
+// A light with no caster in the culling scene but boxes from the module still gets a map; a point
+// light's faces each keep the boxes they see, a spot light's pass none.
+TEST(ShadowCasterPreparations, BoundsOnlyCastersGiveALightAMapAndReachThePassesThatSeeThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedPoint = caps.supportsPointLightShadows, savedCube = caps.hasNativeDepthCube;
+    caps.supportsPointLightShadows = true;
+    caps.hasNativeDepthCube = true;
+    struct Case
+    {
+        const char* name;
+        int32_t lightType;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> passes;
+    };
+    // Indices continue over the lights of one culling pass: the second light's boxes are 3 to 5.
+    const Case cases[] = {
+        {"point", kLightPoint, {{0, {0}}, {5, {1}}}},
+        {"spot", kLightSpot, {}},
+    };
+    CullResults results;
+    results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
+    results.shadowCullData->shadowDistance = 50.0f;
+    results.shadowedLights.resize_initialized(2);
+    const MinMaxBox receivers(Vector3f(-10, -1, -10), Vector3f(10, 1, 10));
+    LightSharedSettings lights[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        LightSharedSettings& light = lights[i];
+        light.type = cases[i].lightType;
+        light.range = 10.0f;
+        light.spotAngle = 90.0f;
+        light.spotCotangent = 1.0f;
+        light.shadows.type = 1;
+        light.lightToWorld.SetIdentity();
+        light.worldToLight.SetIdentity();
+        CulledLight culled;
+        culled.light = &light;
+        culled.shadowedLightIndex = i;
+
+        // Without the module the light has nothing to cast.
+        EXPECT_EQ(PrepareShadowMap(results, culled, receivers), nullptr);
+        GetCulledShadowCasterCallbacks().Register(&AddModuleCasters);
+        ShadowMapJobHeader* header = PrepareShadowMap(results, culled, receivers);
+        GetCulledShadowCasterCallbacks().Unregister(&AddModuleCasters);
+        ASSERT_NE(header, nullptr);
+        SyncJobGroup(header->prepareJob);
+        const std::vector<int32_t> own = {3 * i, 3 * i + 1, 3 * i + 2};
+        EXPECT_EQ(std::vector<int32_t>(header->extraCasterIndices.begin(), header->extraCasterIndices.end()), own);
+        ASSERT_EQ(header->extraCasterBounds.size(), 3u);
+        EXPECT_EQ(header->extraCasterBounds[1].m_Center, kBoundsOnly[1].m_Center);
+        auto expected = cases[i].passes;
+        for (auto& pass : expected)
+            for (int32_t& index : pass.second)
+                index += 3 * i;
+        EXPECT_EQ(ExternalResults(*header), expected);
+        EXPECT_TRUE(header->casterList.empty());
+        ReleaseShadowMapJobHeader(header);
+    }
+    EXPECT_EQ(results.extraCasterBounds.size(), 6u);
+    EXPECT_EQ(results.shadowedLights[1].extraCasterCount, 3);
+    caps.supportsPointLightShadows = savedPoint;
+    caps.hasNativeDepthCube = savedCube;
 }
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Cameras/ShadowMapDeviceScope.h"
+#include "Tests/Support/Cameras/StillRenderLoopCamera.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
@@ -314,6 +315,15 @@ namespace
 // takes the map, its matrices and splits from the camera's cache.
 class ForwardShadowCache : public orvan::test::TransformObjectTest
 {
+protected:
+    // A spot light with hard shadows at the origin.
+    static void MakeHardSpot(LightSharedSettings& spot)
+    {
+        spot.type = kLightSpot;
+        spot.shadows.type = 1;
+        spot.lightToWorld.SetIdentity();
+        spot.worldToLight.SetIdentity();
+    }
 };
 
 TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
@@ -322,11 +332,8 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
     RenderBufferManager& pool = scope.pool;
     {
         LightSharedSettings spot;
-        spot.type = kLightSpot;
+        MakeHardSpot(spot);
         spot.ownerInstanceID = 77;
-        spot.shadows.type = 1;
-        spot.lightToWorld.SetIdentity();
-        spot.worldToLight.SetIdentity();
         CulledLight culled;
         culled.light = &spot;
         CameraShadowCache cache;
@@ -337,10 +344,7 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
 
         ForwardShadowState first;
         first.mainShadow.light = &culled;
-        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
-        header->width = header->height = 16;
-        header->format = kShadowMapFormatDepth;
-        header->lightType = kLightSpot;
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(spot);
         header->worldToShadow[0].SetScale(Vector3f(2, 2, 2));
         first.mainShadow.casters = header;
         {
@@ -366,6 +370,40 @@ TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
         ReleaseForwardShadows(second, false);
         CameraShadowCacheReleaseAll(cache);
         EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+    }
+}
+
+// The map's passes load the light's matrices; a stereo camera gets its own back (its eyes' matrices
+// live on the device), a mono camera has its render setup applied again by the loop.
+TEST_F(ForwardShadowCache, AStereoCameraHasItsMatricesBackAfterTheShadowMap)
+{
+    orvan::test::ShadowMapDeviceScope scope;
+    for (const bool stereo : {false, true})
+    {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        LightSharedSettings spot;
+        MakeHardSpot(spot);
+        CulledLight culled;
+        culled.light = &spot;
+        orvan::test::StillRenderLoopCamera camera(16, 16);
+        camera.stereo = stereo;
+        RenderLoopContext context;
+        context.camera = &camera;
+        ShaderPassContext passContext;
+        ForwardShadowState state;
+        state.mainShadow.light = &culled;
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(spot);
+        header->spotProjection.SetScale(Vector3f(3, 3, 3));
+        header->spotView.SetIdentity();
+        state.mainShadow.casters = header;
+        Matrix4x4f cameraProjection;
+        cameraProjection.SetScale(Vector3f(2, 2, 2));
+        scope.device.LoadProjectionMatrix(cameraProjection);
+        EXPECT_TRUE(RenderForwardShadows(state, context, passContext));
+        ASSERT_NE(state.mainShadow.shadowMap, nullptr);
+        EXPECT_EQ(scope.device.QueryProjectionMatrix().Get(0, 0), stereo ? 2.0f : 3.0f);
+        ReleaseForwardShadows(state, stereo);
+        scope.pool.ReleaseTemporary(state.mainShadow.shadowMap);
     }
 }
 }

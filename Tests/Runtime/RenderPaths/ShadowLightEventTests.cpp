@@ -1,9 +1,12 @@
 #include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -148,6 +151,8 @@ TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConsta
             header->cascades[k].worldToLight.SetIdentity();
         }
         ShaderPassContext passContext;
+        // A caller drawing with its own stencil state (the deferred lights) keeps it around the buffers.
+        passContext.applyStencilState = false;
         // Each pass sets the billboard constants for its own camera and puts back the caller's.
         const Vector4f callerParams(7, 8, 9, 1);
         SetBuiltin("orvan_BillboardCameraParams", callerParams);
@@ -156,6 +161,7 @@ TEST_F(ShadowLightEvents, EachLightKindRunsItsBuffersByPassBitAndWritesItsConsta
         EXPECT_EQ(MarkersRun(), c.markers);
         EXPECT_EQ(Builtin("orvan_BillboardCameraParams"), callerParams);
         EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+        EXPECT_FALSE(passContext.applyStencilState);
         m_Pool.ReleaseTemporary(map);
         ReleaseShadowMapJobHeader(header);
 
@@ -227,6 +233,97 @@ TEST_F(ShadowLightEvents, APointFaceBillboardsFaceTheLightAndOtherPassesFollowTh
         EXPECT_EQ(Vector3f(params.x, params.y, params.z), point ? Vector3f(1, 2, 3) : Vector3f(0, 0, 0));
         EndBillboardState(state);
         EXPECT_FALSE(passContext.keywords.IsEnabled(FaceCameraKeyword()));
+    }
+}
+
+// Each single-pass stereo mode is off with its keyword while shadow passes draw, and back after.
+TEST_F(ShadowLightEvents, ASinglePassStereoModeIsOffWithItsKeywordForTheShadowPasses)
+{
+    const std::pair<int, uint32_t> modes[] = {{1, 27}, {2, 29}, {3, 30}};
+    for (const auto& [mode, keyword] : modes)
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(SinglePassStereoKeyword(mode), keyword);
+        m_Device.SwitchStereoMode(mode);
+        ShaderKeywordSet keywords;
+        keywords.Reset();
+        keywords.Enable(keyword);
+        {
+            SinglePassStereoSuspension suspension(m_Device, keywords);
+            EXPECT_EQ(m_Device.GetSinglePassStereoMode(), 0);
+            EXPECT_FALSE(keywords.IsEnabled(keyword));
+            suspension.Restore();
+            EXPECT_EQ(m_Device.GetSinglePassStereoMode(), mode);
+            m_Device.SwitchStereoMode(0);
+        }
+        // A second restore (the scope's end) changes nothing.
+        EXPECT_EQ(m_Device.GetSinglePassStereoMode(), 0);
+        EXPECT_TRUE(keywords.IsEnabled(keyword));
+    }
+    // Without a stereo mode nothing is touched.
+    ShaderKeywordSet keywords;
+    keywords.Reset();
+    keywords.Enable(27);
+    {
+        SinglePassStereoSuspension suspension(m_Device, keywords);
+        EXPECT_TRUE(keywords.IsEnabled(27));
+    }
+
+    // Around a whole map: the caller's mode and keyword are back.
+    LightSharedSettings light;
+    ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(light);
+    ShaderPassContext passContext;
+    passContext.keywords.Enable(29);
+    m_Device.SwitchStereoMode(2);
+    RenderTexture* map = RenderShadowMap(*header, passContext, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(m_Device.GetSinglePassStereoMode(), 2);
+    EXPECT_TRUE(passContext.keywords.IsEnabled(29));
+    m_Device.SwitchStereoMode(0);
+    m_Pool.ReleaseTemporary(map);
+    ReleaseShadowMapJobHeader(header);
+}
+
+struct NarrowDepthXR final : IXRDevice
+{
+    bool IsVRActive() const override { return true; }
+    int32_t GetShadowMapDepthFormat() const override { return 1; }
+};
+
+// A device renderer that may take the wider depth buffer gets it as the tier asks, unless the XR
+// device asks for the 16-bit one; every other renderer gets 16-bit.
+TEST_F(ShadowLightEvents, TheMapsDepthBufferFollowsTheRendererAndTheXRDevice)
+{
+    struct WideDepthDevice final : orvan::test::RecordingGfxDevice
+    {
+        explicit WideDepthDevice(int32_t renderer) { m_Renderer = GraphicsApiKind(renderer); }
+    };
+    NarrowDepthXR xr;
+    struct Case
+    {
+        int32_t renderer;
+        bool xr;
+        int32_t depth;
+    };
+    const Case cases[] = {{2, false, 2}, {2, true, 1}, {18, false, 2}, {int32_t(ApiKindGLES3), false, 1}, {int32_t(ApiKindMetal), false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        WideDepthDevice device(c.renderer);
+        SetGfxDeviceInstance(&device);
+        SetXRDevice(c.xr ? &xr : nullptr);
+        LightSharedSettings light;
+        ShadowMapJobHeader* header = orvan::test::MakeSpotDepthMapHeader(light);
+        header->depthFormat = 2;
+        ShaderPassContext passContext;
+        RenderTexture* map = RenderShadowMap(*header, passContext, 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetDesc().depthFormat, c.depth);
+        m_Pool.ReleaseTemporary(map);
+        m_Pool.Cleanup();
+        ReleaseShadowMapJobHeader(header);
+        SetXRDevice(nullptr);
+        SetGfxDeviceInstance(&m_Device);
     }
 }
 }

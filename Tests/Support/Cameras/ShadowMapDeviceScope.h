@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -61,4 +62,15 @@ private:
     bool m_SavedDepthTexture = false;
     uint32_t m_SavedUsage = 0;
 };
+
+// The header of a 16 x 16 depth map of a spot light (made a spot here), without casters.
+inline ShadowMapJobHeader* MakeSpotDepthMapHeader(LightSharedSettings& light)
+{
+    light.type = kLightSpot;
+    ShadowMapJobHeader* header = CreateShadowMapJobHeader(light);
+    header->width = header->height = 16;
+    header->format = kShadowMapFormatDepth;
+    header->lightType = kLightSpot;
+    return header;
+}
 }

@@ -28,11 +28,14 @@ public:
     Matrix4x4f GetProjectionMatrix() const override { return Identity(); }
     bool GetNonJitteredProjectionMatrix(Matrix4x4f&) const override { return false; }
     bool GetUseJitteredProjectionForTransparent() const override { return false; }
-    bool IsStereo() const override { return false; }
+    bool IsStereo() const override { return stereo; }
     Matrix4x4f GetStereoProjectionMatrix(int) const override { return Identity(); }
     bool GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const override { return false; }
     Matrix4x4f GetStereoViewMatrix(int) const override { return Identity(); }
     int GetTemporaryTextureStereoMode() const override { return 0; }
+
+    // Set to make the camera render both eyes.
+    bool stereo = false;
 
     static Matrix4x4f Identity()
     {

@@ -1,7 +1,7 @@
 // The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
 // renderers the lists hand on, skipped items left out, and through the frame loop's culling to
-// exactly the renderers in view that want it; the steps this build lacks reported once,
-// shadow-caster culling only when there are shadowed lights.
+// exactly the renderers in view that want it; the per-source list processing and the
+// shadow-caster culling installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/ShadowCasterCulling.h"
+#include "Runtime/Cameras/VisibleListProcessing.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
@@ -103,20 +104,20 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
     EXPECT_TRUE(TestJournal().empty());
 }
 
-TEST_F(CullingFrameServicesTest, MissingListProcessingIsReportedOnceAndShadowCastersAreCulled)
+TEST_F(CullingFrameServicesTest, TheVisibleListsAreProcessedPerSourceAndShadowCastersAreCulled)
 {
-    // Installed afresh, whatever an earlier test of the program reported already.
+    // Installed afresh, whatever an earlier test of the program installed.
     const CullingHooksScope hooks;
     InstallCullingFrameServices();
+    EXPECT_EQ(GetLightCullingServices().scheduleListProcessing, &ScheduleVisibleListProcessing);
     EXPECT_EQ(GetLightCullingServices().scheduleShadowCasterCulling, &ScheduleShadowCasterCulling);
+    // Without a source's processor there is nothing to wait for, and nothing is said.
     orvan::test::LogCapture log;
     CullResults results;
     JobGroupHandle out;
-    for (int pass = 0; pass < 2; ++pass)
-        ReportListProcessingUnsupported(results, out);
-    EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
-    EXPECT_EQ(log.Count(), 1u) << log.ConsoleText();
+    ScheduleVisibleListProcessing(results, out);
     EXPECT_TRUE(out.IsNull());
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 
 class CullingFrameLoopTest : public orvan::test::CameraTest
@@ -147,14 +148,16 @@ protected:
         SetTransformHierarchyWalk(m_PreviousWalk);
     }
     // A renderer with bounds around `center` on a game object whose script wants "OnWillRenderObject".
-    void AddListeningRenderer(const char* label, const Vector3f& center)
+    TestRenderer* AddListeningRenderer(const char* label, const Vector3f& center)
     {
         Transform* t = Root(label);
         AddTestComponent(t->GetGameObject(), label)->handledMask = 1u << kOnWillRenderObject.messageIndex;
         t->GetGameObject().UpdateHandledMessageMask();
         TestRenderer* r = AddComponent<TestRenderer>(t->GetGameObject());
-        ASSERT_TRUE(r->IsRegistered());
-        scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_TRUE(r->IsRegistered());
+        if (r->IsRegistered())
+            scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        return r;
     }
     std::vector<std::string> WillRenderEntries() const
     {
@@ -191,5 +194,29 @@ TEST_F(CullingFrameLoopTest, TheFrameLoopsCullingSendsWillRenderObjectOnlyToTheR
     GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
     GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
     EXPECT_EQ(WillRenderEntries(), (std::vector<std::string>{"OnWillRenderObject in"}));
+}
+
+// A node source's processor, as a module would register one: the renderers of the dynamic list.
+std::vector<BaseRenderer*> s_ProcessedRenderers;
+void RecordDynamicList(const CullResults& results, int32_t source, const IndexList& visible, void*)
+{
+    for (int32_t i = 0; i < visible.size; ++i)
+        s_ProcessedRenderers.push_back(results.visibleNodeSources[source][visible.indices[i]].renderer);
+}
+
+TEST_F(CullingFrameLoopTest, AProcessorOfTheDynamicListSeesTheRenderersInViewInAJob)
+{
+    MakeCamera("Main", Vector3f(0, 0, -10));
+    TestRenderer* in = AddListeningRenderer("in", Vector3f(0, 0, 0));
+    AddListeningRenderer("out", Vector3f(500, 0, 0));
+    InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
+    GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
+    s_ProcessedRenderers.clear();
+    constexpr int32_t kDynamicList = 1;
+    ASSERT_TRUE(RegisterVisibleListProcessor(kDynamicList, &RecordDynamicList, nullptr));
+    GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
+    UnregisterVisibleListProcessor(kDynamicList, &RecordDynamicList, nullptr);
+    EXPECT_EQ(s_ProcessedRenderers, std::vector<BaseRenderer*>{in});
 }
 }

@@ -9,22 +9,26 @@
 // process).
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/Cameras/OptionalCulling.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
@@ -84,7 +88,8 @@ constexpr const char* kDistanceCasterGlsl =
     "void main(){ o_col = vec4(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
     "#endif\n";
 
-std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, const std::string& text)
+// With writesStencil the pass replaces the stencil value wherever it draws.
+std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, const std::string& text, bool writesStencil = false)
 {
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
@@ -104,6 +109,12 @@ std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, cons
     pass.state.rtBlend[0].destBlend.val = 0.0f;
     pass.state.rtBlend[0].destBlendAlpha.val = 0.0f;
     pass.state.zWrite.val = 1.0f;
+    if (writesStencil)
+    {
+        pass.state.stencilOp.comp.val = 8.0f;
+        pass.state.stencilOp.pass.val = 2.0f;
+        pass.state.stencilRef.val = 5.0f;
+    }
     if (lightMode != nullptr)
         pass.state.tags.tags[gShaderTags.lightMode] = GetShaderTagID(lightMode);
     pass.programMask = 0x6;
@@ -134,10 +145,15 @@ constexpr float kStrength = 0.5f;
 QuadTestBuffers gCaster;
 QuadTestBuffers gFloor;
 int gCasterDraws = 0;
+// When set, each caster draw notes whether the stencil test is on as it draws.
+GlesApi* gStencilWatch = nullptr;
+std::vector<bool> gStencilAtDraw;
 
 void DrawCaster(const RenderNode*, uint32_t, int32_t, int32_t)
 {
     ++gCasterDraws;
+    if (gStencilWatch != nullptr)
+        gStencilAtDraw.push_back(gStencilWatch->glIsEnabled(GL_STENCIL_TEST) == GL_TRUE);
     gCaster.Draw();
 }
 }
@@ -184,15 +200,17 @@ protected:
         gCaster.Release();
         gFloor.Release();
         gCasterDraws = 0;
+        gStencilWatch = nullptr;
+        gStencilAtDraw.clear();
         DestroySharedPassContext();
         DestroyRenderBufferManager();
         m_Scope.reset();
         GlesDeviceOnMesa::TearDown();
     }
 
-    Material* MakeMaterial(const char* name, const char* lightMode, const std::string& text)
+    Material* MakeMaterial(const char* name, const char* lightMode, const std::string& text, bool writesStencil = false)
     {
-        Shader* shader = LoadShaderFromBytes(OnePassShader(name, lightMode, text));
+        Shader* shader = LoadShaderFromBytes(OnePassShader(name, lightMode, text, writesStencil));
         m_Shaders.push_back(shader);
         EXPECT_NE(shader->GetKestrandShader(), nullptr);
         Material* material = CreateMaterialForShader(shader, 0);
@@ -209,10 +227,10 @@ protected:
         PrepareShadowCastersJob(*m_Header);
     }
 
-    void PrepareHeaderWithoutFitting(int32_t lightType, const std::string& casterText, int32_t format)
+    void PrepareHeaderWithoutFitting(int32_t lightType, const std::string& casterText, int32_t format, bool writesStencil = false)
     {
         m_Light.type = lightType;
-        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText);
+        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText, writesStencil);
         m_Shared = caster->AcquireSharedMaterialData();
         m_Entry = RenderNodeMaterial{m_Shared, -1};
         m_Header = CreateShadowMapJobHeader(m_Light);
@@ -225,13 +243,37 @@ protected:
         RenderNodeQueue& queue = h.nodeQueue;
         queue.EnsureNodeCount(1);
         queue.preparedNodeCount = 1;
-        RenderNode& node = queue.GetNode(0);
+        FillCasterNode(queue.GetNode(0));
+    }
+
+    // The caster quad with the caster material.
+    void FillCasterNode(RenderNode& node)
+    {
         node.worldMatrix.SetIdentity();
         node.worldAABB = AABB(Vector3f(0, 0, kCasterDepth), Vector3f(2.5f, 2.5f, 0));
         node.prepareDraw = &DrawCaster;
         node.materials = &m_Entry;
         node.materialCount = 1;
         node.flags = uint32_t(kShadowCastingOn) << kRendererShadowCastingShift;
+    }
+
+    // The first channel of one face of a 16 x 16 float cube map, read from the face the device draws into.
+    std::vector<float> ReadCubeFace(RenderTexture* map, int32_t face)
+    {
+        RenderTexture::SetActive(map, 0, face, 0, 0);
+        m_Device->PrepareDraw();
+        GlesApi& gl = m_Device->GetApi();
+        GLint drawn = 0;
+        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
+        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
+        std::vector<float> texels(16 * 16 * 4);
+        gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_FLOAT, texels.data());
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+        std::vector<float> red(16 * 16);
+        for (size_t i = 0; i < red.size(); ++i)
+            red[i] = texels[i * 4];
+        return red;
     }
 
     void ShowOnDisplay(TextureID texture)
@@ -360,20 +402,10 @@ TEST_F(ShadowMapOnMesa, APointLightsCubeFacesHoldTheCastersDistanceWhereItIsAndO
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(gCasterDraws, 1);
     EXPECT_FALSE(m_Device->IsInvertCulling());
-    GlesApi& gl = m_Device->GetApi();
     for (int32_t face : {0, 4})
     {
-        RenderTexture::SetActive(map, 0, face, 0, 0);
-        m_Device->PrepareDraw();
-        // Read from the face the device draws into.
-        GLint drawn = 0;
-        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
-        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
-        std::vector<float> texels(16 * 16 * 4);
-        gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_FLOAT, texels.data());
-        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
-        auto at = [&](int x, int y) { return texels[size_t((y * 16 + x) * 4)]; };
+        const std::vector<float> texels = ReadCubeFace(map, face);
+        auto at = [&](int x, int y) { return texels[size_t(y * 16 + x)]; };
         EXPECT_FLOAT_EQ(at(0, 0), 1.0f) << face;
         EXPECT_FLOAT_EQ(at(15, 15), 1.0f) << face;
         if (face == 4)
@@ -450,6 +482,125 @@ TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
         EXPECT_GT(cleared, 0) << tile;
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A caster pass that writes the stencil draws into the map with its stencil reference only: the
+// pass's stencil state stays the caller's (off here), while the same pass applied by the caller
+// turns the test on.
+TEST_F(ShadowMapOnMesa, CastersDrawWithTheCallersStencilStateAndOnlyTheirReference)
+{
+    PrepareHeaderWithoutFitting(kLightSpot, FlatColourGlsl(), kShadowMapFormatDepth, true);
+    PrepareShadowCastersJob(*m_Header);
+    ASSERT_EQ(m_Header->casterList.size(), 1u);
+    GlesApi& gl = m_Device->GetApi();
+    gStencilWatch = &gl;
+    ShaderPassContext& passContext = *GetSharedPassContext();
+    ASSERT_TRUE(passContext.applyStencilState);
+    m_Device->StartFrame();
+    RenderTexture* map = RenderShadowMap(*m_Header, passContext, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gStencilAtDraw, std::vector<bool>{false});
+    EXPECT_TRUE(passContext.applyStencilState);
+
+    ASSERT_NE(ApplyMaterialPass(m_Materials[0], 0, &passContext, 0), -1);
+    m_Device->PrepareDraw();
+    EXPECT_EQ(gl.glIsEnabled(GL_STENCIL_TEST), GLboolean(GL_TRUE));
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+}
+
+namespace
+{
+// What an external culling module hands over for a light's bounds-only casters: a renderer that
+// writes the caster quad's node, and the passes it was asked for.
+class QuadRenderer final : public BaseRenderer
+{
+public:
+    explicit QuadRenderer(std::function<void(RenderNode&)> fill) : BaseRenderer(kRendererMesh), m_Fill(std::move(fill)) {}
+    uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) override
+    {
+        m_Fill(nodes[context.nodeIndex]);
+        return context.nodeIndex;
+    }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 1; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
+
+private:
+    std::function<void(RenderNode&)> m_Fill;
+};
+
+class QuadCulling final : public IOptionalCulling
+{
+public:
+    explicit QuadCulling(BaseRenderer& renderer) : m_Renderer(renderer) {}
+    void GetShadowCasterRenderers(const CullResults&, const ExternalShadowCasterResult& result, dynamic_array<BaseRenderer*>& out) override
+    {
+        asked.emplace_back(result.passIndex, std::vector<int32_t>(result.casters.begin(), result.casters.end()));
+        out.push_back(&m_Renderer);
+    }
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> asked;
+
+private:
+    BaseRenderer& m_Renderer;
+};
+}
+
+// The culling scene gave the point light no caster; the quad is known to it by its bounds only. It
+// reaches the +Z face alone, and is drawn there once the external culling names its renderer.
+TEST_F(ShadowMapOnMesa, ABoundsOnlyCasterIsDrawnIntoTheFaceThatSeesItByTheRendererTheExternalCullingNames)
+{
+    const int32_t format = ChooseShadowMapFormat(kLightPoint);
+    ASSERT_EQ(format, kShadowMapFormatRFloat);
+    PrepareHeaderWithoutFitting(kLightPoint, kDistanceCasterGlsl, format);
+    ShadowMapJobHeader& h = *m_Header;
+    h.nodeQueue.TruncateNodes(0);
+    h.nodeQueue.preparedNodeCount = 0;
+    h.extraCasterIndices.push_back(7);
+    h.extraCasterBounds.push_back(AABB(Vector3f(0, 0, kCasterDepth), Vector3f(2.5f, 2.5f, 0)));
+    CullResults results;
+    h.cullResults = &results;
+    PrepareShadowCastersJob(h);
+    EXPECT_TRUE(h.casterList.empty());
+    ASSERT_EQ(h.externalCasterResults.size(), 1u);
+    EXPECT_EQ(h.externalCasterResults[0].passIndex, 4);
+
+    auto centreOfFace = [&](RenderTexture* map, int32_t face) { return ReadCubeFace(map, face)[8 * 16 + 8]; };
+    m_Device->StartFrame();
+    // Without the module nothing is drawn: the faces stay cleared.
+    RenderTexture* map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gCasterDraws, 0);
+    EXPECT_FLOAT_EQ(centreOfFace(map, 4), 1.0f);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+
+    QuadRenderer renderer([this](RenderNode& node) { FillCasterNode(node); });
+    QuadCulling culling(renderer);
+    SetOptionalCullingInterface(&culling);
+    {
+        LogCapture log;
+        map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+        EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
+    }
+    SetOptionalCullingInterface(nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(culling.asked, (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{4, {7}}}));
+    EXPECT_EQ(gCasterDraws, 1);
+    EXPECT_NEAR(centreOfFace(map, 4), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(centreOfFace(map, 0), 1.0f);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+
+    // Drawn again, the header asks for nothing more and draws the quad once.
+    SetOptionalCullingInterface(&culling);
+    map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+    SetOptionalCullingInterface(nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(culling.asked.size(), 1u);
+    EXPECT_EQ(h.nodeQueue.GetNodeCount(), 1u);
+    EXPECT_EQ(gCasterDraws, 2);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
 }
 
 // The screen-space pass draws its quad over a target of the camera's own size, though no camera stack has told the
