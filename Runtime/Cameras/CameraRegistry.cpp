@@ -358,3 +358,18 @@ void CameraRegistry::ClearAllIntermediateRenderers()
     if (GetCameraLoopServices().syncGraphicsJobs != nullptr)
         GetCameraLoopServices().syncGraphicsJobs();
 }
+
+void CameraRegistry::AddProjector(Projector& projector)
+{
+    if (std::find(m_Projectors.begin(), m_Projectors.end(), &projector) == m_Projectors.end())
+        m_Projectors.push_back(&projector);
+}
+
+void CameraRegistry::RemoveProjector(Projector& projector)
+{
+    auto found = std::find(m_Projectors.begin(), m_Projectors.end(), &projector);
+    if (found == m_Projectors.end())
+        return;
+    std::rotate(found, found + 1, m_Projectors.end());
+    m_Projectors.pop_back();
+}

@@ -10,6 +10,7 @@
 #include "Runtime/Core/DynamicArray.h"
 
 class Camera;
+class Projector;
 class RenderTexture;
 
 // The registry's record of the render target it names as current, by instance ID so a texture that
@@ -104,6 +105,12 @@ public:
     void ClearAllIntermediateRenderers();
     CameraTargetHolder& GetTargetHolder() { return m_TargetHolder; }
 
+    // The projector set: enabled projectors in the order they joined, each listed once. Every
+    // camera's node queue gets a node per projector, ordered by the queue its material draws in.
+    void AddProjector(Projector& projector);
+    void RemoveProjector(Projector& projector);
+    const dynamic_array<Projector*>& GetProjectors() const { return m_Projectors; }
+
 private:
     void AddNow(Camera& camera);
     void RemoveNow(int32_t id);
@@ -121,6 +128,7 @@ private:
     dynamic_array<int32_t> m_PendingRemove{kMemRenderer};
     bool m_IsRenderingCameras = false;
     CameraTargetHolder m_TargetHolder;
+    dynamic_array<Projector*> m_Projectors{kMemRenderer};
 };
 
 CameraRegistry& GetCameraRegistry();
