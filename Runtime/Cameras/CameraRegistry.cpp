@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CameraTargets.h"
@@ -372,4 +373,16 @@ void CameraRegistry::RemoveProjector(Projector& projector)
         return;
     std::rotate(found, found + 1, m_Projectors.end());
     m_Projectors.pop_back();
+}
+
+void CameraRegistry::RunCameraStep(bool batchMode)
+{
+    if (batchMode)
+    {
+        RenderOffscreenCameras();
+        RenderOnscreenCameras(0, nullptr);
+    }
+    const CameraLoopServices& loop = GetCameraLoopServices();
+    if (loop.isScriptableRenderPipelineActive != nullptr && loop.isScriptableRenderPipelineActive())
+        GetCameraCullingScenes().ClearAll();
 }

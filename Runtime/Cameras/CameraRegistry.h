@@ -95,6 +95,10 @@ public:
 
     void RenderOffscreenCameras();
     void RenderOnscreenCameras(int displayIndex, void (*afterRender)());
+    // The render manager's own camera step. In batch mode no frame is drawn for the screen, so it
+    // renders the cameras itself (the off-screen ones, then the main display's); with a render
+    // pipeline active the pipeline's frame then ends: every camera's immediate renderers go.
+    void RunCameraStep(bool batchMode);
 
     void UpdateImplicitAspects();
     void StoreLastViewProjections();
