@@ -21,6 +21,10 @@ that frame (the probes vary along x only, so the blend is linear in x), within 2
 the probe's clear colour and at the centre of its front face the colour of the lit floor where the view ray, reflected
 there and cast from the probe, meets the floor, within 2/255.
 
+"CookieProjector" is checked in SHADOWED: at the centre of each of its cookie's four texels on the floor the frame is
+the sun-lit floor next to the projector's square (the same on its near and its right side) times the texel (the dark
+grey or white), and "CleanCube"'s top inside the square keeps the cube's colour, within 2/255.
+
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
@@ -142,6 +146,7 @@ def main():
         check_probe_sphere(scene, args.probe_frames)
     check_halo(scene, args.shadowed)
     check_mirror(scene, args.shadowed)
+    check_projector(scene, args.shadowed)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -295,6 +300,38 @@ def check_mirror(scene, path):
     if max(abs(got[i] - lit[i]) for i in range(3)) > TOLERANCE:
         sys.exit(f"the mirror cube's front face at ({int(fx)}, {int(fy)}) is {got[:3]}, not the floor it reflects, {lit[:3]} at ({int(px)}, {int(py)})")
     print(f"mirror: the realtime probe's clear colour {expected} on top, the floor's {lit[:3]} in front")
+
+
+def check_projector(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    cx, cz = scene["kProjectorCentre"]
+    size = scene["kProjectorSize"]
+
+    def at(point):
+        x, y = camera.to_screen(point)
+        return pixels(int(x), int(y))[:3], (int(x), int(y))
+
+    def near(a, b):
+        return max(abs(a[i] - b[i]) for i in range(3)) <= TOLERANCE
+
+    floor, where = at((cx, 0.0, cz - size - 0.3))
+    side, side_where = at((cx + size + 0.3, 0.0, cz))
+    if not near(floor, side):
+        sys.exit(f"the floor beside the projector's square differs: {floor} at {where}, {side} at {side_where}")
+    dark = scene["kProjectorCookieDark"]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            texel = dark if sx == sz else 1.0
+            expected = [c * texel for c in floor]
+            got, where = at((cx + sx * size / 2, 0.0, cz + sz * size / 2))
+            if not near(got, expected):
+                sys.exit(f"the projector's cookie texel ({sx}, {sz}) on the floor at {where} is {got}, not {[round(e) for e in expected]}")
+    clean = [round(c * 255) for c in scene["kCleanCubeColour"]]
+    got, where = at((cx - size + scene["kCleanCubeReach"] / 2, 1.0, cz - size / 2))
+    if not near(got, clean):
+        sys.exit(f"the clean cube's top inside the projector's square at {where} is {got}, not its own colour {clean}")
+    print(f"projector: the cookie darkens the floor {floor} to {[round(c * dark) for c in floor]} in two texels; the clean cube stays {clean}")
 
 
 def lit_by_spot(point, lamp, scene):

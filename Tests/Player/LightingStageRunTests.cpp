@@ -2,8 +2,9 @@
 // frame checker's projection of the cube puts it (the sun's at (1 - strength) of the lit floor), the same scene with
 // quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
 // The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the beacon's halo is
-// drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, and the turning
-// watch camera's culling group logs each change of its spheres.
+// drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, the projector's
+// cookie darkens the floor under it but not the cube whose shader ignores projectors, and the turning watch camera's
+// culling group logs each change of its spheres.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +64,7 @@ TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameF
     for (const std::string& log : {logs[0], logs[1], plainLog})
     {
         std::istringstream lines(log);
-        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace|[Cc]ulling groups? (are|is) not supported|[Hh]alos are not supported|[Rr]eflection probes? (are|is) not supported)");
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace|[Cc]ulling groups? (are|is) not supported|[Hh]alos are not supported|[Rr]eflection probes? (are|is) not supported|[Pp]rojectors are not supported)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
     }

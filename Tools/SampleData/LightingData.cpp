@@ -6,11 +6,13 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/Projector.h"
 #include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -44,6 +46,7 @@
 #include "Tools/SampleData/SampleLightVolumeMeshes.h"
 #include "Tools/SampleData/SampleLitShader.h"
 #include "Tools/SampleData/SampleProbeLitShader.h"
+#include "Tools/SampleData/SampleProjectorShaders.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleScreenShadowShader.h"
 #include "Tools/SampleData/SampleSphereMesh.h"
@@ -71,6 +74,12 @@ constexpr int64_t kCubeCopyShaderLocalID = 913;
 constexpr int64_t kCubeBlurShaderLocalID = 914;
 constexpr int64_t kMirrorShaderLocalID = 915;
 constexpr int64_t kMirrorMaterialLocalID = 916;
+constexpr int64_t kCookieShaderLocalID = 917;
+constexpr int64_t kCleanShaderLocalID = 918;
+constexpr int64_t kCookieTextureLocalID = 919;
+constexpr int64_t kCookieMaterialLocalID = 920;
+constexpr int64_t kCleanMaterialLocalID = 921;
+constexpr int32_t kProjectorRenderQueue = 2450;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -87,6 +96,8 @@ constexpr int64_t kBeaconLocalID = 1100;
 constexpr int64_t kReflectionProbeLocalID = 1200;
 constexpr int64_t kMirrorCubeLocalID = 1300;
 constexpr int64_t kMirrorProbeLocalID = 1400;
+constexpr int64_t kProjectorLocalID = 1500;
+constexpr int64_t kCleanCubeLocalID = 1600;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
 constexpr uint32_t kProbeClearSolidColour = 2;
@@ -400,6 +411,78 @@ bool AddMirror(SampleFileBuilder& scene)
     return true;
 }
 
+// The projector's shader, cookie and material, and the unlit material that ignores projectors.
+bool AddProjectorAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    const std::pair<int64_t, std::vector<uint8_t> (*)()> shaders[] = {
+        {kCookieShaderLocalID, &SampleProjectorCookieShaderBytes}, {kCleanShaderLocalID, &SampleUnlitIgnoresProjectorsShaderBytes}};
+    for (const auto& [localID, bytes] : shaders)
+    {
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, bytes());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
+    Texture2D* cookie = assets.Create<Texture2D>(kCookieTextureLocalID);
+    if (cookie == nullptr || !cookie->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        return false;
+    cookie->SetName("ProjectorCookie");
+    cookie->GetSettingsForWriting().m_FilterMode = 0;
+    cookie->GetSettingsForWriting().m_WrapU = cookie->GetSettingsForWriting().m_WrapV = 1;
+    TexturePixelStore* store = cookie->GetTexData();
+    if (store == nullptr || store->pixels.size() < 16)
+        return false;
+    // Rows from -z; texels (0, 0) and (1, 1) dark.
+    const uint8_t dark = uint8_t(std::lround(kProjectorCookieDark * 255.0f));
+    for (size_t texel = 0; texel < 4; ++texel)
+        for (size_t channel = 0; channel < 4; ++channel)
+            store->pixels[texel * 4 + channel] = channel < 3 && (texel == 0 || texel == 3) ? dark : uint8_t(255);
+    Material* material = assets.Create<Material>(kCookieMaterialLocalID);
+    if (material == nullptr)
+        return false;
+    material->SetName("ProjectorCookie");
+    material->SetShaderInstanceID(assets.InstanceIDOf(kCookieShaderLocalID));
+    // After the opaque geometry it darkens, still among the opaque queues.
+    material->SetCustomRenderQueue(kProjectorRenderQueue);
+    FastPropertyName cookieProperty;
+    InitFastPropertyName(cookieProperty, "_ShadowTex");
+    OrvanTexEnv cookieTexture;
+    cookieTexture.m_Texture = assets.InstanceIDOf(kCookieTextureLocalID);
+    material->GetSavedProperties().m_TexEnvs[cookieProperty] = cookieTexture;
+    if (!AddMaterial(assets, kCleanMaterialLocalID, "CleanCube", ColorRGBAf(kCleanCubeColour[0], kCleanCubeColour[1], kCleanCubeColour[2], 1.0f),
+            kCleanShaderLocalID))
+        return false;
+    for (int64_t localID : {kCookieTextureLocalID, kCookieMaterialLocalID, kCleanMaterialLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+// The projector straight over the floor and the cube reaching into its square that it leaves clean.
+bool AddProjector(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = AddObject(scene, kProjectorLocalID, "CookieProjector", Vector3f(kProjectorCentre[0], kProjectorHeight, kProjectorCentre[1]),
+        PitchYaw(90.0f, 0.0f));
+    Projector* projector = gameObject != nullptr ? scene.Create<Projector>(kProjectorLocalID + 2) : nullptr;
+    if (projector == nullptr)
+        return false;
+    projector->Reset();
+    projector->m_Orthographic = 1;
+    projector->m_OrthographicSize = kProjectorSize;
+    projector->m_NearClipPlane = 0.1f;
+    projector->m_FarClipPlane = kProjectorHeight + 1.0f;
+    projector->m_Material = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kCookieMaterialLocalID);
+    gameObject->AppendComponentNoAwake(*projector);
+    const float cube[3] = {kProjectorCentre[0] - kProjectorSize + kCleanCubeReach - 0.5f, 0.5f, kProjectorCentre[1]};
+    if (!AddMeshObject(scene, kCleanCubeLocalID, "CleanCube", cube, true, kCleanMaterialLocalID))
+        return false;
+    auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kCleanCubeLocalID + 3)));
+    if (renderer == nullptr)
+        return false;
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
+    return true;
+}
+
 bool AddDeferredAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
     if (!AddReflectionCubemap(assets, preload))
@@ -582,7 +665,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
             MapPostProcessingStageShaders(managers);
     };
     variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
+        return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
     };
     if (deferred)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -593,7 +676,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     if (!AddLightingCamera(scene, variant) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
         !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene) ||
-        !AddMirror(scene))
+        !AddMirror(scene) || !AddProjector(scene))
         return {};
     RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
     LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);

@@ -78,6 +78,19 @@ inline constexpr float kMirrorProbeHeight = 1.5f;
 inline constexpr float kMirrorProbeBackground[3] = {0.8f, 0.2f, 0.6f};
 inline constexpr float kMirrorProbeBoxSize = 3.0f;
 
+// "CookieProjector", an orthographic projector kProjectorHeight over the floor at kProjectorCentre (x, z) looking
+// straight down, kProjectorSize wide each way from its axis, casts "Sample/ProjectorCookie" with a 2 x 2 cookie over the
+// sun-lit floor: the texels at (-x, -z) and (+x, +z) are kProjectorCookieDark grey, the others white, so the floor under
+// them is multiplied by that. "CleanCube" (kCleanCubeColour, drawn unlit by "Sample/UnlitIgnoresProjectors", whose
+// sub-shader ignores projectors, casting no shadow) stands with its +x edge kCleanCubeReach inside the projector's square
+// and stays its own colour there.
+inline constexpr float kProjectorCentre[2] = {-2.2f, 0.8f};
+inline constexpr float kProjectorHeight = 3.0f;
+inline constexpr float kProjectorSize = 0.6f;
+inline constexpr float kProjectorCookieDark = 0.25f;
+inline constexpr float kCleanCubeColour[3] = {0.9f, 0.8f, 0.2f};
+inline constexpr float kCleanCubeReach = 0.2f;
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;
