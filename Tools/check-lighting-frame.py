@@ -25,6 +25,10 @@ there and cast from the probe, meets the floor, within 2/255.
 the sun-lit floor next to the projector's square (the same on its near and its right side) times the texel (the dark
 grey or white), and "CleanCube"'s top inside the square keeps the cube's colour, within 2/255.
 
+With --probe-frames it also checks "Lamp"'s lens flare fading in: its element at the screen's centre gains green (its
+colour has green only) from each frame to the next, by at least FLARE_STEP, while red and blue stay, and the floor just
+beyond the element's square stays the same in all three frames.
+
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
@@ -41,6 +45,7 @@ from frame_png import read_png
 HARD_EDGE = 1
 SOFT_EDGE = 8
 TOLERANCE = 2 + 1  # 2/255, and the rounding of the 8-bit frame.
+FLARE_STEP = 5
 
 
 def read_scene(header):
@@ -144,6 +149,7 @@ def main():
     scene = read_scene(args.header)
     if args.probe_frames:
         check_probe_sphere(scene, args.probe_frames)
+        check_flare_fade(scene, args.probe_frames)
     check_halo(scene, args.shadowed)
     check_mirror(scene, args.shadowed)
     check_projector(scene, args.shadowed)
@@ -300,6 +306,24 @@ def check_mirror(scene, path):
     if max(abs(got[i] - lit[i]) for i in range(3)) > TOLERANCE:
         sys.exit(f"the mirror cube's front face at ({int(fx)}, {int(fy)}) is {got[:3]}, not the floor it reflects, {lit[:3]} at ({int(px)}, {int(py)})")
     print(f"mirror: the realtime probe's clear colour {expected} on top, the floor's {lit[:3]} in front")
+
+
+def check_flare_fade(scene, frames):
+    images = [read_png(path) for path in frames]
+    width, height = images[0][0], images[0][1]
+    cx, cy = width // 2, height // 2
+    # The element's half width on screen: its size in percent of the view at its depth.
+    half = scene["kFlareElementSize"] * 0.01 / math.tan(math.radians(scene["kLightingCameraFieldOfView"]) / 2) * height / 2
+    centres = [image[2](cx, cy)[:3] for image in images]
+    for k in range(1, 3):
+        before, after = centres[k - 1], centres[k]
+        if after[1] < before[1] + FLARE_STEP or abs(after[0] - before[0]) > TOLERANCE or abs(after[2] - before[2]) > TOLERANCE:
+            sys.exit(f"the lamp's flare at ({cx}, {cy}) does not fade in: {before} in frame {k}, {after} in frame {k + 1}")
+    beyond = (cx, int(cy + half + 6))
+    outside = [image[2](*beyond)[:3] for image in images]
+    if any(max(abs(o[i] - outside[0][i]) for i in range(3)) > TOLERANCE for o in outside):
+        sys.exit(f"the floor beyond the flare's element at {beyond} changes over the frames: {outside}")
+    print(f"flare: the element at the centre fades in, {[c[1] for c in centres]} green over the frames")
 
 
 def check_projector(scene, path):

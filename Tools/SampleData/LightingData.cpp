@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/FlareAsset.h"
+#include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/Projector.h"
@@ -80,6 +82,9 @@ constexpr int64_t kCookieTextureLocalID = 919;
 constexpr int64_t kCookieMaterialLocalID = 920;
 constexpr int64_t kCleanMaterialLocalID = 921;
 constexpr int32_t kProjectorRenderQueue = 2450;
+constexpr int64_t kFlareShaderLocalID = 922;
+constexpr int64_t kFlareTextureLocalID = 923;
+constexpr int64_t kFlareLocalID = 924;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -98,6 +103,7 @@ constexpr int64_t kMirrorCubeLocalID = 1300;
 constexpr int64_t kMirrorProbeLocalID = 1400;
 constexpr int64_t kProjectorLocalID = 1500;
 constexpr int64_t kCleanCubeLocalID = 1600;
+constexpr int64_t kFlareLayerLocalID = 1700;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
 constexpr uint32_t kProbeClearSolidColour = 2;
@@ -257,6 +263,7 @@ bool AddLights(SampleFileBuilder& scene)
     lamp->SetRange(kLampRange);
     lamp->SetShadowType(kHardShadows);
     lamp->SetShadowStrength(kLampShadowStrength);
+    lamp->SetFlare(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kFlareLocalID));
     bulb->SetColor(ColorRGBAf(0.7f, 0.8f, 1.0f, 1.0f));
     bulb->SetIntensity(0.5f);
     bulb->SetRange(kBulbRange);
@@ -277,6 +284,10 @@ bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
         return false;
     gameObject->SetTag(kMainCameraTag);
     gameObject->AppendComponentNoAwake(*camera);
+    FlareLayer* flares = scene.Create<FlareLayer>(kFlareLayerLocalID);
+    if (flares == nullptr)
+        return false;
+    gameObject->AppendComponentNoAwake(*flares);
     FillMainCamera(*camera);
     camera->SetOrthographic(false);
     camera->SetFieldOfView(kLightingCameraFieldOfView);
@@ -457,6 +468,36 @@ bool AddProjectorAssets(SampleFileBuilder& assets, PreloadData& preload)
     return true;
 }
 
+// The lamp's lens flare: its shader, a white texture and the flare of one element.
+bool AddFlareAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    Shader* shader = assets.Create<Shader>(kFlareShaderLocalID);
+    Texture2D* texture = assets.Create<Texture2D>(kFlareTextureLocalID);
+    Flare* flare = assets.Create<Flare>(kFlareLocalID);
+    if (shader == nullptr || texture == nullptr || flare == nullptr || !texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        return false;
+    assets.SetWrittenData(kFlareShaderLocalID, SampleFlareShaderBytes());
+    texture->SetName("FlareWhite");
+    texture->GetSettingsForWriting().m_FilterMode = 0;
+    TexturePixelStore* store = texture->GetTexData();
+    if (store == nullptr || store->pixels.size() < 16)
+        return false;
+    std::memset(store->pixels.data(), 255, 16);
+    flare->SetName("LampFlare");
+    flare->m_FlareTexture = assets.InstanceIDOf(kFlareTextureLocalID);
+    flare->m_UseFog = 0;
+    FlareElement element;
+    element.position = 1.0f;
+    element.size = kFlareElementSize;
+    element.color = ColorRGBAf(kFlareElementColour[0], kFlareElementColour[1], kFlareElementColour[2], 1.0f);
+    element.useLightColor = 0;
+    element.zoom = 0;
+    flare->m_Elements.push_back(element);
+    for (int64_t localID : {kFlareShaderLocalID, kFlareTextureLocalID, kFlareLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
 // The projector straight over the floor and the cube reaching into its square that it leaves clean.
 bool AddProjector(SampleFileBuilder& scene)
 {
@@ -622,6 +663,9 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant)
     BuiltinShaderSettings& halo = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLightHalo);
     halo.m_Mode = kCustomShaderMode;
     halo.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kHaloShaderLocalID);
+    BuiltinShaderSettings& flare = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare);
+    flare.m_Mode = kCustomShaderMode;
+    flare.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kFlareShaderLocalID);
     for (int tier = 0; tier < 3; ++tier)
         graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
     level->pixelLightCount = 4;
@@ -665,7 +709,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
             MapPostProcessingStageShaders(managers);
     };
     variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && (!deferred || AddDeferredAssets(assets, preload));
+        return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && AddFlareAssets(assets, preload) &&
+               (!deferred || AddDeferredAssets(assets, preload));
     };
     if (deferred)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -696,6 +741,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         return {};
     }
     environment->m_Fog = false;
+    environment->m_FlareFadeSpeed = kFlareFadeSpeed;
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
     if (stack && !AddPostProcessingResourcesFile(session, files))

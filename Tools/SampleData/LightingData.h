@@ -91,6 +91,13 @@ inline constexpr float kProjectorCookieDark = 0.25f;
 inline constexpr float kCleanCubeColour[3] = {0.9f, 0.8f, 0.2f};
 inline constexpr float kCleanCubeReach = 0.2f;
 
+// "Lamp" carries a lens flare ("LampFlare", drawn by "Sample/Flare" through "Main Camera"'s flare layer): one element of
+// kFlareElementColour over a white texture at the screen's centre, kFlareElementSize percent of the view across, added
+// to the image. The flare fades in at kFlareFadeSpeed (the scene's flare fade speed) a second from the first frame.
+inline constexpr float kFlareElementColour[3] = {0.0f, 0.5f, 0.0f};
+inline constexpr float kFlareElementSize = 4.0f;
+inline constexpr float kFlareFadeSpeed = 5.0f;
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;

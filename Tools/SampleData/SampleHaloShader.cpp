@@ -21,17 +21,45 @@ constexpr const char* kHaloProgram =
     "in lowp vec4 v_color; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
     "void main(){ o_col = vec4(v_color.rgb * texture(_HaloFalloff, v_uv).a, 0.0); }\n"
     "#endif\n";
-}
 
-std::vector<uint8_t> SampleHaloShaderBytes()
+constexpr const char* kFlareProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0; out lowp vec4 v_color; out highp vec2 v_uv;\n"
+    "void main(){ v_color = in_COLOR0; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform lowp sampler2D _FlareTexture;\n"
+    "in lowp vec4 v_color; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = vec4(v_color.rgb * texture(_FlareTexture, v_uv).rgb, 0.0); }\n"
+    "#endif\n";
+
+// Added to the image and never written to depth; position, colour and the first texture coordinate.
+SerializedShaderState AddedState()
 {
     SerializedShaderState state = test::MakeSpriteRenderState();
-    // Added to the image, depth tested and not written.
     state.rtBlend[0].srcBlend.val = 1.0f;
     state.rtBlend[0].destBlend.val = 1.0f;
     state.rtBlend[0].srcBlendAlpha.val = 0.0f;
     state.rtBlend[0].destBlendAlpha.val = 1.0f;
-    // Position, colour and the first texture coordinate.
-    return SingleGles3PassShaderBytes(kSampleHaloShaderName, kHaloProgram, {0, 3, 4}, {{}}, state, nullptr);
+    return state;
+}
+}
+
+std::vector<uint8_t> SampleHaloShaderBytes()
+{
+    // Depth tested.
+    return SingleGles3PassShaderBytes(kSampleHaloShaderName, kHaloProgram, {0, 3, 4}, {{}}, AddedState(), nullptr);
+}
+
+std::vector<uint8_t> SampleFlareShaderBytes()
+{
+    // Over everything.
+    SerializedShaderState state = AddedState();
+    state.zTest.val = 8.0f;
+    return Gles3PassesShaderBytes(kSampleFlareShaderName, {SampleGles3Pass{kFlareProgram, {0, 3, 4}, {{}}, state, nullptr}}, {}, {"_FlareTexture"});
 }
 }
