@@ -1,5 +1,7 @@
 #include "Tools/SampleData/SampleHaloShader.h"
 
+#include <string>
+
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/SampleSinglePassShader.h"
 
@@ -7,14 +9,17 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kHaloProgram =
+// Both programs pass the vertices' colour and first texture coordinate on.
+constexpr const char* kColouredVertex =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
     "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
     "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0; out lowp vec4 v_color; out highp vec2 v_uv;\n"
     "void main(){ v_color = in_COLOR0; v_uv = in_TEXCOORD0;\n"
     "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
-    "#endif\n"
+    "#endif\n";
+
+constexpr const char* kHaloFragment =
     "#ifdef FRAGMENT\n"
     "precision highp float;\n"
     "uniform lowp sampler2D _HaloFalloff;\n"
@@ -22,14 +27,7 @@ constexpr const char* kHaloProgram =
     "void main(){ o_col = vec4(v_color.rgb * texture(_HaloFalloff, v_uv).a, 0.0); }\n"
     "#endif\n";
 
-constexpr const char* kFlareProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0; out lowp vec4 v_color; out highp vec2 v_uv;\n"
-    "void main(){ v_color = in_COLOR0; v_uv = in_TEXCOORD0;\n"
-    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
-    "#endif\n"
+constexpr const char* kFlareFragment =
     "#ifdef FRAGMENT\n"
     "precision highp float;\n"
     "uniform lowp sampler2D _FlareTexture;\n"
@@ -52,7 +50,8 @@ SerializedShaderState AddedState()
 std::vector<uint8_t> SampleHaloShaderBytes()
 {
     // Depth tested.
-    return SingleGles3PassShaderBytes(kSampleHaloShaderName, kHaloProgram, {0, 3, 4}, {{}}, AddedState(), nullptr);
+    const std::string code = std::string(kColouredVertex) + kHaloFragment;
+    return SingleGles3PassShaderBytes(kSampleHaloShaderName, code.c_str(), {0, 3, 4}, {{}}, AddedState(), nullptr);
 }
 
 std::vector<uint8_t> SampleFlareShaderBytes()
@@ -60,6 +59,7 @@ std::vector<uint8_t> SampleFlareShaderBytes()
     // Over everything.
     SerializedShaderState state = AddedState();
     state.zTest.val = 8.0f;
-    return Gles3PassesShaderBytes(kSampleFlareShaderName, {SampleGles3Pass{kFlareProgram, {0, 3, 4}, {{}}, state, nullptr}}, {}, {"_FlareTexture"});
+    const std::string code = std::string(kColouredVertex) + kFlareFragment;
+    return Gles3PassesShaderBytes(kSampleFlareShaderName, {SampleGles3Pass{code.c_str(), {0, 3, 4}, {{}}, state, nullptr}}, {}, {"_FlareTexture"});
 }
 }
