@@ -29,6 +29,9 @@ With --probe-frames it also checks "Lamp"'s lens flare fading in: its element at
 colour has green only) from each frame to the next, by at least FLARE_STEP, while red and blue stay, and the floor just
 beyond the element's square stays the same in all three frames.
 
+"CubeFaceQuad" is checked in SHADOWED: across it the frame is "CubeCamera"'s clear colour, which face 4 of the cube
+render texture the camera rendered itself into holds (it looks up, at the sky), within 2/255.
+
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
@@ -153,6 +156,7 @@ def main():
     check_halo(scene, args.shadowed)
     check_mirror(scene, args.shadowed)
     check_projector(scene, args.shadowed)
+    check_cube_face(scene, args.shadowed)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -324,6 +328,19 @@ def check_flare_fade(scene, frames):
     if any(max(abs(o[i] - outside[0][i]) for i in range(3)) > TOLERANCE for o in outside):
         sys.exit(f"the floor beyond the flare's element at {beyond} changes over the frames: {outside}")
     print(f"flare: the element at the centre fades in, {[c[1] for c in centres]} green over the frames")
+
+
+def check_cube_face(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    centre = scene["kCubeFaceQuadCentre"]
+    expected = [round(c * 255) for c in scene["kCubeCaptureColour"]]
+    for dx, dy in ((0.0, 0.0), (-0.35, -0.35), (0.35, -0.35), (-0.35, 0.35), (0.35, 0.35)):
+        x, y = camera.to_screen((centre[0] + dx, centre[1] + dy, centre[2]))
+        got = pixels(int(x), int(y))[:3]
+        if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+            sys.exit(f"the cube face quad at ({int(x)}, {int(y)}) is {got}, not the capturing camera's clear colour {expected} of face 4")
+    print(f"cube capture: the quad shows face 4, the capturing camera's clear colour {expected}")
 
 
 def check_projector(scene, path):

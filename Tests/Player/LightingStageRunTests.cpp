@@ -3,8 +3,10 @@
 // quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
 // The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the beacon's halo is
 // drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, the projector's
-// cookie darkens the floor under it but not the cube whose shader ignores projectors, and the turning watch camera's
-// culling group logs each change of its spheres.
+// cookie darkens the floor under it but not the cube whose shader ignores projectors, the spot light's lens flare fades
+// in, a quad shows face 4 of the cube render texture a script rendered a camera into once (the same script's try with a
+// cubemap that is not readable logs the engine's error, once), and the turning watch camera's culling group logs each
+// change of its spheres.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +71,13 @@ TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameF
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
     }
     EXPECT_EQ(WithoutRunFacts(logs[0]), WithoutRunFacts(logs[1]));
+    for (const char* once : {"Unable to render to cubemap for camera with name 'CubeCamera'. Make sure it's marked as 'Readable'.",
+             "CubemapCapture: render texture true, locked cubemap false"})
+    {
+        const size_t first = logs[0].find(once);
+        EXPECT_NE(first, std::string::npos) << once;
+        EXPECT_EQ(logs[0].find(once, first + 1), std::string::npos) << once;
+    }
     const std::string first = ReadWholeFile(Frames("first") / kFrame);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, ReadWholeFile(Frames("second") / kFrame));

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/QuaternionOperations.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Game/PostProcessing/PostEffectConfigs.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/Stages/CubemapCapture.h"
 #include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/LightingEffectsStage.h"
 #include "Game/Stages/TrailMover.h"
@@ -85,6 +88,7 @@ constexpr int32_t kProjectorRenderQueue = 2450;
 constexpr int64_t kFlareShaderLocalID = 922;
 constexpr int64_t kFlareTextureLocalID = 923;
 constexpr int64_t kFlareLocalID = 924;
+constexpr int64_t kCubeFaceUpShaderLocalID = 925;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -104,6 +108,12 @@ constexpr int64_t kMirrorProbeLocalID = 1400;
 constexpr int64_t kProjectorLocalID = 1500;
 constexpr int64_t kCleanCubeLocalID = 1600;
 constexpr int64_t kFlareLayerLocalID = 1700;
+constexpr int64_t kCubeCameraLocalID = 1800;
+constexpr int64_t kCaptureCubeLocalID = 1805;
+constexpr int64_t kLockedCubeLocalID = 1806;
+constexpr int64_t kCubeFaceMaterialLocalID = 1807;
+constexpr int64_t kCubeFaceQuadLocalID = 1900;
+constexpr int32_t kCaptureCubeSize = 16;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
 constexpr uint32_t kProbeClearSolidColour = 2;
@@ -190,6 +200,14 @@ void FillCubeMesh(Mesh& mesh)
     FillFacesMesh(mesh, faces, 6);
 }
 
+// A unit quad in x and y around its origin, facing -z.
+void FillFacingQuadMesh(Mesh& mesh)
+{
+    const float h = 0.5f;
+    const Face face = {{{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {0, 0, -1}};
+    FillFacesMesh(mesh, &face, 1);
+}
+
 GameObject* AddObject(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation)
 {
     GameObject* gameObject = scene.Create<GameObject>(localID);
@@ -203,7 +221,8 @@ GameObject* AddObject(SampleFileBuilder& scene, int64_t localID, const char* nam
     return gameObject;
 }
 
-bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], bool cube, int64_t materialLocalID)
+bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], void (*fill)(Mesh&),
+    int32_t material)
 {
     GameObject* gameObject = AddObject(scene, localID, name, Vector3f(position[0], position[1], position[2]), Quaternionf(0, 0, 0, 1));
     MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
@@ -212,19 +231,23 @@ bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, 
     if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
         return false;
     mesh->SetName(name);
-    if (cube)
-        FillCubeMesh(*mesh);
-    else
-        FillFloorMesh(*mesh);
+    fill(*mesh);
     mesh->m_IsReadable = false;
     filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
     gameObject->AppendComponentNoAwake(*filter);
     renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
+    FillSampleSpriteRendererFields(*renderer, material);
     renderer->SetShadowCastingMode(kShadowsOn);
     renderer->SetReceiveShadows(true);
     gameObject->AppendComponentNoAwake(*renderer);
     return true;
+}
+
+// A cube or the floor drawing with a material of the global assets.
+bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], bool cube, int64_t materialLocalID)
+{
+    return AddMeshObject(scene, localID, name, position, cube ? &FillCubeMesh : &FillFloorMesh,
+        scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
 }
 
 Light* AddLight(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation, int32_t type)
@@ -493,7 +516,10 @@ bool AddFlareAssets(SampleFileBuilder& assets, PreloadData& preload)
     element.useLightColor = 0;
     element.zoom = 0;
     flare->m_Elements.push_back(element);
-    for (int64_t localID : {kFlareShaderLocalID, kFlareTextureLocalID, kFlareLocalID})
+    if (assets.Create<Shader>(kCubeFaceUpShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kCubeFaceUpShaderLocalID, SampleCubeFaceUpShaderBytes());
+    for (int64_t localID : {kFlareShaderLocalID, kFlareTextureLocalID, kFlareLocalID, kCubeFaceUpShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
     return true;
 }
@@ -517,6 +543,66 @@ bool AddProjector(SampleFileBuilder& scene)
     if (!AddMeshObject(scene, kCleanCubeLocalID, "CleanCube", cube, true, kCleanMaterialLocalID))
         return false;
     auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kCleanCubeLocalID + 3)));
+    if (renderer == nullptr)
+        return false;
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
+    return true;
+}
+
+template<class T>
+zorbel::Ref<T> Wrapped(Object& object)
+{
+    return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&object))));
+}
+
+// The capturing camera with its script, its cube render texture and the locked cubemap, and the quad showing face 4.
+bool AddCubeCapture(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    GameObject* gameObject = AddObject(scene, kCubeCameraLocalID, "CubeCamera",
+        Vector3f(kCubeCapturePosition[0], kCubeCapturePosition[1], kCubeCapturePosition[2]), Quaternionf(0, 0, 0, 1));
+    Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kCubeCameraLocalID + 2) : nullptr;
+    RenderTexture* target = scene.Create<RenderTexture>(kCaptureCubeLocalID);
+    Cubemap* locked = scene.Create<Cubemap>(kLockedCubeLocalID);
+    Material* material = scene.Create<Material>(kCubeFaceMaterialLocalID);
+    if (camera == nullptr || target == nullptr || locked == nullptr || material == nullptr)
+        return false;
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kProbeClearSolidColour);
+    camera->SetBackgroundColor(ColorRGBAf(kCubeCaptureColour[0], kCubeCaptureColour[1], kCubeCaptureColour[2], 1.0f));
+    camera->SetEnabledInternal(false);
+    target->SetName("CaptureCube");
+    RenderTextureDesc desc;
+    desc.width = kCaptureCubeSize;
+    desc.height = kCaptureCubeSize;
+    desc.colorFormat = kRTFormatARGB32;
+    desc.dimension = kTexDimCUBE;
+    desc.flags = 0;
+    target->SetRenderTextureDesc(desc);
+    target->SetFilterMode(0);
+    target->SetWrapMode(1);
+    if (!locked->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
+        return false;
+    locked->SetName("LockedCube");
+    locked->SetStoredReadable(false);
+    material->SetName("CubeFaceQuad");
+    material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kCubeFaceUpShaderLocalID));
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    OrvanTexEnv face;
+    face.m_Texture = scene.InstanceIDOf(kCaptureCubeLocalID);
+    material->GetSavedProperties().m_TexEnvs[mainTex] = face;
+    auto* capture = dynamic_cast<Game::CubemapCapture*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kCubeCameraLocalID + 3, Game::CubemapCapture::StaticClass())));
+    if (capture == nullptr)
+        return false;
+    capture->target = Wrapped<Managed::OrvanEngine::RenderTexture>(*target);
+    capture->locked = Wrapped<Managed::OrvanEngine::Cubemap>(*locked);
+    if (!AddMeshObject(scene, kCubeFaceQuadLocalID, "CubeFaceQuad", kCubeFaceQuadCentre, &FillFacingQuadMesh, scene.InstanceIDOf(kCubeFaceMaterialLocalID)))
+        return false;
+    auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kCubeFaceQuadLocalID + 3)));
     if (renderer == nullptr)
         return false;
     renderer->SetShadowCastingMode(0);
@@ -733,7 +819,8 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     if (deferred && !AddReflectionProbe(scene))
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
-    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
+    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
+        camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
         (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))
     {

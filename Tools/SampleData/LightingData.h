@@ -98,6 +98,15 @@ inline constexpr float kFlareElementColour[3] = {0.0f, 0.5f, 0.0f};
 inline constexpr float kFlareElementSize = 4.0f;
 inline constexpr float kFlareFadeSpeed = 5.0f;
 
+// "CubeCamera" at kCubeCapturePosition, disabled (it draws nothing by itself) and clearing to kCubeCaptureColour, renders
+// itself once into the 16 x 16 cube render texture "CaptureCube" on its script's first update, and asks once more with
+// the cubemap "LockedCube", which is not readable (the engine's error says so). "CubeFaceQuad", a unit quad facing the
+// camera at kCubeFaceQuadCentre, shows the render texture's face 4 (+y, which sees only the clear colour) through
+// "Sample/CubeFaceUp".
+inline constexpr float kCubeCapturePosition[3] = {-3.0f, 0.5f, 5.0f};
+inline constexpr float kCubeCaptureColour[3] = {0.2f, 0.9f, 0.9f};
+inline constexpr float kCubeFaceQuadCentre[3] = {2.3f, 0.6f, -2.0f};
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;

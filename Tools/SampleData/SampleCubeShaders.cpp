@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/SampleSinglePassShader.h"
 
@@ -54,6 +55,22 @@ constexpr const char* kMirrorProgram =
     "  o_col = vec4(textureLod(orvan_SpecCube0, r, 0.0).rgb, 1.0); }\n"
     "#endif\n";
 
+// The quad's x and y span the face's two axes, x and z.
+constexpr const char* kCubeFaceUpProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; out highp vec3 v_dir;\n"
+    "void main(){ v_dir = vec3(in_POSITION0.x * 2.0, 1.0, in_POSITION0.y * 2.0);\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform highp samplerCube _MainTex;\n"
+    "in highp vec3 v_dir; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = vec4(textureLod(_MainTex, v_dir, 0.0).rgb, 1.0); }\n"
+    "#endif\n";
+
 std::vector<uint8_t> CubeFaceShaderBytes(const char* name, const char* fragment)
 {
     const std::string code = std::string("#version 300 es\n") + kCubeFaceVertex + fragment;
@@ -85,5 +102,15 @@ std::vector<uint8_t> SampleMirrorShaderBytes()
     state.zWrite.val = 1.0f;
     // The base pass with and without the main light's screen-space shadow: the colour ignores both.
     return SingleGles3PassShaderBytes(kSampleMirrorShaderName, kMirrorProgram, {0, 1}, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE");
+}
+
+std::vector<uint8_t> SampleCubeFaceUpShaderBytes()
+{
+    SerializedShaderState state = test::MakeSpriteRenderState();
+    state.rtBlend[0].destBlend.val = 0.0f;
+    state.rtBlend[0].destBlendAlpha.val = 0.0f;
+    state.zWrite.val = 1.0f;
+    return SingleGles3PassShaderBytes(kSampleCubeFaceUpShaderName, kCubeFaceUpProgram, {0}, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE",
+        {SampleTextureProperty("_MainTex", kTexDimCUBE)});
 }
 }

@@ -14,7 +14,7 @@ constexpr uint32_t kSinglePassGles2Platform = 5;
 }
 
 std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<SampleGles3Pass>& passes,
-    const std::vector<std::string>& colourProperties, const std::vector<std::string>& textureProperties, bool ignoreProjector)
+    const std::vector<std::string>& colourProperties, const std::vector<SampleTextureProperty>& textureProperties, bool ignoreProjector)
 {
     std::vector<std::vector<uint8_t>> entries;
     ShaderStoredForm form;
@@ -25,13 +25,13 @@ std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<
         declared.name = property.c_str();
         parsed.propInfo.props.push_back(declared);
     }
-    for (const std::string& property : textureProperties)
+    for (const SampleTextureProperty& property : textureProperties)
     {
         SerializedProperty declared;
-        declared.name = property.c_str();
+        declared.name = property.name;
         declared.type = 4;
         declared.defTexture.defaultName = "white";
-        declared.defTexture.texDim = 2;
+        declared.defTexture.texDim = property.dimension;
         parsed.propInfo.props.push_back(declared);
     }
     parsed.subShaders.resize(1);
@@ -77,8 +77,9 @@ std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<
 }
 
 std::vector<uint8_t> SingleGles3PassShaderBytes(const char* name, const char* code, const std::vector<int32_t>& channels,
-    const std::vector<std::vector<std::string>>& keywordSets, const SerializedShaderState& state, const char* lightMode)
+    const std::vector<std::vector<std::string>>& keywordSets, const SerializedShaderState& state, const char* lightMode,
+    const std::vector<SampleTextureProperty>& textureProperties)
 {
-    return Gles3PassesShaderBytes(name, {SampleGles3Pass{code, channels, keywordSets, state, lightMode}});
+    return Gles3PassesShaderBytes(name, {SampleGles3Pass{code, channels, keywordSets, state, lightMode}}, {}, textureProperties);
 }
 }
