@@ -25,6 +25,11 @@ there and cast from the probe, meets the floor, within 2/255.
 the sun-lit floor next to the projector's square (the same on its near and its right side) times the texel (the dark
 grey or white), and "CleanCube"'s top inside the square keeps the cube's colour, within 2/255.
 
+With --probe-frames it also checks "ShinySphere" between the baked probes "RedProbe" and "BlueProbe": at the centre of
+its projection each frame shows the two probes' colours blended as the CPU chooses and weighs them at the sphere's
+position in that frame (each probe's weight the volume of its box inside the sphere's bounds, the heavier one first,
+its blend factor its weight over both; a sphere inside one box alone shows that probe's colour), within 2/255.
+
 With --probe-frames it also checks "Lamp"'s lens flare fading in: its element at the screen's centre gains green (its
 colour has green only) from each frame to the next, by at least FLARE_STEP, while red and blue stay, and the floor just
 beyond the element's square stays the same in all three frames.
@@ -153,6 +158,7 @@ def main():
     if args.probe_frames:
         check_probe_sphere(scene, args.probe_frames)
         check_flare_fade(scene, args.probe_frames)
+        check_blended_probes(scene, args.probe_frames)
     check_halo(scene, args.shadowed)
     check_mirror(scene, args.shadowed)
     check_projector(scene, args.shadowed)
@@ -310,6 +316,58 @@ def check_mirror(scene, path):
     if max(abs(got[i] - lit[i]) for i in range(3)) > TOLERANCE:
         sys.exit(f"the mirror cube's front face at ({int(fx)}, {int(fy)}) is {got[:3]}, not the floor it reflects, {lit[:3]} at ({int(px)}, {int(py)})")
     print(f"mirror: the realtime probe's clear colour {expected} on top, the floor's {lit[:3]} in front")
+
+
+def overlap_volume(a_min, a_max, b_min, b_max):
+    """The volume two boxes share, or -1 when they are apart."""
+    sides = [min(a_max[i], b_max[i]) - max(a_min[i], b_min[i]) for i in range(3)]
+    if any(side < 0 for side in sides):
+        return -1.0
+    return max(sides[0] * sides[1] * sides[2], 1e-5)
+
+
+def blended_probe_colour(scene, centre):
+    radius = scene["kProbeSphereRadius"]
+    lo = [centre[i] - radius for i in range(3)]
+    hi = [centre[i] + radius for i in range(3)]
+    half = scene["kBlendProbeSize"] / 2
+    probes = []
+    for name in ("Red", "Blue"):
+        c = scene[f"k{name}ProbeCentre"]
+        weight = overlap_volume(lo, hi, [c[i] - half for i in range(3)], [c[i] + half for i in range(3)])
+        if weight > 0:
+            distance = sum((c[i] - centre[i]) ** 2 for i in range(3))
+            probes.append((weight, distance, scene[f"k{name}ProbeColour"]))
+    # Equal importance: the heavier first, the nearer on a tie; neither box holds the other here.
+    probes.sort(key=lambda p: (-p[0], p[1]))
+    if len(probes) == 1:
+        return probes[0][2]
+    (w1, _, first), (w2, _, second) = probes[0], probes[1]
+    factor = w1 / (w1 + w2)
+    return [factor * first[i] + (1 - factor) * second[i] for i in range(3)]
+
+
+def check_blended_probes(scene, frames):
+    start = scene["kShinySphereStart"]
+    for k, path in enumerate(frames, start=1):
+        width, height, pixels = read_png(path)
+        camera = Camera(scene, width, height)
+        centre = (start[0] + (k + 1) * scene["kProbeSphereStep"], start[1], start[2])
+        # The probes' texels are whole bytes: the blend mixes those.
+        expected = [round(v) for v in blended_bytes(scene, centre)]
+        cx, cy = camera.to_screen(centre)
+        got = pixels(int(cx), int(cy))[:3]
+        if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+            sys.exit(f"frame {k}: the shiny sphere at x {centre[0]:.2f} shows {got} at ({int(cx)}, {int(cy)}), not the probes' blend {expected}")
+        print(f"frame {k}: the shiny sphere at x {centre[0]:.2f} shows the probes' blend {expected}")
+
+
+def blended_bytes(scene, centre):
+    """The blend of the probes' 8-bit texels."""
+    quantised = dict(scene)
+    for name in ("Red", "Blue"):
+        quantised[f"k{name}ProbeColour"] = [round(c * 255) for c in scene[f"k{name}ProbeColour"]]
+    return blended_probe_colour(quantised, centre)
 
 
 def check_flare_fade(scene, frames):

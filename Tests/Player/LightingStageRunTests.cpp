@@ -1,7 +1,8 @@
 // Stage lighting in the real player on the small CI screen: the frame shows each cube's shadow on the floor where the
 // frame checker's projection of the cube puts it (the sun's at (1 - strength) of the lit floor), the same scene with
 // quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
-// The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the beacon's halo is
+// The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the shiny sphere the
+// CPU's blend of the two baked reflection probes it moves between, the beacon's halo is
 // drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, the projector's
 // cookie darkens the floor under it but not the cube whose shader ignores projectors, the spot light's lens flare fades
 // in, a quad shows face 4 of the cube render texture a script rendered a camera into once (the same script's try with a

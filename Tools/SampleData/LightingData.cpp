@@ -89,6 +89,10 @@ constexpr int64_t kFlareShaderLocalID = 922;
 constexpr int64_t kFlareTextureLocalID = 923;
 constexpr int64_t kFlareLocalID = 924;
 constexpr int64_t kCubeFaceUpShaderLocalID = 925;
+constexpr int64_t kProbeBlendShaderLocalID = 926;
+constexpr int64_t kShinySphereMaterialLocalID = 927;
+constexpr int64_t kRedCubemapLocalID = 928;
+constexpr int64_t kBlueCubemapLocalID = 929;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -113,6 +117,9 @@ constexpr int64_t kCaptureCubeLocalID = 1805;
 constexpr int64_t kLockedCubeLocalID = 1806;
 constexpr int64_t kCubeFaceMaterialLocalID = 1807;
 constexpr int64_t kCubeFaceQuadLocalID = 1900;
+constexpr int64_t kRedProbeLocalID = 2000;
+constexpr int64_t kBlueProbeLocalID = 2100;
+constexpr int64_t kShinySphereLocalID = 2200;
 constexpr int32_t kCaptureCubeSize = 16;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
@@ -379,38 +386,50 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     return true;
 }
 
-// Four by four texels of the probe colour on each face.
-bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+// Four by four texels of one colour on each face.
+bool AddColourCubemap(SampleFileBuilder& assets, PreloadData& preload, int64_t localID, const char* name, const float (&colour)[3])
 {
     constexpr int32_t kSide = 4;
-    Cubemap* cube = assets.Create<Cubemap>(kReflectionCubemapLocalID);
+    Cubemap* cube = assets.Create<Cubemap>(localID);
     if (cube == nullptr || !cube->InitTexture(kSide, kSide, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
         return false;
-    cube->SetName("ProbeColour");
+    cube->SetName(name);
     TexturePixelStore* store = cube->GetTexData();
     const size_t texels = size_t(6 * kSide * kSide);
     if (store == nullptr || store->pixels.size() < texels * 4)
         return false;
     for (size_t texel = 0; texel < texels; ++texel)
         for (size_t channel = 0; channel < 4; ++channel)
-            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(kReflectionProbeColour[channel] * 255.0f) : 255);
-    preload.GetAssets().push_back(assets.InstanceIDOf(kReflectionCubemapLocalID));
+            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(colour[channel] * 255.0f) : 255);
+    preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+{
+    return AddColourCubemap(assets, preload, kReflectionCubemapLocalID, "ProbeColour", kReflectionProbeColour);
+}
+
+// A probe whose cube is one of the global assets' cubemaps.
+bool AddCustomProbe(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&centre)[3], float size, float blendDistance,
+    int64_t cubemapLocalID)
+{
+    GameObject* gameObject = AddObject(scene, localID, name, Vector3f(centre[0], centre[1], centre[2]), Quaternionf(0, 0, 0, 1));
+    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(localID + 2) : nullptr;
+    if (probe == nullptr)
+        return false;
+    probe->m_Mode = ReflectionProbe::kModeCustom;
+    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, cubemapLocalID);
+    probe->m_BoxSize = Vector3f(size, size, size);
+    probe->m_BlendDistance = blendDistance;
+    gameObject->AppendComponentNoAwake(*probe);
     return true;
 }
 
 bool AddReflectionProbe(SampleFileBuilder& scene)
 {
-    GameObject* gameObject = AddObject(scene, kReflectionProbeLocalID, "LampProbe", Vector3f(kLampCubeCentre[0], kLampCubeCentre[1], kLampCubeCentre[2]),
-        Quaternionf(0, 0, 0, 1));
-    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(kReflectionProbeLocalID + 2) : nullptr;
-    if (probe == nullptr)
-        return false;
-    probe->m_Mode = ReflectionProbe::kModeCustom;
-    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kReflectionCubemapLocalID);
-    probe->m_BoxSize = Vector3f(kReflectionProbeSize, kReflectionProbeSize, kReflectionProbeSize);
-    probe->m_BlendDistance = kReflectionProbeBlend;
-    gameObject->AppendComponentNoAwake(*probe);
-    return true;
+    return AddCustomProbe(scene, kReflectionProbeLocalID, "LampProbe", kLampCubeCentre, kReflectionProbeSize, kReflectionProbeBlend,
+        kReflectionCubemapLocalID);
 }
 
 // The mirror cube and the realtime probe over it.
@@ -522,6 +541,20 @@ bool AddFlareAssets(SampleFileBuilder& assets, PreloadData& preload)
     for (int64_t localID : {kFlareShaderLocalID, kFlareTextureLocalID, kFlareLocalID, kCubeFaceUpShaderLocalID})
         preload.GetAssets().push_back(assets.InstanceIDOf(localID));
     return true;
+}
+
+// The shiny sphere's shader and material and the blended probes' cubemaps.
+bool AddBlendedProbeAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    if (assets.Create<Shader>(kProbeBlendShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kProbeBlendShaderLocalID, SampleProbeBlendShaderBytes());
+    preload.GetAssets().push_back(assets.InstanceIDOf(kProbeBlendShaderLocalID));
+    if (!AddMaterial(assets, kShinySphereMaterialLocalID, "ShinySphere", ColorRGBAf(1, 1, 1, 1), kProbeBlendShaderLocalID))
+        return false;
+    preload.GetAssets().push_back(assets.InstanceIDOf(kShinySphereMaterialLocalID));
+    return AddColourCubemap(assets, preload, kRedCubemapLocalID, "RedProbeColour", kRedProbeColour) &&
+           AddColourCubemap(assets, preload, kBlueCubemapLocalID, "BlueProbeColour", kBlueProbeColour);
 }
 
 // The projector straight over the floor and the cube reaching into its square that it leaves clean.
@@ -650,35 +683,53 @@ bool AddLightProbes(SampleFileBuilder& scene, LightmapSettings& lightmaps)
     return true;
 }
 
-bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+// A sphere of kProbeSphereRadius from start, moved kProbeSphereStep along x every update, lit by probes as `probeFlags`
+// ask (renderer flag bits), casting and receiving no shadow.
+bool AddMovingSphere(SampleFileBuilder& scene, LevelScripts& scripts, int64_t localID, const char* name, const float (&start)[3],
+    int64_t materialLocalID, uint32_t layer, uint32_t probeFlags)
 {
-    GameObject* gameObject = AddObject(scene, kProbeSphereLocalID, "ProbeSphere", Vector3f(kProbeSphereStart[0], kProbeSphereStart[1], kProbeSphereStart[2]),
-        Quaternionf(0, 0, 0, 1));
-    MeshFilter* filter = scene.Create<MeshFilter>(kProbeSphereLocalID + 2);
-    MeshRenderer* renderer = scene.Create<MeshRenderer>(kProbeSphereLocalID + 3);
-    Mesh* mesh = scene.Create<Mesh>(kProbeSphereLocalID + 4);
+    GameObject* gameObject = AddObject(scene, localID, name, Vector3f(start[0], start[1], start[2]), Quaternionf(0, 0, 0, 1));
+    MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
+    MeshRenderer* renderer = scene.Create<MeshRenderer>(localID + 3);
+    Mesh* mesh = scene.Create<Mesh>(localID + 4);
     if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
         return false;
-    gameObject->SetLayer(kProbeSphereLayer);
-    mesh->SetName("ProbeSphere");
+    gameObject->SetLayer(layer);
+    mesh->SetName(name);
     const uint8_t white[4] = {255, 255, 255, 255};
     FillSphereMesh(*mesh, kProbeSphereRadius, white);
     mesh->m_IsReadable = false;
-    filter->SetSharedMesh(scene.InstanceIDOf(kProbeSphereLocalID + 4));
+    filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
     gameObject->AppendComponentNoAwake(*filter);
     renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kProbeSphereMaterialLocalID));
-    // Blended light probes.
-    renderer->GetRendererData().flags |= 1u << kRendererLightProbeUsageShift;
+    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
+    renderer->GetRendererData().flags |= probeFlags;
     renderer->SetShadowCastingMode(0);
     renderer->SetReceiveShadows(false);
     gameObject->AppendComponentNoAwake(*renderer);
     auto* mover = dynamic_cast<Game::TrailMover*>(
-        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kProbeSphereLocalID + 5, Game::TrailMover::StaticClass())));
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, localID + 5, Game::TrailMover::StaticClass())));
     if (mover == nullptr)
         return false;
     mover->stepX = kProbeSphereStep;
     return true;
+}
+
+bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    // Blended light probes.
+    return AddMovingSphere(scene, scripts, kProbeSphereLocalID, "ProbeSphere", kProbeSphereStart, kProbeSphereMaterialLocalID, kProbeSphereLayer,
+        1u << kRendererLightProbeUsageShift);
+}
+
+// The red and the blue baked probe side by side, and the shiny sphere moving from one into the other.
+bool AddBlendedProbes(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    // Blended reflection probes.
+    return AddCustomProbe(scene, kRedProbeLocalID, "RedProbe", kRedProbeCentre, kBlendProbeSize, 0.0f, kRedCubemapLocalID) &&
+           AddCustomProbe(scene, kBlueProbeLocalID, "BlueProbe", kBlueProbeCentre, kBlendProbeSize, 0.0f, kBlueCubemapLocalID) &&
+           AddMovingSphere(scene, scripts, kShinySphereLocalID, "ShinySphere", kShinySphereStart, kShinySphereMaterialLocalID, 0,
+               1u << kRendererReflectionProbeUsageShift);
 }
 
 Managed::OrvanEngine::Vector3 ManagedVector(const float (&v)[3])
@@ -796,6 +847,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     };
     variation.addAssets = [deferred](SampleFileBuilder& assets, PreloadData& preload) {
         return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && AddFlareAssets(assets, preload) &&
+               AddBlendedProbeAssets(assets, preload) &&
                (!deferred || AddDeferredAssets(assets, preload));
     };
     if (deferred)
@@ -820,6 +872,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
+        !AddBlendedProbes(scene, scripts) ||
         camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
         (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))

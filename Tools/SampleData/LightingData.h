@@ -107,6 +107,17 @@ inline constexpr float kCubeCapturePosition[3] = {-3.0f, 0.5f, 5.0f};
 inline constexpr float kCubeCaptureColour[3] = {0.2f, 0.9f, 0.9f};
 inline constexpr float kCubeFaceQuadCentre[3] = {2.3f, 0.6f, -2.0f};
 
+// "RedProbe" and "BlueProbe", baked reflection probes of kBlendProbeSize boxes side by side whose cubes are one colour
+// each, and "ShinySphere" (kProbeSphereRadius, drawn by "Sample/ProbeBlend": its two probes' cubes blended by the
+// blend factor, unlit), stored at kShinySphereStart and moved kProbeSphereStep along x every update from the red box
+// into the blue one.
+inline constexpr float kRedProbeCentre[3] = {-4.0f, 0.8f, 5.0f};
+inline constexpr float kBlueProbeCentre[3] = {-1.6f, 0.8f, 5.0f};
+inline constexpr float kBlendProbeSize = 2.4f;
+inline constexpr float kRedProbeColour[3] = {0.9f, 0.15f, 0.15f};
+inline constexpr float kBlueProbeColour[3] = {0.15f, 0.2f, 0.9f};
+inline constexpr float kShinySphereStart[3] = {-3.9f, 0.8f, 5.0f};
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;

@@ -55,6 +55,24 @@ constexpr const char* kMirrorProgram =
     "  o_col = vec4(textureLod(orvan_SpecCube0, r, 0.0).rgb, 1.0); }\n"
     "#endif\n";
 
+constexpr const char* kProbeBlendProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in highp vec3 in_NORMAL0; out highp vec3 v_normal; out highp vec3 v_world;\n"
+    "void main(){ v_normal = mat3(orvan_ObjectToWorld) * in_NORMAL0; vec4 world = orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);\n"
+    "  v_world = world.xyz; gl_Position = orvan_MatrixVP * world; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform highp samplerCube orvan_SpecCube0; uniform highp samplerCube orvan_SpecCube1; uniform highp vec4 orvan_SpecCube0_BoxMin;\n"
+    "uniform highp vec3 _WorldSpaceCameraPos;\n"
+    "in highp vec3 v_normal; in highp vec3 v_world; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec3 r = reflect(normalize(v_world - _WorldSpaceCameraPos), normalize(v_normal));\n"
+    "  vec3 first = textureLod(orvan_SpecCube0, r, 0.0).rgb; vec3 second = textureLod(orvan_SpecCube1, r, 0.0).rgb;\n"
+    "  o_col = vec4(mix(second, first, orvan_SpecCube0_BoxMin.w), 1.0); }\n"
+    "#endif\n";
+
 // The quad's x and y span the face's two axes, x and z.
 constexpr const char* kCubeFaceUpProgram =
     "#version 300 es\n"
@@ -102,6 +120,15 @@ std::vector<uint8_t> SampleMirrorShaderBytes()
     state.zWrite.val = 1.0f;
     // The base pass with and without the main light's screen-space shadow: the colour ignores both.
     return SingleGles3PassShaderBytes(kSampleMirrorShaderName, kMirrorProgram, {0, 1}, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE");
+}
+
+std::vector<uint8_t> SampleProbeBlendShaderBytes()
+{
+    SerializedShaderState state = test::MakeSpriteRenderState();
+    state.rtBlend[0].destBlend.val = 0.0f;
+    state.rtBlend[0].destBlendAlpha.val = 0.0f;
+    state.zWrite.val = 1.0f;
+    return SingleGles3PassShaderBytes(kSampleProbeBlendShaderName, kProbeBlendProgram, {0, 1}, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE");
 }
 
 std::vector<uint8_t> SampleCubeFaceUpShaderBytes()
