@@ -62,6 +62,7 @@
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/CullingGroupWatcher.h"
+#include "Game/Stages/CubemapCapture.h"
 #include "Game/Stages/EffectViewerLogger.h"
 #include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameQualitySwitch.h"
@@ -299,6 +300,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterFrameScaler(b);
     RegisterEffectViewerLogger(b);
     RegisterCullingGroupWatcher(b);
+    RegisterCubemapCapture(b);
     RegisterPhysicsContactLogger(b);
     RegisterPhysicsBodyProbe(b);
     RegisterEffectStageLoggers(b);

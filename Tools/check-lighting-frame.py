@@ -21,6 +21,22 @@ that frame (the probes vary along x only, so the blend is linear in x), within 2
 the probe's clear colour and at the centre of its front face the colour of the lit floor where the view ray, reflected
 there and cast from the probe, meets the floor, within 2/255.
 
+"CookieProjector" is checked in SHADOWED: at the centre of each of its cookie's four texels on the floor the frame is
+the sun-lit floor next to the projector's square (the same on its near and its right side) times the texel (the dark
+grey or white), and "CleanCube"'s top inside the square keeps the cube's colour, within 2/255.
+
+With --probe-frames it also checks "ShinySphere" between the baked probes "RedProbe" and "BlueProbe": at the centre of
+its projection each frame shows the two probes' colours blended as the CPU chooses and weighs them at the sphere's
+position in that frame (each probe's weight the volume of its box inside the sphere's bounds, the heavier one first,
+its blend factor its weight over both; a sphere inside one box alone shows that probe's colour), within 2/255.
+
+With --probe-frames it also checks "Lamp"'s lens flare fading in: its element at the screen's centre gains green (its
+colour has green only) from each frame to the next, by at least FLARE_STEP, while red and blue stay, and the floor just
+beyond the element's square stays the same in all three frames.
+
+"CubeFaceQuad" is checked in SHADOWED: across it the frame is "CubeCamera"'s clear colour, which face 4 of the cube
+render texture the camera rendered itself into holds (it looks up, at the sky), within 2/255.
+
 usage: check-lighting-frame.py SHADOWED.png PLAIN.png [--header LightingData.h] [--probe-frames F1 F2 F3]
 Exit status 1 names the first region that is wrong."""
 import argparse
@@ -37,6 +53,7 @@ from frame_png import read_png
 HARD_EDGE = 1
 SOFT_EDGE = 8
 TOLERANCE = 2 + 1  # 2/255, and the rounding of the 8-bit frame.
+FLARE_STEP = 5
 
 
 def read_scene(header):
@@ -140,8 +157,12 @@ def main():
     scene = read_scene(args.header)
     if args.probe_frames:
         check_probe_sphere(scene, args.probe_frames)
+        check_flare_fade(scene, args.probe_frames)
+        check_blended_probes(scene, args.probe_frames)
     check_halo(scene, args.shadowed)
     check_mirror(scene, args.shadowed)
+    check_projector(scene, args.shadowed)
+    check_cube_face(scene, args.shadowed)
     width, height, shadowed = read_png(args.shadowed)
     plain_size = read_png(args.plain)
     if plain_size[:2] != (width, height):
@@ -295,6 +316,121 @@ def check_mirror(scene, path):
     if max(abs(got[i] - lit[i]) for i in range(3)) > TOLERANCE:
         sys.exit(f"the mirror cube's front face at ({int(fx)}, {int(fy)}) is {got[:3]}, not the floor it reflects, {lit[:3]} at ({int(px)}, {int(py)})")
     print(f"mirror: the realtime probe's clear colour {expected} on top, the floor's {lit[:3]} in front")
+
+
+def overlap_volume(a_min, a_max, b_min, b_max):
+    """The volume two boxes share, or -1 when they are apart."""
+    sides = [min(a_max[i], b_max[i]) - max(a_min[i], b_min[i]) for i in range(3)]
+    if any(side < 0 for side in sides):
+        return -1.0
+    return max(sides[0] * sides[1] * sides[2], 1e-5)
+
+
+def blended_probe_colour(scene, centre):
+    radius = scene["kProbeSphereRadius"]
+    lo = [centre[i] - radius for i in range(3)]
+    hi = [centre[i] + radius for i in range(3)]
+    half = scene["kBlendProbeSize"] / 2
+    probes = []
+    for name in ("Red", "Blue"):
+        c = scene[f"k{name}ProbeCentre"]
+        weight = overlap_volume(lo, hi, [c[i] - half for i in range(3)], [c[i] + half for i in range(3)])
+        if weight > 0:
+            distance = sum((c[i] - centre[i]) ** 2 for i in range(3))
+            probes.append((weight, distance, scene[f"k{name}ProbeColour"]))
+    # Equal importance: the heavier first, the nearer on a tie; neither box holds the other here.
+    probes.sort(key=lambda p: (-p[0], p[1]))
+    if len(probes) == 1:
+        return probes[0][2]
+    (w1, _, first), (w2, _, second) = probes[0], probes[1]
+    factor = w1 / (w1 + w2)
+    return [factor * first[i] + (1 - factor) * second[i] for i in range(3)]
+
+
+def check_blended_probes(scene, frames):
+    start = scene["kShinySphereStart"]
+    for k, path in enumerate(frames, start=1):
+        width, height, pixels = read_png(path)
+        camera = Camera(scene, width, height)
+        centre = (start[0] + (k + 1) * scene["kProbeSphereStep"], start[1], start[2])
+        # The probes' texels are whole bytes: the blend mixes those.
+        expected = [round(v) for v in blended_bytes(scene, centre)]
+        cx, cy = camera.to_screen(centre)
+        got = pixels(int(cx), int(cy))[:3]
+        if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+            sys.exit(f"frame {k}: the shiny sphere at x {centre[0]:.2f} shows {got} at ({int(cx)}, {int(cy)}), not the probes' blend {expected}")
+        print(f"frame {k}: the shiny sphere at x {centre[0]:.2f} shows the probes' blend {expected}")
+
+
+def blended_bytes(scene, centre):
+    """The blend of the probes' 8-bit texels."""
+    quantised = dict(scene)
+    for name in ("Red", "Blue"):
+        quantised[f"k{name}ProbeColour"] = [round(c * 255) for c in scene[f"k{name}ProbeColour"]]
+    return blended_probe_colour(quantised, centre)
+
+
+def check_flare_fade(scene, frames):
+    images = [read_png(path) for path in frames]
+    width, height = images[0][0], images[0][1]
+    cx, cy = width // 2, height // 2
+    # The element's half width on screen: its size in percent of the view at its depth.
+    half = scene["kFlareElementSize"] * 0.01 / math.tan(math.radians(scene["kLightingCameraFieldOfView"]) / 2) * height / 2
+    centres = [image[2](cx, cy)[:3] for image in images]
+    for k in range(1, 3):
+        before, after = centres[k - 1], centres[k]
+        if after[1] < before[1] + FLARE_STEP or abs(after[0] - before[0]) > TOLERANCE or abs(after[2] - before[2]) > TOLERANCE:
+            sys.exit(f"the lamp's flare at ({cx}, {cy}) does not fade in: {before} in frame {k}, {after} in frame {k + 1}")
+    beyond = (cx, int(cy + half + 6))
+    outside = [image[2](*beyond)[:3] for image in images]
+    if any(max(abs(o[i] - outside[0][i]) for i in range(3)) > TOLERANCE for o in outside):
+        sys.exit(f"the floor beyond the flare's element at {beyond} changes over the frames: {outside}")
+    print(f"flare: the element at the centre fades in, {[c[1] for c in centres]} green over the frames")
+
+
+def check_cube_face(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    centre = scene["kCubeFaceQuadCentre"]
+    expected = [round(c * 255) for c in scene["kCubeCaptureColour"]]
+    for dx, dy in ((0.0, 0.0), (-0.35, -0.35), (0.35, -0.35), (-0.35, 0.35), (0.35, 0.35)):
+        x, y = camera.to_screen((centre[0] + dx, centre[1] + dy, centre[2]))
+        got = pixels(int(x), int(y))[:3]
+        if max(abs(got[i] - expected[i]) for i in range(3)) > TOLERANCE:
+            sys.exit(f"the cube face quad at ({int(x)}, {int(y)}) is {got}, not the capturing camera's clear colour {expected} of face 4")
+    print(f"cube capture: the quad shows face 4, the capturing camera's clear colour {expected}")
+
+
+def check_projector(scene, path):
+    width, height, pixels = read_png(path)
+    camera = Camera(scene, width, height)
+    cx, cz = scene["kProjectorCentre"]
+    size = scene["kProjectorSize"]
+
+    def at(point):
+        x, y = camera.to_screen(point)
+        return pixels(int(x), int(y))[:3], (int(x), int(y))
+
+    def near(a, b):
+        return max(abs(a[i] - b[i]) for i in range(3)) <= TOLERANCE
+
+    floor, where = at((cx, 0.0, cz - size - 0.3))
+    side, side_where = at((cx + size + 0.3, 0.0, cz))
+    if not near(floor, side):
+        sys.exit(f"the floor beside the projector's square differs: {floor} at {where}, {side} at {side_where}")
+    dark = scene["kProjectorCookieDark"]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            texel = dark if sx == sz else 1.0
+            expected = [c * texel for c in floor]
+            got, where = at((cx + sx * size / 2, 0.0, cz + sz * size / 2))
+            if not near(got, expected):
+                sys.exit(f"the projector's cookie texel ({sx}, {sz}) on the floor at {where} is {got}, not {[round(e) for e in expected]}")
+    clean = [round(c * 255) for c in scene["kCleanCubeColour"]]
+    got, where = at((cx - size + scene["kCleanCubeReach"] / 2, 1.0, cz - size / 2))
+    if not near(got, clean):
+        sys.exit(f"the clean cube's top inside the projector's square at {where} is {got}, not its own colour {clean}")
+    print(f"projector: the cookie darkens the floor {floor} to {[round(c * dark) for c in floor]} in two texels; the clean cube stays {clean}")
 
 
 def lit_by_spot(point, lamp, scene):

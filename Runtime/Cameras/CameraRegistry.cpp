@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CameraTargets.h"
@@ -357,4 +358,31 @@ void CameraRegistry::ClearAllIntermediateRenderers()
     }
     if (GetCameraLoopServices().syncGraphicsJobs != nullptr)
         GetCameraLoopServices().syncGraphicsJobs();
+}
+
+void CameraRegistry::AddProjector(Projector& projector)
+{
+    if (std::find(m_Projectors.begin(), m_Projectors.end(), &projector) == m_Projectors.end())
+        m_Projectors.push_back(&projector);
+}
+
+void CameraRegistry::RemoveProjector(Projector& projector)
+{
+    auto found = std::find(m_Projectors.begin(), m_Projectors.end(), &projector);
+    if (found == m_Projectors.end())
+        return;
+    std::rotate(found, found + 1, m_Projectors.end());
+    m_Projectors.pop_back();
+}
+
+void CameraRegistry::RunCameraStep(bool batchMode)
+{
+    if (batchMode)
+    {
+        RenderOffscreenCameras();
+        RenderOnscreenCameras(0, nullptr);
+    }
+    const CameraLoopServices& loop = GetCameraLoopServices();
+    if (loop.isScriptableRenderPipelineActive != nullptr && loop.isScriptableRenderPipelineActive())
+        GetCameraCullingScenes().ClearAll();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/DynamicArray.h"
 
 class Camera;
+class Projector;
 class RenderTexture;
 
 // The registry's record of the render target it names as current, by instance ID so a texture that
@@ -94,6 +95,10 @@ public:
 
     void RenderOffscreenCameras();
     void RenderOnscreenCameras(int displayIndex, void (*afterRender)());
+    // The render manager's own camera step. In batch mode no frame is drawn for the screen, so it
+    // renders the cameras itself (the off-screen ones, then the main display's); with a render
+    // pipeline active the pipeline's frame then ends: every camera's immediate renderers go.
+    void RunCameraStep(bool batchMode);
 
     void UpdateImplicitAspects();
     void StoreLastViewProjections();
@@ -103,6 +108,12 @@ public:
     void UpdateMotionVectors();
     void ClearAllIntermediateRenderers();
     CameraTargetHolder& GetTargetHolder() { return m_TargetHolder; }
+
+    // The projector set: enabled projectors in the order they joined, each listed once. Every
+    // camera's node queue gets a node per projector, ordered by the queue its material draws in.
+    void AddProjector(Projector& projector);
+    void RemoveProjector(Projector& projector);
+    const dynamic_array<Projector*>& GetProjectors() const { return m_Projectors; }
 
 private:
     void AddNow(Camera& camera);
@@ -121,6 +132,7 @@ private:
     dynamic_array<int32_t> m_PendingRemove{kMemRenderer};
     bool m_IsRenderingCameras = false;
     CameraTargetHolder m_TargetHolder;
+    dynamic_array<Projector*> m_Projectors{kMemRenderer};
 };
 
 CameraRegistry& GetCameraRegistry();

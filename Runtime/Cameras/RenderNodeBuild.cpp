@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/ProjectorRenderNodes.h"
 #include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -390,9 +391,9 @@ RenderNodeBuildRecord* PrepareRenderNodes(RenderNodeQueue& queue, const RenderNo
         if (s_TypeCallbacks[type].createJobContext != nullptr)
             record->typeContexts[type] = s_TypeCallbacks[type].createJobContext();
     }
-    // No projectors are registered with the camera registry in this engine, so they add no room.
     record->base = static_cast<int32_t>(queue.GetNodeCount());
-    record->capacity = record->base + sum + extra + CountSecondNodeSlots(input, sizes);
+    const int32_t projectors = (input.flags & kRenderNodeBuildIncludeProjectors) != 0 ? CountRegisteredProjectors() : 0;
+    record->capacity = record->base + sum + extra + CountSecondNodeSlots(input, sizes) + projectors;
     queue.SetNodeCount(static_cast<size_t>(record->capacity));
     queue.preparedNodeCount = record->base;
     queue.projectorNodeCount = 0;
@@ -459,6 +460,9 @@ bool IntegrateRenderNodes(RenderNodeBuildRecord* record, const RenderNodeProvide
             record->contexts[0].allocator, provider.userData);
     }
 
+    queue.projectorNodeCount = 0;
+    if ((flags & kRenderNodeBuildIncludeProjectors) != 0 && CountRegisteredProjectors() > 0)
+        queue.projectorNodeCount = AppendProjectorRenderNodes(queue, record->contexts[0].allocator);
     const int32_t finalCount = queue.preparedNodeCount + queue.projectorNodeCount;
     queue.SetNodeCount(static_cast<size_t>(finalCount));
     for (int32_t type = 0; type < kRenderNodeTypeTableSize; ++type)

@@ -13,6 +13,7 @@ class BaseRenderer;
 class BatchMesh;
 class RenderNodeQueue;
 struct RenderNode;
+struct ShaderPassContext;
 struct RenderNodeBatch;
 struct SharedMaterialData;
 
@@ -84,6 +85,8 @@ enum RenderNodeKind : uint32_t
 using RenderNodeDrawFunction = void (*)(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh);
 using RenderNodeBatchDrawFunction = void (*)(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId);
 using RenderNodeCleanupFunction = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
+// A projector node's draw, which the render loops call in a step of their own.
+using RenderNodeProjectorDrawFunction = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPassContext& context);
 
 struct RenderNode
 {
@@ -134,6 +137,7 @@ struct RenderNode
     RenderNodeDrawFunction alternateDraw = nullptr;
     RenderNodeBatchDrawFunction batchDraw = nullptr;
     RenderNodeCleanupFunction cleanup = nullptr;
+    RenderNodeProjectorDrawFunction projectorDraw = nullptr;
     // The renderer type's flags word, also its first batch-compatibility word: bit 0 batchable,
     // bits 1-2 the instancing kinds; with an alternate single draw, bit 1 lets batchers that ask
     // for it use that draw.

@@ -181,8 +181,33 @@ void ReportOnce(std::atomic<bool>& reported, const char* message)
         WarningString(message);
 }
 
-std::atomic<bool> s_ProjectorsReported{false};
 std::atomic<bool> s_ProxyVolumesReported{false};
+
+// Moves the cursor past the projector nodes whose queue is below `first` (an earlier list's).
+void SkipProjectorNodesBelow(RenderNodeQueue& queue, uint32_t& cursor, int32_t first)
+{
+    while (cursor < queue.GetNodeCount() && (queue.GetNode(cursor).kind != kRenderNodeProjector || queue.GetNode(cursor).layer < first))
+        ++cursor;
+}
+
+// Runs the projector nodes from the cursor on while their queue is not above `last`, each through
+// its own draw with the instancing keywords off and the last pass state forgotten.
+void RunProjectorNodes(RenderNodeQueue& queue, uint32_t& cursor, int32_t last, ShaderPassContext& passContext, ForwardDrawState& state)
+{
+    for (; cursor < queue.GetNodeCount(); ++cursor)
+    {
+        RenderNode& node = queue.GetNode(cursor);
+        if (node.kind != kRenderNodeProjector)
+            continue;
+        if (node.layer > last)
+            return;
+        passContext.keywords.Disable(kKeywordInstancingOn);
+        passContext.keywords.Disable(kKeywordProceduralInstancingOn);
+        state.valid = false;
+        if (node.projectorDraw != nullptr)
+            node.projectorDraw(queue, cursor, passContext);
+    }
+}
 
 bool CastsShadowsOnList(const CulledLight* light)
 {
@@ -437,8 +462,6 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     const RenderSettings* lighting = GetRenderSettingsPtr();
     loop.spotCookie = MakeTextureBindingRecord(lighting != nullptr ? lighting->GetSpotCookie() : nullptr);
     loop.attenuationTexture = MakeTextureBindingRecord(GetAttenuationTexture());
-    if (context.nodeQueue != nullptr && context.nodeQueue->projectorNodeCount > 0)
-        ReportOnce(s_ProjectorsReported, "Projectors are not supported in this build: their nodes are not drawn.");
 
     const BuildSettings* build = GetBuildSettingsPtr();
     // The grab bit was set while the passes were expanded, the shadow bit by the shadow maps.
@@ -469,7 +492,8 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     const QualitySettings* quality = GetQualitySettingsPtr();
     const QualitySetting* level = quality != nullptr ? const_cast<QualitySettings*>(quality)->GetCurrentSetting() : nullptr;
     piece.noShadowmaskMode = level == nullptr || level->shadowmaskMode == 0;
-    if (device != nullptr && context.nodeQueue != nullptr && !loop.passList.empty())
+    // Projector nodes of the list's queues draw even when the list has no object.
+    if (device != nullptr && context.nodeQueue != nullptr && (!loop.passList.empty() || context.nodeQueue->projectorNodeCount > 0))
         DrawForwardPasses(piece, loop);
 
     if (device != nullptr)
@@ -515,10 +539,22 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     bool shadowKeywords = false;
     bool afterForwardAdd = false;
     bool shZeroed = false;
+    // Projector nodes run between the objects, by queue: those of earlier lists are skipped.
+    uint32_t projectorCursor = scratch.firstProjectorNode;
+    int32_t currentQueue = scratch.queueFrom;
+    const bool hasProjectors = queue.projectorNodeCount > 0;
+    if (hasProjectors)
+        SkipProjectorNodesBelow(queue, projectorCursor, scratch.queueFrom);
     for (uint32_t e = scratch.firstEntry; e < scratch.endEntry; ++e)
     {
         const ForwardPassEntry& entry = loop.passList[e];
         const RenderObject& object = loop.renderObjects[size_t(entry.objectIndex)];
+        if (hasProjectors && object.queue > currentQueue)
+        {
+            batcher.FlushNodeDraws();
+            RunProjectorNodes(queue, projectorCursor, object.queue, passContext, last);
+            currentQueue = object.queue;
+        }
         const RenderNode& node = queue.GetNode(size_t(object.nodeIndex));
         const SharedMaterialData* material = MaterialOf(node, object);
         if (material == nullptr || entry.pass == nullptr)
@@ -645,4 +681,6 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     if (shadowKeywords)
         ClearShadowKeywords(passContext.keywords);
     RestoreScissorState(scissorWasOn, savedScissor, device);
+    if (hasProjectors && scratch.isLast)
+        RunProjectorNodes(queue, projectorCursor, scratch.queueTo - 1, passContext, last);
 }

@@ -1,9 +1,13 @@
 // Stage lighting in the real player on the small CI screen: the frame shows each cube's shadow on the floor where the
 // frame checker's projection of the cube puts it (the sun's at (1 - strength) of the lit floor), the same scene with
 // quality "shadows" 0 has none, no line says shadows are not supported, and two runs write the same frame and log.
-// The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the beacon's halo is
-// drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, and the turning
-// watch camera's culling group logs each change of its spheres.
+// The probe-lit sphere shows the CPU's blend of the light probes in each of the three frames, the shiny sphere the
+// CPU's blend of the two baked reflection probes it moves between, the beacon's halo is
+// drawn over the background, the mirror cube shows the realtime probe's faces rendered in the player, the projector's
+// cookie darkens the floor under it but not the cube whose shader ignores projectors, the spot light's lens flare fades
+// in, a quad shows face 4 of the cube render texture a script rendered a camera into once (the same script's try with a
+// cubemap that is not readable logs the engine's error, once), and the turning watch camera's culling group logs each
+// change of its spheres.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,11 +67,18 @@ TEST_F(LightingStageRun, ShadowsFallWhereTheCubesCastThemAndTwoRunsWriteTheSameF
     for (const std::string& log : {logs[0], logs[1], plainLog})
     {
         std::istringstream lines(log);
-        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace|[Cc]ulling groups? (are|is) not supported|[Hh]alos are not supported|[Rr]eflection probes? (are|is) not supported)");
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|[Ss]hadow.*not supported|not supported.*[Ss]hadow|Screenspace|[Cc]ulling groups? (are|is) not supported|[Hh]alos are not supported|[Rr]eflection probes? (are|is) not supported|[Pp]rojectors are not supported)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
     }
     EXPECT_EQ(WithoutRunFacts(logs[0]), WithoutRunFacts(logs[1]));
+    for (const char* once : {"Unable to render to cubemap for camera with name 'CubeCamera'. Make sure it's marked as 'Readable'.",
+             "CubemapCapture: render texture true, locked cubemap false"})
+    {
+        const size_t first = logs[0].find(once);
+        EXPECT_NE(first, std::string::npos) << once;
+        EXPECT_EQ(logs[0].find(once, first + 1), std::string::npos) << once;
+    }
     const std::string first = ReadWholeFile(Frames("first") / kFrame);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, ReadWholeFile(Frames("second") / kFrame));

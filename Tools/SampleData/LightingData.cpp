@@ -4,14 +4,19 @@
 #include <cstring>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/FlareAsset.h"
+#include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/Projector.h"
 #include "Runtime/Cameras/LightProbes.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/QuaternionOperations.h"
@@ -22,6 +27,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/PlayerLoop/PreloadData.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -29,6 +35,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Game/PostProcessing/PostEffectConfigs.h"
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
+#include "Game/Stages/CubemapCapture.h"
 #include "Game/Stages/CullingGroupWatcher.h"
 #include "Game/Stages/LightingEffectsStage.h"
 #include "Game/Stages/TrailMover.h"
@@ -44,6 +51,7 @@
 #include "Tools/SampleData/SampleLightVolumeMeshes.h"
 #include "Tools/SampleData/SampleLitShader.h"
 #include "Tools/SampleData/SampleProbeLitShader.h"
+#include "Tools/SampleData/SampleProjectorShaders.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleScreenShadowShader.h"
 #include "Tools/SampleData/SampleSphereMesh.h"
@@ -71,6 +79,20 @@ constexpr int64_t kCubeCopyShaderLocalID = 913;
 constexpr int64_t kCubeBlurShaderLocalID = 914;
 constexpr int64_t kMirrorShaderLocalID = 915;
 constexpr int64_t kMirrorMaterialLocalID = 916;
+constexpr int64_t kCookieShaderLocalID = 917;
+constexpr int64_t kCleanShaderLocalID = 918;
+constexpr int64_t kCookieTextureLocalID = 919;
+constexpr int64_t kCookieMaterialLocalID = 920;
+constexpr int64_t kCleanMaterialLocalID = 921;
+constexpr int32_t kProjectorRenderQueue = 2450;
+constexpr int64_t kFlareShaderLocalID = 922;
+constexpr int64_t kFlareTextureLocalID = 923;
+constexpr int64_t kFlareLocalID = 924;
+constexpr int64_t kCubeFaceUpShaderLocalID = 925;
+constexpr int64_t kProbeBlendShaderLocalID = 926;
+constexpr int64_t kShinySphereMaterialLocalID = 927;
+constexpr int64_t kRedCubemapLocalID = 928;
+constexpr int64_t kBlueCubemapLocalID = 929;
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -87,6 +109,18 @@ constexpr int64_t kBeaconLocalID = 1100;
 constexpr int64_t kReflectionProbeLocalID = 1200;
 constexpr int64_t kMirrorCubeLocalID = 1300;
 constexpr int64_t kMirrorProbeLocalID = 1400;
+constexpr int64_t kProjectorLocalID = 1500;
+constexpr int64_t kCleanCubeLocalID = 1600;
+constexpr int64_t kFlareLayerLocalID = 1700;
+constexpr int64_t kCubeCameraLocalID = 1800;
+constexpr int64_t kCaptureCubeLocalID = 1805;
+constexpr int64_t kLockedCubeLocalID = 1806;
+constexpr int64_t kCubeFaceMaterialLocalID = 1807;
+constexpr int64_t kCubeFaceQuadLocalID = 1900;
+constexpr int64_t kRedProbeLocalID = 2000;
+constexpr int64_t kBlueProbeLocalID = 2100;
+constexpr int64_t kShinySphereLocalID = 2200;
+constexpr int32_t kCaptureCubeSize = 16;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
 constexpr uint32_t kProbeClearSolidColour = 2;
@@ -174,6 +208,14 @@ void FillCubeMesh(Mesh& mesh)
     FillFacesMesh(mesh, faces, 6);
 }
 
+// A unit quad in x and y around its origin, facing -z.
+void FillFacingQuadMesh(Mesh& mesh)
+{
+    const float h = 0.5f;
+    const Face face = {{{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {0, 0, -1}};
+    FillFacesMesh(mesh, &face, 1);
+}
+
 GameObject* AddObject(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation)
 {
     GameObject* gameObject = scene.Create<GameObject>(localID);
@@ -187,7 +229,8 @@ GameObject* AddObject(SampleFileBuilder& scene, int64_t localID, const char* nam
     return gameObject;
 }
 
-bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], bool cube, int64_t materialLocalID)
+bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], void (*fill)(Mesh&),
+    int32_t material)
 {
     GameObject* gameObject = AddObject(scene, localID, name, Vector3f(position[0], position[1], position[2]), Quaternionf(0, 0, 0, 1));
     MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
@@ -196,19 +239,23 @@ bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, 
     if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
         return false;
     mesh->SetName(name);
-    if (cube)
-        FillCubeMesh(*mesh);
-    else
-        FillFloorMesh(*mesh);
+    fill(*mesh);
     mesh->m_IsReadable = false;
     filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
     gameObject->AppendComponentNoAwake(*filter);
     renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
+    FillSampleSpriteRendererFields(*renderer, material);
     renderer->SetShadowCastingMode(kShadowsOn);
     renderer->SetReceiveShadows(true);
     gameObject->AppendComponentNoAwake(*renderer);
     return true;
+}
+
+// A cube or the floor drawing with a material of the global assets.
+bool AddMeshObject(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&position)[3], bool cube, int64_t materialLocalID)
+{
+    return AddMeshObject(scene, localID, name, position, cube ? &FillCubeMesh : &FillFloorMesh,
+        scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
 }
 
 Light* AddLight(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position, const Quaternionf& rotation, int32_t type)
@@ -247,6 +294,7 @@ bool AddLights(SampleFileBuilder& scene)
     lamp->SetRange(kLampRange);
     lamp->SetShadowType(kHardShadows);
     lamp->SetShadowStrength(kLampShadowStrength);
+    lamp->SetFlare(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kFlareLocalID));
     bulb->SetColor(ColorRGBAf(0.7f, 0.8f, 1.0f, 1.0f));
     bulb->SetIntensity(0.5f);
     bulb->SetRange(kBulbRange);
@@ -267,6 +315,10 @@ bool AddLightingCamera(SampleFileBuilder& scene, LightingVariant variant)
         return false;
     gameObject->SetTag(kMainCameraTag);
     gameObject->AppendComponentNoAwake(*camera);
+    FlareLayer* flares = scene.Create<FlareLayer>(kFlareLayerLocalID);
+    if (flares == nullptr)
+        return false;
+    gameObject->AppendComponentNoAwake(*flares);
     FillMainCamera(*camera);
     camera->SetOrthographic(false);
     camera->SetFieldOfView(kLightingCameraFieldOfView);
@@ -335,38 +387,50 @@ bool AddLightingAssets(SampleFileBuilder& assets, PreloadData& preload)
     return true;
 }
 
-// Four by four texels of the probe colour on each face.
-bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+// Four by four texels of one colour on each face.
+bool AddColourCubemap(SampleFileBuilder& assets, PreloadData& preload, int64_t localID, const char* name, const float (&colour)[3])
 {
     constexpr int32_t kSide = 4;
-    Cubemap* cube = assets.Create<Cubemap>(kReflectionCubemapLocalID);
+    Cubemap* cube = assets.Create<Cubemap>(localID);
     if (cube == nullptr || !cube->InitTexture(kSide, kSide, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
         return false;
-    cube->SetName("ProbeColour");
+    cube->SetName(name);
     TexturePixelStore* store = cube->GetTexData();
     const size_t texels = size_t(6 * kSide * kSide);
     if (store == nullptr || store->pixels.size() < texels * 4)
         return false;
     for (size_t texel = 0; texel < texels; ++texel)
         for (size_t channel = 0; channel < 4; ++channel)
-            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(kReflectionProbeColour[channel] * 255.0f) : 255);
-    preload.GetAssets().push_back(assets.InstanceIDOf(kReflectionCubemapLocalID));
+            store->pixels[texel * 4 + channel] = uint8_t(channel < 3 ? std::lround(colour[channel] * 255.0f) : 255);
+    preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+bool AddReflectionCubemap(SampleFileBuilder& assets, PreloadData& preload)
+{
+    return AddColourCubemap(assets, preload, kReflectionCubemapLocalID, "ProbeColour", kReflectionProbeColour);
+}
+
+// A probe whose cube is one of the global assets' cubemaps.
+bool AddCustomProbe(SampleFileBuilder& scene, int64_t localID, const char* name, const float (&centre)[3], float size, float blendDistance,
+    int64_t cubemapLocalID)
+{
+    GameObject* gameObject = AddObject(scene, localID, name, Vector3f(centre[0], centre[1], centre[2]), Quaternionf(0, 0, 0, 1));
+    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(localID + 2) : nullptr;
+    if (probe == nullptr)
+        return false;
+    probe->m_Mode = ReflectionProbe::kModeCustom;
+    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, cubemapLocalID);
+    probe->m_BoxSize = Vector3f(size, size, size);
+    probe->m_BlendDistance = blendDistance;
+    gameObject->AppendComponentNoAwake(*probe);
     return true;
 }
 
 bool AddReflectionProbe(SampleFileBuilder& scene)
 {
-    GameObject* gameObject = AddObject(scene, kReflectionProbeLocalID, "LampProbe", Vector3f(kLampCubeCentre[0], kLampCubeCentre[1], kLampCubeCentre[2]),
-        Quaternionf(0, 0, 0, 1));
-    ReflectionProbe* probe = gameObject != nullptr ? scene.Create<ReflectionProbe>(kReflectionProbeLocalID + 2) : nullptr;
-    if (probe == nullptr)
-        return false;
-    probe->m_Mode = ReflectionProbe::kModeCustom;
-    probe->m_CustomBakedTexture = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kReflectionCubemapLocalID);
-    probe->m_BoxSize = Vector3f(kReflectionProbeSize, kReflectionProbeSize, kReflectionProbeSize);
-    probe->m_BlendDistance = kReflectionProbeBlend;
-    gameObject->AppendComponentNoAwake(*probe);
-    return true;
+    return AddCustomProbe(scene, kReflectionProbeLocalID, "LampProbe", kLampCubeCentre, kReflectionProbeSize, kReflectionProbeBlend,
+        kReflectionCubemapLocalID);
 }
 
 // The mirror cube and the realtime probe over it.
@@ -398,6 +462,185 @@ bool AddMirror(SampleFileBuilder& scene)
     // The mirror and the probe-lit sphere stay out of the probe's view.
     probe->m_CullingMask = ~(1u << (kProbeSphereLayer + 1));
     holder->AppendComponentNoAwake(*probe);
+    return true;
+}
+
+// The projector's shader, cookie and material, and the unlit material that ignores projectors.
+bool AddProjectorAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    const std::pair<int64_t, std::vector<uint8_t> (*)()> shaders[] = {
+        {kCookieShaderLocalID, &SampleProjectorCookieShaderBytes}, {kCleanShaderLocalID, &SampleUnlitIgnoresProjectorsShaderBytes}};
+    for (const auto& [localID, bytes] : shaders)
+    {
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, bytes());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
+    Texture2D* cookie = assets.Create<Texture2D>(kCookieTextureLocalID);
+    if (cookie == nullptr || !cookie->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        return false;
+    cookie->SetName("ProjectorCookie");
+    cookie->GetSettingsForWriting().m_FilterMode = 0;
+    cookie->GetSettingsForWriting().m_WrapU = cookie->GetSettingsForWriting().m_WrapV = 1;
+    TexturePixelStore* store = cookie->GetTexData();
+    if (store == nullptr || store->pixels.size() < 16)
+        return false;
+    // Rows from -z; texels (0, 0) and (1, 1) dark.
+    const uint8_t dark = uint8_t(std::lround(kProjectorCookieDark * 255.0f));
+    for (size_t texel = 0; texel < 4; ++texel)
+        for (size_t channel = 0; channel < 4; ++channel)
+            store->pixels[texel * 4 + channel] = channel < 3 && (texel == 0 || texel == 3) ? dark : uint8_t(255);
+    Material* material = assets.Create<Material>(kCookieMaterialLocalID);
+    if (material == nullptr)
+        return false;
+    material->SetName("ProjectorCookie");
+    material->SetShaderInstanceID(assets.InstanceIDOf(kCookieShaderLocalID));
+    // After the opaque geometry it darkens, still among the opaque queues.
+    material->SetCustomRenderQueue(kProjectorRenderQueue);
+    FastPropertyName cookieProperty;
+    InitFastPropertyName(cookieProperty, "_ShadowTex");
+    OrvanTexEnv cookieTexture;
+    cookieTexture.m_Texture = assets.InstanceIDOf(kCookieTextureLocalID);
+    material->GetSavedProperties().m_TexEnvs[cookieProperty] = cookieTexture;
+    if (!AddMaterial(assets, kCleanMaterialLocalID, "CleanCube", ColorRGBAf(kCleanCubeColour[0], kCleanCubeColour[1], kCleanCubeColour[2], 1.0f),
+            kCleanShaderLocalID))
+        return false;
+    for (int64_t localID : {kCookieTextureLocalID, kCookieMaterialLocalID, kCleanMaterialLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+// The lamp's lens flare: its shader, a white texture and the flare of one element.
+bool AddFlareAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    Shader* shader = assets.Create<Shader>(kFlareShaderLocalID);
+    Texture2D* texture = assets.Create<Texture2D>(kFlareTextureLocalID);
+    Flare* flare = assets.Create<Flare>(kFlareLocalID);
+    if (shader == nullptr || texture == nullptr || flare == nullptr || !texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        return false;
+    assets.SetWrittenData(kFlareShaderLocalID, SampleFlareShaderBytes());
+    texture->SetName("FlareWhite");
+    texture->GetSettingsForWriting().m_FilterMode = 0;
+    TexturePixelStore* store = texture->GetTexData();
+    if (store == nullptr || store->pixels.size() < 16)
+        return false;
+    std::memset(store->pixels.data(), 255, 16);
+    flare->SetName("LampFlare");
+    flare->m_FlareTexture = assets.InstanceIDOf(kFlareTextureLocalID);
+    flare->m_UseFog = 0;
+    FlareElement element;
+    element.position = 1.0f;
+    element.size = kFlareElementSize;
+    element.color = ColorRGBAf(kFlareElementColour[0], kFlareElementColour[1], kFlareElementColour[2], 1.0f);
+    element.useLightColor = 0;
+    element.zoom = 0;
+    flare->m_Elements.push_back(element);
+    if (assets.Create<Shader>(kCubeFaceUpShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kCubeFaceUpShaderLocalID, SampleCubeFaceUpShaderBytes());
+    for (int64_t localID : {kFlareShaderLocalID, kFlareTextureLocalID, kFlareLocalID, kCubeFaceUpShaderLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    return true;
+}
+
+// The shiny sphere's shader and material and the blended probes' cubemaps.
+bool AddBlendedProbeAssets(SampleFileBuilder& assets, PreloadData& preload)
+{
+    if (assets.Create<Shader>(kProbeBlendShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kProbeBlendShaderLocalID, SampleProbeBlendShaderBytes());
+    preload.GetAssets().push_back(assets.InstanceIDOf(kProbeBlendShaderLocalID));
+    if (!AddMaterial(assets, kShinySphereMaterialLocalID, "ShinySphere", ColorRGBAf(1, 1, 1, 1), kProbeBlendShaderLocalID))
+        return false;
+    preload.GetAssets().push_back(assets.InstanceIDOf(kShinySphereMaterialLocalID));
+    return AddColourCubemap(assets, preload, kRedCubemapLocalID, "RedProbeColour", kRedProbeColour) &&
+           AddColourCubemap(assets, preload, kBlueCubemapLocalID, "BlueProbeColour", kBlueProbeColour);
+}
+
+// The projector straight over the floor and the cube reaching into its square that it leaves clean.
+bool AddProjector(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = AddObject(scene, kProjectorLocalID, "CookieProjector", Vector3f(kProjectorCentre[0], kProjectorHeight, kProjectorCentre[1]),
+        PitchYaw(90.0f, 0.0f));
+    Projector* projector = gameObject != nullptr ? scene.Create<Projector>(kProjectorLocalID + 2) : nullptr;
+    if (projector == nullptr)
+        return false;
+    projector->Reset();
+    projector->m_Orthographic = 1;
+    projector->m_OrthographicSize = kProjectorSize;
+    projector->m_NearClipPlane = 0.1f;
+    projector->m_FarClipPlane = kProjectorHeight + 1.0f;
+    projector->m_Material = scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kCookieMaterialLocalID);
+    gameObject->AppendComponentNoAwake(*projector);
+    const float cube[3] = {kProjectorCentre[0] - kProjectorSize + kCleanCubeReach - 0.5f, 0.5f, kProjectorCentre[1]};
+    if (!AddMeshObject(scene, kCleanCubeLocalID, "CleanCube", cube, true, kCleanMaterialLocalID))
+        return false;
+    auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kCleanCubeLocalID + 3)));
+    if (renderer == nullptr)
+        return false;
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
+    return true;
+}
+
+template<class T>
+zorbel::Ref<T> Wrapped(Object& object)
+{
+    return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&object))));
+}
+
+// The capturing camera with its script, its cube render texture and the locked cubemap, and the quad showing face 4.
+bool AddCubeCapture(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    GameObject* gameObject = AddObject(scene, kCubeCameraLocalID, "CubeCamera",
+        Vector3f(kCubeCapturePosition[0], kCubeCapturePosition[1], kCubeCapturePosition[2]), Quaternionf(0, 0, 0, 1));
+    Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kCubeCameraLocalID + 2) : nullptr;
+    RenderTexture* target = scene.Create<RenderTexture>(kCaptureCubeLocalID);
+    Cubemap* locked = scene.Create<Cubemap>(kLockedCubeLocalID);
+    Material* material = scene.Create<Material>(kCubeFaceMaterialLocalID);
+    if (camera == nullptr || target == nullptr || locked == nullptr || material == nullptr)
+        return false;
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kProbeClearSolidColour);
+    camera->SetBackgroundColor(ColorRGBAf(kCubeCaptureColour[0], kCubeCaptureColour[1], kCubeCaptureColour[2], 1.0f));
+    camera->SetEnabledInternal(false);
+    target->SetName("CaptureCube");
+    RenderTextureDesc desc;
+    desc.width = kCaptureCubeSize;
+    desc.height = kCaptureCubeSize;
+    desc.colorFormat = kRTFormatARGB32;
+    desc.dimension = kTexDimCUBE;
+    desc.flags = 0;
+    target->SetRenderTextureDesc(desc);
+    target->SetFilterMode(0);
+    target->SetWrapMode(1);
+    if (!locked->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
+        return false;
+    locked->SetName("LockedCube");
+    locked->SetStoredReadable(false);
+    material->SetName("CubeFaceQuad");
+    material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kCubeFaceUpShaderLocalID));
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    OrvanTexEnv face;
+    face.m_Texture = scene.InstanceIDOf(kCaptureCubeLocalID);
+    material->GetSavedProperties().m_TexEnvs[mainTex] = face;
+    auto* capture = dynamic_cast<Game::CubemapCapture*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kCubeCameraLocalID + 3, Game::CubemapCapture::StaticClass())));
+    if (capture == nullptr)
+        return false;
+    capture->target = Wrapped<Managed::OrvanEngine::RenderTexture>(*target);
+    capture->locked = Wrapped<Managed::OrvanEngine::Cubemap>(*locked);
+    if (!AddMeshObject(scene, kCubeFaceQuadLocalID, "CubeFaceQuad", kCubeFaceQuadCentre, &FillFacingQuadMesh, scene.InstanceIDOf(kCubeFaceMaterialLocalID)))
+        return false;
+    auto* renderer = dynamic_cast<MeshRenderer*>(InstanceIdToObject(scene.InstanceIDOf(kCubeFaceQuadLocalID + 3)));
+    if (renderer == nullptr)
+        return false;
+    renderer->SetShadowCastingMode(0);
+    renderer->SetReceiveShadows(false);
     return true;
 }
 
@@ -441,35 +684,53 @@ bool AddLightProbes(SampleFileBuilder& scene, LightmapSettings& lightmaps)
     return true;
 }
 
-bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+// A sphere of kProbeSphereRadius from start, moved kProbeSphereStep along x every update, lit by probes as `probeFlags`
+// ask (renderer flag bits), casting and receiving no shadow.
+bool AddMovingSphere(SampleFileBuilder& scene, LevelScripts& scripts, int64_t localID, const char* name, const float (&start)[3],
+    int64_t materialLocalID, uint32_t layer, uint32_t probeFlags)
 {
-    GameObject* gameObject = AddObject(scene, kProbeSphereLocalID, "ProbeSphere", Vector3f(kProbeSphereStart[0], kProbeSphereStart[1], kProbeSphereStart[2]),
-        Quaternionf(0, 0, 0, 1));
-    MeshFilter* filter = scene.Create<MeshFilter>(kProbeSphereLocalID + 2);
-    MeshRenderer* renderer = scene.Create<MeshRenderer>(kProbeSphereLocalID + 3);
-    Mesh* mesh = scene.Create<Mesh>(kProbeSphereLocalID + 4);
+    GameObject* gameObject = AddObject(scene, localID, name, Vector3f(start[0], start[1], start[2]), Quaternionf(0, 0, 0, 1));
+    MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
+    MeshRenderer* renderer = scene.Create<MeshRenderer>(localID + 3);
+    Mesh* mesh = scene.Create<Mesh>(localID + 4);
     if (gameObject == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
         return false;
-    gameObject->SetLayer(kProbeSphereLayer);
-    mesh->SetName("ProbeSphere");
+    gameObject->SetLayer(layer);
+    mesh->SetName(name);
     const uint8_t white[4] = {255, 255, 255, 255};
     FillSphereMesh(*mesh, kProbeSphereRadius, white);
     mesh->m_IsReadable = false;
-    filter->SetSharedMesh(scene.InstanceIDOf(kProbeSphereLocalID + 4));
+    filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
     gameObject->AppendComponentNoAwake(*filter);
     renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kProbeSphereMaterialLocalID));
-    // Blended light probes.
-    renderer->GetRendererData().flags |= 1u << kRendererLightProbeUsageShift;
+    FillSampleSpriteRendererFields(*renderer, scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, materialLocalID));
+    renderer->GetRendererData().flags |= probeFlags;
     renderer->SetShadowCastingMode(0);
     renderer->SetReceiveShadows(false);
     gameObject->AppendComponentNoAwake(*renderer);
     auto* mover = dynamic_cast<Game::TrailMover*>(
-        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kProbeSphereLocalID + 5, Game::TrailMover::StaticClass())));
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, localID + 5, Game::TrailMover::StaticClass())));
     if (mover == nullptr)
         return false;
     mover->stepX = kProbeSphereStep;
     return true;
+}
+
+bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    // Blended light probes.
+    return AddMovingSphere(scene, scripts, kProbeSphereLocalID, "ProbeSphere", kProbeSphereStart, kProbeSphereMaterialLocalID, kProbeSphereLayer,
+        1u << kRendererLightProbeUsageShift);
+}
+
+// The red and the blue baked probe side by side, and the shiny sphere moving from one into the other.
+bool AddBlendedProbes(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    // Blended reflection probes.
+    return AddCustomProbe(scene, kRedProbeLocalID, "RedProbe", kRedProbeCentre, kBlendProbeSize, 0.0f, kRedCubemapLocalID) &&
+           AddCustomProbe(scene, kBlueProbeLocalID, "BlueProbe", kBlueProbeCentre, kBlendProbeSize, 0.0f, kBlueCubemapLocalID) &&
+           AddMovingSphere(scene, scripts, kShinySphereLocalID, "ShinySphere", kShinySphereStart, kShinySphereMaterialLocalID, 0,
+               1u << kRendererReflectionProbeUsageShift);
 }
 
 Managed::OrvanEngine::Vector3 ManagedVector(const float (&v)[3])
@@ -540,6 +801,9 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant, 
     BuiltinShaderSettings& halo = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLightHalo);
     halo.m_Mode = kCustomShaderMode;
     halo.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kHaloShaderLocalID);
+    BuiltinShaderSettings& flare = graphics->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare);
+    flare.m_Mode = kCustomShaderMode;
+    flare.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kFlareShaderLocalID);
     for (int tier = 0; tier < 3; ++tier)
         graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
     level->pixelLightCount = 4;
@@ -585,7 +849,9 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
             MapPostProcessingStageShaders(managers);
     };
     variation.addAssets = [deferredShaders](SampleFileBuilder& assets, PreloadData& preload) {
-        return AddLightingAssets(assets, preload) && (!deferredShaders || AddDeferredAssets(assets, preload));
+        return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && AddFlareAssets(assets, preload) &&
+               AddBlendedProbeAssets(assets, preload) &&
+               (!deferredShaders || AddDeferredAssets(assets, preload));
     };
     if (deferredShaders)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -596,7 +862,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     if (!AddLightingCamera(scene, variant) || !AddMeshObject(scene, kFloorLocalID, "Floor", {0.0f, 0.0f, 0.0f}, false, kFloorMaterialLocalID) ||
         !AddMeshObject(scene, kSunCubeLocalID, "SunCube", kSunCubeCentre, true, kSunCubeMaterialLocalID) ||
         !AddMeshObject(scene, kLampCubeLocalID, "LampCube", kLampCubeCentre, true, kLampCubeMaterialLocalID) || !AddLights(scene) ||
-        !AddMirror(scene))
+        !AddMirror(scene) || !AddProjector(scene))
         return {};
     RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
     LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);
@@ -608,7 +874,9 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     if (IsDeferredVariant(variant) && !AddReflectionProbe(scene))
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
-    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || camera == nullptr ||
+    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
+        !AddBlendedProbes(scene, scripts) ||
+        camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
         (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))
     {
@@ -620,6 +888,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     environment->m_LinearFogStart = kLightingFogStart;
     environment->m_LinearFogEnd = kLightingFogEnd;
     environment->m_FogColor = ColorRGBAf(kLightingFogColour[0], kLightingFogColour[1], kLightingFogColour[2], 1.0f);
+    environment->m_FlareFadeSpeed = kFlareFadeSpeed;
     environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
     if (stack && !AddPostProcessingResourcesFile(session, files))

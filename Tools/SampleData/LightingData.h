@@ -78,6 +78,46 @@ inline constexpr float kMirrorProbeHeight = 1.5f;
 inline constexpr float kMirrorProbeBackground[3] = {0.8f, 0.2f, 0.6f};
 inline constexpr float kMirrorProbeBoxSize = 3.0f;
 
+// "CookieProjector", an orthographic projector kProjectorHeight over the floor at kProjectorCentre (x, z) looking
+// straight down, kProjectorSize wide each way from its axis, casts "Sample/ProjectorCookie" with a 2 x 2 cookie over the
+// sun-lit floor: the texels at (-x, -z) and (+x, +z) are kProjectorCookieDark grey, the others white, so the floor under
+// them is multiplied by that. "CleanCube" (kCleanCubeColour, drawn unlit by "Sample/UnlitIgnoresProjectors", whose
+// sub-shader ignores projectors, casting no shadow) stands with its +x edge kCleanCubeReach inside the projector's square
+// and stays its own colour there.
+inline constexpr float kProjectorCentre[2] = {-2.2f, 0.8f};
+inline constexpr float kProjectorHeight = 3.0f;
+inline constexpr float kProjectorSize = 0.6f;
+inline constexpr float kProjectorCookieDark = 0.25f;
+inline constexpr float kCleanCubeColour[3] = {0.9f, 0.8f, 0.2f};
+inline constexpr float kCleanCubeReach = 0.2f;
+
+// "Lamp" carries a lens flare ("LampFlare", drawn by "Sample/Flare" through "Main Camera"'s flare layer): one element of
+// kFlareElementColour over a white texture at the screen's centre, kFlareElementSize percent of the view across, added
+// to the image. The flare fades in at kFlareFadeSpeed (the scene's flare fade speed) a second from the first frame.
+inline constexpr float kFlareElementColour[3] = {0.0f, 0.5f, 0.0f};
+inline constexpr float kFlareElementSize = 4.0f;
+inline constexpr float kFlareFadeSpeed = 5.0f;
+
+// "CubeCamera" at kCubeCapturePosition, disabled (it draws nothing by itself) and clearing to kCubeCaptureColour, renders
+// itself once into the 16 x 16 cube render texture "CaptureCube" on its script's first update, and asks once more with
+// the cubemap "LockedCube", which is not readable (the engine's error says so). "CubeFaceQuad", a unit quad facing the
+// camera at kCubeFaceQuadCentre, shows the render texture's face 4 (+y, which sees only the clear colour) through
+// "Sample/CubeFaceUp".
+inline constexpr float kCubeCapturePosition[3] = {-3.0f, 0.5f, 5.0f};
+inline constexpr float kCubeCaptureColour[3] = {0.2f, 0.9f, 0.9f};
+inline constexpr float kCubeFaceQuadCentre[3] = {2.3f, 0.6f, -2.0f};
+
+// "RedProbe" and "BlueProbe", baked reflection probes of kBlendProbeSize boxes side by side whose cubes are one colour
+// each, and "ShinySphere" (kProbeSphereRadius, drawn by "Sample/ProbeBlend": its two probes' cubes blended by the
+// blend factor, unlit), stored at kShinySphereStart and moved kProbeSphereStep along x every update from the red box
+// into the blue one.
+inline constexpr float kRedProbeCentre[3] = {-4.0f, 0.8f, 5.0f};
+inline constexpr float kBlueProbeCentre[3] = {-1.6f, 0.8f, 5.0f};
+inline constexpr float kBlendProbeSize = 2.4f;
+inline constexpr float kRedProbeColour[3] = {0.9f, 0.15f, 0.15f};
+inline constexpr float kBlueProbeColour[3] = {0.15f, 0.2f, 0.9f};
+inline constexpr float kShinySphereStart[3] = {-3.9f, 0.8f, 5.0f};
+
 // depthView: "Main Camera" carries the post-processing stack (with its hazard manager and director) showing the
 // depth view from the start, and the data the stack's shaders.
 inline constexpr int64_t kLightingPostProcessingLocalID = 1200;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/SampleSinglePassShader.h"
 
@@ -38,20 +39,50 @@ constexpr const char* kCubeBlurFragment =
     "    + textureLod(_MainTex, d + b * o, _Level) + textureLod(_MainTex, d - b * o, _Level)) * 0.2; }\n"
     "#endif\n";
 
-constexpr const char* kMirrorProgram =
+// The world position and normal of each fragment, for the reflected view ray.
+constexpr const char* kReflectingVertex =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
     "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
     "in highp vec4 in_POSITION0; in highp vec3 in_NORMAL0; out highp vec3 v_normal; out highp vec3 v_world;\n"
     "void main(){ v_normal = mat3(orvan_ObjectToWorld) * in_NORMAL0; vec4 world = orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);\n"
     "  v_world = world.xyz; gl_Position = orvan_MatrixVP * world; }\n"
-    "#endif\n"
+    "#endif\n";
+
+constexpr const char* kMirrorFragment =
     "#ifdef FRAGMENT\n"
     "precision highp float;\n"
     "uniform highp samplerCube orvan_SpecCube0; uniform highp vec3 _WorldSpaceCameraPos;\n"
     "in highp vec3 v_normal; in highp vec3 v_world; layout(location = 0) out mediump vec4 o_col;\n"
     "void main(){ vec3 r = reflect(normalize(v_world - _WorldSpaceCameraPos), normalize(v_normal));\n"
     "  o_col = vec4(textureLod(orvan_SpecCube0, r, 0.0).rgb, 1.0); }\n"
+    "#endif\n";
+
+constexpr const char* kProbeBlendFragment =
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform highp samplerCube orvan_SpecCube0; uniform highp samplerCube orvan_SpecCube1; uniform highp vec4 orvan_SpecCube0_BoxMin;\n"
+    "uniform highp vec3 _WorldSpaceCameraPos;\n"
+    "in highp vec3 v_normal; in highp vec3 v_world; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec3 r = reflect(normalize(v_world - _WorldSpaceCameraPos), normalize(v_normal));\n"
+    "  vec3 first = textureLod(orvan_SpecCube0, r, 0.0).rgb; vec3 second = textureLod(orvan_SpecCube1, r, 0.0).rgb;\n"
+    "  o_col = vec4(mix(second, first, orvan_SpecCube0_BoxMin.w), 1.0); }\n"
+    "#endif\n";
+
+// The quad's x and y span the face's two axes, x and z.
+constexpr const char* kCubeFaceUpProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; out highp vec3 v_dir;\n"
+    "void main(){ v_dir = vec3(in_POSITION0.x * 2.0, 1.0, in_POSITION0.y * 2.0);\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\n"
+    "uniform highp samplerCube _MainTex;\n"
+    "in highp vec3 v_dir; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = vec4(textureLod(_MainTex, v_dir, 0.0).rgb, 1.0); }\n"
     "#endif\n";
 
 std::vector<uint8_t> CubeFaceShaderBytes(const char* name, const char* fragment)
@@ -77,13 +108,32 @@ std::vector<uint8_t> CubeBlurShaderBytes()
     return CubeFaceShaderBytes(kCubeBlurShaderName, kCubeBlurFragment);
 }
 
-std::vector<uint8_t> SampleMirrorShaderBytes()
+namespace
+{
+// Opaque, unlit base passes with and without the main light's screen-space shadow: the colour ignores both.
+std::vector<uint8_t> UnlitBasePassShaderBytes(const char* name, const std::string& code, const std::vector<int32_t>& channels,
+    const std::vector<SampleTextureProperty>& textures = {})
 {
     SerializedShaderState state = test::MakeSpriteRenderState();
     state.rtBlend[0].destBlend.val = 0.0f;
     state.rtBlend[0].destBlendAlpha.val = 0.0f;
     state.zWrite.val = 1.0f;
-    // The base pass with and without the main light's screen-space shadow: the colour ignores both.
-    return SingleGles3PassShaderBytes(kSampleMirrorShaderName, kMirrorProgram, {0, 1}, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE");
+    return SingleGles3PassShaderBytes(name, code.c_str(), channels, {{}, {"SHADOWS_SCREEN"}}, state, "FORWARDBASE", textures);
+}
+}
+
+std::vector<uint8_t> SampleMirrorShaderBytes()
+{
+    return UnlitBasePassShaderBytes(kSampleMirrorShaderName, std::string(kReflectingVertex) + kMirrorFragment, {0, 1});
+}
+
+std::vector<uint8_t> SampleProbeBlendShaderBytes()
+{
+    return UnlitBasePassShaderBytes(kSampleProbeBlendShaderName, std::string(kReflectingVertex) + kProbeBlendFragment, {0, 1});
+}
+
+std::vector<uint8_t> SampleCubeFaceUpShaderBytes()
+{
+    return UnlitBasePassShaderBytes(kSampleCubeFaceUpShaderName, kCubeFaceUpProgram, {0}, {SampleTextureProperty("_MainTex", kTexDimCUBE)});
 }
 }

@@ -14,7 +14,7 @@ constexpr uint32_t kSinglePassGles2Platform = 5;
 }
 
 std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<SampleGles3Pass>& passes,
-    const std::vector<std::string>& colourProperties)
+    const std::vector<std::string>& colourProperties, const std::vector<SampleTextureProperty>& textureProperties, bool ignoreProjector)
 {
     std::vector<std::vector<uint8_t>> entries;
     ShaderStoredForm form;
@@ -25,7 +25,18 @@ std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<
         declared.name = property.c_str();
         parsed.propInfo.props.push_back(declared);
     }
+    for (const SampleTextureProperty& property : textureProperties)
+    {
+        SerializedProperty declared;
+        declared.name = property.name;
+        declared.type = 4;
+        declared.defTexture.defaultName = "white";
+        declared.defTexture.texDim = property.dimension;
+        parsed.propInfo.props.push_back(declared);
+    }
     parsed.subShaders.resize(1);
+    if (ignoreProjector)
+        parsed.subShaders[0].tags.tags[GetShaderTagID("IGNOREPROJECTOR")] = GetShaderTagID("true");
     dynamic_array<SerializedPass>& stored = parsed.subShaders[0].passes;
     stored.resize_initialized(passes.size());
     for (size_t p = 0; p < passes.size(); ++p)
@@ -66,8 +77,9 @@ std::vector<uint8_t> Gles3PassesShaderBytes(const char* name, const std::vector<
 }
 
 std::vector<uint8_t> SingleGles3PassShaderBytes(const char* name, const char* code, const std::vector<int32_t>& channels,
-    const std::vector<std::vector<std::string>>& keywordSets, const SerializedShaderState& state, const char* lightMode)
+    const std::vector<std::vector<std::string>>& keywordSets, const SerializedShaderState& state, const char* lightMode,
+    const std::vector<SampleTextureProperty>& textureProperties)
 {
-    return Gles3PassesShaderBytes(name, {SampleGles3Pass{code, channels, keywordSets, state, lightMode}});
+    return Gles3PassesShaderBytes(name, {SampleGles3Pass{code, channels, keywordSets, state, lightMode}}, {}, textureProperties);
 }
 }

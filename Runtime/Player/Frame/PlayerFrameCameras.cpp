@@ -1,7 +1,5 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
-#include <atomic>
-
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraCullingScenes.h"
@@ -12,7 +10,9 @@
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -169,13 +169,9 @@ void InstallCameraFrameServices()
     // With a render pipeline asset set, the loops hand their cameras to the managed pipeline.
     GetCameraLoopServices().isScriptableRenderPipelineActive = &IsScriptableRenderPipelineActive;
     GetCameraLoopServices().renderThroughPipeline = &RenderCamerasThroughPipeline;
-    // The cameras are drawn by the loops above, through the pipeline when one is set; the render manager's own
-    // camera step (batch mode, or after a pipeline frame) has nothing of its own to do in this build.
-    services.renderManagerCameraStep = [] {
-        static std::atomic<bool> s_Reported{false};
-        if (!s_Reported.exchange(true))
-            WarningString("The render manager's camera step is not supported yet; cameras draw through the camera loops.");
-    };
+    // The render manager's own camera step: batch mode draws no frame for the screen, so the step renders the
+    // cameras (when there is a device to render with); after a pipeline frame it ends the pipeline's frame.
+    services.renderManagerCameraStep = [] { GetCameraRegistry().RunCameraStep(IsBatchMode() && IsGfxDeviceCreated()); };
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {

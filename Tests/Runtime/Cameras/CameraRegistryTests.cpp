@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraCullingScenes.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
@@ -252,4 +253,52 @@ TEST_F(CameraRegistryTest, WithAScriptablePipelineTheLoopsHandTheirCamerasToIt)
     s_Calls.clear();
     RenderFrame();
     EXPECT_EQ(Renders(), (std::vector<std::string>{"Target", "Low", "High"}));
+}
+
+namespace camera_registry_test
+{
+struct NotedRenderer final : IntermediateRenderer
+{
+    ~NotedRenderer() override { s_Calls.push_back("renderer gone"); }
+};
+}
+
+TEST_F(CameraRegistryTest, TheRenderManagersStepRendersTheCamerasInBatchModeAndEndsAPipelinesFrame)
+{
+    CameraLoopServices& loop = GetCameraLoopServices();
+    static bool s_Pipeline;
+    loop.isScriptableRenderPipelineActive = [] { return s_Pipeline; };
+    loop.renderThroughPipeline = [](Camera* const*, int count) { s_Calls.push_back("pipeline " + std::to_string(count)); };
+    Camera* screen = MakeCamera("Screen", Vector3f(0, 0, -10), 0.0f);
+    Camera* target = MakeCamera("Target", Vector3f(0, 0, -10), 1.0f);
+    targets.textures[92] = {32, 32};
+    target->SetTargetTextureID(92);
+    struct Case
+    {
+        bool batchMode;
+        bool pipeline;
+        std::vector<std::string> calls;
+    };
+    // Batch mode draws the off-screen camera first; a pipeline's frame ends with the cameras' own
+    // immediate renderers deleted; a frame drawn for the screen without a pipeline leaves both alone.
+    const Case cases[] = {
+        {true, false, {"cull Target 0", "render Target 4", "clear Target", "cull Screen 0", "render Screen 4", "clear Screen"}},
+        {true, true, {"probes", "pipeline 1", "pipeline 1", "renderer gone"}},
+        {false, true, {"renderer gone"}},
+        {false, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.batchMode ? "batch mode" : "a drawn frame") + (c.pipeline ? " with a pipeline" : ""));
+        s_Pipeline = c.pipeline;
+        ASSERT_TRUE(GetCameraCullingScenes().GetOrCreate(screen->GetInstanceID())->Add(new camera_registry_test::NotedRenderer, kNoSceneHandle));
+        s_Calls.clear();
+        GetCameraRegistry().RunCameraStep(c.batchMode);
+        std::vector<std::string> calls;
+        for (const std::string& call : s_Calls)
+            if (call != "probes" || c.pipeline)
+                calls.push_back(call);
+        EXPECT_EQ(calls, c.calls);
+        GetCameraCullingScenes().Remove(screen->GetInstanceID());
+    }
 }

@@ -36,16 +36,16 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 106}, {"EditorExtension", 1, 84}, {"Component", 2, 49}, {"Behaviour", 3, 29},
-        // "LightProbeProxyVolume" follows "Light" among the behaviours.
-        {"Light", 26, 1}, {"LightProbeProxyVolume", 27, 1},
-        {"Collider", 33, 2}, {"SphereCollider", 34, 1}, {"Transform", 49, 2}, {"RectTransform", 50, 1},
+        {"Object", 0, 107}, {"EditorExtension", 1, 85}, {"Component", 2, 50}, {"Behaviour", 3, 30},
+        // "LightProbeProxyVolume" follows "Light" among the behaviours, "Projector" "ParticleSystemForceField".
+        {"Light", 26, 1}, {"LightProbeProxyVolume", 27, 1}, {"ParticleSystemForceField", 29, 1}, {"Projector", 30, 1},
+        {"Collider", 34, 2}, {"SphereCollider", 35, 1}, {"Transform", 50, 2}, {"RectTransform", 51, 1},
         // "Avatar" sits among the named objects, between "AudioMixerSnapshot" and "ComputeShader".
-        {"GameObject", 51, 1}, {"NamedObject", 52, 33}, {"GameManager", 85, 21}, {"GlobalGameManager", 86, 17},
+        {"GameObject", 52, 1}, {"NamedObject", 53, 33}, {"GameManager", 86, 21}, {"GlobalGameManager", 87, 17},
         // Byte order puts "OrvanConnectSettings" between "MonoManager" and "Physics2DSettings".
-        {"MonoManager", 92, 1}, {"OrvanConnectSettings", 93, 1}, {"Physics2DSettings", 94, 1},
-        {"TagManager", 101, 1}, {"TimeManager", 102, 1}, {"LevelGameManager", 103, 3},
-        {"LightmapSettings", 104, 1}, {"RenderSettings", 105, 1},
+        {"MonoManager", 93, 1}, {"OrvanConnectSettings", 94, 1}, {"Physics2DSettings", 95, 1},
+        {"TagManager", 102, 1}, {"TimeManager", 103, 1}, {"LevelGameManager", 104, 3},
+        {"LightmapSettings", 105, 1}, {"RenderSettings", 106, 1},
     };
     for (const Case& c : cases)
     {
@@ -56,12 +56,12 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         EXPECT_EQ(registry.GetTypeByIndex(c.index), type) << c.name;
     }
     // The parameter types follow as trees of one.
-    EXPECT_EQ(registry.GetTypeCount(), 106u + kParameterTypeCount);
+    EXPECT_EQ(registry.GetTypeCount(), 107u + kParameterTypeCount);
     const TypeDescriptor* vector3 = registry.FindTypeByPersistentID(100005);
     ASSERT_NE(vector3, nullptr);
     EXPECT_STREQ(vector3->className, "Vector3f");
     EXPECT_STREQ(vector3->module, "undefined");
-    EXPECT_GE(vector3->typeIndex, 106u);
+    EXPECT_GE(vector3->typeIndex, 107u);
     EXPECT_EQ(vector3->descendantCount, 1u);
 }
 

@@ -26,6 +26,7 @@
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
@@ -249,6 +250,69 @@ TEST_F(ForwardLoopTest, AlternatingMaterialsSetTheirPassUpForEveryChange)
     PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
     EXPECT_EQ(gJournal, (std::vector<std::string>{"event 16", "draw 0", "draw 1", "draw 2", "event 17"}));
     EXPECT_EQ(PassSetups(), 3u);
+}
+
+// A projector node's draw, noted with the instancing keyword's state it was called with.
+void DrawProjector(RenderNodeQueue&, uint32_t index, ShaderPassContext& context)
+{
+    gJournal.push_back("projector " + std::to_string(index) + (context.keywords.IsEnabled(kKeywordInstancingOn) ? " instanced" : ""));
+}
+
+TEST_F(ForwardLoopTest, ProjectorNodesRunBetweenTheObjectsByQueueInTheListTheirQueueFallsIn)
+{
+    // Objects of queues 1000, 2000 and 2400 (nodes 0-2) in the opaque list, 3000 (node 3) in the
+    // transparent one; projector nodes 4-8 after them, ordered by their queue keys.
+    for (int32_t queue : {1000, 2000, 2400, 3000})
+    {
+        AddObject(0, 1.0f);
+        list.back().queue = int16_t(queue);
+    }
+    RenderNodeQueue& nodes = scene->nodeQueue;
+    for (int32_t key : {500, 1500, 2000, 2450, 2600})
+    {
+        const size_t index = nodes.GetNodeCount();
+        nodes.EnsureNodeCount(index + 1);
+        RenderNode& node = nodes.GetNode(index);
+        node.kind = kRenderNodeProjector;
+        node.layer = key;
+        node.projectorDraw = &DrawProjector;
+    }
+    nodes.projectorNodeCount = 5;
+    dynamic_array<RenderObject> opaque(kMemTempAlloc), transparent(kMemTempAlloc), none(kMemTempAlloc);
+    for (const RenderObject& object : list)
+        (object.queue <= 2500 ? opaque : transparent).push_back(object);
+    const bool madeContext = GetSharedPassContext() == nullptr;
+    if (madeContext)
+        CreateSharedPassContext();
+    // The projector draws find the instancing keyword off even when the frame has it on.
+    GetSharedPassContext()->keywords.Enable(kKeywordInstancingOn);
+
+    struct Case
+    {
+        const char* name;
+        const dynamic_array<RenderObject>* objects;
+        bool opaqueList;
+        std::vector<std::string> journal;
+    };
+    // A projector whose queue no object reaches runs after the list's last object; one of the
+    // transparent queues waits for the transparent list.
+    const Case cases[] = {
+        {"opaque", &opaque, true,
+            {"event 10", "projector 4", "draw 0", "projector 5", "projector 6", "draw 1", "draw 2", "projector 7", "event 11"}},
+        {"transparent", &transparent, false, {"event 16", "projector 8", "draw 3", "event 17"}},
+        {"an opaque list without objects", &none, true, {"event 10", "projector 4", "projector 5", "projector 6", "projector 7", "event 11"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gJournal.clear();
+        PrepareForwardLoop(*loop.context, *c.objects, results, c.opaqueList, false, false, 0);
+        EXPECT_EQ(gJournal, c.journal);
+    }
+    GetSharedPassContext()->keywords.Disable(kKeywordInstancingOn);
+    if (madeContext)
+        DestroySharedPassContext();
+    nodes.projectorNodeCount = 0;
 }
 
 TEST_F(ForwardLoopTest, TheRenderPathClearsThenDrawsEachListBetweenItsEventsAndEndsWithTheFilterEvents)
@@ -653,7 +717,7 @@ TEST_F(ForwardLitLoopTest, AnAdditiveLocalLightDrawsInsideItsScreenRectangleAndT
     }
 }
 
-TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVolumeAndProjectorNodesAreSaidOnce)
+TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVolumeNodesAreSaidOnce)
 {
     // Shadows on in the device and the quality level, and a light that casts them.
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -668,11 +732,9 @@ TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVo
     lights.back()->shadows.type = 1;
     RenderNode& node = scene->nodeQueue.GetNode(0);
     node.flags |= (2u << kRendererLightProbeUsageShift) & kRendererLightProbeUsageMask;
-    scene->nodeQueue.projectorNodeCount = 1;
     orvan::test::LogCapture log;
     for (int frame = 0; frame < 2; ++frame)
         PrepareForwardLoop(*loop.context, list, results, true, false, false, 0);
-    scene->nodeQueue.projectorNodeCount = 0;
     caps.renderTargetCount = savedTargets;
     caps.hasNativeDepthTexture = savedDepth;
     caps.hasRenderToCubemap = savedCube;
@@ -683,6 +745,5 @@ TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVo
     EXPECT_TRUE(log.HasMessage("Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and "
                                "its own lights only."))
         << log.ConsoleText();
-    EXPECT_EQ(CountMessages(log, "Projectors are not supported"), 1u) << log.ConsoleText();
 }
 } // namespace forward_loop_tests
