@@ -2,6 +2,7 @@
 
 #include "Game/Stages/GameBoardGoal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,12 +17,15 @@
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
 
 using Managed::OrvanEngine::AudioSource;
+using Managed::OrvanEngine::Input;
+using Managed::OrvanEngine::TouchPhase;
 using Managed::OrvanEngine::PlayerPrefs;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector3;
@@ -92,11 +96,15 @@ void GameStageFlow::Start() {
 
 void GameStageFlow::Update() {
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
-        const bool zoom = screen == kPlaying && current >= 0 && zooms && (*zooms)[current];
+        // No zoom while paused: the frozen physics would keep the pause panel's buttons where the old size put them.
+        const bool zoom = screen == kPlaying && !paused && current >= 0 && zooms && (*zooms)[current];
         if (zoom && !settings->variantA) settings->SelectVariantA();
         if (!zoom && !settings->variantC) settings->SelectVariantC();
     }
-    if (screen == kMap) RefreshMarkers();
+    if (screen == kMap) {
+        ScrollMap();
+        RefreshMarkers();
+    }
     if (screen != kPlaying || current < 0) return;
     // The director's start leaves the time at 1x: the chosen speed takes over from the level's first frame.
     if (!paused && Time::get_timeScale() != static_cast<float>(speed)) {
@@ -219,7 +227,7 @@ void GameStageFlow::OnGameSwitch() {
 }
 
 void GameStageFlow::TappedInOrder(int32_t number) {
-    if (screen != kPlaying || current < 0 || !gates || !(*gates)[current]) return;
+    if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
         tapsInOrder = number;
@@ -392,6 +400,30 @@ void GameStageFlow::ApplySettings() {
                               std::to_string(speed) + "x.\nSound, Music and Speed change them;\nDone goes back.");
 }
 
+void GameStageFlow::ScrollMap() {
+    if (settingsPanel && settingsPanel->get_activeSelf()) return;
+    if (Input::get_touchCount() != 1 || Input::GetTouch(0).get_phase() != TouchPhase::Moved) return;
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!map || !view || view->get_pixelHeight() <= 0) return;
+    // The map stays under the finger, from the first marker to the last one.
+    float first = 0.0f, last = 0.0f;
+    bool any = false;
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+        auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+        if (node == nullptr) continue;
+        const float x = node->get_transform()->get_position().x;
+        first = any ? std::min(first, x) : x;
+        last = any ? std::max(last, x) : x;
+        any = true;
+    }
+    if (!any) return;
+    const float perPixel = 2.0f * view->get_orthographicSize() / static_cast<float>(view->get_pixelHeight());
+    Vector3 at = view->get_transform()->get_position();
+    at.x = std::clamp(at.x - Input::GetTouch(0).get_deltaPosition().x * perPixel, first, last);
+    view->get_transform()->set_position(at);
+}
+
 void GameStageFlow::RefreshMarkers() {
     Ref<SessionManager> map = SessionManager::get_Instance();
     if (!map) return;
@@ -426,7 +458,7 @@ void GameStageFlow::ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel) {
 void GameStageFlow::ShowLevelButtons(bool shown) {
     if (!levels || current < 0 || current >= LevelCount() || !(*levels)[current]) return;
     Ref<Managed::OrvanEngine::Transform> level = (*levels)[current]->get_transform();
-    for (const char* name : {"FieldButton", "PieceLeft", "PieceRight", "PieceDown", "PieceUp"})
+    for (const char* name : {"FieldButton", "TapTarget1", "TapTarget2", "TapTarget3", "PieceLeft", "PieceRight", "PieceDown", "PieceUp"})
         if (Ref<Managed::OrvanEngine::Transform> button = level->Find(StageText(name)))
             button->get_gameObject()->SetActive(shown);
 }

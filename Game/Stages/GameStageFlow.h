@@ -132,6 +132,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();
     void RefreshMarkers();
+    // A finger's drag on the map moves it sideways, so every marker can be brought into view.
+    void ScrollMap();
     void SetScreenUnderSettings(bool shown);
     void ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel);
     // The current level's own buttons stand in the view: they go while a panel covers the level, so

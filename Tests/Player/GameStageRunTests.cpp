@@ -535,3 +535,53 @@ TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilence
     EXPECT_LT(Peak(quiet, silentFrom + 1.0 / 30.0, double(quiet.size()) / kRate), 1e-4f);
 }
 }
+
+namespace game_stage_run
+{
+// On the home the whole game left (the map looking at level 8): a drag brings the earlier markers into view and a
+// tap on one plays its level. A paused level leaves no way to play on under its panel: level 5's numbered targets
+// hide and take no tap until Resume (the three taps in order win it only after it), and a pinch while level 4 is
+// paused zooms nothing, so the panel's Resume still takes its tap.
+TEST_F(GameStageRun, AMapDragReachesEveryLevelAndAPausedLevelTakesNoTapOrPinchUntilResume)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "paused-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const sample::GamePausedPlaySteps& at = sample::kGamePausedPlaySteps;
+    // Level 5 before its pause and while paused; its win panel; level 4 paused before and after the pinch.
+    const int playing = int(at.pauseFive) - 5, paused = int(at.resumeFive) - 5, won = int(at.winMap) - 5;
+    const int beforePinch = int(at.pinch) - 5, afterPinch = int(at.resumeFour) - 5;
+    std::string captures;
+    for (int frame : {playing, paused, won, beforePinch, afterPinch})
+        captures += (captures.empty() ? "" : ",") + std::to_string(frame);
+    const GameRun run = Play("paused", folder->WriteFile("paused.jsonl", sample::GamePausedPlayScript()), int(at.frames), home, captures);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 8 of 8 levels open", "^Game: level 5 Tap Order started", "^Game: paused$",
+                             "^Game: resumed$", "^Game: tap 1 in order$", "^Game: tap 2 in order$", "^Game: tap 3 in order$",
+                             "^Game: the lid opened$", "^Game: level 5 won", "^Game: map shown with 8 of 8 levels open",
+                             "^Game: level 4 Wide View started", "^Game: paused$", "^Game: resumed$"});
+    bool held = false;
+    for (const std::string& line : lines)
+    {
+        held = line == "Game: paused" ? true : line == "Game: resumed" ? false : held;
+        if (held)
+        {
+            EXPECT_EQ(line.find(" order"), std::string::npos) << line;
+            EXPECT_EQ(line.find("lid"), std::string::npos) << line;
+        }
+    }
+    // The targets' teal shows while level 5 is played, and neither under the pause panel nor under the win panel.
+    const auto teal = [&](int frame) {
+        const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
+        EXPECT_FALSE(image.rgba.empty()) << frame;
+        return CountColour(image, 40, 170, 160);
+    };
+    EXPECT_GT(teal(playing), 2000u);
+    EXPECT_EQ(teal(paused), 0u);
+    EXPECT_EQ(teal(won), 0u);
+    // Nothing moves while paused, the view's size neither.
+    const std::string before = ReadWholeFile(run.frames / FrameName(beforePinch));
+    EXPECT_TRUE(!before.empty() && before == ReadWholeFile(run.frames / FrameName(afterPinch)));
+}
+}

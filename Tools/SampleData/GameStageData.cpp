@@ -189,7 +189,9 @@ GameObject* AddMarkerPrefab(GameStageBuild& build, GameObject& prefabs)
         circle->SetIsTrigger(true);
         tap->AppendComponentNoAwake(*circle);
     }
-    build.Script<Game::TapBehaviourG>(*tap);
+    // A drag that scrolls the map and ends over a marker is no tap on it.
+    if (auto* tapScript = build.Script<Game::TapBehaviourG>(*tap))
+        tapScript->cancelOnMove = true;
     build.Script<Game::SkinSelectorButton>(*skin);
     if (auto* label = build.Script<Game::SortedTextLabel>(*number))
         label->sortingOrder = kGameTextOrder;
