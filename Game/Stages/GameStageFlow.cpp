@@ -15,6 +15,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/ObjectSpawner.h"
+#include "Game/Mechanics/TapDetector.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Input.h"
@@ -138,6 +139,23 @@ void GameStageFlow::OnGameSettings() {
     Say("settings shown");
 }
 
+void GameStageFlow::OnGameMarkerTap() {
+    if (screen != kMap || (settingsPanel && settingsPanel->get_activeSelf())) return;
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!map || !view) return;
+    // The tap sounds as it lands, not when its level starts half a second later; a locked marker takes no tap.
+    const Vector3 screenPoint = TapDetector::GetInputPosition();
+    const Vector3 world = view->ScreenToWorldPoint(Vector3{screenPoint.x, screenPoint.y, 0.0f});
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+        auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+        if (node != nullptr && node->flagDone && node->ContainsPoint(world)) {
+            Cue(tapCue, "tap");
+            return;
+        }
+    }
+}
+
 void GameStageFlow::OnGameSettingsDone() {
     Cue(tapCue, "tap");
     SetScreenUnderSettings(true);
@@ -259,8 +277,6 @@ void GameStageFlow::OnLevelStarting() {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<Managed::OrvanEngine::GameObject> level = director ? director->GetCurrentLevel() : nullptr;
     if (!level) return;
-    // A marker's tap starts a level from the map; the flow's own buttons sound their own cue.
-    if (screen == kMap) Cue(tapCue, "tap");
     // Out of the world before its bodies are put back, so they start again at rest.
     level->SetActive(false);
     for (int32_t i = 0; i < bodies->Length(); ++i) {
@@ -528,6 +544,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(Play, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettings, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettingsDone, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameMarkerTap, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSound, zorbel::kPublic)
     ZORBEL_METHOD(OnGameMusic, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSpeed, zorbel::kPublic)

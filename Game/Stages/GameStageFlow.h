@@ -95,6 +95,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void Play();
     void OnGameSettings();
     void OnGameSettingsDone();
+    // A tap on a map marker (its tap script starts the level a moment later).
+    void OnGameMarkerTap();
     void OnGameSound();
     void OnGameMusic();
     void OnGameSpeed();

@@ -585,3 +585,28 @@ TEST_F(GameStageRun, AMapDragReachesEveryLevelAndAPausedLevelTakesNoTapOrPinchUn
     EXPECT_TRUE(!before.empty() && before == ReadWholeFile(run.frames / FrameName(afterPinch)));
 }
 }
+
+namespace game_stage_run
+{
+// A tap on an open marker sounds as it lands (its release), not when its level starts half a second later; the map
+// dragged under a finger that lifts over a marker starts nothing.
+TEST_F(GameStageRun, AMarkerTapSoundsWhenItLands)
+{
+    const GameRun& run = Whole(0);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 1 of", "^Game: cue tap at frame " + std::to_string(sample::kGameFirstMarkerFrame + 4) + "$",
+                             "^Game: level 1 Spring Ledge started"});
+    size_t taps = 0;
+    bool mapShown = false;
+    for (const std::string& line : lines)
+    {
+        if (line.find("map shown with 1 of") != std::string::npos)
+            mapShown = true;
+        else if (line.find("level 1 Spring Ledge started") != std::string::npos)
+            break;
+        taps += mapShown && line.find("cue tap") != std::string::npos;
+    }
+    EXPECT_EQ(taps, 1u);
+}
+}
