@@ -14,6 +14,7 @@
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapDetector.h"
 #include "Managed/Engine/CoreModule/Application.h"
@@ -140,7 +141,7 @@ void GameStageFlow::OnGameSettings() {
 }
 
 void GameStageFlow::OnGameMarkerTap() {
-    if (screen != kMap || (settingsPanel && settingsPanel->get_activeSelf())) return;
+    if (screen != kMap || markerChosen || (settingsPanel && settingsPanel->get_activeSelf())) return;
     Ref<SessionManager> map = SessionManager::get_Instance();
     Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
     if (!map || !view) return;
@@ -151,6 +152,12 @@ void GameStageFlow::OnGameMarkerTap() {
         auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
         if (node != nullptr && node->flagDone && node->ContainsPoint(world)) {
             Cue(tapCue, "tap");
+            // One level starts: a second tap before it does would start it (or another) over. The map's next
+            // showing opens the markers again.
+            markerChosen = true;
+            for (int32_t j = 0; j < map->markers->get_Count(); ++j)
+                if (auto* each = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(j).Get()))
+                    if (Ref<TapBehaviourG> tap = each->GetComponentInChildren<TapBehaviourG>(true)) tap->BlockTaps();
             return;
         }
     }
@@ -333,6 +340,7 @@ void GameStageFlow::OnGoalReached() {
 
 void GameStageFlow::ShowMap() {
     screen = kMap;
+    markerChosen = false;
     Time::set_timeScale(1.0f);
     Ref<GameDirector> director = GameDirector::get_Instance();
     if (director) director->HideAll();
@@ -533,6 +541,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(musicOn, zorbel::kPrivate)
     ZORBEL_FIELD(speed, zorbel::kPrivate)
     ZORBEL_FIELD(tapsInOrder, zorbel::kPrivate)
+    ZORBEL_FIELD(markerChosen, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)

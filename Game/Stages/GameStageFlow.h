@@ -73,6 +73,7 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool musicOn;
     int32_t speed;
     int32_t tapsInOrder;    // the numbered taps made in order so far
+    bool markerChosen;      // a marker's tap was taken: its level is about to start
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
     Ref<Managed::System::Array<int32_t>> bodyLevels;

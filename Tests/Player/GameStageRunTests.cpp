@@ -588,25 +588,43 @@ TEST_F(GameStageRun, AMapDragReachesEveryLevelAndAPausedLevelTakesNoTapOrPinchUn
 
 namespace game_stage_run
 {
-// A tap on an open marker sounds as it lands (its release), not when its level starts half a second later; the map
-// dragged under a finger that lifts over a marker starts nothing.
-TEST_F(GameStageRun, AMarkerTapSoundsWhenItLands)
+// A tap on an open marker sounds as it lands (its release), not when its level starts half a second later; a second
+// tap before then (a double tap) neither sounds nor starts the level over.
+TEST_F(GameStageRun, AMarkerTapSoundsWhenItLandsAndADoubleTapStartsItsLevelOnce)
 {
+    const auto tapsAndStarts = [](const std::vector<std::string>& lines) {
+        std::pair<size_t, size_t> counts{0, 0};
+        bool mapShown = false;
+        for (const std::string& line : lines)
+        {
+            mapShown = mapShown || line.find("map shown with 1 of") != std::string::npos;
+            counts.first += mapShown && counts.second == 0 && line.find("cue tap") != std::string::npos;
+            counts.second += line.find("level 1 Spring Ledge started") != std::string::npos;
+        }
+        return counts;
+    };
     const GameRun& run = Whole(0);
     ASSERT_EQ(run.status, 0) << run.log;
-    const std::vector<std::string> lines = GameLines(run.log);
-    ExpectInOrder(lines, {"^Game: map shown with 1 of", "^Game: cue tap at frame " + std::to_string(sample::kGameFirstMarkerFrame + 4) + "$",
-                             "^Game: level 1 Spring Ledge started"});
-    size_t taps = 0;
-    bool mapShown = false;
-    for (const std::string& line : lines)
+    const std::string landed = std::to_string(sample::kGameFirstMarkerFrame + 4);
+    ExpectInOrder(GameLines(run.log), {"^Game: map shown with 1 of", "^Game: cue tap at frame " + landed + "$", "^Game: level 1 Spring Ledge started"});
+    EXPECT_EQ(tapsAndStarts(GameLines(run.log)), std::make_pair(size_t(1), size_t(1)));
+
+    // The whole script's opening, then the first marker tapped twice, six frames apart.
+    std::string script, again;
+    std::istringstream whole(ReadWholeFile(app / "input.jsonl"));
+    for (std::string line; std::getline(whole, line);)
     {
-        if (line.find("map shown with 1 of") != std::string::npos)
-            mapShown = true;
-        else if (line.find("level 1 Spring Ledge started") != std::string::npos)
-            break;
-        taps += mapShown && line.find("cue tap") != std::string::npos;
+        const size_t at = line.find("\"frame\":");
+        const int frame = at != std::string::npos ? std::stoi(line.substr(at + 8)) : -1;
+        if (frame < 0 || frame > int(sample::kGameFirstMarkerFrame) + 2)
+            continue;
+        script += line + "\n";
+        if (frame >= int(sample::kGameFirstMarkerFrame))
+            again += std::regex_replace(line, std::regex(R"("frame":\d+)"), "\"frame\":" + std::to_string(frame + 6)) + "\n";
     }
-    EXPECT_EQ(taps, 1u);
+    script += again;
+    const GameRun twice = Play("double-tap", folder->WriteFile("double-tap.jsonl", script), 130, folder->Path() / "double-tap-home");
+    ASSERT_EQ(twice.status, 0) << twice.log;
+    EXPECT_EQ(tapsAndStarts(GameLines(twice.log)), std::make_pair(size_t(1), size_t(1))) << twice.log;
 }
 }
