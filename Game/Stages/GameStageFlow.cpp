@@ -132,6 +132,8 @@ void GameStageFlow::Play() {
 }
 
 void GameStageFlow::OnGameSettings() {
+    // A drag of the map that lifts over the button is no tap on it.
+    if (mapDragged) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
@@ -141,7 +143,7 @@ void GameStageFlow::OnGameSettings() {
 }
 
 void GameStageFlow::OnGameMarkerTap() {
-    if (screen != kMap || markerChosen || (settingsPanel && settingsPanel->get_activeSelf())) return;
+    if (screen != kMap || markerChosen || mapDragged || (settingsPanel && settingsPanel->get_activeSelf())) return;
     Ref<SessionManager> map = SessionManager::get_Instance();
     Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
     if (!map || !view) return;
@@ -155,9 +157,7 @@ void GameStageFlow::OnGameMarkerTap() {
             // One level starts: a second tap before it does would start it (or another) over. The map's next
             // showing opens the markers again.
             markerChosen = true;
-            for (int32_t j = 0; j < map->markers->get_Count(); ++j)
-                if (auto* each = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(j).Get()))
-                    if (Ref<TapBehaviourG> tap = each->GetComponentInChildren<TapBehaviourG>(true)) tap->BlockTaps();
+            BlockMarkerTaps();
             return;
         }
     }
@@ -424,12 +424,33 @@ void GameStageFlow::ApplySettings() {
                               std::to_string(speed) + "x.\nSound, Music and Speed change them;\nDone goes back.");
 }
 
+void GameStageFlow::BlockMarkerTaps() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (!map) return;
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i)
+        if (auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get()))
+            if (Ref<TapBehaviourG> tap = node->GetComponentInChildren<TapBehaviourG>(true)) tap->BlockTaps();
+}
+
 void GameStageFlow::ScrollMap() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (Input::get_touchCount() == 0) {
+        // The frame after a drag's finger lifts: the open markers take taps again (the lift itself was no tap).
+        if (mapDragged && !markerChosen && map) map->UnlockReached();
+        mapDragged = false;
+        dragTravel = 0.0f;
+        return;
+    }
     if (settingsPanel && settingsPanel->get_activeSelf()) return;
     if (Input::get_touchCount() != 1 || Input::GetTouch(0).get_phase() != TouchPhase::Moved) return;
-    Ref<SessionManager> map = SessionManager::get_Instance();
     Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
     if (!map || !view || view->get_pixelHeight() <= 0) return;
+    // A finger that has moved this far drags the map: where it lifts is no marker's tap. A tap's small wobble is not.
+    dragTravel += Input::GetTouch(0).get_deltaPosition().get_length();
+    if (!mapDragged && dragTravel > MapDragSlop) {
+        mapDragged = true;
+        BlockMarkerTaps();
+    }
     // The map stays under the finger, from the first marker to the last one.
     float first = 0.0f, last = 0.0f;
     bool any = false;
@@ -542,6 +563,8 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(speed, zorbel::kPrivate)
     ZORBEL_FIELD(tapsInOrder, zorbel::kPrivate)
     ZORBEL_FIELD(markerChosen, zorbel::kPrivate)
+    ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
+    ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)

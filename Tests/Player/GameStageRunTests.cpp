@@ -564,6 +564,10 @@ TEST_F(GameStageRun, AMapDragReachesEveryLevelAndAPausedLevelTakesNoTapOrPinchUn
     bool held = false;
     for (const std::string& line : lines)
     {
+        // Each drag goes down and lifts over a marker: no level but the two tapped starts.
+        EXPECT_TRUE(line.find(" started at") == std::string::npos || line.find("level 5 ") != std::string::npos ||
+                    line.find("level 4 ") != std::string::npos)
+            << line;
         held = line == "Game: paused" ? true : line == "Game: resumed" ? false : held;
         if (held)
         {

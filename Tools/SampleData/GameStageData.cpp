@@ -190,15 +190,12 @@ GameObject* AddMarkerPrefab(GameStageBuild& build, GameObject& prefabs)
         circle->SetIsTrigger(true);
         tap->AppendComponentNoAwake(*circle);
     }
-    // A drag that scrolls the map and ends over a marker is no tap on it.
-    if (auto* tapScript = build.Script<Game::TapBehaviourG>(*tap))
-        tapScript->cancelOnMove = true;
+    build.Script<Game::TapBehaviourG>(*tap);
     // The flow sounds the tap as it lands; the pulse leaves the tap area's size as it is.
     if (auto* cue = build.Script<Game::ScalePulse>(*tap))
     {
         cue->tapEventName = String::FromUtf8("OnGameMarkerTap");
         cue->pulseScale = 1.0f;
-        cue->cancelOnMove = true;
     }
     build.Script<Game::SkinSelectorButton>(*skin);
     if (auto* label = build.Script<Game::SortedTextLabel>(*number))

@@ -220,10 +220,11 @@ std::string GameBesideScript()
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
-    // A drag under the markers' row, right by two markers' spacing: the map follows the finger.
+    // A drag along the markers' row, right by two markers' spacing: the map follows the finger, which goes down and
+    // lifts over the same marker (no tap on it).
     const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
     const auto dragRight = [&](uint64_t frame) {
-        const InputPoint from{kGamePointsWide / 2.0 - twoMarkers / 2.0, kGamePointsHigh / 2.0 + 80.0};
+        const InputPoint from{kGamePointsWide / 2.0 - twoMarkers / 2.0, kGamePointsHigh / 2.0};
         return Drag(frame, {from, {from.x + twoMarkers, from.y}}, 25, 0);
     };
     const auto threeTaps = [](uint64_t frame) {
