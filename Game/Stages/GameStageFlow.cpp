@@ -2,6 +2,7 @@
 
 #include "Game/Stages/GameBoardGoal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,15 +14,20 @@
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
+#include "Game/Mechanics/TapDetector.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
 
 using Managed::OrvanEngine::AudioSource;
+using Managed::OrvanEngine::Input;
+using Managed::OrvanEngine::TouchPhase;
 using Managed::OrvanEngine::PlayerPrefs;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector3;
@@ -92,11 +98,15 @@ void GameStageFlow::Start() {
 
 void GameStageFlow::Update() {
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
-        const bool zoom = screen == kPlaying && current >= 0 && zooms && (*zooms)[current];
+        // No zoom while paused: the frozen physics would keep the pause panel's buttons where the old size put them.
+        const bool zoom = screen == kPlaying && !paused && current >= 0 && zooms && (*zooms)[current];
         if (zoom && !settings->variantA) settings->SelectVariantA();
         if (!zoom && !settings->variantC) settings->SelectVariantC();
     }
-    if (screen == kMap) RefreshMarkers();
+    if (screen == kMap) {
+        ScrollMap();
+        RefreshMarkers();
+    }
     if (screen != kPlaying || current < 0) return;
     // The director's start leaves the time at 1x: the chosen speed takes over from the level's first frame.
     if (!paused && Time::get_timeScale() != static_cast<float>(speed)) {
@@ -122,12 +132,35 @@ void GameStageFlow::Play() {
 }
 
 void GameStageFlow::OnGameSettings() {
+    // A drag of the map that lifts over the button is no tap on it.
+    if (mapDragged) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
     ShowOnly(settingsPanel);
     ApplySettings();
     Say("settings shown");
+}
+
+void GameStageFlow::OnGameMarkerTap() {
+    if (screen != kMap || markerChosen || mapDragged || (settingsPanel && settingsPanel->get_activeSelf())) return;
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!map || !view) return;
+    // The tap sounds as it lands, not when its level starts half a second later; a locked marker takes no tap.
+    const Vector3 screenPoint = TapDetector::GetInputPosition();
+    const Vector3 world = view->ScreenToWorldPoint(Vector3{screenPoint.x, screenPoint.y, 0.0f});
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+        auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+        if (node != nullptr && node->flagDone && node->ContainsPoint(world)) {
+            Cue(tapCue, "tap");
+            // One level starts: a second tap before it does would start it (or another) over. The map's next
+            // showing opens the markers again.
+            markerChosen = true;
+            BlockMarkerTaps();
+            return;
+        }
+    }
 }
 
 void GameStageFlow::OnGameSettingsDone() {
@@ -219,7 +252,7 @@ void GameStageFlow::OnGameSwitch() {
 }
 
 void GameStageFlow::TappedInOrder(int32_t number) {
-    if (screen != kPlaying || current < 0 || !gates || !(*gates)[current]) return;
+    if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
         tapsInOrder = number;
@@ -251,8 +284,6 @@ void GameStageFlow::OnLevelStarting() {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<Managed::OrvanEngine::GameObject> level = director ? director->GetCurrentLevel() : nullptr;
     if (!level) return;
-    // A marker's tap starts a level from the map; the flow's own buttons sound their own cue.
-    if (screen == kMap) Cue(tapCue, "tap");
     // Out of the world before its bodies are put back, so they start again at rest.
     level->SetActive(false);
     for (int32_t i = 0; i < bodies->Length(); ++i) {
@@ -309,6 +340,7 @@ void GameStageFlow::OnGoalReached() {
 
 void GameStageFlow::ShowMap() {
     screen = kMap;
+    markerChosen = false;
     Time::set_timeScale(1.0f);
     Ref<GameDirector> director = GameDirector::get_Instance();
     if (director) director->HideAll();
@@ -392,6 +424,51 @@ void GameStageFlow::ApplySettings() {
                               std::to_string(speed) + "x.\nSound, Music and Speed change them;\nDone goes back.");
 }
 
+void GameStageFlow::BlockMarkerTaps() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (!map) return;
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i)
+        if (auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get()))
+            if (Ref<TapBehaviourG> tap = node->GetComponentInChildren<TapBehaviourG>(true)) tap->BlockTaps();
+}
+
+void GameStageFlow::ScrollMap() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (Input::get_touchCount() == 0) {
+        // The frame after a drag's finger lifts: the open markers take taps again (the lift itself was no tap).
+        if (mapDragged && !markerChosen && map) map->UnlockReached();
+        mapDragged = false;
+        dragTravel = 0.0f;
+        return;
+    }
+    if (settingsPanel && settingsPanel->get_activeSelf()) return;
+    if (Input::get_touchCount() != 1 || Input::GetTouch(0).get_phase() != TouchPhase::Moved) return;
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!map || !view || view->get_pixelHeight() <= 0) return;
+    // A finger that has moved this far drags the map: where it lifts is no marker's tap. A tap's small wobble is not.
+    dragTravel += Input::GetTouch(0).get_deltaPosition().get_length();
+    if (!mapDragged && dragTravel > MapDragSlop) {
+        mapDragged = true;
+        BlockMarkerTaps();
+    }
+    // The map stays under the finger, from the first marker to the last one.
+    float first = 0.0f, last = 0.0f;
+    bool any = false;
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+        auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+        if (node == nullptr) continue;
+        const float x = node->get_transform()->get_position().x;
+        first = any ? std::min(first, x) : x;
+        last = any ? std::max(last, x) : x;
+        any = true;
+    }
+    if (!any) return;
+    const float perPixel = 2.0f * view->get_orthographicSize() / static_cast<float>(view->get_pixelHeight());
+    Vector3 at = view->get_transform()->get_position();
+    at.x = std::clamp(at.x - Input::GetTouch(0).get_deltaPosition().x * perPixel, first, last);
+    view->get_transform()->set_position(at);
+}
+
 void GameStageFlow::RefreshMarkers() {
     Ref<SessionManager> map = SessionManager::get_Instance();
     if (!map) return;
@@ -426,7 +503,7 @@ void GameStageFlow::ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel) {
 void GameStageFlow::ShowLevelButtons(bool shown) {
     if (!levels || current < 0 || current >= LevelCount() || !(*levels)[current]) return;
     Ref<Managed::OrvanEngine::Transform> level = (*levels)[current]->get_transform();
-    for (const char* name : {"FieldButton", "PieceLeft", "PieceRight", "PieceDown", "PieceUp"})
+    for (const char* name : {"FieldButton", "TapTarget1", "TapTarget2", "TapTarget3", "PieceLeft", "PieceRight", "PieceDown", "PieceUp"})
         if (Ref<Managed::OrvanEngine::Transform> button = level->Find(StageText(name)))
             button->get_gameObject()->SetActive(shown);
 }
@@ -485,6 +562,9 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(musicOn, zorbel::kPrivate)
     ZORBEL_FIELD(speed, zorbel::kPrivate)
     ZORBEL_FIELD(tapsInOrder, zorbel::kPrivate)
+    ZORBEL_FIELD(markerChosen, zorbel::kPrivate)
+    ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
+    ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)
@@ -496,6 +576,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(Play, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettings, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettingsDone, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameMarkerTap, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSound, zorbel::kPublic)
     ZORBEL_METHOD(OnGameMusic, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSpeed, zorbel::kPublic)

@@ -73,6 +73,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool musicOn;
     int32_t speed;
     int32_t tapsInOrder;    // the numbered taps made in order so far
+    bool markerChosen;      // a marker's tap was taken: its level is about to start
+    bool mapDragged;        // the finger on the map has dragged it: its lift is no tap
+    float dragTravel;       // pixels the finger on the map has moved since it went down
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
     Ref<Managed::System::Array<int32_t>> bodyLevels;
@@ -84,6 +87,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr const char* SpeedKey = "GameSpeed";
     // The overlay is laid out for this camera size and scaled with the camera's.
     static constexpr float OverlayViewSize = 12.0f;
+    // Pixels a finger moves on the map before it drags it rather than taps.
+    static constexpr float MapDragSlop = 20.0f;
 
     void ctor();
     void Start();
@@ -95,6 +100,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void Play();
     void OnGameSettings();
     void OnGameSettingsDone();
+    // A tap on a map marker (its tap script starts the level a moment later).
+    void OnGameMarkerTap();
     void OnGameSound();
     void OnGameMusic();
     void OnGameSpeed();
@@ -132,6 +139,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();
     void RefreshMarkers();
+    // A finger's drag on the map moves it sideways, so every marker can be brought into view.
+    void ScrollMap();
+    void BlockMarkerTaps();
     void SetScreenUnderSettings(bool shown);
     void ShowOnly(Ref<Managed::OrvanEngine::GameObject> panel);
     // The current level's own buttons stand in the view: they go while a panel covers the level, so

@@ -535,3 +535,100 @@ TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilence
     EXPECT_LT(Peak(quiet, silentFrom + 1.0 / 30.0, double(quiet.size()) / kRate), 1e-4f);
 }
 }
+
+namespace game_stage_run
+{
+// On the home the whole game left (the map looking at level 8): a drag brings the earlier markers into view and a
+// tap on one plays its level. A paused level leaves no way to play on under its panel: level 5's numbered targets
+// hide and take no tap until Resume (the three taps in order win it only after it), and a pinch while level 4 is
+// paused zooms nothing, so the panel's Resume still takes its tap.
+TEST_F(GameStageRun, AMapDragReachesEveryLevelAndAPausedLevelTakesNoTapOrPinchUntilResume)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "paused-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const sample::GamePausedPlaySteps& at = sample::kGamePausedPlaySteps;
+    // Level 5 before its pause and while paused; its win panel; level 4 paused before and after the pinch.
+    const int playing = int(at.pauseFive) - 5, paused = int(at.resumeFive) - 5, won = int(at.winMap) - 5;
+    const int beforePinch = int(at.pinch) - 5, afterPinch = int(at.resumeFour) - 5;
+    std::string captures;
+    for (int frame : {playing, paused, won, beforePinch, afterPinch})
+        captures += (captures.empty() ? "" : ",") + std::to_string(frame);
+    const GameRun run = Play("paused", folder->WriteFile("paused.jsonl", sample::GamePausedPlayScript()), int(at.frames), home, captures);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 8 of 8 levels open", "^Game: level 5 Tap Order started", "^Game: paused$",
+                             "^Game: resumed$", "^Game: tap 1 in order$", "^Game: tap 2 in order$", "^Game: tap 3 in order$",
+                             "^Game: the lid opened$", "^Game: level 5 won", "^Game: map shown with 8 of 8 levels open",
+                             "^Game: level 4 Wide View started", "^Game: paused$", "^Game: resumed$"});
+    bool held = false;
+    for (const std::string& line : lines)
+    {
+        // Each drag goes down and lifts over a marker: no level but the two tapped starts.
+        EXPECT_TRUE(line.find(" started at") == std::string::npos || line.find("level 5 ") != std::string::npos ||
+                    line.find("level 4 ") != std::string::npos)
+            << line;
+        held = line == "Game: paused" ? true : line == "Game: resumed" ? false : held;
+        if (held)
+        {
+            EXPECT_EQ(line.find(" order"), std::string::npos) << line;
+            EXPECT_EQ(line.find("lid"), std::string::npos) << line;
+        }
+    }
+    // The targets' teal shows while level 5 is played, and neither under the pause panel nor under the win panel.
+    const auto teal = [&](int frame) {
+        const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
+        EXPECT_FALSE(image.rgba.empty()) << frame;
+        return CountColour(image, 40, 170, 160);
+    };
+    EXPECT_GT(teal(playing), 2000u);
+    EXPECT_EQ(teal(paused), 0u);
+    EXPECT_EQ(teal(won), 0u);
+    // Nothing moves while paused, the view's size neither.
+    const std::string before = ReadWholeFile(run.frames / FrameName(beforePinch));
+    EXPECT_TRUE(!before.empty() && before == ReadWholeFile(run.frames / FrameName(afterPinch)));
+}
+}
+
+namespace game_stage_run
+{
+// A tap on an open marker sounds as it lands (its release), not when its level starts half a second later; a second
+// tap before then (a double tap) neither sounds nor starts the level over.
+TEST_F(GameStageRun, AMarkerTapSoundsWhenItLandsAndADoubleTapStartsItsLevelOnce)
+{
+    const auto tapsAndStarts = [](const std::vector<std::string>& lines) {
+        std::pair<size_t, size_t> counts{0, 0};
+        bool mapShown = false;
+        for (const std::string& line : lines)
+        {
+            mapShown = mapShown || line.find("map shown with 1 of") != std::string::npos;
+            counts.first += mapShown && counts.second == 0 && line.find("cue tap") != std::string::npos;
+            counts.second += line.find("level 1 Spring Ledge started") != std::string::npos;
+        }
+        return counts;
+    };
+    const GameRun& run = Whole(0);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::string landed = std::to_string(sample::kGameFirstMarkerFrame + 4);
+    ExpectInOrder(GameLines(run.log), {"^Game: map shown with 1 of", "^Game: cue tap at frame " + landed + "$", "^Game: level 1 Spring Ledge started"});
+    EXPECT_EQ(tapsAndStarts(GameLines(run.log)), std::make_pair(size_t(1), size_t(1)));
+
+    // The whole script's opening, then the first marker tapped twice, six frames apart.
+    std::string script, again;
+    std::istringstream whole(ReadWholeFile(app / "input.jsonl"));
+    for (std::string line; std::getline(whole, line);)
+    {
+        const size_t at = line.find("\"frame\":");
+        const int frame = at != std::string::npos ? std::stoi(line.substr(at + 8)) : -1;
+        if (frame < 0 || frame > int(sample::kGameFirstMarkerFrame) + 2)
+            continue;
+        script += line + "\n";
+        if (frame >= int(sample::kGameFirstMarkerFrame))
+            again += std::regex_replace(line, std::regex(R"("frame":\d+)"), "\"frame\":" + std::to_string(frame + 6)) + "\n";
+    }
+    script += again;
+    const GameRun twice = Play("double-tap", folder->WriteFile("double-tap.jsonl", script), 130, folder->Path() / "double-tap-home");
+    ASSERT_EQ(twice.status, 0) << twice.log;
+    EXPECT_EQ(tapsAndStarts(GameLines(twice.log)), std::make_pair(size_t(1), size_t(1))) << twice.log;
+}
+}

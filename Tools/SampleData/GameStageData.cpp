@@ -22,6 +22,7 @@
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
+#include "Game/Mechanics/TapScripts.h"
 #include "Game/Stages/GameBoardGoal.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -190,6 +191,12 @@ GameObject* AddMarkerPrefab(GameStageBuild& build, GameObject& prefabs)
         tap->AppendComponentNoAwake(*circle);
     }
     build.Script<Game::TapBehaviourG>(*tap);
+    // The flow sounds the tap as it lands; the pulse leaves the tap area's size as it is.
+    if (auto* cue = build.Script<Game::ScalePulse>(*tap))
+    {
+        cue->tapEventName = String::FromUtf8("OnGameMarkerTap");
+        cue->pulseScale = 1.0f;
+    }
     build.Script<Game::SkinSelectorButton>(*skin);
     if (auto* label = build.Script<Game::SortedTextLabel>(*number))
         label->sortingOrder = kGameTextOrder;

@@ -53,4 +53,16 @@ struct GameBesideSteps
     uint64_t play, marker, ringCell, downPiece, belowCell, leftPiece, frames;
 };
 inline constexpr GameBesideSteps kGameBesideSteps{20, 45, 75, 95, 115, 135, 190};
+// A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
+// along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
+// three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with
+// a pinch (no zoom) and Resume.
+std::string GamePausedPlayScript();
+struct GamePausedPlaySteps
+{
+    uint64_t play, firstDrag, fifthMarker, pauseFive, pausedTaps, resumeFive, taps, winMap, secondDrag, thirdDrag, fourthMarker,
+        pauseFour, pinch, resumeFour, frames;
+};
+// Each drag takes 26 frames, each run of three taps 30.
+inline constexpr GamePausedPlaySteps kGamePausedPlaySteps{20, 40, 90, 130, 145, 190, 205, 300, 320, 350, 390, 430, 445, 470, 500};
 }

@@ -217,6 +217,33 @@ std::string GameBesideScript()
            Tap(at.leftPiece, ControlPoint("PieceLeft"));
 }
 
+std::string GamePausedPlayScript()
+{
+    const GamePausedPlaySteps& at = kGamePausedPlaySteps;
+    // A drag along the markers' row, right by two markers' spacing: the map follows the finger, which goes down and
+    // lifts over the same marker (no tap on it).
+    const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
+    const auto dragRight = [&](uint64_t frame) {
+        const InputPoint from{kGamePointsWide / 2.0 - twoMarkers / 2.0, kGamePointsHigh / 2.0};
+        return Drag(frame, {from, {from.x + twoMarkers, from.y}}, 25, 0);
+    };
+    const auto threeTaps = [](uint64_t frame) {
+        std::string taps;
+        for (int number = 1; number <= 3; ++number)
+            taps += Tap(frame + 15 * (number - 1), ControlPoint(("TapTarget" + std::to_string(number)).c_str()));
+        return taps;
+    };
+    return Comment("The title's Play; the map, looking at level 8, dragged right by two markers: level 5's marker.") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + dragRight(at.firstDrag) + Tap(at.fifthMarker, MarkerPoint(5, 6)) +
+           Comment("A pause, the targets tapped 1, 2, 3 while paused, Resume, and 1, 2, 3 again.") +
+           Tap(at.pauseFive, ControlPoint("HudPauseButton")) + threeTaps(at.pausedTaps) + Tap(at.resumeFive, ControlPoint("ResumeButton")) +
+           threeTaps(at.taps) +
+           Comment("The win's Map, the map dragged right by four markers: level 4's marker.") + Tap(at.winMap, OverlayPoint(kGamePanelRight)) +
+           dragRight(at.secondDrag) + dragRight(at.thirdDrag) + Tap(at.fourthMarker, MarkerPoint(4, 4)) +
+           Comment("A pause, a pinch while paused, Resume.") + Tap(at.pauseFour, ControlPoint("HudPauseButton")) + PinchClose(at.pinch) +
+           Tap(at.resumeFour, ControlPoint("ResumeButton"));
+}
+
 std::string GameRetryInputScript()
 {
     std::string script = Opening();
