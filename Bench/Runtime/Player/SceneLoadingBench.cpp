@@ -18,7 +18,7 @@
 #include "Runtime/PlayerLoop/PreloadManager.h"
 #include "Runtime/PlayerLoop/RuntimeSceneManager.h"
 #include "Runtime/PlayerLoop/UnloadUnusedAssets.h"
-#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
+#include "Tests/Runtime/PlayerLoop/SceneLoadingEnvironment.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Input/System/InputRegistry.h"
-#include "Tests/Runtime/InputSystem/InputEventTestSupport.h"
+#include "Tests/Runtime/Input/System/InputEventTestSupport.h"
 
 namespace orvan::test
 {

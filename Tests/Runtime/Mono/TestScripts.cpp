@@ -8,7 +8,7 @@
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
-#include "Tests/Runtime/Mono/Json/JsonFixtures.h"
+#include "Tests/Runtime/JSONSerialize/JsonFixtures.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 
 namespace TestScripts {

@@ -7,7 +7,7 @@
 
 #include "Runtime/Input/System/InputRegistry.h"
 #include "Runtime/XR/XRInputSubsystemManager.h"
-#include "Tests/Runtime/InputSystem/InputEventTestSupport.h"
+#include "Tests/Runtime/Input/System/InputEventTestSupport.h"
 #include "Tests/Support/XR/TestXRDevices.h"
 
 using orvan::test::DrainedEvent;

@@ -25,7 +25,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
+#include "Tests/Runtime/PlayerLoop/SceneLoadingEnvironment.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/LogCapture.h"

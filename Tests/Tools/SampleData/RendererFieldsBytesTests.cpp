@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
-#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
+#include "Tests/Runtime/PlayerLoop/SceneLoadingEnvironment.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleRendererFields.h"
