@@ -19,7 +19,8 @@
 
 namespace
 {
-using namespace ScriptFixtures;
+// Qualified: a using-directive would reach the files batched after this one.
+namespace fixtures = ScriptFixtures;
 
 ScriptingClass* Opaque(const zorbel::Class& klass)
 {
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         ClearAttributeCaches();
-        for (const zorbel::Class* klass : {&Attributed::StaticClass(), &Mover::StaticClass(), &Spawner::StaticClass()})
+        for (const zorbel::Class* klass : {&fixtures::Attributed::StaticClass(), &fixtures::Mover::StaticClass(), &fixtures::Spawner::StaticClass()})
             m_Scripts.push_back(CreateMonoScriptForClass(klass));
         m_Holder = CreateGameObjectWithComponents("Holder", "Transform", nullptr);
     }
@@ -61,20 +62,20 @@ TEST_F(ManagedScriptingHostTest, IsInstalledWithTheManagerAndFindsScriptClassesB
 {
     IScriptingHost* host = GetScriptingHost();
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host->FindScriptClassByName("Mover"), Opaque(Mover::StaticClass()));
+    EXPECT_EQ(host->FindScriptClassByName("Mover"), Opaque(fixtures::Mover::StaticClass()));
     EXPECT_EQ(host->FindScriptClassByName("NoSuchScript"), nullptr);
-    EXPECT_EQ(host->GetScriptClass(*m_Scripts[1]), Opaque(Mover::StaticClass()));
+    EXPECT_EQ(host->GetScriptClass(*m_Scripts[1]), Opaque(fixtures::Mover::StaticClass()));
     EXPECT_EQ(host->GetScriptValidity(*m_Scripts[1]), kScriptValid);
-    EXPECT_TRUE(host->IsSubclassOf(Opaque(AttributedChild::StaticClass()), Opaque(Attributed::StaticClass())));
-    EXPECT_FALSE(host->IsSubclassOf(Opaque(Attributed::StaticClass()), Opaque(Attributed::StaticClass())));
+    EXPECT_TRUE(host->IsSubclassOf(Opaque(fixtures::AttributedChild::StaticClass()), Opaque(fixtures::Attributed::StaticClass())));
+    EXPECT_FALSE(host->IsSubclassOf(Opaque(fixtures::Attributed::StaticClass()), Opaque(fixtures::Attributed::StaticClass())));
 }
 
 TEST_F(ManagedScriptingHostTest, AddingAScriptAddsWhatItRequiresFirstAndRefusesASecondOfAClassAllowedOnce)
 {
     core::string error;
-    ASSERT_NE(AddComponent(*m_Holder, ::MonoBehaviour::GetClassTypeStatic(), Opaque(Attributed::StaticClass()), &error), nullptr) << error.c_str();
+    ASSERT_NE(AddComponent(*m_Holder, ::MonoBehaviour::GetClassTypeStatic(), Opaque(fixtures::Attributed::StaticClass()), &error), nullptr) << error.c_str();
     EXPECT_EQ(ScriptNames(), (std::vector<std::string>{"Mover", "Spawner", "Attributed"}));
-    EXPECT_EQ(AddComponent(*m_Holder, ::MonoBehaviour::GetClassTypeStatic(), Opaque(Attributed::StaticClass()), &error), nullptr);
+    EXPECT_EQ(AddComponent(*m_Holder, ::MonoBehaviour::GetClassTypeStatic(), Opaque(fixtures::Attributed::StaticClass()), &error), nullptr);
     EXPECT_STREQ(error.c_str(), "Can't add 'Attributed' to Holder because a 'Attributed' is already added to the game object!");
     EXPECT_EQ(ScriptNames().size(), 3u);
 }
