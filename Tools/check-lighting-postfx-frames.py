@@ -25,8 +25,8 @@ Tools/SampleData/LightingData.h; the director's (its phase frames and effect set
   BLUR_FLAT pixels either side (and BLUR_ROWS rows up and down: the motion is not quite level) keeps its colour within
   2/255.
 - Ambient occlusion into the G-buffer's ambient alone on the deferred camera, turned back (35): the scene has only
-  direct light, so every pixel is the plain one within 1/255, except on the reflective blue cube (its deferred
-  reflection changes whenever a command buffer runs before the reflections, which is not the occlusion's doing).
+  direct light, so every pixel is the plain one within 1/255 (the reflective blue cube too: the occlusion's command
+  buffer runs before the reflections and leaves their target bound).
 - With --again AGAIN (a second run of EFFECTS): frames 8, 11, 17, 23, 26, 33 and 35 are byte for byte the same.
 
 usage: check-lighting-postfx-frames.py EFFECTS_DIR PLAIN_DIR [--again AGAIN_DIR] [--header LightingData.h]
@@ -280,12 +280,7 @@ def check_velocity_blur(effects, plain, camera, scene, width, height, fail):
 
 
 def check_ambient_only(effects, plain, camera, scene, width, height, fail):
-    cube = scene["kLampCubeCentre"]
-    corners = [camera.to_screen((cube[0] + dx, cube[1] + dy, cube[2] + dz)) for dx in (-0.5, 0.5) for dy in (-0.5, 0.5) for dz in (-0.5, 0.5)]
-    x0, x1 = min(x for x, _ in corners) - 3, max(x for x, _ in corners) + 3
-    y0, y1 = min(y for _, y in corners) - 3, max(y for _, y in corners) + 3
-    rest = [(x, y) for x, y in block(0, width, 0, height) if not (x0 <= x <= x1 and y0 <= y <= y1)]
-    if largest(effects, plain, AMBIENT_ONLY, rest) > 1:
+    if largest(effects, plain, AMBIENT_ONLY, block(0, width, 0, height)) > 1:
         fail("frame %d: occlusion of the ambient alone changed the directly lit scene" % AMBIENT_ONLY)
 
 
