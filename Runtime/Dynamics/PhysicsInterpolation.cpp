@@ -2,6 +2,7 @@
 // and the poses drawn between fixed steps.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -33,6 +35,26 @@ struct RecordAtDepth
     RigidbodyInterpolation* record;
     int depth;
 };
+
+// Smallest depth first, list order among equals. A short array is sorted in place (std::stable_sort may ask
+// the heap for a buffer).
+void SortByDepth(RecordAtDepth* records, size_t count, bool inPlace)
+{
+    const auto shallower = [](const RecordAtDepth& a, const RecordAtDepth& b) { return a.depth < b.depth; };
+    if (!inPlace)
+    {
+        std::stable_sort(records, records + count, shallower);
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        const RecordAtDepth entry = records[i];
+        size_t j = i;
+        for (; j > 0 && shallower(entry, records[j - 1]); --j)
+            records[j] = records[j - 1];
+        records[j] = entry;
+    }
+}
 
 // The turn an angular velocity makes in the time; identity for a standing body.
 Quaternionf TurnOver(const Vector3f& w, float time)
@@ -137,13 +159,23 @@ void InterpolateBodies(PhysicsScene& scene)
     float t = scene.lastStepLength > 0.0f ? elapsed / scene.lastStepLength : 1.0f;
     t = std::clamp(t, 0.0f, 1.0f);
 
-    // Parents first, so a child's world pose is set after its parent's.
-    dynamic_array<RecordAtDepth> ordered(kMemTempAlloc);
+    // Parents first, so a child's world pose is set after its parent's. A scene with few interpolated bodies
+    // sorts them on the stack and draws them without touching the heap.
+    size_t count = 0;
     for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
-        ordered.push_back({record, TransformOf(*record->body).GetDepth()});
-    std::stable_sort(ordered.begin(), ordered.end(), [](const RecordAtDepth& a, const RecordAtDepth& b) { return a.depth < b.depth; });
+        ++count;
+    alignas(RecordAtDepth) unsigned char stackRecords[2000];
+    const size_t bytes = count * sizeof(RecordAtDepth);
+    const bool onStack = bytes < sizeof(stackRecords);
+    auto* ordered = static_cast<RecordAtDepth*>(onStack ? static_cast<void*>(stackRecords) : ORVAN_MALLOC(kMemTempAlloc, bytes));
+    if (ordered == nullptr)
+        return;
+    size_t filled = 0;
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+        ordered[filled++] = {record, TransformOf(*record->body).GetDepth()};
+    SortByDepth(ordered, count, onStack);
 
-    for (const RecordAtDepth& entry : ordered)
+    for (const RecordAtDepth& entry : std::span<const RecordAtDepth>(ordered, count))
     {
         RigidbodyInterpolation& record = *entry.record;
         Rigidbody& body = *record.body;
@@ -166,5 +198,7 @@ void InterpolateBodies(PhysicsScene& scene)
             continue;
         TransformOf(body).SetPositionAndRotation(position, rotation);
     }
+    if (!onStack)
+        ORVAN_FREE(kMemTempAlloc, ordered);
     ClearBodyTransformChanges();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "Runtime/Dynamics/CollisionMeshCooking.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
@@ -124,6 +125,22 @@ bool PhysicsManager::GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) con
     }
     // Row a only: the matrix is kept as the project stored it.
     return (m_LayerCollisionMatrix[layerA] & (1u << layerB)) == 0;
+}
+
+void PhysicsManager::SetIgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ignore)
+{
+    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount)
+    {
+        GetIgnoreLayerCollision(layerA, layerB); // posts the range error
+        return;
+    }
+    for (auto [row, bit] : {std::pair{layerA, layerB}, std::pair{layerB, layerA}})
+    {
+        if (ignore)
+            m_LayerCollisionMatrix[row] &= ~(1u << bit);
+        else
+            m_LayerCollisionMatrix[row] |= 1u << bit;
+    }
 }
 
 void PhysicsManager::UpdateDefaultMaterial()

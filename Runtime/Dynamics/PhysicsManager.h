@@ -133,6 +133,9 @@ public:
     // True when layerB's bit is clear in layerA's row (only row a is read, so an asymmetric
     // matrix answers asymmetrically); an error and false for a layer outside 0..31.
     bool GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) const;
+    // Clears (or sets) the pair's bit in both rows of the stored matrix, as a data tool writes it; the same
+    // error as above for a layer outside 0..31.
+    void SetIgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ignore);
 
     // Pushes the default material reference's values, or 0.6 / 0.6 / 0 when it names no physic
     // material, into the kit's material 0.

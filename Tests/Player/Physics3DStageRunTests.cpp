@@ -6,7 +6,7 @@
 // spring settles at its stretch, a spring struck by a falling ball breaks and is heard once, the tapped sphere hears
 // its mouse messages; a trigger latch that switches its collider off in its enter handler is heard entering and never
 // leaving, a sphere under a broken scale is reported once, particles inside a trigger sphere are recoloured by their
-// script; two runs log the same and capture the same frames.
+// script, a ball on a layer the ground ignores falls through it; two runs log the same and capture the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +231,19 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         const std::vector<double> latched = ExpectTheColliderRulesHold(logs[run]);
         ASSERT_EQ(latched.size(), 3u);
 
+        // The ball on the layer the ground ignores fell straight down through the whole ground.
+        const s::Physics3DStageSphere& ground = s::kPhysics3DStageSpheres[0];
+        double ghostY = s::kPhysics3DGhost.position.y;
+        for (int frame = s::kPhysics3DProbeEvery; frame <= 5 * s::kPhysics3DProbeEvery; frame += s::kPhysics3DProbeEvery)
+        {
+            const std::vector<double>& logged = probes[std::make_pair(std::string(s::kPhysics3DGhost.name), frame)];
+            ASSERT_EQ(logged.size(), 3u) << "the ghost at frame " << frame;
+            EXPECT_NEAR(logged[0], s::kPhysics3DGhost.position.x, 0.005) << frame;
+            EXPECT_LT(logged[1], ghostY) << frame;
+            ghostY = logged[1];
+        }
+        EXPECT_LT(ghostY, ground.position.y - ground.radius - s::kPhysics3DGhost.radius);
+
         for (size_t i = 0; i < std::size(kCaptures); ++i)
             captured[run][i] = ReadWholeFile(frames / orvan::test::CapturedFrameName(kCaptures[i]));
         const orvan::test::RgbaFrame falling = orvan::test::ReadRgbaFrame(frames / orvan::test::CapturedFrameName(kFallingFrame));
@@ -297,6 +310,13 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyAndDrawsTheBallWhereItRe
         EXPECT_NEAR(0.5 * (hung.top + hung.bottom + 1), row(hanging[1]), 1.0);
         EXPECT_NEAR(hung.bottom + 1 - hung.top, 2.0 * s::kPhysics3DHanging.radius * unit, 1.0);
         EXPECT_LT(BoundsOf(settled, s::kPhysics3DSwing.colour).left, 0) << "the swing is gone";
+
+        // The ghost is drawn above the ground while it falls and is gone below it at rest.
+        const ColourBounds ghostFalling = BoundsOf(falling, s::kPhysics3DGhost.colour);
+        ASSERT_GE(ghostFalling.left, 0) << "the ghost is drawn";
+        EXPECT_NEAR(0.5 * (ghostFalling.left + ghostFalling.right + 1), column(s::kPhysics3DGhost.position.x), 1.0);
+        EXPECT_NEAR(ghostFalling.bottom + 1 - ghostFalling.top, 2.0 * s::kPhysics3DGhost.radius * unit, 1.0);
+        EXPECT_LT(BoundsOf(resting, s::kPhysics3DGhost.colour).left, 0) << "the ghost fell out of view";
 
         // Falling: the ball is over the trigger, above where it comes to rest, and not yet through it.
         const ColourBounds inAir = BoundsOf(falling, ball.colour);

@@ -380,9 +380,20 @@ std::string Physics3DInputScript()
     return script;
 }
 
+bool AddGhost(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    BodySetup ghost;
+    ghost.gravity = true;
+    GameObject* gameObject = AddBody(scene, scripts, kPhysics3DGhost, ghost);
+    if (gameObject == nullptr)
+        return false;
+    gameObject->SetLayer(kPhysics3DGhostLayer);
+    return true;
+}
+
 bool AddPhysics3DBodies(SampleFileBuilder& scene, LevelScripts& scripts)
 {
-    return AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
+    return AddGhost(scene, scripts) && AddPaddle(scene, scripts) && AddBlasted(scene, scripts) && AddFastBalls(scene, scripts) && AddRootMotionWalker(scene, scripts) &&
            AddParticleRig(scene, scripts) && AddSpinner(scene, scripts) && AddPointerClicks(scene, scripts) && AddPhysics3DJoints(scene, scripts) &&
            AddPhysics3DColliderRules(scene, scripts);
 }

@@ -190,6 +190,7 @@ void FillPhysics3DStageSettings(PhysicsManager& settings)
     settings.SetBounceThreshold(kPhysics3DStageBounceThreshold);
     settings.SetBroadphaseType(kPhysics3DStageBroadphase);
     settings.SetWorldSubdivisions(kPhysics3DStageSubdivisions);
+    settings.SetIgnoreLayerCollision(0, kPhysics3DGhostLayer, true);
 }
 
 DataFiles MakePhysics3DStageData(SampleDataSession& session)

@@ -78,6 +78,10 @@ struct Physics3DStageBody
     float radius;
     uint8_t colour[4];
 };
+// A ball on a layer the ground ignores, left of the main ball and below the experiments: it falls through the ground
+// and out of view.
+inline constexpr int32_t kPhysics3DGhostLayer = 8;
+inline const Physics3DStageBody kPhysics3DGhost = {250, "Ghost", Vector3f(-1.9f, 0.9f, 0.0f), 0.15f, {160, 80, 0, 255}};
 // A kinematic paddle that a legacy Animation clip (in the fixed step) moves right by kPhysics3DPaddleTravel in a
 // second, pushing a resting ball (no gravity, some drag) sideways.
 inline constexpr float kPhysics3DPaddleTravel = 0.4f;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
@@ -33,6 +35,24 @@ TEST_F(PhysicsManagerTest, ResetGivesTheDefaults)
     EXPECT_EQ(manager->GetDefaultSolverVelocityIterations(), 1);
     EXPECT_EQ(manager->GetWorldBounds().m_Extent.value.x, 250.0f);
     const dynamic_array<uint32_t>& matrix = manager->GetLayerCollisionMatrix();
+    EXPECT_EQ(std::vector<uint32_t>(matrix.begin(), matrix.end()), std::vector<uint32_t>(32, 0xFFFFFFFFu));
+}
+
+TEST_F(PhysicsManagerTest, TheLayerPairSetterWritesBothRowsAndRefusesALayerOutOfRange)
+{
+    manager->SetIgnoreLayerCollision(3, 5, true);
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(3, 5));
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(5, 3));
+    EXPECT_FALSE(manager->GetIgnoreLayerCollision(3, 4));
+    manager->SetIgnoreLayerCollision(5, 3, false);
+    const dynamic_array<uint32_t>& matrix = manager->GetLayerCollisionMatrix();
+    EXPECT_EQ(std::vector<uint32_t>(matrix.begin(), matrix.end()), std::vector<uint32_t>(32, 0xFFFFFFFFu));
+    for (auto [a, b] : {std::pair{32, 0}, std::pair{0, -1}})
+    {
+        orvan::test::LogCapture log;
+        manager->SetIgnoreLayerCollision(a, b, true);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"layer numbers must be between 0 and 31"});
+    }
     EXPECT_EQ(std::vector<uint32_t>(matrix.begin(), matrix.end()), std::vector<uint32_t>(32, 0xFFFFFFFFu));
 }
 

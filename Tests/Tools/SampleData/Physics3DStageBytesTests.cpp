@@ -90,6 +90,9 @@ TEST_F(Physics3DStageBytesTest, TheStageStoresItsSettingsInSlotNineAndASecondSce
     std::memcpy(expected.data() + 4, gravityY, 4);
     std::memcpy(expected.data() + 24, threshold, 4);
     expected[200] = 1; // the multi-box broadphase
+    // Layer 0 and layer 8 ignore each other: bit 8 of row 0 and bit 0 of row 8 clear (the rows start at byte 64).
+    expected[64 + 1] = 0xFE;
+    expected[64 + 8 * 4] = 0xFE;
     EXPECT_EQ(stored, expected);
 }
 }

@@ -1,12 +1,14 @@
 // What the module's step costs around the kit: Simulate on a scene without bodies against the one
-// statistics query it comes down to, and the interpolation of 10,000 interpolated bodies (the pre-update's
-// draw plus the step's pose capture) against copying their records; with the floors of both ratios.
+// statistics query it comes down to, the interpolation of 10,000 interpolated bodies (the pre-update's
+// draw plus the step's pose capture) against copying their records, with the floors of both ratios, and the
+// heap use of drawing a few interpolated bodies.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ThreadAllocationCounter.h"
 #include "Bench/Runtime/Dynamics/Module/StartedPhysicsModule.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -69,11 +71,11 @@ BENCHMARK(BM_EmptySimulateFloorAgainstStatistics);
 
 constexpr int kBodies = 10000;
 
-void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
+// Interpolated bodies moving along x, one step simulated so each has a pose to draw from.
+std::vector<GameObject*> MakeInterpolatedBodies(int count)
 {
-    StartedPhysicsModule module;
     std::vector<GameObject*> objects;
-    for (int i = 0; i < kBodies; ++i)
+    for (int i = 0; i < count; ++i)
     {
         GameObject* gameObject = &MakeBenchObject(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
         Rigidbody* body = CreateObject<Rigidbody>();
@@ -85,8 +87,24 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
         body->SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
         objects.push_back(gameObject);
     }
+    Simulate(StartedPhysicsModule::DefaultScene().handle, 0.02f);
+    return objects;
+}
+
+void ReleaseBodies(const std::vector<GameObject*>& objects)
+{
+    for (GameObject* gameObject : objects)
+    {
+        Orvan::Component& body = gameObject->GetComponentAt(1);
+        body.CleanupBeforeDestroy();
+    }
+}
+
+void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
+{
+    StartedPhysicsModule module;
+    const std::vector<GameObject*> objects = MakeInterpolatedBodies(kBodies);
     PhysicsScene& scene = StartedPhysicsModule::DefaultScene();
-    Simulate(scene.handle, 0.02f);
     std::vector<RigidbodyInterpolation> copy(kBodies);
     std::vector<RigidbodyInterpolation> records;
     for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
@@ -117,12 +135,32 @@ void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
             std::memcpy(copy.data(), records.data(), records.size() * sizeof(RigidbodyInterpolation));
             benchmark::DoNotOptimize(copy.data());
         });
-    for (GameObject* gameObject : objects)
-    {
-        Orvan::Component& body = gameObject->GetComponentAt(1);
-        body.CleanupBeforeDestroy();
-    }
+    ReleaseBodies(objects);
 }
 // Argument 0: the interpolation and the capture; 1: only the pose reads and transform writes they cannot skip.
 BENCHMARK(BM_InterpolateBodiesAgainstMemcpy)->Arg(0)->Arg(1)->Iterations(50);
+}
+
+namespace
+{
+// A scene with fewer interpolated bodies than the sort's stack array holds (124 records of 16 bytes) draws them
+// without the heap: the allocations of the main thread over every timed interpolation, after one to warm up.
+void BM_InterpolateFewBodiesAllocatesNothing(benchmark::State& state)
+{
+    StartedPhysicsModule module;
+    const std::vector<GameObject*> objects = MakeInterpolatedBodies(static_cast<int>(state.range(0)));
+    PhysicsScene& scene = StartedPhysicsModule::DefaultScene();
+    InterpolateBodies(scene);
+    orvan::bench::ThreadAllocationCounter counter;
+    SetAllocationObserver(&counter);
+    for (auto _ : state)
+        InterpolateBodies(scene);
+    SetAllocationObserver(nullptr);
+    state.counters["allocations"] = static_cast<double>(counter.count.load());
+    if (state.range(0) < 125 && counter.count.load() != 0)
+        state.SkipWithError("interpolating fewer than 125 bodies allocated");
+    ReleaseBodies(objects);
+}
+// 124 bodies must not allocate; 126 shows the counter sees the sort array once it leaves the stack.
+BENCHMARK(BM_InterpolateFewBodiesAllocatesNothing)->Arg(124)->Arg(126);
 }

@@ -1,5 +1,6 @@
 // The 3D body over the real player: its actor in the default physics scene, the world step's force modes and
-// write-back, relative torque, the pushes that are dropped, its setters' limits and the step's warnings.
+// write-back, relative torque, the pushes that are dropped, its setters' limits, the step's warnings and the
+// interpolated draw's parent-first order.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,6 +39,21 @@ protected:
         return body;
     }
     static void Step() { Simulate(GetDefaultPhysicsSceneHandle(), kBodyStep); }
+    // Frames until one ends between two steps, after at least one step since this was called (where earlier
+    // frames left the step phase must not matter); the time since the last step, 0 when none ended so.
+    float FramesUntilBetweenSteps()
+    {
+        const PhysicsScene& scene = *GetPhysicsScene(GetDefaultPhysicsSceneHandle());
+        const double made = GetTimeManagerPtr()->GetCurrentTime();
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame();
+            const float elapsed = static_cast<float>(GetTimeManagerPtr()->GetCurrentTime() - scene.lastStepTime);
+            if (scene.lastStepTime > made && elapsed > 0.0f && elapsed < scene.lastStepLength)
+                return elapsed;
+        }
+        return 0.0f;
+    }
     // Warnings and errors logged since the test began.
     std::vector<std::string> LoggedSince() const
     {
@@ -271,6 +287,32 @@ TEST_F(RigidbodyRunTest, TheManagedBodyForwardsAndRaisesOnADestroyedBody)
 // Between fixed steps an interpolated body is drawn between its last two simulated poses by the share of the step
 // the frame has reached, an extrapolated one ahead of its pose by its velocity; a teleport shows where it was put
 // until the next step.
+// A child body listed before its parent is still drawn after it: drawn first, the parent's move would carry it
+// off its own interpolated pose.
+TEST_F(RigidbodyRunTest, AnInterpolatedChildIsDrawnAfterItsParent)
+{
+    ::Rigidbody& child = MakeBody("Child", 1.0f, 0.0f);
+    ::Rigidbody& parent = MakeBody("Parent");
+    child.SetInterpolation(1);
+    parent.SetInterpolation(1);
+    ::Transform& childTransform = *child.GetGameObject().GetTransformPtr<::Transform>();
+    ASSERT_TRUE(childTransform.SetParent(parent.GetGameObject().GetTransformPtr<::Transform>()));
+    const PhysicsScene& scene = *GetPhysicsScene(GetDefaultPhysicsSceneHandle());
+    ASSERT_EQ(scene.interpolationHead, child.GetInterpolationRecord());
+    parent.SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
+    child.SetVelocity(Vector3f(-2.0f, 0.0f, 0.0f));
+    const float elapsed = FramesUntilBetweenSteps();
+    ASSERT_GT(elapsed, 0.0f);
+    const float t = elapsed / scene.lastStepLength;
+    Quaternionf rotation;
+    Vector3f simulated;
+    child.GetPose(rotation, simulated);
+    const float expected = simulated.x * t + child.GetInterpolationRecord()->previousPosition.x * (1.0f - t);
+    EXPECT_NEAR(childTransform.GetPosition().x, expected, 1e-4f);
+    child.SetInterpolation(0);
+    parent.SetInterpolation(0);
+}
+
 TEST_F(RigidbodyRunTest, InterpolatedAndExtrapolatedBodiesAreDrawnBetweenSteps)
 {
     struct Case
@@ -286,20 +328,9 @@ TEST_F(RigidbodyRunTest, InterpolatedAndExtrapolatedBodiesAreDrawnBetweenSteps)
         body.SetInterpolation(c.mode);
         EXPECT_EQ(body.GetInterpolationRecord() != nullptr, c.mode != 0);
         body.SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
-        // Frames until one ends between two steps, the body simulated by at least one of them (where the frames
-        // of the cases before leave the step phase must not matter).
         const PhysicsScene& scene = *GetPhysicsScene(GetDefaultPhysicsSceneHandle());
-        const double made = GetTimeManagerPtr()->GetCurrentTime();
-        float elapsed = 0.0f;
-        for (int i = 0; i < 10; ++i)
-        {
-            Frame();
-            elapsed = static_cast<float>(GetTimeManagerPtr()->GetCurrentTime() - scene.lastStepTime);
-            if (scene.lastStepTime > made && elapsed > 0.0f && elapsed < scene.lastStepLength)
-                break;
-        }
+        const float elapsed = FramesUntilBetweenSteps();
         ASSERT_GT(elapsed, 0.0f);
-        ASSERT_LT(elapsed, scene.lastStepLength);
         Quaternionf rotation;
         Vector3f simulated;
         body.GetPose(rotation, simulated);

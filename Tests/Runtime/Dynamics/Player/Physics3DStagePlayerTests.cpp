@@ -130,9 +130,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     // Made again before the second scene's spheres woke, which then put their actors into it.
     // The bodies' experiments: the paddle and the ball it pushes, three blasted balls, two fast balls and their posts, the walker,
     // the particles' ground, light ball, trigger gate and tint gate, the spinner, the joints' hanging ball, swing and hammer,
-    // the latch, its ball and its floor, and the body of the sphere under a broken scale.
+    // the latch, its ball and its floor, the body of the sphere under a broken scale, and the ball on the ignored layer.
     constexpr size_t kExperimentActors =
-        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 4 + 1 + 3 + 3 + 1;
+        2 + std::size(s::kPhysics3DBlasted) + std::size(s::kPhysics3DFastBalls) + std::size(s::kPhysics3DPosts) + 1 + 4 + 1 + 3 + 3 + 1 + 1;
     EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1 + kExperimentActors) << "the spheres, the compound and the experiments";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
@@ -204,6 +204,9 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
         const Vector3f right = transform.GetChildren()[1]->GetPosition();
         EXPECT_NEAR(Magnitude(right - left), 4.0f * s::kPhysics3DCompoundChildX, 1e-3f) << "one piece";
     }
+    // The ball on the layer the ground ignores fell through the whole ground.
+    EXPECT_LT(at["Ghost"].y, s::kPhysics3DStageSpheres[0].position.y - s::kPhysics3DStageSpheres[0].radius - s::kPhysics3DGhost.radius);
+    EXPECT_EQ(at["Ghost"].x, s::kPhysics3DGhost.position.x);
     // The paddle ended its sweep; the ball it pushed lies ahead of it, moved on sideways only.
     EXPECT_NEAR(at["Paddle"].x, s::kPhysics3DPaddle.position.x + s::kPhysics3DPaddleTravel, 1e-3f);
     EXPECT_GT(at["Pushed"].x, at["Paddle"].x + s::kPhysics3DPaddle.radius + s::kPhysics3DPushed.radius - 0.01f);
