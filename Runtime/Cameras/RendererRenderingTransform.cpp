@@ -56,3 +56,15 @@ Matrix4x4f Renderer::GetRenderingMatrix() const
     }
     return transform->GetLocalToWorldMatrix();
 }
+
+Matrix4x4f Renderer::GetWorldToLocalMatrix() const
+{
+    Transform* transform = GetRenderingTransform();
+    if (transform == nullptr)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        return identity;
+    }
+    return transform->GetWorldToLocalMatrix();
+}
