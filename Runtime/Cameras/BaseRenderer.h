@@ -6,13 +6,15 @@
 #include "Runtime/Cameras/RendererType.h"
 #include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/MathConstants.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
 struct TransformInfo
 {
-    Matrix4x4f worldMatrix;
-    Matrix4x4f previousWorldMatrix;
+    // The identity until the first transform update, so nothing reads an unset matrix.
+    Matrix4x4f worldMatrix = MathConstants::identity;
+    Matrix4x4f previousWorldMatrix = MathConstants::identity;
     AABB worldAABB;
     AABB localAABB;
     uint32_t transformType = 0;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/Component.h"
 
 class LODGroup;
@@ -19,7 +20,7 @@ class Transform;
 // scene's culling mask.
 void OnGameObjectMovedToSceneForRenderers(GameObject& gameObject);
 
-class Renderer : public Orvan::Component, public BaseRenderer
+class Renderer : public Orvan::Component, public BaseRenderer, public RendererBoundsSource
 {
     ORVAN_DECLARE_OBJECT_CLASS(Renderer)
 public:
@@ -122,7 +123,14 @@ public:
     TransformInfo GetUpdatedTransformInfo();
     AABB GetWorldAABB();
     AABB GetLocalAABB();
-    void UpdateTransformInfo();
+    void UpdateTransformInfo() override;
+
+    // What colliders and joints fit themselves to: the cached transform info (current after
+    // UpdateTransformInfo) and the world-to-local matrix of the rendering transform, the
+    // identity without one.
+    const Matrix4x4f& GetWorldMatrix() const override { return m_RendererData.transformInfo.worldMatrix; }
+    const AABB& GetLocalBounds() const override { return m_RendererData.transformInfo.localAABB; }
+    Matrix4x4f GetWorldToLocalMatrix() const override;
 
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);
     int32_t GetStaticBatchRoot() const { return m_StaticBatchRoot; }

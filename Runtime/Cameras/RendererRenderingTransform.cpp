@@ -1,9 +1,10 @@
-// The transform a renderer is drawn with, and the hidden identity transform that stands in for a
-// static batch root that is not loaded.
+// The transform a renderer is drawn with and its matrices both ways, and the hidden identity
+// transform that stands in for a static batch root that is not loaded.
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/MathConstants.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -55,4 +56,10 @@ Matrix4x4f Renderer::GetRenderingMatrix() const
         return identity;
     }
     return transform->GetLocalToWorldMatrix();
+}
+
+Matrix4x4f Renderer::GetWorldToLocalMatrix() const
+{
+    Transform* transform = GetRenderingTransform();
+    return transform != nullptr ? transform->GetWorldToLocalMatrix() : MathConstants::identity;
 }

@@ -1,11 +1,11 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
-#include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Dynamics/ColliderShapeRules.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Transform/Transform.h"
@@ -34,9 +34,8 @@ void SphereCollider::Reset()
 void SphereCollider::ResetWithContext()
 {
     // The renderer's bounds in the GameObject's local space; a renderer with nothing in its bounds counts as none.
-    Renderer* renderer = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Renderer>() : nullptr;
-    const AABB bounds = renderer != nullptr ? renderer->GetLocalAABB() : AABB();
-    if (renderer == nullptr || bounds.m_Extent == Vector3f(0.0f, 0.0f, 0.0f))
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
     {
         SetRadius(0.5f);
         SetCenter(Vector3f(0.0f, 0.0f, 0.0f));

@@ -6,7 +6,7 @@
 
 class GameObject;
 
-// What the query reads of a renderer. Renderer classes implement it; this library has none.
+// What the query reads of a renderer. The engine's Renderer implements it; this library has none.
 class RendererBoundsSource
 {
 public:

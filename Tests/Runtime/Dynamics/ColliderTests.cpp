@@ -21,6 +21,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/FakeRenderer.h"
 
 namespace
 {
@@ -356,5 +357,42 @@ TEST_F(ColliderTest, ABoxsHalfExtentsArePositiveAndANegativeSizeIsWarnedOnceUnti
     BoxHalfExtentsUnderScale(Vector3f(2.0f, 2.0f, 2.0f), Vector3f(1.0f, 1.0f, 1.0f), true, 42, warning);
     EXPECT_EQ(settings.GetDeferredMessageCount(), 0u);
     EXPECT_FALSE(warning.queued);
+}
+
+TEST_F(ColliderTest, ASphereResetOnADrawnObjectFitsTheRenderersBoundsInItsOwnSpace)
+{
+    struct Case
+    {
+        const char* name;
+        bool withRenderer;
+        AABB local;
+        // Scales the renderer's world matrix beyond its object's transform.
+        float drawnScale;
+        float radius;
+        Vector3f center;
+    };
+    const Case cases[] = {
+        {"no renderer: the defaults", false, AABB(), 1.0f, 0.5f, Vector3f(0, 0, 0)},
+        {"empty bounds: the defaults", true, AABB(Vector3f(1, 2, 3), Vector3f(0, 0, 0)), 1.0f, 0.5f, Vector3f(0, 0, 0)},
+        {"the largest extent", true, AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 2, 1)), 1.0f, 2.0f, Vector3f(1, 2, 3)},
+        {"drawn twice as large", true, AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 2, 1)), 2.0f, 4.0f, Vector3f(2, 4, 6)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& t = MakeObject(c.name);
+        if (c.withRenderer)
+        {
+            auto* renderer = static_cast<FakeRenderer*>(
+                CreateObjectOfType(FakeRenderer::GetClassTypeStatic(), FakeRenderer::GetClassTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            renderer->localBounds = c.local;
+            renderer->pendingWorldMatrix.Get(0, 0) = renderer->pendingWorldMatrix.Get(1, 1) = renderer->pendingWorldMatrix.Get(2, 2) = c.drawnScale;
+            t.GetGameObject().AppendComponent(*renderer);
+        }
+        SphereCollider& sphere = AddSphere(t, 3.0f, Vector3f(9, 9, 9));
+        sphere.ResetWithContext();
+        EXPECT_EQ(sphere.GetRadius(), c.radius);
+        EXPECT_EQ(sphere.GetCenter(), c.center);
+    }
 }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Geometry/BoxUtility.h"
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
@@ -16,6 +18,8 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
@@ -159,6 +163,62 @@ TEST_F(MeshRendererTest, LocalBoundsFollowTheMeshAndTheStaticBatchRange)
     r.SetSharedMesh(other.GetInstanceID());
     EXPECT_EQ(r.GetRendererData().staticBatchInfo.subMeshCount, 0);
     EXPECT_EQ(LocalBounds(r), other.GetLocalAABB());
+}
+
+TEST_F(MeshRendererTest, CollidersReadTheMeshBoundsInTheTransformsLocalSpace)
+{
+    Mesh& mesh = NewMesh(1);
+    const AABB meshBounds = mesh.GetLocalAABB();
+    // Real transforms here: the query reads the world-to-local matrix (the fixture restores the walk).
+    InstallTransformHierarchyWalk();
+    struct Case
+    {
+        const char* name;
+        bool withMesh;
+        Vector3f position, scale;
+        // Scales the world matrix the renderer was last drawn with, beyond its transform's.
+        float drawnScale;
+        bool found;
+        AABB expected;
+    };
+    const Case cases[] = {
+        {"no mesh: no bounds", false, Vector3f(0, 0, 0), Vector3f(1, 1, 1), 1.0f, false, kZeroAABB},
+        {"at the origin", true, Vector3f(0, 0, 0), Vector3f(1, 1, 1), 1.0f, true, meshBounds},
+        {"moved and scaled: back in local space", true, Vector3f(5, -3, 2), Vector3f(2, 2, 2), 1.0f, true, meshBounds},
+        {"drawn larger than its transform", true, Vector3f(5, 0, 0), Vector3f(1, 1, 1), 3.0f,
+         true, AABB(meshBounds.m_Center * 3.0f, meshBounds.m_Extent * 3.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& transform = *orvan::test::MakeTransformObject(c.name);
+        GameObject* go = transform.GetGameObjectPtr();
+        MeshRenderer& r = NewRenderer(go);
+        if (c.withMesh)
+            r.SetSharedMesh(mesh.GetInstanceID());
+        transform.SetPosition(c.position);
+        transform.SetLocalScale(c.scale);
+        // As the transform job leaves it.
+        Matrix4x4f world = transform.GetLocalToWorldMatrix();
+        Matrix4x4f drawn = MathConstants::identity;
+        drawn.Get(0, 0) = drawn.Get(1, 1) = drawn.Get(2, 2) = c.drawnScale;
+        Matrix4x4f moved;
+        MultiplyMatrices3x4(world, drawn, moved);
+        r.ApplyWorldMatrix(moved, 0, 1, true);
+        scene.journal.clear();
+
+        AABB out(Vector3f(7, 7, 7), Vector3f(7, 7, 7));
+        ASSERT_EQ(GetRendererLocalBounds(*go, out), c.found);
+        // The renderer was asked to bring its transform info up to date first.
+        ASSERT_EQ(scene.journal.size(), 1u);
+        EXPECT_EQ(scene.journal[0], "update transform " + std::to_string(r.GetInstanceID()));
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(out.m_Center[axis], c.expected.m_Center[axis], 1e-5f) << axis;
+            EXPECT_NEAR(out.m_Extent[axis], c.expected.m_Extent[axis], 1e-5f) << axis;
+        }
+        orvan::test::DestroyTransformTree(&transform);
+    }
 }
 
 TEST_F(MeshRendererTest, MeshMessagesRefreshBoundsAndDeletionLeavesNoNode)

@@ -1,6 +1,6 @@
 // Colliders reset on a GameObject that draws a sprite: the polygon takes the sprite's physics
 // outline (or the pentagon when the sprite gives none), the box the sprite renderer's drawn
-// box, and both the renderer's tiling.
+// box, and both the renderer's tiling; the circle and the pentagon fit the renderer's bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -232,6 +233,39 @@ TEST_F(SpriteColliderResetTest, TheBoxFitsTheSpriteRenderersDrawnBox)
         EXPECT_EQ(box.GetSize(), c.size);
         EXPECT_EQ(box.GetOffset(), c.offset);
         EXPECT_EQ(box.GetSpriteTilingProperty().drawMode, c.drawMode);
+    }
+}
+
+TEST_F(SpriteColliderResetTest, TheCircleAndThePentagonFitTheRenderersBounds)
+{
+    struct Case
+    {
+        const char* name;
+        bool withSprite;
+        Vector2f pivot;
+        float radius;
+        Vector2f center;
+    };
+    // The 2 x 1 unit sprite: the larger extent is 1; a bottom-left pivot moves the centre up and right.
+    const Case cases[] = {
+        {"centred pivot", true, Vector2f(0.5f, 0.5f), 1.0f, Vector2f(0, 0)},
+        {"bottom-left pivot", true, Vector2f(0, 0), 1.0f, Vector2f(1, 0.5f)},
+        {"no sprite: no bounds, the defaults stay", false, Vector2f(0, 0), 0.5f, Vector2f(0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = Drawn(c.withSprite ? &NewSprite(c.pivot) : nullptr);
+        orvan::test::LogCapture log;
+        CircleCollider2D& circle = Add<CircleCollider2D>(go);
+        circle.ResetWithContext();
+        EXPECT_EQ(circle.GetRadius(), c.radius);
+        EXPECT_EQ(circle.GetOffset(), c.center);
+        // A sprite without physics shape or texture gives no outline: the pentagon around the bounds.
+        PolygonCollider2D& polygon = Add<PolygonCollider2D>(go);
+        polygon.ResetWithContext();
+        ExpectPentagon(polygon.GetPoints(), c.center, 1.0f);
+        EXPECT_EQ(log.Entries().size(), 0u) << log.ConsoleText();
     }
 }
 }

@@ -13,11 +13,13 @@
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -88,12 +90,24 @@ TEST(Physics2DOutlinePlayer, APolygonColliderAddedToTheBoxTakesItsSpritesTracedO
     EXPECT_EQ(high, Vector2f(0.5f, 0.5f));
     EXPECT_EQ(points.GetPath(0).size(), 4u);
 
+    // A circle added later fits the renderer's bounds: drawn sliced at 3 x 2 units, the larger
+    // half extent is its radius (the default would be 0.5).
+    SpriteRenderer* drawn = go->QueryComponent<SpriteRenderer>();
+    drawn->SetDrawMode(kSpriteDrawModeSliced);
+    drawn->SetSize(Vector2f(3, 2));
+    CircleCollider2D* circle = AddComponent<CircleCollider2D>(*go);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_NEAR(circle->GetRadius(), 1.5f, 1e-4f);
+    EXPECT_NEAR(circle->GetOffset().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(circle->GetOffset().y, 0.0f, 1e-4f);
+
     for (int frame = 0; frame < 10; ++frame)
     {
         gClock += 1.0 / 60.0;
         PlayerLoop();
     }
     EXPECT_EQ(polygon->GetFixtures().size(), 1u);
+    EXPECT_EQ(circle->GetFixtures().size(), 1u);
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
