@@ -383,11 +383,8 @@ Object* PersistentManager::ProduceObject(SerializedFile& stream, int32_t fileInd
     return object;
 }
 
-bool PersistentManager::StoresScriptAsset(int32_t instanceID, int locksHeld)
+bool PersistentManager::StoresScriptAsset(const SerializedObjectIdentifier& identifier, int locksHeld)
 {
-    SerializedObjectIdentifier identifier;
-    if (!InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return false;
     SerializedFile* stream = GetStreamIfObjectExists(identifier.serializedFileIndex, identifier.localIdentifierInFile, locksHeld);
     const SerializedObjectEntry* entry = stream != nullptr ? stream->FindObject(identifier.localIdentifierInFile) : nullptr;
     if (entry == nullptr)
@@ -429,10 +426,9 @@ void PersistentManager::SetupManagedReference(Object& object, const SerializedFi
         }
         // A script asset later in its file than the component: without its class the component would get a
         // plain behaviour wrapper, and a reference read now would keep that wrapper after the component's own read.
-        if (unread && StoresScriptAsset(scriptID, locksHeld))
+        SerializedObjectIdentifier identifier;
+        if (unread && InstanceIDToSerializedObjectIdentifier(scriptID, identifier) && StoresScriptAsset(identifier, locksHeld))
         {
-            SerializedObjectIdentifier identifier;
-            InstanceIDToSerializedObjectIdentifier(scriptID, identifier);
             Object* read = ReadObjectThreaded(scriptID, identifier, nullptr, true, locksHeld);
             scriptObject = IsMonoScript(read) ? read : nullptr;
         }

@@ -205,8 +205,8 @@ private:
     // Gives a produced script component its script's class; a script asset not read yet is read first (it holds
     // no references), so a component produced ahead of its own read (a forward reference) has its class too.
     void SetupManagedReference(Object& object, const SerializedFile& stream, int32_t fileIndex, int16_t scriptTypeIndex, int locksHeld);
-    // Whether the file entry of an ID is a script asset (a damaged script table may name any object).
-    bool StoresScriptAsset(int32_t instanceID, int locksHeld);
+    // Whether a file entry is a script asset (a damaged script table may name any object).
+    bool StoresScriptAsset(const SerializedObjectIdentifier& identifier, int locksHeld);
     bool RegisterLoadedObject(Object& object);
     // The caller holds the global object mutex (a whole batch registers under one lock).
     bool RegisterLoadedObjectHoldingLock(Object& object);
