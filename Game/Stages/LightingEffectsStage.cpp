@@ -4,6 +4,10 @@
 #include "Game/PostProcessing/PostProcessingBehaviour.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/DrawTextureArguments.h"
+#include "Managed/Engine/CoreModule/GL.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
@@ -109,6 +113,48 @@ ZORBEL_CLASS_BEGIN(LightingEffectsStageDirector, "", "LightingEffectsStageDirect
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-void RegisterLightingEffectsStage(zorbel::ImageBuilder& b) { b.Add<LightingEffectsStageDirector>(); }
+void LightingTargetDisplay::OnPostRender() {
+    if (zorbel::IsNull(target) || zorbel::IsNull(copy)) return;
+    Draw(shownLeft, shownTop, 1);
+    Draw(enlargedLeft, enlargedTop, enlargement);
+}
+
+void LightingTargetDisplay::Draw(int32_t left, int32_t top, int32_t scale) {
+    namespace Engine = Managed::OrvanEngine;
+    const float width = float(Engine::Screen::get_width());
+    const float height = float(Engine::Screen::get_height());
+    const float across = float(target->get_width() * scale);
+    const float down = float(target->get_height() * scale);
+    Engine::GL::PushMatrix();
+    // Unit coordinates from the bottom-left corner; whole pixels, so that every pixel centre samples one texel's centre.
+    Engine::GL::LoadOrtho();
+    Engine::Internal_DrawTextureArguments args{};
+    args.screenRect = Engine::Rect{float(left) / width, (height - float(top) - down) / height, across / width, down / height};
+    // The drawing takes GUI rows, top-down; under the unit matrix that turns the texture over, so the source is
+    // turned over too.
+    args.sourceRect = Engine::Rect{0.0f, 1.0f, 1.0f, -1.0f};
+    args.color = Engine::Color{1, 1, 1, 1};
+    args.pass = 0;
+    args.texture = target;
+    args.material = copy;
+    Engine::Graphics::Internal_DrawTexture(args);
+    Engine::GL::PopMatrix();
+}
+
+ZORBEL_CLASS_BEGIN(LightingTargetDisplay, "", "LightingTargetDisplay", GameImage)
+    ZORBEL_FIELD(target, zorbel::kPublic)
+    ZORBEL_FIELD(copy, zorbel::kPublic)
+    ZORBEL_FIELD(shownLeft, zorbel::kPublic)
+    ZORBEL_FIELD(shownTop, zorbel::kPublic)
+    ZORBEL_FIELD(enlargedLeft, zorbel::kPublic)
+    ZORBEL_FIELD(enlargedTop, zorbel::kPublic)
+    ZORBEL_FIELD(enlargement, zorbel::kPublic)
+    ZORBEL_METHOD(OnPostRender, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void RegisterLightingEffectsStage(zorbel::ImageBuilder& b) {
+    b.Add<LightingEffectsStageDirector>();
+    b.Add<LightingTargetDisplay>();
+}
 
 }  // namespace Game

@@ -11,6 +11,8 @@
 
 #include "Game/PostProcessing/PostProcessingProfile.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Materials.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 
 namespace Game {
 
@@ -28,13 +30,14 @@ class LightingEffectsStageDirector final : public Managed::OrvanEngine::MonoBeha
     static constexpr int32_t DeferredShadingPath = 3;
     static constexpr int32_t VelocityBlurFrame = 28;
     static constexpr int32_t PanFrame = 31;
-    // About 8.6 pixels a frame at the middle of the small screen.
-    static constexpr float PanDegrees = 1.0f;
+    // About 4 pixels a frame at the middle of the 64 x 64 target.
+    static constexpr float PanDegrees = 4.0f;
     static constexpr int32_t AmbientOcclusionFrame = 35;
     static constexpr float OcclusionRadius = 0.5f;
     static constexpr int32_t OcclusionSamples = 16;
-    // A long lens wide open: the far cube's circle is several pixels, the near one's under two.
-    static constexpr float FocusLengthMm = 100.0f;
+    // A long lens wide open: on the 64 x 64 target the far cube's circle is about three pixels (the largest the
+    // effect draws), the near one's under one.
+    static constexpr float FocusLengthMm = 200.0f;
     static constexpr float FocusAperture = 0.7f;
     static constexpr float HistoryBlend = 0.5f;
     static constexpr const char* FocusName = "SunCube";
@@ -55,6 +58,25 @@ private:
     void EnableBlending();
     void TurnDeferred();
     void EnableVelocityBlur();
+};
+
+// On a camera drawn after the stage's camera, which renders into a small target of its own: draws that target over
+// the screen texel for pixel at (shownLeft, shownTop) and enlarged by whole texels at (enlargedLeft, enlargedTop),
+// both from the screen's top-left corner, through a material that copies its texture.
+class LightingTargetDisplay final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LightingTargetDisplay, Managed::OrvanEngine::MonoBehaviour)
+    Ref<Managed::OrvanEngine::RenderTexture> target;
+    Ref<Managed::OrvanEngine::Material> copy;
+    int32_t shownLeft;
+    int32_t shownTop;
+    int32_t enlargedLeft;
+    int32_t enlargedTop;
+    int32_t enlargement;
+
+    void OnPostRender();
+
+private:
+    void Draw(int32_t left, int32_t top, int32_t scale);
 };
 
 void RegisterLightingEffectsStage(zorbel::ImageBuilder& b);

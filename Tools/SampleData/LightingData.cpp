@@ -41,6 +41,7 @@
 #include "Game/Stages/TrailMover.h"
 #include "Tests/Support/Cameras/LightProbeGrid.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/PostProcessingData.h"
 #include "Tools/SampleData/SampleCubeShaders.h"
@@ -93,6 +94,8 @@ constexpr int64_t kProbeBlendShaderLocalID = 926;
 constexpr int64_t kShinySphereMaterialLocalID = 927;
 constexpr int64_t kRedCubemapLocalID = 928;
 constexpr int64_t kBlueCubemapLocalID = 929;
+constexpr int64_t kTargetCopyShaderLocalID = 930;
+constexpr const char* kTargetCopyShaderName = "Sample/TargetCopy";
 // The stage's script assets, below every component that uses them.
 constexpr int64_t kScriptAssetLocalID = 50;
 // Scene objects, each a block of five local IDs.
@@ -120,6 +123,9 @@ constexpr int64_t kCubeFaceQuadLocalID = 1900;
 constexpr int64_t kRedProbeLocalID = 2000;
 constexpr int64_t kBlueProbeLocalID = 2100;
 constexpr int64_t kShinySphereLocalID = 2200;
+constexpr int64_t kLightingTargetLocalID = 2300;
+constexpr int64_t kTargetCopyMaterialLocalID = 2301;
+constexpr int64_t kTargetDisplayCameraLocalID = 2400;
 constexpr int32_t kCaptureCubeSize = 16;
 constexpr int32_t kProbeEveryFrame = 1;
 constexpr int32_t kProbeIndividualFaces = 1;
@@ -819,6 +825,55 @@ void FillLightingManagers(SampleFileBuilder& managers, LightingVariant variant, 
         FillDeferredManagers(managers, *graphics);
 }
 
+bool AddTargetCopyShader(SampleFileBuilder& assets, PreloadData& preload)
+{
+    if (assets.Create<Shader>(kTargetCopyShaderLocalID) == nullptr)
+        return false;
+    assets.SetWrittenData(kTargetCopyShaderLocalID, FullScreenShaderBytes(kTargetCopyShaderName, "_MainTex", {ImageEffectShaderText("")}));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kTargetCopyShaderLocalID));
+    return true;
+}
+
+// "Main Camera" into the small target, and the camera that shows the target on the screen.
+bool AddLightingTarget(SampleFileBuilder& scene, LevelScripts& scripts, Camera& mainCamera)
+{
+    RenderTexture* target = scene.Create<RenderTexture>(kLightingTargetLocalID);
+    Material* material = scene.Create<Material>(kTargetCopyMaterialLocalID);
+    GameObject* gameObject = AddObject(scene, kTargetDisplayCameraLocalID, "Target Display Camera", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
+    Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kTargetDisplayCameraLocalID + 2) : nullptr;
+    if (target == nullptr || material == nullptr || camera == nullptr)
+        return false;
+    target->SetName("LightingTarget");
+    RenderTextureDesc desc;
+    desc.width = kLightingTargetSize;
+    desc.height = kLightingTargetSize;
+    desc.colorFormat = kRTFormatARGB32;
+    desc.depthFormat = 2;
+    target->SetRenderTextureDesc(desc);
+    target->SetFilterMode(0);
+    target->SetWrapMode(1);
+    mainCamera.SetTargetTextureID(scene.InstanceIDOf(kLightingTargetLocalID));
+    material->SetName("TargetCopy");
+    material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kTargetCopyShaderLocalID));
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetBackgroundColor(ColorRGBAf(kLightingTargetBackdrop[0], kLightingTargetBackdrop[1], kLightingTargetBackdrop[2], 1.0f));
+    camera->SetCullingMask(0);
+    camera->SetDepth(10.0f);
+    auto* display = dynamic_cast<Game::LightingTargetDisplay*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, kTargetDisplayCameraLocalID + 3, Game::LightingTargetDisplay::StaticClass())));
+    if (display == nullptr)
+        return false;
+    display->target = Wrapped<Managed::OrvanEngine::RenderTexture>(*target);
+    display->copy = Wrapped<Managed::OrvanEngine::Material>(*material);
+    display->shownLeft = kLightingTargetShownAt[0];
+    display->shownTop = kLightingTargetShownAt[1];
+    display->enlargedLeft = kLightingTargetEnlargedAt[0];
+    display->enlargedTop = kLightingTargetEnlargedAt[1];
+    display->enlargement = kLightingTargetEnlargement;
+    return true;
+}
+
 bool AddLightingEffectsStack(LevelScripts& scripts, GameObject& camera, LightingEffects effects)
 {
     if (scripts.Add(camera, kLightingPostProcessingLocalID, Game::PostProcessingBehaviour::StaticClass()) == nullptr)
@@ -848,10 +903,10 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         if (stack)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [deferredShaders](SampleFileBuilder& assets, PreloadData& preload) {
+    variation.addAssets = [deferredShaders, effects](SampleFileBuilder& assets, PreloadData& preload) {
         return AddLightingAssets(assets, preload) && AddProjectorAssets(assets, preload) && AddFlareAssets(assets, preload) &&
                AddBlendedProbeAssets(assets, preload) &&
-               (!deferredShaders || AddDeferredAssets(assets, preload));
+               (!deferredShaders || AddDeferredAssets(assets, preload)) && (effects == LightingEffects::kNone || AddTargetCopyShader(assets, preload));
     };
     if (deferredShaders)
         variation.addDefaultResources = AddLightVolumeMeshes;
@@ -874,11 +929,13 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
     if (IsDeferredVariant(variant) && !AddReflectionProbe(scene))
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+    auto* mainCamera = dynamic_cast<Camera*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraLocalID)));
     if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
         !AddBlendedProbes(scene, scripts) ||
         camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||
-        (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)))
+        (effects != LightingEffects::kNone && !AddLightingEffectsStack(scripts, *camera, effects)) ||
+        (effects != LightingEffects::kNone && (mainCamera == nullptr || !AddLightingTarget(scene, scripts, *mainCamera))))
     {
         ErrorString("The lighting stage's scripted objects could not be made.");
         return {};

@@ -128,6 +128,16 @@ inline constexpr int64_t kLightingPostProcessingLocalID = 1200;
 inline constexpr float kLightingFogStart = 9.0f;
 inline constexpr float kLightingFogEnd = 21.0f;
 inline constexpr float kLightingFogColour[3] = {0.75f, 0.8f, 0.9f};
+// With the effects' director "Main Camera" renders into "LightingTarget", a kLightingTargetSize square render texture
+// (8-bit, 24-bit depth, point-sampled), and "Target Display Camera", drawn after every other camera and clearing the
+// screen to kLightingTargetBackdrop, shows it through "Sample/TargetCopy": texel for pixel with its top-left corner at
+// screen pixel kLightingTargetShownAt (column, row from the top-left), and kLightingTargetEnlargement times as large
+// at kLightingTargetEnlargedAt.
+inline constexpr int32_t kLightingTargetSize = 64;
+inline constexpr int32_t kLightingTargetShownAt[2] = {128, 16};
+inline constexpr int32_t kLightingTargetEnlargement = 4;
+inline constexpr int32_t kLightingTargetEnlargedAt[2] = {32, 112};
+inline constexpr float kLightingTargetBackdrop[3] = {0.1f, 0.1f, 0.12f};
 
 
 // The deferred variants' reflection probe: a box around "LampCube" whose cube texture is one colour; "LampCube" has

@@ -30,7 +30,16 @@ constexpr const char* kDepthHelpers =
     "float eyeDepth(vec2 uv){ return 1.0 / (_ZBufferParams.z * rawDepth(uv) + _ZBufferParams.w); }\n"
     "vec2 focal(){ return vec2(orvan_CameraProjection[0][0], orvan_CameraProjection[1][1]); }\n"
     "vec3 viewAt(vec2 uv, float z){ return vec3((uv * 2.0 - 1.0) / focal() * z, z); }\n"
-    "vec2 uvOf(vec3 p){ return p.xy * focal() / p.z * 0.5 + 0.5; }\n";
+    "vec2 uvOf(vec3 p){ return p.xy * focal() / p.z * 0.5 + 0.5; }\n"
+    // The eye distance between texel centres, from the four nearest: on a plane the stored depth is linear across
+    // the screen, so a small target's coarse texels do not read as steps in front of the plane itself.
+    "float smoothEyeDepth(vec2 uv){ ivec2 size = textureSize(_CameraDepthTexture, 0); vec2 t = uv * vec2(size) - 0.5;\n"
+    "  ivec2 i = ivec2(floor(t)); vec2 f = t - floor(t); ivec2 top = size - 1;\n"
+    "  float a = texelFetch(_CameraDepthTexture, clamp(i, ivec2(0), top), 0).r;\n"
+    "  float b = texelFetch(_CameraDepthTexture, clamp(i + ivec2(1, 0), ivec2(0), top), 0).r;\n"
+    "  float c = texelFetch(_CameraDepthTexture, clamp(i + ivec2(0, 1), ivec2(0), top), 0).r;\n"
+    "  float d = texelFetch(_CameraDepthTexture, clamp(i + ivec2(1, 1), ivec2(0), top), 0).r;\n"
+    "  float raw = mix(mix(a, b, f.x), mix(c, d, f.x), f.y); return 1.0 / (_ZBufferParams.z * raw + _ZBufferParams.w); }\n";
 
 // For the passes drawn as the full-screen quad mesh in a camera's command buffer: its corners are already in clip
 // space, whatever the camera's matrices.
@@ -90,7 +99,7 @@ std::string OcclusionEstimatePass(int source, const std::vector<const char*>& fo
             "#endif\n"
             "}\n"
             "void main(){\n"
-            "  float z = eyeDepth(v_uv); vec3 p = viewAt(v_uv, z);\n" +
+            "  float z = smoothEyeDepth(v_uv); vec3 p = viewAt(v_uv, z);\n" +
             normal +
             "  if (rawDepth(v_uv) >= 0.99999) { o_col = vec4(0.0); return; }\n"
             "  vec3 t = normalize(abs(n.y) < 0.9 ? cross(n, vec3(0.0, 1.0, 0.0)) : cross(n, vec3(1.0, 0.0, 0.0))); vec3 b = cross(n, t);\n"
@@ -100,7 +109,7 @@ std::string OcclusionEstimatePass(int source, const std::vector<const char*>& fo
             "    vec3 d = normalize(t * cos(a) * 0.9 + b * sin(a) * 0.9 + n * (0.3 + 0.7 * k));\n"
             "    vec3 q = p + d * _PostOcclusionRadius * mix(0.2, 1.0, k); vec2 uv = uvOf(q);\n"
             "    if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) continue;\n"
-            "    float scene = eyeDepth(uv);\n"
+            "    float scene = smoothEyeDepth(uv);\n"
             "    if (scene < q.z - 0.02 && q.z - scene < _PostOcclusionRadius) hits += 1.0; }\n"
             "  float ao = clamp(hits / float(count) * _PostOcclusionIntensity, 0.0, 1.0) * fogFade(z);\n"
             "  o_col = vec4(ao, ao, ao, 1.0);\n"
@@ -335,7 +344,8 @@ std::vector<std::string> ReflectionPasses()
              "  vec3 q = p + n * 0.02;\n"
              "  for (int i = 0; i < 96; ++i){ if (i >= steps) break; q += r * stepLength; if (q.z <= 0.0 || length(q - p) > _PostRayMaxDistance) break;\n"
              "    vec2 uv = uvOf(q); if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) break;\n"
-             "    float scene = eyeDepth(uv); if (q.z > scene && q.z - scene < _PostRayThickness) {\n"
+             // A ray that passed behind the depth during its last step hits, however long the step.
+             "    float scene = smoothEyeDepth(uv); if (q.z > scene && q.z - scene < _PostRayThickness + abs(r.z) * stepLength) {\n"
              "      vec2 edge = min(uv, 1.0 - uv) / max(_PostScreenEdgeFade, 1e-4); float fade = clamp(min(edge.x, edge.y), 0.0, 1.0);\n"
              "      fade *= clamp(1.0 - length(q - p) / max(_PostDistanceFade, 1e-4), 0.0, 1.0); o_col = vec4(uv, fade, 1.0); return; } }\n"
              "  o_col = vec4(0.0); }"),
