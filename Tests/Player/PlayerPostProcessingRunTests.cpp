@@ -594,8 +594,9 @@ TEST_F(StageFramesRun, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
     EXPECT_EQ(skyFar, 0) << "of " << skyPixels;
 }
 // Stage lighting-postfx: the lighting scene through its camera's stack in phases, each frame compared with the
-// same frame of the stage with every effect off (--plain; the probe sphere moves alike in both). Captured frame k
-// shows the player's frame count k + 1. Frame blending (4-8): its first frame records nothing and is the plain one;
+// same frame of the stage with every effect off (--plain; the probe sphere moves alike in both). The camera renders
+// into a 64 x 64 target, which the screen shows texel for pixel and enlarged four times; the checks read the first
+// copy (the second is the same texel for texel). Captured frame k shows the player's frame count k + 1. Frame blending (4-8): its first frame records nothing and is the plain one;
 // then every pixel the moving sphere changed is the mix of this frame and the earlier ones weighted by age, within
 // 2/255, and still pixels keep their colour within 1/255. Ambient occlusion (11) darkens the floor along the near
 // cube's foot and leaves the open floor within 2/255; at intensity 0 (14) it is off: the plain frame. Depth of field
@@ -608,6 +609,18 @@ TEST_F(StageFramesRun, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
 TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndStayOffWithoutAGBuffer)
 {
     const std::vector<int> captured = {4, 5, 6, 7, 8, 11, 14, 17, 20, 23, 26, 29, 31, 32, 33, 35};
+    using namespace orvan::sample;
+    constexpr uint32_t side = kLightingTargetSize;
+    // The target as the screen shows it from (left, top), one texel every scale pixels.
+    const auto target = [side](const RgbaImage& screen, uint32_t left, uint32_t top, uint32_t scale) {
+        RgbaImage copy;
+        copy.width = copy.height = side;
+        copy.pixels.resize(size_t(side) * side * 4);
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x)
+                std::memcpy(&copy.pixels[(size_t(y) * side + x) * 4], &screen.pixels[(size_t(top + y * scale) * screen.width + left + x * scale) * 4], 4);
+        return copy;
+    };
     const auto play = [&](const char* name, const std::vector<std::string>& options, const char* frames) {
         const std::filesystem::path app = folder / name;
         std::vector<std::string> arguments = {"lighting-postfx", app.string()};
@@ -628,8 +641,13 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
         for (int k : captured)
         {
             const std::string file = std::to_string(k);
-            images[k] = ReadPng(folder / frames / ("frame-" + std::string(6 - file.size(), '0') + file + ".png"));
-            EXPECT_EQ(images[k].width * images[k].height, 320u * 568u) << frames << " " << k;
+            const RgbaImage screen = ReadPng(folder / frames / ("frame-" + std::string(6 - file.size(), '0') + file + ".png"));
+            EXPECT_EQ(screen.width * screen.height, 320u * 568u) << frames << " " << k;
+            if (screen.width != 320u || screen.height != 568u)
+                continue;
+            images[k] = target(screen, kLightingTargetShownAt[0], kLightingTargetShownAt[1], 1);
+            const RgbaImage enlarged = target(screen, kLightingTargetEnlargedAt[0], kLightingTargetEnlargedAt[1], kLightingTargetEnlargement);
+            EXPECT_EQ(enlarged.pixels, images[k].pixels) << frames << " " << k << ": the enlarged target differs";
         }
         return images;
     };
@@ -658,7 +676,7 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
     // Frame blending at half strength: weight exp(-age x lerp(80, 16, 0.5)), the player's clock stepping 1/30 s a
     // frame; frames recorded from 5 on (4 records nothing). The history keeps chroma for every other pixel, so only
     // pixels whose pair (x, x ^ 1) had one colour in those frames are compared.
-    EXPECT_EQ(largest(effects[4], plain[4], 0, 320, 0, 568), 0) << "the first frame records and blends nothing";
+    EXPECT_EQ(largest(effects[4], plain[4], 0, side, 0, side), 0) << "the first frame records and blends nothing";
     for (int n : {6, 7, 8})
     {
         std::vector<std::pair<int, double>> weights;
@@ -669,8 +687,8 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
             total += weights.back().second;
         }
         int trailing = 0, trailingOff = 0, still = 0, stillOff = 0;
-        for (uint32_t y = 0; y < 568; ++y)
-            for (uint32_t x = 0; x < 320; ++x)
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x)
             {
                 bool pairFlat = plain[n].At(x, y) == plain[n].At(x ^ 1u, y);
                 bool unchanged = true;
@@ -703,27 +721,29 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
             }
         if (n > 6)
         {
-            EXPECT_GT(trailing, 1000) << "frame " << n;
+            EXPECT_GT(trailing, 30) << "frame " << n;
         }
         EXPECT_EQ(trailingOff, 0) << "frame " << n << ": of " << trailing;
-        EXPECT_GT(still, 100000) << "frame " << n;
+        EXPECT_GT(still, 3000) << "frame " << n;
         EXPECT_EQ(stillOff, 0) << "frame " << n << ": of " << still;
     }
 
-    // The near cube stands on the floor at about x 68..132 with its foot at row 405; the open floor lies right of it.
-    EXPECT_LT(mean(effects[11], 70, 130, 406, 414), mean(plain[11], 70, 130, 406, 414) - 10.0) << "the crease darkens";
-    EXPECT_LE(largest(effects[11], plain[11], 240, 315, 380, 460), 2) << "the open floor keeps its colour";
-    EXPECT_EQ(largest(effects[14], plain[14], 0, 320, 0, 568), 0) << "intensity 0: a copy";
-    // Depth of field: the near cube's face as it was; across the far cube's left edge (row 215) no steep step.
-    EXPECT_LE(largest(effects[17], plain[17], 85, 115, 345, 390), 2);
+    // The near cube stands on the floor at x 22..28 with its foot at row 45; the open floor lies left of and below it,
+    // out of reach of the occlusion's radius and blurs.
+    EXPECT_LT(mean(effects[11], 22, 29, 46, 48), mean(plain[11], 22, 29, 46, 48) - 3.0) << "the crease darkens";
+    EXPECT_LE(largest(effects[11], plain[11], 2, 28, 54, 64), 2) << "the open floor keeps its colour";
+    EXPECT_EQ(largest(effects[14], plain[14], 0, side, 0, side), 0) << "intensity 0: a copy";
+    // Depth of field: the near cube's top and front as they were; across the far cube's left edge (x 31 to 32 on
+    // row 24) a lower step.
+    EXPECT_LE(largest(effects[17], plain[17], 23, 28, 38, 45), 2);
     const auto step = [](const RgbaImage& a) {
         int most = 0;
-        for (uint32_t x = 150; x < 180; ++x)
-            most = std::max(most, std::abs(a.At(x + 1, 215)[0] - a.At(x, 215)[0]));
+        for (uint32_t x = 29; x < 35; ++x)
+            most = std::max(most, std::abs(a.At(x + 1, 24)[0] - a.At(x, 24)[0]));
         return most;
     };
-    EXPECT_LT(step(effects[17]), step(plain[17]) / 2) << step(effects[17]) << " against " << step(plain[17]);
-    EXPECT_EQ(largest(effects[20], plain[20], 0, 320, 0, 568), 0) << "no G-buffer: reflection and fog stay off";
+    EXPECT_LT(step(effects[17]), step(plain[17]) * 0.7) << step(effects[17]) << " against " << step(plain[17]);
+    EXPECT_EQ(largest(effects[20], plain[20], 0, side, 0, side), 0) << "no G-buffer: reflection and fog stay off";
 
     std::map<int, RgbaImage> again = play("lighting-postfx-again", {}, "effects-frames-again");
     for (int k : {8, 11, 17, 23, 26, 33, 35})
