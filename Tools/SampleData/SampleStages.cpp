@@ -224,10 +224,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     if (stage == "lighting")
         return WriteDataFolder(appFolder, MakeLightingData(session, options.plain ? LightingVariant::kPlain : LightingVariant::kShadowed, options.depthView));
-    // The lighting scene through its camera's post-processing stack, in phases: ambient occlusion, depth of field,
-    // the deferred-only effects (inactive while forward, then on the deferred shading path) and frame blending
-    // (--plain: every effect off; --steady: occlusion, depth of field and frame blending from the start, the camera
-    // forward and still; both: every effect off, the camera forward and still).
+    // The lighting scene through its camera's post-processing stack at a 64 x 64 target, in phases: ambient occlusion,
+    // depth of field, the deferred-only effects (inactive while forward, then on the deferred shading path) and frame
+    // blending (--plain: every effect off; --steady: occlusion, depth of field and frame blending from the start, the
+    // camera forward and still; both: every effect off, the camera forward and still).
     if (stage == "lighting-postfx")
     {
         const LightingEffects effects = options.plain ? (options.steady ? LightingEffects::kSteadyOff : LightingEffects::kOff)
