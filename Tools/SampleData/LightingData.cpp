@@ -596,6 +596,18 @@ zorbel::Ref<T> Wrapped(Object& object)
     return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&object))));
 }
 
+// An 8-bit square render texture of the description's other fields, point-sampled and clamped.
+void FillSquareRenderTexture(RenderTexture& target, const char* name, int32_t size, RenderTextureDesc desc)
+{
+    target.SetName(name);
+    desc.width = size;
+    desc.height = size;
+    desc.colorFormat = kRTFormatARGB32;
+    target.SetRenderTextureDesc(desc);
+    target.SetFilterMode(0);
+    target.SetWrapMode(1);
+}
+
 // The capturing camera with its script, its cube render texture and the locked cubemap, and the quad showing face 4.
 bool AddCubeCapture(SampleFileBuilder& scene, LevelScripts& scripts)
 {
@@ -613,16 +625,10 @@ bool AddCubeCapture(SampleFileBuilder& scene, LevelScripts& scripts)
     camera->SetClearFlags(kProbeClearSolidColour);
     camera->SetBackgroundColor(ColorRGBAf(kCubeCaptureColour[0], kCubeCaptureColour[1], kCubeCaptureColour[2], 1.0f));
     camera->SetEnabledInternal(false);
-    target->SetName("CaptureCube");
     RenderTextureDesc desc;
-    desc.width = kCaptureCubeSize;
-    desc.height = kCaptureCubeSize;
-    desc.colorFormat = kRTFormatARGB32;
     desc.dimension = kTexDimCUBE;
     desc.flags = 0;
-    target->SetRenderTextureDesc(desc);
-    target->SetFilterMode(0);
-    target->SetWrapMode(1);
+    FillSquareRenderTexture(*target, "CaptureCube", kCaptureCubeSize, desc);
     if (!locked->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE))
         return false;
     locked->SetName("LockedCube");
@@ -843,15 +849,9 @@ bool AddLightingTarget(SampleFileBuilder& scene, LevelScripts& scripts, Camera& 
     Camera* camera = gameObject != nullptr ? scene.Create<Camera>(kTargetDisplayCameraLocalID + 2) : nullptr;
     if (target == nullptr || material == nullptr || camera == nullptr)
         return false;
-    target->SetName("LightingTarget");
     RenderTextureDesc desc;
-    desc.width = kLightingTargetSize;
-    desc.height = kLightingTargetSize;
-    desc.colorFormat = kRTFormatARGB32;
     desc.depthFormat = 2;
-    target->SetRenderTextureDesc(desc);
-    target->SetFilterMode(0);
-    target->SetWrapMode(1);
+    FillSquareRenderTexture(*target, "LightingTarget", kLightingTargetSize, desc);
     mainCamera.SetTargetTextureID(scene.InstanceIDOf(kLightingTargetLocalID));
     material->SetName("TargetCopy");
     material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kTargetCopyShaderLocalID));
