@@ -70,7 +70,7 @@ HALO_RADIUS = 6
 OPEN_REACH = 6
 OPEN_STEP = 6
 # At least so many pixels for each judged region of the 64 x 64 target.
-MIN_TRAILING = 30
+MIN_TRAILING = 50
 MIN_OPEN_FLOOR = 200
 MIN_REFLECTING = 6
 MIN_FOGGED = 300

@@ -100,8 +100,9 @@ void BM_LevelEffectsFrameVsProfileOff(benchmark::State& state)
 }
 BENCHMARK(BM_LevelEffectsFrameVsProfileOff)->Unit(benchmark::kMillisecond)->Iterations(orvan::bench::kMeasuringIterations);
 
-// The lighting scene's frame with ambient occlusion, depth of field and frame blending on against the same frame with
-// its profile's every effect off, the camera forward and still in both. Goal: a ratio of at most 4.
+// The lighting scene's frame at its 64 x 64 camera target with ambient occlusion, depth of field and frame blending on
+// against the same frame with its profile's every effect off, the camera forward and still in both. Goal: a ratio of
+// at most 4.
 void BM_LightingEffectsFrameVsProfileOff(benchmark::State& state)
 {
     CompareStageFrames(state, "lighting-postfx --steady", "lighting-postfx --steady --plain", "effects_frame_ms", "off_frame_ms");

@@ -673,8 +673,9 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
         return sum / (3.0 * (x1 - x0) * (y1 - y0));
     };
 
-    // Frame blending at half strength: weight exp(-age x lerp(80, 16, 0.5)), the player's clock stepping 1/30 s a
-    // frame; frames recorded from 5 on (4 records nothing). The history keeps chroma for every other pixel, so only
+    // Frame blending at half strength, the probe sphere crossing the target about 8 pixels a frame: weight
+    // exp(-age x lerp(80, 16, 0.5)), the player's clock stepping 1/30 s a frame; frames recorded from 5 on (4 records
+    // nothing). The history keeps chroma for every other pixel, so only
     // pixels whose pair (x, x ^ 1) had one colour in those frames are compared.
     EXPECT_EQ(largest(effects[4], plain[4], 0, side, 0, side), 0) << "the first frame records and blends nothing";
     for (int n : {6, 7, 8})
@@ -721,7 +722,7 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
             }
         if (n > 6)
         {
-            EXPECT_GT(trailing, 30) << "frame " << n;
+            EXPECT_GT(trailing, 50) << "frame " << n;
         }
         EXPECT_EQ(trailingOff, 0) << "frame " << n << ": of " << trailing;
         EXPECT_GT(still, 3000) << "frame " << n;

@@ -699,7 +699,7 @@ bool AddLightProbes(SampleFileBuilder& scene, LightmapSettings& lightmaps)
 // A sphere of kProbeSphereRadius from start, moved kProbeSphereStep along x every update, lit by probes as `probeFlags`
 // ask (renderer flag bits), casting and receiving no shadow.
 bool AddMovingSphere(SampleFileBuilder& scene, LevelScripts& scripts, int64_t localID, const char* name, const float (&start)[3],
-    int64_t materialLocalID, uint32_t layer, uint32_t probeFlags)
+    int64_t materialLocalID, uint32_t layer, uint32_t probeFlags, float step = kProbeSphereStep)
 {
     GameObject* gameObject = AddObject(scene, localID, name, Vector3f(start[0], start[1], start[2]), Quaternionf(0, 0, 0, 1));
     MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
@@ -724,15 +724,15 @@ bool AddMovingSphere(SampleFileBuilder& scene, LevelScripts& scripts, int64_t lo
         static_cast<Managed::System::Object*>(scripts.Add(*gameObject, localID + 5, Game::TrailMover::StaticClass())));
     if (mover == nullptr)
         return false;
-    mover->stepX = kProbeSphereStep;
+    mover->stepX = step;
     return true;
 }
 
-bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts)
+bool AddProbeSphere(SampleFileBuilder& scene, LevelScripts& scripts, bool effects)
 {
     // Blended light probes.
-    return AddMovingSphere(scene, scripts, kProbeSphereLocalID, "ProbeSphere", kProbeSphereStart, kProbeSphereMaterialLocalID, kProbeSphereLayer,
-        1u << kRendererLightProbeUsageShift);
+    return AddMovingSphere(scene, scripts, kProbeSphereLocalID, "ProbeSphere", effects ? kEffectsProbeSphereStart : kProbeSphereStart,
+        kProbeSphereMaterialLocalID, kProbeSphereLayer, 1u << kRendererLightProbeUsageShift, effects ? kEffectsProbeSphereStep : kProbeSphereStep);
 }
 
 // The red and the blue baked probe side by side, and the shiny sphere moving from one into the other.
@@ -930,7 +930,7 @@ DataFiles MakeLightingData(SampleDataSession& session, LightingVariant variant, 
         return {};
     auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
     auto* mainCamera = dynamic_cast<Camera*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraLocalID)));
-    if (!scripting.Ready() || !AddProbeSphere(scene, scripts) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
+    if (!scripting.Ready() || !AddProbeSphere(scene, scripts, effects != LightingEffects::kNone) || !AddWatchCamera(scene, scripts) || !AddCubeCapture(scene, scripts) ||
         !AddBlendedProbes(scene, scripts) ||
         camera == nullptr ||
         (depthView && !AddPostProcessingCameraStack(scripts, *camera, kLightingPostProcessingLocalID, true, false, int32_t(Game::DebugViewMode::DepthView))) ||

@@ -138,6 +138,9 @@ inline constexpr int32_t kLightingTargetShownAt[2] = {128, 16};
 inline constexpr int32_t kLightingTargetEnlargement = 4;
 inline constexpr int32_t kLightingTargetEnlargedAt[2] = {32, 112};
 inline constexpr float kLightingTargetBackdrop[3] = {0.1f, 0.1f, 0.12f};
+// With the effects' director "ProbeSphere" starts left of the view and crosses the target about 8 pixels a frame.
+inline constexpr float kEffectsProbeSphereStart[3] = {-7.5f, 0.6f, -5.0f};
+inline constexpr float kEffectsProbeSphereStep = 1.0f;
 
 
 // The deferred variants' reflection probe: a box around "LampCube" whose cube texture is one colour; "LampCube" has
