@@ -135,11 +135,13 @@ void CameraRegistry::RemoveNow(int32_t id)
 
 void CameraRegistry::ApplyPendingLists()
 {
-    dynamic_array<int32_t> removals(kMemTempAlloc);
+    // The swaps trade memory labels too: the taken lists carry the pending lists' own label, so the lists, which
+    // live as long as the registry, never pass into frame-temporary memory.
+    dynamic_array<int32_t> removals(m_PendingRemove.get_memory_label());
     removals.swap(m_PendingRemove);
     for (int32_t id : removals)
         RemoveNow(id);
-    dynamic_array<int32_t> additions(kMemTempAlloc);
+    dynamic_array<int32_t> additions(m_PendingAdd.get_memory_label());
     additions.swap(m_PendingAdd);
     for (int32_t id : additions)
     {

@@ -4,7 +4,8 @@
 // blend tree of both clips, at x = 3t / 4, and the trigger walker, led from standing to walking by an any-state
 // transition on a trigger, at x = t, its walking state heard by a state-machine behaviour, and the widening
 // walker at the top, whose additive second layer widens it;
-// two runs capture the same frames, and nothing says that root motion or the controller is not applied.
+// two runs capture the same frames, and nothing says that root motion or the controller is not applied, nor that
+// frame memory outlived its frames.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -80,7 +81,8 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
             << ReadWholeFile(log);
         const std::string output = ReadWholeFile(log);
         std::istringstream lines(output);
-        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|not applied|Animator controllers are not supported)");
+        // "JobTempAlloc": frame memory kept past four frames (the controller's behaviour list once sat there).
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|not applied|Animator controllers are not supported|JobTempAlloc)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
         // The trigger walker's "Walk" state carries a state-machine behaviour: it hears the state's enter once, in

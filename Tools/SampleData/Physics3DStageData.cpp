@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -35,6 +36,30 @@ namespace
 {
 // Below every component of the first scene.
 constexpr int64_t kLoaderScriptAssetLocalID = 51;
+
+// The physics settings make their fast cooker from the kit's foundation as they are constructed. In the player the
+// kit starts with the engine, before the global managers are made; here it starts before the settings are made and
+// stops once they are written, unless it was running already.
+class PhysicsKitRunning
+{
+public:
+    PhysicsKitRunning()
+        : m_Started(!IsPhysicsStarted())
+    {
+        if (m_Started)
+            PhysicsStartup();
+    }
+    ~PhysicsKitRunning()
+    {
+        if (m_Started)
+            PhysicsShutdown();
+    }
+    PhysicsKitRunning(const PhysicsKitRunning&) = delete;
+    PhysicsKitRunning& operator=(const PhysicsKitRunning&) = delete;
+
+private:
+    bool m_Started;
+};
 
 void FillManagers(SampleFileBuilder& managers)
 {
@@ -216,7 +241,11 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
         if (!made)
             ErrorString("The physics3d stage's first scene could not be made.");
     };
-    DataFiles files = MakeBootData(session, variation);
+    DataFiles files;
+    {
+        const PhysicsKitRunning kit;
+        files = MakeBootData(session, variation);
+    }
     scripting.reset();
     if (files.empty() || !made)
         return {};

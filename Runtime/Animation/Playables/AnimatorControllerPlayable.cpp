@@ -556,8 +556,9 @@ void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
 {
     if (const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices())
     {
-        // Taken out first: a destroyed behaviour's callbacks must not find itself in the list.
-        dynamic_array<int32_t> behaviours(kMemTempAlloc);
+        // Taken out first: a destroyed behaviour's callbacks must not find itself in the list. The swap trades labels
+        // too, and the list lives as long as the controller: a temporary label here would put it in frame memory.
+        dynamic_array<int32_t> behaviours(m_BehaviourIDs.get_memory_label());
         behaviours.swap(m_BehaviourIDs);
         for (int32_t id : behaviours)
             services->destroyInstance(id);

@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace camera_registry_test
@@ -97,6 +98,31 @@ TEST_F(CameraRegistryTest, ACameraDisablingItselfWhileDrawnLeavesAfterTheLoop)
     };
     RenderFrame();
     EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 1u);
+}
+
+// The lists of cameras waiting to join or leave live as long as the registry: taken after every loop, they must keep
+// the registry's memory, never the frame-temporary memory the taking uses for a moment.
+TEST_F(CameraRegistryTest, TheWaitingListsStayInTheRegistrysMemoryAfterEachLoopTakesThem)
+{
+    MakeCamera("First", Vector3f(0, 0, -10), 0.0f);
+    static Camera* leaving = nullptr;
+    static Camera* joining = nullptr;
+    leaving = MakeCamera("Second", Vector3f(0, 0, -10), 1.0f);
+    joining = MakeCamera("Third", Vector3f(0, 0, -10), 2.0f);
+    joining->SetEnabled(false);
+    RenderFrame();
+    camera_registry_test::s_ActOn = "First";
+    camera_registry_test::s_Action = [](Camera&) {
+        orvan::test::AllocationCounter counter;
+        leaving->SetEnabled(false);
+        joining->SetEnabled(true);
+        EXPECT_EQ(counter.Allocations(kMemTempAlloc), 0);
+        EXPECT_EQ(counter.Allocations(kMemRenderer), 2);
+    };
+    RenderFrame();
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"First", "Second", "First"}));
+    ASSERT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 2u);
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras()[1], joining->GetInstanceID());
 }
 
 TEST_F(CameraRegistryTest, ATargetTextureMovesTheCameraOffScreenAndItDrawsFirst)

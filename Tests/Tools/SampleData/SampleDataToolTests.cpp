@@ -173,6 +173,20 @@ TEST(SampleDataToolTest, TheManifestNamesEveryNegativeFolderWithStatusOne)
     EXPECT_EQ(listed, expected);
 }
 
+// A stage that writes cleanly says only that: no warning of a part of the engine it started out of order (the
+// physics settings once warned that their fast cooker had no kit foundation).
+TEST(SampleDataToolTest, AStageThatIsWrittenSaysOnlyThatItWasWritten)
+{
+    TempFolder temp;
+    for (const char* stage : {"physics3d", "physics", "splash"})
+    {
+        const fs::path app = temp / stage;
+        const ToolRun run = RunTool(std::string(stage) + " " + Quoted(app));
+        EXPECT_EQ(run.status, 0) << stage;
+        EXPECT_EQ(run.output, "Wrote sample data stage " + std::string(stage) + " to " + app.string() + "\n") << stage;
+    }
+}
+
 TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
 {
     TempFolder temp;

@@ -204,6 +204,19 @@ TEST_F(AnimatorBehaviourMessageTest, AnotherControllerTakesThePreviousController
     EXPECT_TRUE(Frame(kOnStateEnter | kOnStateMove).empty());
 }
 
+// The list lives as long as the controller: it must stay out of the frame's temporary memory (whose allocator warns
+// about anything older than four frames) however often the behaviours are made again.
+TEST_F(AnimatorBehaviourMessageTest, TheBehaviourListKeepsItsLongLivedMemoryAcrossControllerChanges)
+{
+    AnimatorControllerPlayable* playable = Play(Controller());
+    playable->SetAnimatorController(Controller(false));
+    playable->SetAnimatorController(Controller());
+    playable->DestroyStateMachineBehaviours();
+    playable->RebuildController();
+    ASSERT_TRUE(playable->HasStateMachineBehaviours());
+    EXPECT_EQ(playable->GetStateMachineBehaviourIDs().get_memory_label().identifier, kMemDynamicArray.identifier);
+}
+
 TEST_F(AnimatorBehaviourMessageTest, EnterUpdateAndExitReachEachStateWithItsOwnInfo)
 {
     Play(Controller());
