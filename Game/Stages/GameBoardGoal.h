@@ -66,6 +66,9 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
     void PlacePiece(int32_t kind);
     // While the level is paused its cells take no taps (a tap would spend a move the stopped time cannot play).
     void HoldTaps(bool held);
+    // Once the last move is spent the cells take no taps: a tap would still fire a wave, which could light a ring
+    // while the last wave runs. Their colliders go, not the cells: the last tapped one still has its wave to fire.
+    void TakeCellTaps(bool on);
     void Update();
 
     std::string Status();

@@ -406,6 +406,29 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
     EXPECT_EQ(waves, 2u);
 }
 
+// Level 6's one move spent on a wrong cell: a tap on the right cell while that wave still runs fires no wave of its
+// own (the count says no move is left), so no ring lights and the level is lost.
+TEST_F(GameStageRun, OnceTheMovesAreSpentTheBoardTakesNoTapThatCouldStillLightARing)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "spent-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const GameRun run = Play("spent", folder->WriteFile("spent.jsonl", sample::GameSpentMovesScript()),
+        int(sample::kGameSpentMovesSteps.frames), home);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
+                             "^Game: cue fail at frame", "^Game: level 6 lost"});
+    size_t spreads = 0;
+    for (const std::string& line : lines)
+    {
+        spreads += line.find("cue spread") != std::string::npos;
+        EXPECT_EQ(line.find(" lit, "), std::string::npos) << line;
+        EXPECT_EQ(line.find("level 6 won"), std::string::npos) << line;
+    }
+    EXPECT_EQ(spreads, 1u);
+}
+
 // Level 8's green ring counts only a wave running past its piece on a line beside it: the four-way wave of the cell
 // below runs through the piece and lights nothing; that cell's Left, a moment later, touches the piece on its first
 // step (while its effect from the wave before is still showing), and lights it.

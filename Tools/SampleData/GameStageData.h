@@ -53,6 +53,14 @@ struct GameBesideSteps
     uint64_t play, marker, ringCell, downPiece, belowCell, leftPiece, frames;
 };
 inline constexpr GameBesideSteps kGameBesideSteps{20, 45, 75, 95, 115, 135, 190};
+// A run on that home in level 6: its one move spent on a wrong cell, then a tap on the right one while the last
+// wave still runs: the board takes it no more, and the level is lost.
+std::string GameSpentMovesScript();
+struct GameSpentMovesSteps
+{
+    uint64_t play, marker, wrongCell, lateCell, frames;
+};
+inline constexpr GameSpentMovesSteps kGameSpentMovesSteps{20, 45, 80, 95, 150};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

@@ -217,6 +217,15 @@ std::string GameBesideScript()
            Tap(at.leftPiece, ControlPoint("PieceLeft"));
 }
 
+std::string GameSpentMovesScript()
+{
+    const GameSpentMovesSteps& at = kGameSpentMovesSteps;
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8)) +
+           Comment("Cell 40, on neither ring's line: the one move spent. Then cell 10, whose wave would light both.") +
+           Tap(at.wrongCell, CellPoint(40)) + Tap(at.lateCell, CellPoint(10));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
