@@ -132,8 +132,9 @@ void GameStageFlow::Play() {
 }
 
 void GameStageFlow::OnGameSettings() {
-    // A drag of the map that lifts over the button is no tap on it.
-    if (mapDragged) return;
+    // A drag of the map that lifts over the button is no tap on it. Nor is a tap once a marker's is taken: its level
+    // would start under the panel, and the map would come back with its markers hidden under settings no longer shown.
+    if (mapDragged || (screen == kMap && markerChosen)) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);

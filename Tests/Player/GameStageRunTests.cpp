@@ -655,3 +655,25 @@ TEST_F(GameStageRun, AMarkerTapSoundsWhenItLandsAndADoubleTapStartsItsLevelOnce)
     EXPECT_EQ(tapsAndStarts(GameLines(twice.log)), std::make_pair(size_t(1), size_t(1))) << twice.log;
 }
 }
+
+namespace game_stage_run
+{
+// Once a marker's tap is taken the map's Settings takes none (its panel would show until the level started over it),
+// and the map the HUD's Map goes back to shows its markers.
+TEST_F(GameStageRun, TheMapsSettingsTakesNoTapOnceAMarkersLevelIsStarting)
+{
+    const sample::GameMarkerThenSettingsSteps& at = sample::kGameMarkerThenSettingsSteps;
+    const int mapFrame = int(at.frames) - 10;
+    const GameRun run = Play("marker-then-settings", folder->WriteFile("marker-then-settings.jsonl", sample::GameMarkerThenSettingsScript()),
+        int(at.frames), folder->Path() / "marker-then-settings-home", std::to_string(mapFrame));
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 1 of", "^Game: level 1 Spring Ledge started", "^Game: map shown with 1 of"});
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("settings shown"), std::string::npos) << line;
+    // The open marker's yellow disc at the screen's centre, where the map looks.
+    const Image map = ReadRgbaFrame(run.frames / FrameName(mapFrame));
+    ASSERT_FALSE(map.rgba.empty());
+    EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
+}
+}

@@ -61,6 +61,14 @@ struct GameSpentMovesSteps
     uint64_t play, marker, wrongCell, lateCell, frames;
 };
 inline constexpr GameSpentMovesSteps kGameSpentMovesSteps{20, 45, 80, 95, 150};
+// A first run: the intro's OK, Play, the first marker and, before its level starts, the map's Settings (which takes
+// no tap then); the level's HUD Map back to the map.
+std::string GameMarkerThenSettingsScript();
+struct GameMarkerThenSettingsSteps
+{
+    uint64_t settings, hudMap, frames;
+};
+inline constexpr GameMarkerThenSettingsSteps kGameMarkerThenSettingsSteps{kGameFirstMarkerFrame + 6, 100, 130};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

@@ -226,6 +226,14 @@ std::string GameSpentMovesScript()
            Tap(at.wrongCell, CellPoint(40)) + Tap(at.lateCell, CellPoint(10));
 }
 
+std::string GameMarkerThenSettingsScript()
+{
+    const GameMarkerThenSettingsSteps& at = kGameMarkerThenSettingsSteps;
+    return Opening() + Comment("The first marker, then the map's Settings before its level starts; the HUD's Map.") +
+           Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1)) + Tap(at.settings, OverlayPoint(kGameMapSettings)) +
+           Tap(at.hudMap, ControlPoint("HudMapButton"));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
