@@ -677,3 +677,29 @@ TEST_F(GameStageRun, TheMapsSettingsTakesNoTapOnceAMarkersLevelIsStarting)
     EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
 }
 }
+
+namespace game_stage_run
+{
+// A finger that drags and lifts over a button does not press it: level 1's ball let go over the HUD's Map leaves the
+// level on, a drag onto Pause pauses nothing and one onto the pause panel's Resume resumes nothing; the taps do.
+TEST_F(GameStageRun, ADragThatLiftsOverAButtonPressesNothingWhileATapDoes)
+{
+    const sample::GameDragsOntoButtonsSteps& at = sample::kGameDragsOntoButtonsSteps;
+    const GameRun run = Play("drags-onto-buttons", folder->WriteFile("drags-onto-buttons.jsonl", sample::GameDragsOntoButtonsScript()),
+        int(at.frames), folder->Path() / "drags-onto-buttons-home");
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 1 Spring Ledge started", "^Game: cue tap at frame " + std::to_string(at.pause + 4) + "$",
+                             "^Game: paused$", "^Game: cue tap at frame " + std::to_string(at.resume + 4) + "$", "^Game: resumed$"});
+    size_t maps = 0, pauses = 0, resumes = 0;
+    for (const std::string& line : lines)
+    {
+        maps += line.find("map shown") != std::string::npos;
+        pauses += line == "Game: paused";
+        resumes += line == "Game: resumed";
+    }
+    EXPECT_EQ(maps, 1u);
+    EXPECT_EQ(pauses, 1u);
+    EXPECT_EQ(resumes, 1u);
+}
+}

@@ -69,6 +69,15 @@ struct GameMarkerThenSettingsSteps
     uint64_t settings, hudMap, frames;
 };
 inline constexpr GameMarkerThenSettingsSteps kGameMarkerThenSettingsSteps{kGameFirstMarkerFrame + 6, 100, 130};
+// A first run that lifts drags over buttons: level 1's ball dragged onto the HUD's Map, a drag from an empty spot onto
+// Pause, then a tap on Pause; a drag from the pause panel's text onto Resume, then a tap on Resume. Only the taps
+// press their buttons.
+std::string GameDragsOntoButtonsScript();
+struct GameDragsOntoButtonsSteps
+{
+    uint64_t ballDrag, pauseDrag, pause, resumeDrag, resume, frames;
+};
+inline constexpr GameDragsOntoButtonsSteps kGameDragsOntoButtonsSteps{100, 140, 175, 190, 225, 250};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

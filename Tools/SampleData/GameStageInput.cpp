@@ -234,6 +234,21 @@ std::string GameMarkerThenSettingsScript()
            Tap(at.hudMap, ControlPoint("HudMapButton"));
 }
 
+std::string GameDragsOntoButtonsScript()
+{
+    const GameDragsOntoButtonsSteps& at = kGameDragsOntoButtonsSteps;
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    return Opening() + Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1)) +
+           Comment("Level 1's ball dragged down onto the HUD's Map, let go there.") +
+           Drag(at.ballDrag, {LevelPoint(layout.ballX, layout.ballY), ControlPoint("HudMapButton")}, 20, 3) +
+           Comment("A drag from an empty spot onto Pause, then a tap on it.") +
+           Drag(at.pauseDrag, {OverlayPoint({3.0f, 0.0f}), ControlPoint("HudPauseButton")}, 20, 3) +
+           Tap(at.pause, ControlPoint("HudPauseButton")) +
+           Comment("A drag from the pause panel's text onto Resume, then a tap on it.") +
+           Drag(at.resumeDrag, {OverlayPoint({0.0f, kGamePanelY + 1.3f}), ControlPoint("ResumeButton")}, 20, 3) +
+           Tap(at.resume, ControlPoint("ResumeButton"));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
