@@ -59,6 +59,7 @@ void GameBoardGoal::Begin(Ref<GameStageFlow> by) {
         cell->StopEffects();
     }
     HoldTaps(false);
+    dragging = false;
     TakeCellTaps(true);
     grid->ClearHighlights();
     grid->ApplyEnabledPattern(enabledCells);
@@ -122,6 +123,12 @@ void GameBoardGoal::TakeCellTaps(bool on) {
     for (int32_t i = 0; i < GridBoard::CellCount; ++i)
         if (Ref<Managed::OrvanEngine::Collider2D> shape = grid->GetCell(i)->GetComponent<Managed::OrvanEngine::Collider2D>())
             shape->set_enabled(on);
+}
+
+void GameBoardGoal::HoldForDrag(bool on) {
+    if (on == dragging) return;
+    dragging = on;
+    TakeCellTaps(!on && playing && movesLeft > 0);
 }
 
 void GameBoardGoal::Update() {
@@ -221,6 +228,7 @@ ZORBEL_CLASS_BEGIN(GameBoardGoal, "", "GameBoardGoal", GameImage)
     ZORBEL_FIELD(litCount, zorbel::kPrivate)
     ZORBEL_FIELD(lit, zorbel::kPrivate)
     ZORBEL_FIELD(playing, zorbel::kPrivate)
+    ZORBEL_FIELD(dragging, zorbel::kPrivate)
     ZORBEL_FIELD(endIn, zorbel::kPrivate)
     ZORBEL_FIELD(lastPulse, zorbel::kPrivate)
     ZORBEL_FIELD(pulsingCell, zorbel::kPrivate)

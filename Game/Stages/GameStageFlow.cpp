@@ -104,6 +104,8 @@ void GameStageFlow::Update() {
     } else if (Input::get_touchCount() == 0) {
         fingerTravel = 0.0f;
     }
+    if (screen == kPlaying && current >= 0 && current < LevelCount())
+        if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldForDrag(DragLifted());
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
         // No zoom while paused: the frozen physics would keep the pause panel's buttons where the old size put them.
         const bool zoom = screen == kPlaying && !paused && current >= 0 && zooms && (*zooms)[current];

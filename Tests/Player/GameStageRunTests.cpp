@@ -429,6 +429,25 @@ TEST_F(GameStageRun, OnceTheMovesAreSpentTheBoardTakesNoTapThatCouldStillLightAR
     EXPECT_EQ(spreads, 1u);
 }
 
+// A finger dragged across level 6's board and lifted over a cell fires no wave there and spends no move: the tap on
+// the right cell after it still has the level's one move, and wins.
+TEST_F(GameStageRun, ADragAcrossTheBoardSpendsNoMove)
+{
+    ASSERT_EQ(Whole(0).status, 0);
+    const std::filesystem::path home = folder->Path() / "board-drag-home";
+    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+    const GameRun run = Play("board-drag", folder->WriteFile("board-drag.jsonl", sample::GameBoardDragScript()),
+        int(sample::kGameBoardDragSteps.frames), home);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame " +
+                             std::to_string(sample::kGameBoardDragSteps.cell + 4) + "$", "^Game: level 6 won"});
+    size_t waves = 0;
+    for (const std::string& line : lines)
+        waves += line.find("a wave fired") != std::string::npos;
+    EXPECT_EQ(waves, 1u);
+}
+
 // Level 8's green ring counts only a wave running past its piece on a line beside it: the four-way wave of the cell
 // below runs through the piece and lights nothing; that cell's Left, a moment later, touches the piece on its first
 // step (while its effect from the wave before is still showing), and lights it.

@@ -78,6 +78,14 @@ struct GameDragsOntoButtonsSteps
     uint64_t ballDrag, pauseDrag, pause, resumeDrag, resume, frames;
 };
 inline constexpr GameDragsOntoButtonsSteps kGameDragsOntoButtonsSteps{100, 140, 175, 190, 225, 250};
+// A run on that home in level 6: a finger dragged across the board from cell 0 to cell 40, which fires nothing, then a
+// tap on cell 10, whose wave wins it.
+std::string GameBoardDragScript();
+struct GameBoardDragSteps
+{
+    uint64_t play, marker, drag, cell, frames;
+};
+inline constexpr GameBoardDragSteps kGameBoardDragSteps{20, 45, 80, 125, 180};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

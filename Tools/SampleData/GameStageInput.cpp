@@ -249,6 +249,15 @@ std::string GameDragsOntoButtonsScript()
            Tap(at.resume, ControlPoint("ResumeButton"));
 }
 
+std::string GameBoardDragScript()
+{
+    const GameBoardDragSteps& at = kGameBoardDragSteps;
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8)) +
+           Comment("A drag across the board from cell 0, lifted over cell 40; then a tap on cell 10.") +
+           Drag(at.drag, {CellPoint(0), CellPoint(40)}, 20, 3) + Tap(at.cell, CellPoint(10));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
