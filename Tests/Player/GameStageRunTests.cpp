@@ -173,6 +173,16 @@ protected:
         return runs[index];
     }
 
+    // A run of the script on a copy of the home the whole game's script left (every level open, the map at level 8).
+    static GameRun PlayOnWholeHome(const std::string& name, const std::string& script, int frames)
+    {
+        if (Whole(0).status != 0)
+            return {};
+        const std::filesystem::path home = folder->Path() / (name + "-home");
+        std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+        return Play(name, folder->WriteFile(name + ".jsonl", script), frames, home);
+    }
+
     static orvan::test::TempFolder* folder;
     static std::filesystem::path app;
 };
@@ -410,11 +420,7 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
 // own (the count says no move is left), so no ring lights and the level is lost.
 TEST_F(GameStageRun, OnceTheMovesAreSpentTheBoardTakesNoTapThatCouldStillLightARing)
 {
-    ASSERT_EQ(Whole(0).status, 0);
-    const std::filesystem::path home = folder->Path() / "spent-home";
-    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
-    const GameRun run = Play("spent", folder->WriteFile("spent.jsonl", sample::GameSpentMovesScript()),
-        int(sample::kGameSpentMovesSteps.frames), home);
+    const GameRun run = PlayOnWholeHome("spent", sample::GameSpentMovesScript(), int(sample::kGameSpentMovesSteps.frames));
     ASSERT_EQ(run.status, 0) << run.log;
     const std::vector<std::string> lines = GameLines(run.log);
     ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
@@ -433,11 +439,7 @@ TEST_F(GameStageRun, OnceTheMovesAreSpentTheBoardTakesNoTapThatCouldStillLightAR
 // the right cell after it still has the level's one move, and wins.
 TEST_F(GameStageRun, ADragAcrossTheBoardSpendsNoMove)
 {
-    ASSERT_EQ(Whole(0).status, 0);
-    const std::filesystem::path home = folder->Path() / "board-drag-home";
-    std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
-    const GameRun run = Play("board-drag", folder->WriteFile("board-drag.jsonl", sample::GameBoardDragScript()),
-        int(sample::kGameBoardDragSteps.frames), home);
+    const GameRun run = PlayOnWholeHome("board-drag", sample::GameBoardDragScript(), int(sample::kGameBoardDragSteps.frames));
     ASSERT_EQ(run.status, 0) << run.log;
     const std::vector<std::string> lines = GameLines(run.log);
     ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame " +
