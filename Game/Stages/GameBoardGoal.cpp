@@ -8,6 +8,7 @@
 #include "Game/Stages/GameStageFlow.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
@@ -58,6 +59,8 @@ void GameBoardGoal::Begin(Ref<GameStageFlow> by) {
         cell->StopEffects();
     }
     HoldTaps(false);
+    dragging = false;
+    TakeCellTaps(true);
     grid->ClearHighlights();
     grid->ApplyEnabledPattern(enabledCells);
     const int32_t count = targets->Length();
@@ -80,7 +83,10 @@ void GameBoardGoal::Begin(Ref<GameStageFlow> by) {
 void GameBoardGoal::Deselect() {
     if (!playing || movesLeft <= 0) return;
     --movesLeft;
-    if (movesLeft == 0) endIn = LastWaveSeconds;
+    if (movesLeft == 0) {
+        endIn = LastWaveSeconds;
+        TakeCellTaps(false);
+    }
     if (flow) {
         flow->ShowGoal(Status());
         flow->Say(("a wave fired, " + std::to_string(movesLeft) + (movesLeft == 1 ? " move left" : " moves left")).c_str());
@@ -109,6 +115,20 @@ void GameBoardGoal::HoldTaps(bool held) {
     Ref<GridBoard> grid = Grid();
     if (!grid) return;
     for (int32_t i = 0; i < GridBoard::CellCount; ++i) grid->GetCell(i)->set_enabled(!held);
+}
+
+void GameBoardGoal::TakeCellTaps(bool on) {
+    Ref<GridBoard> grid = Grid();
+    if (!grid) return;
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i)
+        if (Ref<Managed::OrvanEngine::Collider2D> shape = grid->GetCell(i)->GetComponent<Managed::OrvanEngine::Collider2D>())
+            shape->set_enabled(on);
+}
+
+void GameBoardGoal::HoldForDrag(bool on) {
+    if (on == dragging) return;
+    dragging = on;
+    TakeCellTaps(!on && playing && movesLeft > 0);
 }
 
 void GameBoardGoal::Update() {
@@ -208,6 +228,7 @@ ZORBEL_CLASS_BEGIN(GameBoardGoal, "", "GameBoardGoal", GameImage)
     ZORBEL_FIELD(litCount, zorbel::kPrivate)
     ZORBEL_FIELD(lit, zorbel::kPrivate)
     ZORBEL_FIELD(playing, zorbel::kPrivate)
+    ZORBEL_FIELD(dragging, zorbel::kPrivate)
     ZORBEL_FIELD(endIn, zorbel::kPrivate)
     ZORBEL_FIELD(lastPulse, zorbel::kPrivate)
     ZORBEL_FIELD(pulsingCell, zorbel::kPrivate)

@@ -41,6 +41,7 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t litCount;
     Ref<Managed::System::Array<bool>> lit;
     bool playing;
+    bool dragging;
     // Seconds the last wave still runs once the moves are gone; then the level is lost.
     float endIn;
     float lastPulse;
@@ -66,6 +67,12 @@ class GameBoardGoal final : public Managed::OrvanEngine::MonoBehaviour {
     void PlacePiece(int32_t kind);
     // While the level is paused its cells take no taps (a tap would spend a move the stopped time cannot play).
     void HoldTaps(bool held);
+    // Once the last move is spent the cells take no taps: a tap would still fire a wave, which could light a ring
+    // while the last wave runs. Their colliders go, not the cells: the last tapped one still has its wave to fire.
+    void TakeCellTaps(bool on);
+    // While a finger drags (across the board, say) the cells take no tap either: its lift would fire a wave and
+    // spend a move. The flow says so each frame.
+    void HoldForDrag(bool on);
     void Update();
 
     std::string Status();

@@ -97,6 +97,15 @@ void GameStageFlow::Start() {
 }
 
 void GameStageFlow::Update() {
+    // How far the one finger down has moved since it went down (the lift's frame included).
+    if (Input::get_touchCount() == 1) {
+        const Managed::OrvanEngine::Touch touch = Input::GetTouch(0);
+        fingerTravel = touch.get_phase() == TouchPhase::Began ? 0.0f : fingerTravel + touch.get_deltaPosition().get_length();
+    } else if (Input::get_touchCount() == 0) {
+        fingerTravel = 0.0f;
+    }
+    if (screen == kPlaying && current >= 0 && current < LevelCount())
+        if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldForDrag(DragLifted());
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
         // No zoom while paused: the frozen physics would keep the pause panel's buttons where the old size put them.
         const bool zoom = screen == kPlaying && !paused && current >= 0 && zooms && (*zooms)[current];
@@ -127,13 +136,15 @@ void GameStageFlow::LateUpdate() {
 }
 
 void GameStageFlow::Play() {
+    if (DragLifted()) return;
     Cue(tapCue, "tap");
     ShowMap();
 }
 
 void GameStageFlow::OnGameSettings() {
-    // A drag of the map that lifts over the button is no tap on it.
-    if (mapDragged) return;
+    // A drag of the map that lifts over the button is no tap on it. Nor is a tap once a marker's is taken: its level
+    // would start under the panel, and the map would come back with its markers hidden under settings no longer shown.
+    if (mapDragged || DragLifted() || (screen == kMap && markerChosen)) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
@@ -164,6 +175,7 @@ void GameStageFlow::OnGameMarkerTap() {
 }
 
 void GameStageFlow::OnGameSettingsDone() {
+    if (DragLifted()) return;
     Cue(tapCue, "tap");
     SetScreenUnderSettings(true);
     ShowOnly(screen == kMap ? mapScreen : nullptr);
@@ -171,6 +183,7 @@ void GameStageFlow::OnGameSettingsDone() {
 }
 
 void GameStageFlow::OnGameSound() {
+    if (DragLifted()) return;
     soundOn = !soundOn;
     PlayerPrefs::SetInt(StageText(SoundKey), soundOn ? 1 : 0);
     ApplySettings();
@@ -179,6 +192,7 @@ void GameStageFlow::OnGameSound() {
 }
 
 void GameStageFlow::OnGameMusic() {
+    if (DragLifted()) return;
     Cue(tapCue, "tap");
     musicOn = !musicOn;
     PlayerPrefs::SetInt(StageText(MusicKey), musicOn ? 1 : 0);
@@ -187,6 +201,7 @@ void GameStageFlow::OnGameMusic() {
 }
 
 void GameStageFlow::OnGameSpeed() {
+    if (DragLifted()) return;
     Cue(tapCue, "tap");
     size_t next = 0;
     for (size_t i = 0; i < std::size(kSpeeds); ++i)
@@ -198,6 +213,7 @@ void GameStageFlow::OnGameSpeed() {
 }
 
 void GameStageFlow::OnGamePause() {
+    if (DragLifted()) return;
     if (screen != kPlaying || paused) return;
     Cue(tapCue, "tap");
     paused = true;
@@ -209,6 +225,7 @@ void GameStageFlow::OnGamePause() {
 }
 
 void GameStageFlow::OnGameResume() {
+    if (DragLifted()) return;
     if (!paused) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -220,6 +237,7 @@ void GameStageFlow::OnGameResume() {
 }
 
 void GameStageFlow::OnGameBack() {
+    if (DragLifted()) return;
     if (screen < kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -227,6 +245,7 @@ void GameStageFlow::OnGameBack() {
 }
 
 void GameStageFlow::OnGameNext() {
+    if (DragLifted()) return;
     if (screen != kWon) return;
     Cue(tapCue, "tap");
     if (current + 1 < LevelCount())
@@ -236,6 +255,7 @@ void GameStageFlow::OnGameNext() {
 }
 
 void GameStageFlow::OnGameRetry() {
+    if (DragLifted()) return;
     if (screen != kLost && screen != kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -243,6 +263,7 @@ void GameStageFlow::OnGameRetry() {
 }
 
 void GameStageFlow::OnGameSwitch() {
+    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || !(*switches)[current]) return;
     Ref<Managed::OrvanEngine::GameObject> field = (*switches)[current];
     const bool on = !field->get_activeSelf();
@@ -252,6 +273,7 @@ void GameStageFlow::OnGameSwitch() {
 }
 
 void GameStageFlow::TappedInOrder(int32_t number) {
+    if (DragLifted()) return;
     if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
@@ -271,12 +293,15 @@ void GameStageFlow::TappedInOrder(int32_t number) {
 }
 
 void GameStageFlow::PlaceBoardPiece(int32_t kind) {
+    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || paused) return;
     Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>();
     if (!board) return;
     Cue(tapCue, "tap");
     board->PlacePiece(kind);
 }
+
+bool GameStageFlow::DragLifted() { return Input::get_touchCount() == 1 && fingerTravel > MapDragSlop; }
 
 void GameStageFlow::ShowGoal(const std::string& text) { SetText(hudGoal, text); }
 
@@ -565,6 +590,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(markerChosen, zorbel::kPrivate)
     ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
     ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
+    ZORBEL_FIELD(fingerTravel, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)

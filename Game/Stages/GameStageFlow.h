@@ -76,6 +76,7 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool markerChosen;      // a marker's tap was taken: its level is about to start
     bool mapDragged;        // the finger on the map has dragged it: its lift is no tap
     float dragTravel;       // pixels the finger on the map has moved since it went down
+    float fingerTravel;     // pixels the finger down has moved since it went down, on any screen
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
     Ref<Managed::System::Array<int32_t>> bodyLevels;
@@ -87,7 +88,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr const char* SpeedKey = "GameSpeed";
     // The overlay is laid out for this camera size and scaled with the camera's.
     static constexpr float OverlayViewSize = 12.0f;
-    // Pixels a finger moves on the map before it drags it rather than taps.
+    // Pixels a finger moves on the map before it drags it rather than taps; on any screen, a finger that has moved
+    // this far lifts from a drag (of the ball, of the map) and presses no button it lifts over.
     static constexpr float MapDragSlop = 20.0f;
 
     void ctor();
@@ -135,6 +137,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void LoseBecause(const char* why);
     // A board level's goal and count, under its name on the HUD.
     void ShowGoal(const std::string& text);
+    // The finger lifting now has dragged: its lift is no tap on the button under it.
+    bool DragLifted();
     // Plays the cue unless the sound is off, and logs it with its frame.
     void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();

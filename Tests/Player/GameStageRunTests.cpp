@@ -173,6 +173,16 @@ protected:
         return runs[index];
     }
 
+    // A run of the script on a copy of the home the whole game's script left (every level open, the map at level 8).
+    static GameRun PlayOnWholeHome(const std::string& name, const std::string& script, int frames)
+    {
+        if (Whole(0).status != 0)
+            return {};
+        const std::filesystem::path home = folder->Path() / (name + "-home");
+        std::filesystem::copy(folder->Path() / "whole-home-0", home, std::filesystem::copy_options::recursive);
+        return Play(name, folder->WriteFile(name + ".jsonl", script), frames, home);
+    }
+
     static orvan::test::TempFolder* folder;
     static std::filesystem::path app;
 };
@@ -406,6 +416,40 @@ TEST_F(GameStageRun, ABoardLevelIsLostWhenItsMovesRunOutAndWonOnTheRetry)
     EXPECT_EQ(waves, 2u);
 }
 
+// Level 6's one move spent on a wrong cell: a tap on the right cell while that wave still runs fires no wave of its
+// own (the count says no move is left), so no ring lights and the level is lost.
+TEST_F(GameStageRun, OnceTheMovesAreSpentTheBoardTakesNoTapThatCouldStillLightARing)
+{
+    const GameRun run = PlayOnWholeHome("spent", sample::GameSpentMovesScript(), int(sample::kGameSpentMovesSteps.frames));
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame",
+                             "^Game: cue fail at frame", "^Game: level 6 lost"});
+    size_t spreads = 0;
+    for (const std::string& line : lines)
+    {
+        spreads += line.find("cue spread") != std::string::npos;
+        EXPECT_EQ(line.find(" lit, "), std::string::npos) << line;
+        EXPECT_EQ(line.find("level 6 won"), std::string::npos) << line;
+    }
+    EXPECT_EQ(spreads, 1u);
+}
+
+// A finger dragged across level 6's board and lifted over a cell fires no wave there and spends no move: the tap on
+// the right cell after it still has the level's one move, and wins.
+TEST_F(GameStageRun, ADragAcrossTheBoardSpendsNoMove)
+{
+    const GameRun run = PlayOnWholeHome("board-drag", sample::GameBoardDragScript(), int(sample::kGameBoardDragSteps.frames));
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 6 Crossroads started", "^Game: a wave fired, 0 moves left$", "^Game: cue spread at frame " +
+                             std::to_string(sample::kGameBoardDragSteps.cell + 4) + "$", "^Game: level 6 won"});
+    size_t waves = 0;
+    for (const std::string& line : lines)
+        waves += line.find("a wave fired") != std::string::npos;
+    EXPECT_EQ(waves, 1u);
+}
+
 // Level 8's green ring counts only a wave running past its piece on a line beside it: the four-way wave of the cell
 // below runs through the piece and lights nothing; that cell's Left, a moment later, touches the piece on its first
 // step (while its effect from the wave before is still showing), and lights it.
@@ -630,5 +674,53 @@ TEST_F(GameStageRun, AMarkerTapSoundsWhenItLandsAndADoubleTapStartsItsLevelOnce)
     const GameRun twice = Play("double-tap", folder->WriteFile("double-tap.jsonl", script), 130, folder->Path() / "double-tap-home");
     ASSERT_EQ(twice.status, 0) << twice.log;
     EXPECT_EQ(tapsAndStarts(GameLines(twice.log)), std::make_pair(size_t(1), size_t(1))) << twice.log;
+}
+}
+
+namespace game_stage_run
+{
+// Once a marker's tap is taken the map's Settings takes none (its panel would show until the level started over it),
+// and the map the HUD's Map goes back to shows its markers.
+TEST_F(GameStageRun, TheMapsSettingsTakesNoTapOnceAMarkersLevelIsStarting)
+{
+    const sample::GameMarkerThenSettingsSteps& at = sample::kGameMarkerThenSettingsSteps;
+    const int mapFrame = int(at.frames) - 10;
+    const GameRun run = Play("marker-then-settings", folder->WriteFile("marker-then-settings.jsonl", sample::GameMarkerThenSettingsScript()),
+        int(at.frames), folder->Path() / "marker-then-settings-home", std::to_string(mapFrame));
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: map shown with 1 of", "^Game: level 1 Spring Ledge started", "^Game: map shown with 1 of"});
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("settings shown"), std::string::npos) << line;
+    // The open marker's yellow disc at the screen's centre, where the map looks.
+    const Image map = ReadRgbaFrame(run.frames / FrameName(mapFrame));
+    ASSERT_FALSE(map.rgba.empty());
+    EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
+}
+}
+
+namespace game_stage_run
+{
+// A finger that drags and lifts over a button does not press it: level 1's ball let go over the HUD's Map leaves the
+// level on, a drag onto Pause pauses nothing and one onto the pause panel's Resume resumes nothing; the taps do.
+TEST_F(GameStageRun, ADragThatLiftsOverAButtonPressesNothingWhileATapDoes)
+{
+    const sample::GameDragsOntoButtonsSteps& at = sample::kGameDragsOntoButtonsSteps;
+    const GameRun run = Play("drags-onto-buttons", folder->WriteFile("drags-onto-buttons.jsonl", sample::GameDragsOntoButtonsScript()),
+        int(at.frames), folder->Path() / "drags-onto-buttons-home");
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::vector<std::string> lines = GameLines(run.log);
+    ExpectInOrder(lines, {"^Game: level 1 Spring Ledge started", "^Game: cue tap at frame " + std::to_string(at.pause + 4) + "$",
+                             "^Game: paused$", "^Game: cue tap at frame " + std::to_string(at.resume + 4) + "$", "^Game: resumed$"});
+    size_t maps = 0, pauses = 0, resumes = 0;
+    for (const std::string& line : lines)
+    {
+        maps += line.find("map shown") != std::string::npos;
+        pauses += line == "Game: paused";
+        resumes += line == "Game: resumed";
+    }
+    EXPECT_EQ(maps, 1u);
+    EXPECT_EQ(pauses, 1u);
+    EXPECT_EQ(resumes, 1u);
 }
 }

@@ -53,6 +53,39 @@ struct GameBesideSteps
     uint64_t play, marker, ringCell, downPiece, belowCell, leftPiece, frames;
 };
 inline constexpr GameBesideSteps kGameBesideSteps{20, 45, 75, 95, 115, 135, 190};
+// A run on that home in level 6: its one move spent on a wrong cell, then a tap on the right one while the last
+// wave still runs: the board takes it no more, and the level is lost.
+std::string GameSpentMovesScript();
+struct GameSpentMovesSteps
+{
+    uint64_t play, marker, wrongCell, lateCell, frames;
+};
+inline constexpr GameSpentMovesSteps kGameSpentMovesSteps{20, 45, 80, 95, 150};
+// A first run: the intro's OK, Play, the first marker and, before its level starts, the map's Settings (which takes
+// no tap then); the level's HUD Map back to the map.
+std::string GameMarkerThenSettingsScript();
+struct GameMarkerThenSettingsSteps
+{
+    uint64_t settings, hudMap, frames;
+};
+inline constexpr GameMarkerThenSettingsSteps kGameMarkerThenSettingsSteps{kGameFirstMarkerFrame + 6, 100, 130};
+// A first run that lifts drags over buttons: level 1's ball dragged onto the HUD's Map, a drag from an empty spot onto
+// Pause, then a tap on Pause; a drag from the pause panel's text onto Resume, then a tap on Resume. Only the taps
+// press their buttons.
+std::string GameDragsOntoButtonsScript();
+struct GameDragsOntoButtonsSteps
+{
+    uint64_t ballDrag, pauseDrag, pause, resumeDrag, resume, frames;
+};
+inline constexpr GameDragsOntoButtonsSteps kGameDragsOntoButtonsSteps{100, 140, 175, 190, 225, 250};
+// A run on that home in level 6: a finger dragged across the board from cell 0 to cell 40, which fires nothing, then a
+// tap on cell 10, whose wave wins it.
+std::string GameBoardDragScript();
+struct GameBoardDragSteps
+{
+    uint64_t play, marker, drag, cell, frames;
+};
+inline constexpr GameBoardDragSteps kGameBoardDragSteps{20, 45, 80, 125, 180};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

@@ -217,6 +217,47 @@ std::string GameBesideScript()
            Tap(at.leftPiece, ControlPoint("PieceLeft"));
 }
 
+std::string GameSpentMovesScript()
+{
+    const GameSpentMovesSteps& at = kGameSpentMovesSteps;
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8)) +
+           Comment("Cell 40, on neither ring's line: the one move spent. Then cell 10, whose wave would light both.") +
+           Tap(at.wrongCell, CellPoint(40)) + Tap(at.lateCell, CellPoint(10));
+}
+
+std::string GameMarkerThenSettingsScript()
+{
+    const GameMarkerThenSettingsSteps& at = kGameMarkerThenSettingsSteps;
+    return Opening() + Comment("The first marker, then the map's Settings before its level starts; the HUD's Map.") +
+           Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1)) + Tap(at.settings, OverlayPoint(kGameMapSettings)) +
+           Tap(at.hudMap, ControlPoint("HudMapButton"));
+}
+
+std::string GameDragsOntoButtonsScript()
+{
+    const GameDragsOntoButtonsSteps& at = kGameDragsOntoButtonsSteps;
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    return Opening() + Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1)) +
+           Comment("Level 1's ball dragged down onto the HUD's Map, let go there.") +
+           Drag(at.ballDrag, {LevelPoint(layout.ballX, layout.ballY), ControlPoint("HudMapButton")}, 20, 3) +
+           Comment("A drag from an empty spot onto Pause, then a tap on it.") +
+           Drag(at.pauseDrag, {OverlayPoint({3.0f, 0.0f}), ControlPoint("HudPauseButton")}, 20, 3) +
+           Tap(at.pause, ControlPoint("HudPauseButton")) +
+           Comment("A drag from the pause panel's text onto Resume, then a tap on it.") +
+           Drag(at.resumeDrag, {OverlayPoint({0.0f, kGamePanelY + 1.3f}), ControlPoint("ResumeButton")}, 20, 3) +
+           Tap(at.resume, ControlPoint("ResumeButton"));
+}
+
+std::string GameBoardDragScript()
+{
+    const GameBoardDragSteps& at = kGameBoardDragSteps;
+    return Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8)) +
+           Comment("A drag across the board from cell 0, lifted over cell 40; then a tap on cell 10.") +
+           Drag(at.drag, {CellPoint(0), CellPoint(40)}, 20, 3) + Tap(at.cell, CellPoint(10));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
