@@ -1,8 +1,6 @@
 #pragma once
 // The base of named assets: one field, "m_Name".
 #include "Runtime/Core/ConstantString.h"
-#include "Runtime/Serialize/CoreTypes/ConvertingFieldRead.h"
-#include "Runtime/Serialize/CoreTypes/CoreStringTransfer.h"
 #include "Runtime/Objects/EditorExtension.h"
 
 class NamedObject : public EditorExtension
@@ -21,33 +19,14 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
-    // The stored field "m_Name": a string (32-bit length, the characters, padding to 4).
+    // The stored field "m_Name" in each transfer kind, defined with serialization
+    // (Runtime/Serialize/ObjectTransfers/NamedObjectTransfer.h).
     template<class TTransfer>
-    void TransferNameWrite(TTransfer& transfer) const
-    {
-        TransferStringWrite(m_Name.c_str(), transfer);
-    }
-    // Reads the name and aligns; a damaged length leaves the name as it was.
+    void TransferNameWrite(TTransfer& transfer) const;
     template<class TTransfer>
-    bool TransferNameRead(TTransfer& transfer)
-    {
-        core::string name(kMemTempAlloc);
-        bool read = TransferStringBinaryRead(name, transfer);
-        transfer.Align();
-        if (read)
-            m_Name.ConstantStringAssign(name.c_str(), name.size(), kMemString);
-        return read;
-    }
-    // Reads "m_Name" of type "string" when the stored data has it.
+    bool TransferNameRead(TTransfer& transfer);
     template<class TTransfer>
-    void TransferNameConvertingRead(TTransfer& transfer)
-    {
-        transfer_detail::ReadStoredField(transfer, "m_Name", "string", [&] {
-            core::string name(kMemTempAlloc);
-            if (TransferStringConvertingRead(name, transfer))
-                m_Name.ConstantStringAssign(name.c_str(), name.size(), kMemString);
-        });
-    }
+    void TransferNameConvertingRead(TTransfer& transfer);
 
 protected:
     ConstantString m_Name;

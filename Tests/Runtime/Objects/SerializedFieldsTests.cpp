@@ -1,6 +1,7 @@
 #include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Objects/TagManagerTransfer.h"
+#include "Runtime/Serialize/ObjectTransfers/NamedObjectTransfer.h"
+#include "Runtime/Serialize/ObjectTransfers/TagManagerTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"

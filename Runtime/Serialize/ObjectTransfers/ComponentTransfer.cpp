@@ -1,7 +1,7 @@
 // The stored forms of Orvan::Component and Behaviour in every transfer kind.
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/StoredReference.h"
+#include "Runtime/Serialize/ObjectTransfers/StoredReference.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/TagManagerTransfer.h"
+#include "Runtime/Serialize/ObjectTransfers/TagManagerTransfer.h"
 
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Serialize/CoreTypes/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/StoredReference.h"
+#include "Runtime/Serialize/ObjectTransfers/StoredReference.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
