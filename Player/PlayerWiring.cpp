@@ -54,6 +54,7 @@
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -177,6 +178,10 @@ void InstallMetalPlatform()
     hooks.mainDisplayRefreshRate = [] {
         host::uikit::Application* application = host::uikit::Application::Shared();
         return application != nullptr && !application->Screens().empty() ? float(application->MainScreen()->MaximumFramesPerSecond()) : 0.0f;
+    };
+    hooks.frameTimingStatsEnabled = [] {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->GetEnableFrameTimingStats();
     };
     static PlayerDisplayServices services;
     SetDisplaySurfaceServices(&services);

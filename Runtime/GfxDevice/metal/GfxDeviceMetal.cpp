@@ -24,7 +24,6 @@
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
-#include "Runtime/PlayerLoop/PlayerSettings.h"
 #include "Runtime/Core/TimeSinceStartup.h"
 
 namespace
@@ -97,10 +96,10 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
                                                        GetGraphicsCaps().metal.hasDepthResolve);
     InstallMetalProgramFactory();
 
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const MetalPlatformHooks& platform = GetMetalPlatformHooks();
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManagerMetal), alignof(FrameTimingManagerMetal));
-    m_FrameTiming = new (timing) FrameTimingManagerMetal(settings != nullptr && settings->GetEnableFrameTimingStats(),
-                                                         GetMetalPlatformHooks().mainDisplayRefreshRate);
+    m_FrameTiming = new (timing) FrameTimingManagerMetal(platform.frameTimingStatsEnabled != nullptr && platform.frameTimingStatsEnabled(),
+                                                         platform.mainDisplayRefreshRate);
     m_FrameTimingManager = m_FrameTiming;
     RegisterMetalPluginInterface();
     SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventInitialize);

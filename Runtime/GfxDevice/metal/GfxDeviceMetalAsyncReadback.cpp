@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/metal/AsyncReadbackDataMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
-#include "Runtime/Graphics/AsyncReadbackRequest.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace

@@ -38,6 +38,8 @@ struct MetalPlatformHooks
     void (*startFrameRendering)() = nullptr;
     // The main display's refresh rate in frames per second; 0 when null.
     float (*mainDisplayRefreshRate)() = nullptr;
+    // The player settings' switch for frame timing statistics; off when null.
+    bool (*frameTimingStatsEnabled)() = nullptr;
 };
 
 MetalPlatformHooks& GetMetalPlatformHooks();

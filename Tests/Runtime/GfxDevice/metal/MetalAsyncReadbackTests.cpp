@@ -236,3 +236,30 @@ TEST(MetalFrameTimingTest, CapturesTheFramesBeforeTheCurrentOneThatHavePresentRe
     }
 }
 }
+
+namespace
+{
+using MetalFrameTimingSwitchTest = orvan::test::MetalDeviceTest;
+
+// The device keeps frame timings only when the platform's switch (the player settings' in the player)
+// says so; without a switch it keeps none.
+TEST_F(MetalFrameTimingSwitchTest, FrameTimingIsOnOnlyWhenThePlatformSwitchSaysSo)
+{
+    EXPECT_FALSE(device->GetFrameTiming().IsActive());
+    device->~GfxDeviceMetal();
+    ORVAN_FREE(kMemGfxDevice, device);
+    device = nullptr;
+
+    for (const bool on : {true, false})
+    {
+        GetMetalPlatformHooks().frameTimingStatsEnabled = on ? +[] { return true; } : +[] { return false; };
+        orvan::test::LogCapture log;
+        device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetFrameTiming().IsActive(), on);
+        device->~GfxDeviceMetal();
+        ORVAN_FREE(kMemGfxDevice, device);
+        device = nullptr;
+    }
+}
+}
