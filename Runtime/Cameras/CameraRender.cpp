@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/ParticleSystemInterface.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -120,8 +122,10 @@ void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, 
 
 void PrepareFrameRenderData()
 {
-    // The particle pre-render step and the light-probe proxy volumes have no users here; the
-    // renderers' pending transform changes come through the service.
+    // The particle systems' pending update jobs finish before their data is drawn; the renderers' pending
+    // transform changes come through the service. The light-probe proxy volumes refresh as each camera is culled.
+    if (IParticleSystem* particles = GetParticleSystemInterface())
+        particles->CompleteAllJobs();
     if (s_RenderServices.prepareFrameRenderData != nullptr)
         s_RenderServices.prepareFrameRenderData();
     // Lights whose transforms changed take their new world data.

@@ -105,7 +105,9 @@ void Cubemap::UploadTexture(bool)
     const bool crunched = IsCrunchTextureFormat(format) || (m_CreationFlags & kUnknownSize) != 0;
     const uint64_t faceSize = m_TexData->imageSize;
     const uint64_t size = crunched ? m_TexData->imageSize : faceSize * kFaceCount;
-    const int32_t flags = crunched ? (kTextureUploadAlways | kTextureUploadCrunched) : kTextureUploadAlways;
+    // Bit 0 would tell the device the pixels outlive the call; they do not (a non-readable cubemap drops them
+    // just after, a readable one may be written before a threaded device reads), so the device copies.
+    const int32_t flags = crunched ? kTextureUploadCrunched : 0;
     GfxDevice* device = GetGfxDeviceInstancePointer();
     if (device == nullptr)
         return;

@@ -201,7 +201,7 @@ void LayeredTexture::ApplySamplerSettings()
     Texture::ApplySamplerSettings();
 }
 
-bool LayeredTexture::CopyToImage(const ImageReference& image, int blitMode) const
+bool LayeredTexture::CopyToImage(const ImageReference& image, int blitMode, bool, int32_t) const
 {
     if (m_Data == nullptr)
         return false;

@@ -39,7 +39,8 @@ public:
     void UploadToDevice();
     void ReleaseDeviceTexture();
     // Layer 0, mip 0 into the image; false without pixels.
-    bool CopyToImage(const ImageReference& image, int blitMode) const;
+    bool CopyToImage(const ImageReference& image, int blitMode, bool fitMip, int32_t imageIndex) const override;
+    bool CopyToImage(const ImageReference& image, int blitMode) const { return CopyToImage(image, blitMode, false, 0); }
 
     bool HasImageData() const { return m_Data != nullptr; }
     uint8_t* GetImageData() { return m_Data; }

@@ -93,6 +93,8 @@ public:
     int32_t GetVRUsage() const override { return m_Desc.vrUsage; }
     void ReleaseFromDevice(bool) override {}
     void ReloadToDevice() override {}
+    // Its texels live on the device only.
+    bool CopyToImage(const ImageReference&, int, bool, int32_t) const override { return false; }
     bool IsDepthMultisampleBindable() const { return m_DepthMultisampleBindable; }
     // The temporary pool's record of this texture; null for textures not from the pool.
     void* GetTemporaryEntry() const { return m_TempEntry; }

@@ -38,6 +38,7 @@ public:
     TextureDimension GetDimension() const override { return kTexDim2D; }
     void ReleaseFromDevice(bool) override {}
     void ReloadToDevice() override {}
+    bool CopyToImage(const ImageReference&, int, bool, int32_t) const override { return false; }
 
     void SetSize(int32_t width, int32_t height);
     void SetTexelSize(Vector2f size) { m_TexelSize = size; }

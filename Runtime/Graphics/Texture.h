@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 
 class TexturePixelStore;
+struct ImageReference;
 
 class Texture : public NamedObject, public AsyncTextureLoadOwner
 {
@@ -66,6 +67,9 @@ public:
     virtual bool IsReadable() const { return true; }
     virtual void ReleaseFromDevice(bool force) = 0;
     virtual void ReloadToDevice() = 0;
+    // The texels of one image into the view with the blit mode; with fitMip the mip nearest the view's size.
+    // False when the class keeps no texels it can copy.
+    virtual bool CopyToImage(const ImageReference& image, int blitMode, bool fitMip, int32_t imageIndex) const = 0;
 
     // Each stores the value and re-applies the sampler settings only when it changed.
     void SetFilterMode(int32_t mode);

@@ -589,6 +589,16 @@ void Texture2D::ReloadToDevice()
         UploadTexture(false);
 }
 
+bool Texture2D::CopyToImage(const ImageReference& image, int blitMode, bool fitMip, int32_t imageIndex) const
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    return ExtractTexturePixelStoreImage(*m_TexData, image, blitMode, fitMip, imageIndex);
+}
+
 void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mipsToSkip)
 {
     const int32_t format = GetTextureFormat();

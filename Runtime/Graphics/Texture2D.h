@@ -55,6 +55,8 @@ public:
     bool IsReadable() const override { return m_IsReadable; }
     void ReleaseFromDevice(bool force) override;
     void ReloadToDevice() override;
+    // From the CPU copy; without one, "Texture is not accessible.".
+    bool CopyToImage(const ImageReference& image, int blitMode, bool fitMip, int32_t imageIndex) const override;
 
     virtual void UploadTexture(bool streamingHint);
     // As stored: -1 when never set.

@@ -40,6 +40,7 @@
 #include "Runtime/RenderPaths/LightmapSnapshot.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
+#include "Runtime/RenderPaths/ProxyVolumeLookup.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
@@ -197,7 +198,10 @@ void GBufferDrawJob(GfxDeviceAsyncCommandArgScratch* base, GfxDeviceAsyncCommand
     const SceneRenderData* scene = scratch.context->sharedScene;
     const SceneLightProbes* lightProbes = scene != nullptr && scene->lightProbes.HasProbes() ? &scene->lightProbes : nullptr;
     ProbeSHState probeSH;
-    InitProbeSHState(probeSH, batcher, passState, renderSettings != nullptr ? &renderSettings->m_RenderingAmbientProbe : nullptr, lightProbes);
+    const ProxyVolumeRecordLookup volumes = CurrentProxyVolumeLookup();
+    InitProbeSHState(probeSH, batcher, passState, renderSettings != nullptr ? &renderSettings->m_RenderingAmbientProbe : nullptr, lightProbes, &volumes);
+    ProbeVolumeCache probeVolume;
+    InitProbeVolumeState(probeVolume, batcher, nullptr);
 
     DeferredDrawKey last;
     bool haveKey = false;
@@ -224,6 +228,8 @@ void GBufferDrawJob(GfxDeviceAsyncCommandArgScratch* base, GfxDeviceAsyncCommand
         const int32_t lightingMode = GetRenderNodeLightingMode(loop.splitParams.lightProbeBits, node, false);
         const RenderNodeSheetRef* sheet = GetNodeDrawSheet(node, object.subMeshIndex);
         SetProbeSH(probeSH, node, lightingMode, sheet != nullptr ? static_cast<const ShaderPropertySheet*>(sheet->sheet) : nullptr);
+        if (lightProbes != nullptr)
+            SetNodeProxyVolume(probeVolume, volumes, node, true, lightingMode);
         if (!deferredReflections && loop.hasProbes)
         {
             const ReflectionProbeBlend* blend = &defaults;

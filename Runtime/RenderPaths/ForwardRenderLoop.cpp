@@ -1,7 +1,6 @@
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "Runtime/Cameras/CameraRegistry.h"
@@ -30,6 +29,7 @@
 #include "Runtime/RenderPaths/LightmapSnapshot.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
+#include "Runtime/RenderPaths/ProxyVolumeLookup.h"
 #include "Runtime/RenderPaths/RenderItemOrders.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
@@ -56,8 +56,6 @@ constexpr int32_t kOpaqueQueueEnd = 2501;
 constexpr int32_t kTransparentQueueEnd = 5000;
 constexpr int32_t kCameraKindNoInstancing = 4;
 constexpr uint32_t kStateMirrored = 1u << 15;
-// A node lit through a light-probe proxy volume (its light-probe usage).
-constexpr uint32_t kProbeUsageThroughProxyVolume = 2;
 // The stack target type whose eye cameras share one light rectangle for both eyes.
 constexpr int32_t kStereoTargetEyeCameras = 3;
 constexpr uint32_t kStateLODFade = 1u << 16;
@@ -174,14 +172,6 @@ void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, cons
     }
 }
 
-// Told once per run: the forward path draws on without what the data asked for.
-void ReportOnce(std::atomic<bool>& reported, const char* message)
-{
-    if (!reported.exchange(true))
-        WarningString(message);
-}
-
-std::atomic<bool> s_ProxyVolumesReported{false};
 
 // Moves the cursor past the projector nodes whose queue is below `first` (an earlier list's).
 void SkipProjectorNodesBelow(RenderNodeQueue& queue, uint32_t& cursor, int32_t first)
@@ -523,6 +513,10 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     InitLightFadeCache(lightFade, batcher);
     ProbeSHState probeSH;
     InitProbeSHState(probeSH, batcher, passContext, nullptr, nullptr);
+    ProbeVolumeCache probeVolume;
+    InitProbeVolumeState(probeVolume, batcher, nullptr);
+    const ProxyVolumeRecordLookup volumes = CurrentProxyVolumeLookup();
+    const bool lightProbesPresent = context.sharedScene != nullptr && context.sharedScene->lightProbes.HasProbes();
     LightPassState lightState{passContext, batcher.GetBuiltins()};
     ReflectionProbeBlendCache probeBlend;
     InitReflectionProbeBlend(probeBlend, batcher, nullptr);
@@ -587,8 +581,6 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         }
         SetLightmapST(lightmapST, node);
         UpdateLODFade(lodFade, node.lodFade);
-        if (node.GetLightProbeUsage() == kProbeUsageThroughProxyVolume)
-            ReportOnce(s_ProxyVolumesReported, "Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and its own lights only.");
         if (lightMode == kForwardLightModeForwardBase && block != nullptr)
         {
             SetAmbientSHRecorded(batcher, passContext, block->sh, true);
@@ -600,6 +592,9 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             ResetProbeSH(probeSH);
             shZeroed = true;
         }
+        const int32_t lightingMode = block != nullptr ? block->probeMode : 0;
+        if (lightProbesPresent && lightMode != kForwardLightModeForwardAdd)
+            SetNodeProxyVolume(probeVolume, volumes, node, true, lightingMode);
 
         if (loop.hasProbes)
         {
@@ -633,6 +628,9 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
                 const TextureBindingRecord cookie = MakeLightCookieBinding(*light);
                 SetupForwardAddLight(*light, lightState, light->hasCookie ? &cookie : nullptr, spotCookie, attenuation, weight);
                 ApplyLightShadows(loop, light, (stateWord & kStateShadowed) != 0, passContext, shadowKeywords);
+                // The volume's occlusion only shades the light when it casts shadows.
+                if (lightProbesPresent)
+                    SetNodeProxyVolume(probeVolume, volumes, node, light->castsShadows, lightingMode);
                 // A local light lights only its screen rectangle.
                 const bool local = light->lightType != kLightDirectional;
                 if (local)

@@ -26,6 +26,7 @@
 #include "Runtime/RenderPaths/LightmapSnapshot.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
+#include "Runtime/RenderPaths/ProxyVolumeLookup.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
@@ -290,7 +291,10 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer, b
     const uint32_t probeBits = probes != nullptr ? 2u : 0u;
     RenderNodeBatcher batcher(device, nodes, false, true, false);
     ProbeSHState probeSH;
-    InitProbeSHState(probeSH, batcher, state.passContext, settings != nullptr ? &settings->m_RenderingAmbientProbe : nullptr, probes);
+    const ProxyVolumeRecordLookup volumes = CurrentProxyVolumeLookup();
+    InitProbeSHState(probeSH, batcher, state.passContext, settings != nullptr ? &settings->m_RenderingAmbientProbe : nullptr, probes, &volumes);
+    ProbeVolumeCache probeVolume;
+    InitProbeVolumeState(probeVolume, batcher, nullptr);
     LightmapSTCache lightmapST;
     InitLightmapSTCache(lightmapST, batcher);
     LODFadeCache lodFade;
@@ -311,6 +315,8 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer, b
         SetProbeSH(probeSH, node, lightingMode, GetNodeDrawSheet(node, object.subMeshIndex) != nullptr
                                                    ? static_cast<const ShaderPropertySheet*>(GetNodeDrawSheet(node, object.subMeshIndex)->sheet)
                                                    : nullptr);
+        if (probes != nullptr)
+            SetNodeProxyVolume(probeVolume, volumes, node, true, lightingMode);
         for (size_t p = 0; p < subShader->passes.size(); ++p)
         {
             Pass* pass = subShader->passes[p];

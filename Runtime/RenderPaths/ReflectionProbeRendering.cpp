@@ -1,10 +1,11 @@
 #include "Runtime/RenderPaths/ReflectionProbeRendering.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraTargets.h"
+#include "Runtime/Cameras/CameraScriptRender.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
@@ -15,11 +16,15 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/PlayerLoop/TimeManager.h"
 #include "Runtime/RenderPaths/CameraCubemapCapture.h"
+#include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CubemapFiltering.h"
+#include "Runtime/RenderPaths/TextureBlit.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -62,6 +67,22 @@ ColorRGBAf QuantizedBackground(const ColorRGBAf& color)
 {
     const auto channel = [](float value) { return float(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)) / 255.0f; };
     return ColorRGBAf(channel(color.r), channel(color.g), channel(color.b), 1.0f);
+}
+
+// A cube probe's copy goes through the cube copy; a card's flat texture through the plain copy.
+void CopyProbeTexture(const ReflectionProbe& probe, RenderTexture* source, RenderTexture* destination)
+{
+    if (probe.m_Type != ReflectionProbe::kTypeCard)
+    {
+        CopyCubemap(source, destination, 1.0f);
+        return;
+    }
+    ShaderPassContext* passContext = GetSharedPassContext();
+    if (passContext == nullptr)
+        return;
+    RenderTexture* previous = GetActiveRenderTexture(0);
+    BlitTexture(*passContext, source, destination, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitBindTarget);
+    RenderTexture::SetActive(previous, 0, -1, 0, 0);
 }
 
 // The probe camera takes the probe's settings for one render; the shadow distance goes back after.
@@ -179,14 +200,6 @@ ReflectionProbeRenderTargets* ReflectionProbeRenderingSteps::TargetsOf(Reflectio
 
 void ReflectionProbeRenderingSteps::RenderFaces(ReflectionProbe& probe, int32_t faceMask)
 {
-    if (probe.m_Type == ReflectionProbe::kTypeCard)
-    {
-        static std::atomic<bool> s_Reported{false};
-        if (!s_Reported.exchange(true))
-            WarningStringObject("Realtime card reflection probes are not supported in this build: the probe keeps its baked texture.",
-                probe.GetInstanceID());
-        return;
-    }
     ReflectionProbeRenderTargets* targets = TargetsOf(probe);
     RenderTexture* target = targets != nullptr ? RenderTextureOf(targets->renderTarget) : nullptr;
     RealtimeProbeRefresher* refresher = m_Registry.GetRealtimeRefresher();
@@ -203,8 +216,11 @@ void ReflectionProbeRenderingSteps::RenderFaces(ReflectionProbe& probe, int32_t 
         m_Registry.SetProbesShowBlack(true);
         m_Registry.RebuildReflectionProbeData();
     }
-    cameraTransform->SetPositionAndRotation(probeTransform->GetPosition(), Quaternionf(0, 0, 0, 1));
+    if (probe.m_Type == ReflectionProbe::kTypeCard)
+        RenderCard(probe, *probeTransform, *camera, *cameraTransform, *target);
+    else
     {
+        cameraTransform->SetPositionAndRotation(probeTransform->GetPosition(), Quaternionf(0, 0, 0, 1));
         ProbeCameraSetup setup(*camera, probe, ProbeUsesHDR(probe), m_Registry);
         RenderCameraToCubemap(*camera, target, uint32_t(faceMask), nullptr, nullptr, 1, kMonoCapture);
     }
@@ -215,8 +231,52 @@ void ReflectionProbeRenderingSteps::RenderFaces(ReflectionProbe& probe, int32_t 
     }
 }
 
+void ReflectionProbeRenderingSteps::RenderCard(ReflectionProbe& probe, Transform& probeTransform, Camera& camera, Transform& cameraTransform,
+    RenderTexture& target)
+{
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    ShaderPassContext* passContext = GetSharedPassContext();
+    if (device == nullptr || passContext == nullptr)
+        return;
+    // The card is seen from in front of its plane, looking back through it, upside down.
+    const Vector3f forward = probeTransform.TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f up = probeTransform.TransformDirection(Vector3f(0, 1, 0));
+    Quaternionf rotation(0, 0, 0, 1);
+    LookRotationToQuaternion(-forward, -up, &rotation);
+    cameraTransform.SetPositionAndRotation(probeTransform.GetPosition() + forward * probe.m_NearClip, rotation);
+    const Vector3f scale = probeTransform.GetLossyScale();
+    const float width = std::max(std::fabs(scale.x), 0.01f);
+    const float height = std::max(std::fabs(scale.y), 0.01f);
+
+    // The hidden camera also renders the cube probes: what the card changes goes back after.
+    const bool orthographic = camera.GetOrthographic();
+    const float orthographicSize = camera.GetOrthographicSize();
+    const bool implicitAspect = camera.HasImplicitAspect();
+    const float aspect = camera.GetAspect();
+    const int32_t previousTarget = camera.GetTargetTextureID();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(height);
+    camera.SetAspect(width / height);
+    SetTargetTexture(camera, &target);
+    {
+        ProbeCameraSetup setup(camera, probe, ProbeUsesHDR(probe), m_Registry);
+        DefaultCameraRenderFunction renderFunction(*passContext, *device);
+        CameraScriptRender(camera, 0, nullptr, nullptr, renderFunction, *passContext, *device);
+    }
+    SetTargetTexture(camera, RenderTextureOf(previousTarget));
+    camera.SetOrthographic(orthographic);
+    camera.SetOrthographicSize(orthographicSize);
+    if (implicitAspect)
+        camera.ResetAspect();
+    else
+        camera.SetAspect(aspect);
+}
+
 void ReflectionProbeRenderingSteps::Convolve(ReflectionProbe& probe, int32_t firstLevel, int32_t lastLevel)
 {
+    // The cube blur has nothing to blur on a card's flat texture.
+    if (probe.m_Type == ReflectionProbe::kTypeCard)
+        return;
     ReflectionProbeRenderTargets* targets = TargetsOf(probe);
     RenderTexture* cube = targets != nullptr ? RenderTextureOf(targets->renderTarget) : nullptr;
     RenderTexture* second = targets != nullptr ? RenderTextureOf(targets->convolutionTarget) : nullptr;
@@ -233,7 +293,7 @@ void ReflectionProbeRenderingSteps::Finish(ReflectionProbe& probe)
         return;
     if (RenderTexture* scriptTarget = RenderTextureOf(probe.m_TargetTexture))
     {
-        CopyCubemap(rendered, scriptTarget, 1.0f);
+        CopyProbeTexture(probe, rendered, scriptTarget);
         DeleteLiveTexture(probe.m_RealtimeTexture);
         probe.m_RealtimeTexture = 0;
         scriptTarget->IncrementUpdateCount();
@@ -248,7 +308,7 @@ void ReflectionProbeRenderingSteps::Finish(ReflectionProbe& probe)
         }
         if (own == nullptr)
             return;
-        CopyCubemap(rendered, own, 1.0f);
+        CopyProbeTexture(probe, rendered, own);
         own->IncrementUpdateCount();
     }
     // The record shows the new texture from now on.

@@ -1,15 +1,18 @@
 #pragma once
 // The engine's steps of a realtime reflection-probe refresh: the probe camera renders the masked
-// faces into the probe's render-target pair, the cube blur builds its mips, and the finished cube
-// is copied into the probe's own texture (or the script's target) before its data record is
-// rewritten. Installed into the reflection-probe registry's refresh services. Main thread only.
+// faces (a card probe: its one flat view) into the probe's render-target pair, the cube blur builds
+// its mips, and the finished texture is copied into the probe's own one (or the script's target)
+// before its data record is rewritten. Installed into the reflection-probe registry's refresh
+// services. Main thread only.
 #include <cstdint>
 #include <memory>
 
 #include "Runtime/Cameras/RealtimeProbeRefresh.h"
 
+class Camera;
 class ReflectionProbeRegistry;
 class RenderTexture;
+class Transform;
 
 class ReflectionProbeRenderingSteps final : public RealtimeProbeRefreshSteps
 {
@@ -29,6 +32,8 @@ public:
 
 private:
     ReflectionProbeRenderTargets* TargetsOf(ReflectionProbe& probe);
+    // A card probe's one orthographic view of what lies in front of its plane, into the target.
+    void RenderCard(ReflectionProbe& probe, Transform& probeTransform, Camera& camera, Transform& cameraTransform, RenderTexture& target);
 
     ReflectionProbeRegistry& m_Registry;
 };

@@ -140,6 +140,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, const host::metal::Device& device
     caps.deviceVendor = "Apple";
     caps.apiVersionString = "Metal";
     caps.fullVersionString = "Metal";
+    caps.driverString = "Metal";
     caps.videoMemoryMB = static_cast<float>(RoundUpToPowerOfTwo(std::max(inputs.physicalMemoryMB, 1))) / 4.0f;
 
     const int32_t textureSize = metal.gpuFamily3v1 ? 16384 : (metal.gpuFamily1v3 ? 8192 : 16384);
@@ -149,6 +150,12 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, const host::metal::Device& device
     metal.max3DTextureSize = 2048;
     caps.maxTextureArraySlices = 2048;
     caps.renderTargetCount = metal.gpuFamily2v1 ? 8 : 4;
+    // What the capability record leaves to the back end: full non-power-of-two render textures, every texture
+    // copy, 64 KiB constant buffers and the automatic attenuation texture format.
+    caps.maxConstantBufferSize = 65536;
+    caps.npotRenderTextureSupport = 2;
+    caps.copyTextureSupport = 31;
+    caps.lookupTextureFormat = static_cast<TextureFormat>(-1);
 
     metal.osVersion = inputs.osVersion.Number();
     metal.osAtLeast10 = inputs.osVersion.major >= 10;

@@ -24,6 +24,8 @@
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
@@ -75,11 +77,6 @@ bool BelongsOnComputeQueue(uint32_t kind)
     default:
         return false;
     }
-}
-
-bool IsComputeKind(uint32_t kind)
-{
-    return kind >= static_cast<uint32_t>(CommandKind::SetComputeValueParam) && kind <= static_cast<uint32_t>(CommandKind::CopyCounterValue);
 }
 
 // A variable kind's payload size: its head plus count elements; the count is the head's last int.
@@ -955,6 +952,88 @@ bool RunRequestReadback(CommandKind kind, const uint8_t* payload)
     return true;
 }
 
+ComputeShader* ComputeShaderByID(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<ComputeShader>(FindLiveObject(instanceID)) : nullptr;
+}
+
+// The compute kinds: parameters set on the compute shader asset, dispatches run with the run's pass context as
+// the globals, counters copied. A shader that no longer exists makes its command do nothing.
+bool RunComputeCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
+    case CommandKind::SetComputeValueParam:
+    {
+        const auto count = ReadAt<int32_t>(payload, 8);
+        if (ComputeShader* shader = ComputeShaderByID(ReadAt<int32_t>(payload, 0)); shader != nullptr && count > 0)
+            shader->SetValue(FastPropertyName{ReadAt<int32_t>(payload, 4)}, size_t(count), payload + 12, false);
+        return true;
+    }
+    case CommandKind::SetComputeTextureParam:
+    {
+        // Shader, kernel, name, texture instance, target type, target name, mip level.
+        const auto fields = ReadAt<std::array<int32_t, 7>>(payload, 0);
+        ComputeShader* shader = ComputeShaderByID(fields[0]);
+        if (shader == nullptr)
+            return true;
+        Texture* texture = fields[3] != 0 ? dynamic_object_cast<Texture>(FindLiveObject(fields[3])) : nullptr;
+        if (texture == nullptr)
+        {
+            RenderTexture* target = nullptr;
+            if (GetAndCheckTarget(state, RecordedTarget{fields[4], fields[5], -1}, "SetComputeTextureParam", target))
+                texture = target;
+        }
+        TextureID id = 0;
+        int32_t dimension = kTexDim2D;
+        int32_t mipCount = 1;
+        bool randomWrite = false;
+        if (texture != nullptr)
+        {
+            id = texture->GetTextureID();
+            dimension = texture->GetDimension();
+            mipCount = texture->GetMipCount();
+            randomWrite = texture->IsRandomWriteEnabled();
+        }
+        else
+            id = GetDefaultTextureIdForDimension(kTexDim2D);
+        if (id == 0)
+            return true;
+        int32_t mip = fields[6];
+        if (mip < 0 || mip >= mipCount)
+        {
+            ErrorString(FormatString("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!", mip, int(id), mipCount)
+                            .c_str());
+            mip = 0;
+        }
+        shader->SetTexture(fields[1], FastPropertyName{fields[2]}, id, dimension, mip, false, !randomWrite);
+        return true;
+    }
+    case CommandKind::SetComputeBufferParam:
+        if (ComputeShader* shader = ComputeShaderByID(ReadAt<int32_t>(payload, 0)))
+            shader->SetBuffer(ReadAt<int32_t>(payload, 4), FastPropertyName{ReadAt<int32_t>(payload, 8)}, ReadAt<ComputeBufferID>(payload, 12), false);
+        return true;
+    case CommandKind::DispatchCompute:
+    {
+        // Shader, kernel, groups X, Y and Z, argument buffer (0: a direct dispatch), argument byte offset.
+        const auto fields = ReadAt<std::array<int32_t, 7>>(payload, 0);
+        ComputeShader* shader = ComputeShaderByID(fields[0]);
+        if (shader == nullptr)
+            return true;
+        if (fields[5] == 0)
+            shader->Dispatch(fields[1], fields[2], fields[3], fields[4], &state.context);
+        else
+            shader->DispatchIndirect(fields[1], ComputeBufferID(fields[5]), uint32_t(fields[6]), &state.context);
+        return true;
+    }
+    case CommandKind::CopyCounterValue:
+        ComputeBuffer::CopyCount(ReadAt<ComputeBuffer*>(payload, 0), ReadAt<ComputeBuffer*>(payload, 8), ReadAt<uint32_t>(payload, 16));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -973,6 +1052,12 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunDrawProcedural(state, payload, false);
     case CommandKind::DrawProceduralIndirect:
         return RunDrawProcedural(state, payload, true);
+    case CommandKind::SetComputeValueParam:
+    case CommandKind::SetComputeTextureParam:
+    case CommandKind::SetComputeBufferParam:
+    case CommandKind::DispatchCompute:
+    case CommandKind::CopyCounterValue:
+        return RunComputeCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::CopyTexture:
         return RunCopyTexture(state, payload);
     case CommandKind::SetShadowSamplingMode:
@@ -1119,10 +1204,7 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         else
         {
             ++result.commandsSkipped;
-            if (cbexec::IsComputeKind(kind))
-                LogMessageOnce(kComputeCommandsUnsupported, kLog, 0);
-            else
-                LogMessageOnce(FormatString(kCommandNotRunFormat, buffer.GetName().c_str(), int(kind)), kScriptingWarning, 0);
+            LogMessageOnce(FormatString(kCommandNotRunFormat, buffer.GetName().c_str(), int(kind)), kScriptingWarning, 0);
         }
         previous = kind;
         offset = payloadOffset + payloadBytes;

@@ -76,5 +76,3 @@ constexpr const char* kRandomWriteNotEnabledFormat =
     "CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because it does not have random write enabled";
 constexpr const char* kNotForComputeQueueFormat =
     "Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)";
-constexpr const char* kComputeCommandsUnsupported =
-    "Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.";

@@ -213,7 +213,11 @@ ComputeShader& ComputeShaderSelf(ScriptingObjectRef self)
 int32_t ComputeShader_FindKernel(ScriptingObjectRef self, ScriptingStringPtr name)
 {
     ComputeShader& shader = ComputeShaderSelf(self);
-    return shader.FindKernel(PropertyFromID(Shader_PropertyToID(name)));
+    const FastPropertyName kernelName = PropertyFromID(Shader_PropertyToID(name));
+    const int32_t kernel = shader.FindKernel(kernelName);
+    if (kernel < 0)
+        RaiseManagedException(CreateArgumentException("Kernel '%s' not found.", GetFastPropertyNameString(kernelName)));
+    return kernel;
 }
 
 void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t nameID, const void* value)
@@ -225,8 +229,21 @@ void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t kernel, int32_t n
 {
     ComputeShader& shader = ComputeShaderSelf(self);
     Texture* native = RequireEngineObjectArgument<Texture>(texture, "texture");
-    shader.SetTexture(kernel, PropertyFromID(nameID), native->GetTextureID(), static_cast<int32_t>(native->GetDimension()), mipLevel, false,
-        !native->IsRandomWriteEnabled());
+    // Both checks are made before anything is raised; a bad kernel index is the one reported.
+    ScriptingExceptionPtr exception = nullptr;
+    if (mipLevel < 0 || mipLevel >= native->GetMipCount())
+    {
+        exception = CreateArgumentException("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!", mipLevel,
+            static_cast<int>(native->GetTextureID()), native->GetMipCount());
+        mipLevel = 0;
+    }
+    if (kernel < 0 || kernel >= shader.GetKernelCount())
+        exception = CreateArgumentException("Invalid kernelIndex (%d) passed, must be non-negative less than %d.", kernel, shader.GetKernelCount());
+    else
+        shader.SetTexture(kernel, PropertyFromID(nameID), native->GetTextureID(), static_cast<int32_t>(native->GetDimension()), mipLevel, false,
+            !native->IsRandomWriteEnabled());
+    if (exception != nullptr)
+        RaiseManagedException(exception);
 }
 
 void ComputeShader_SetBuffer(ScriptingObjectRef self, int32_t kernel, int32_t nameID, ScriptingObjectRef buffer)

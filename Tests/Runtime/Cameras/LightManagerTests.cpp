@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Cameras/ParticleSystemInterface.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +110,27 @@ TEST_F(LightManagerTest, TheFrameRenderDataStepRefreshesTheMovedLights)
     EXPECT_EQ(moved.refreshes, 1);
     EXPECT_EQ(still.refreshes, 0);
     EXPECT_EQ(moved.settings->GetWorldPosition().y, 7.0f);
+}
+
+// Counts the particle module's job completions.
+class CountingParticleSystem final : public IParticleSystem
+{
+public:
+    void CompleteAllJobs() override { ++completions; }
+    int completions = 0;
+};
+
+TEST_F(LightManagerTest, TheFrameRenderDataStepFinishesTheParticleJobsFirst)
+{
+    CountingParticleSystem particles;
+    IParticleSystem* previous = GetParticleSystemInterface();
+    SetParticleSystemInterface(&particles);
+    PrepareFrameRenderData();
+    PrepareFrameRenderData();
+    SetParticleSystemInterface(previous);
+    EXPECT_EQ(particles.completions, 2);
+    // Without the module the step runs as before.
+    PrepareFrameRenderData();
 }
 
 TEST_F(LightManagerTest, MovedLightsAreRefreshedOnceAndRemovedOnesNotAtAll)

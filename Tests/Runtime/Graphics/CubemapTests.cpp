@@ -146,6 +146,10 @@ TEST_F(CubemapTest, UploadSendsSixFacesClampedAndDropsThePixelsOfANonReadableCub
     EXPECT_EQ(loaded->GetTexData(), nullptr);
     EXPECT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(device.uploads[1].bytes, firstBytes);
+    // The pixels are gone once the call returns: the device is not told they outlive it, so a threaded device
+    // copies them (it read freed memory on the graphics worker before).
+    EXPECT_EQ(device.uploads[1].desc.flags & 1u, 0u);
+    EXPECT_EQ(device.uploads[0].desc.flags & 1u, 0u);
     DeleteObject(loaded);
 }
 

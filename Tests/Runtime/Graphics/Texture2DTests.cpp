@@ -204,6 +204,23 @@ TEST_F(Texture2DTest, ApplyUploadsThePixelsAndDiscardingKeepsTheDeviceTexture)
     EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"No texture data available to upload"}));
 }
 
+TEST_F(Texture2DTest, TheCpuCopyGoesIntoAnImageAndWithoutOneTheTextureIsNotAccessible)
+{
+    MakeChecker(*texture);
+    std::vector<uint8_t> pixels(32, 0);
+    ImageReference image;
+    InitImageReference(image, 4, 2, 16, kTexFormatRGBA32, pixels.data());
+    const Texture& asTexture = *texture;
+    EXPECT_TRUE(asTexture.CopyToImage(image, 0, false, 0));
+    EXPECT_EQ(pixels[4 * 5 + 2], 15);
+    EXPECT_EQ(pixels[4 * 7 + 1], 14);
+
+    texture->Apply(false, true);
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(asTexture.CopyToImage(image, 0, false, 0));
+    EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"Texture is not accessible."}));
+}
+
 TEST_F(Texture2DTest, SharedPixelsAreCopiedBeforeTheFirstWrite)
 {
     MakeChecker(*texture);

@@ -717,7 +717,7 @@ TEST_F(ForwardLitLoopTest, AnAdditiveLocalLightDrawsInsideItsScreenRectangleAndT
     }
 }
 
-TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVolumeNodesAreSaidOnce)
+TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndAProxyVolumeNodeWithoutVolumesDrawsPlainly)
 {
     // Shadows on in the device and the quality level, and a light that casts them.
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -741,9 +741,7 @@ TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVo
     EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "draw 0"), 2);
     // The light has no shadow casters this frame: no map, no message, the object draws unshadowed.
     EXPECT_EQ(CountMessages(log, "not supported in this build: lights cast no shadows"), 0u) << log.ConsoleText();
-    EXPECT_EQ(CountMessages(log, "proxy volumes are not supported"), 1u) << log.ConsoleText();
-    EXPECT_TRUE(log.HasMessage("Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and "
-                               "its own lights only."))
-        << log.ConsoleText();
+    // A node asking for a proxy volume while none is enabled draws as any other, and nothing says otherwise.
+    EXPECT_EQ(CountMessages(log, "proxy volume"), 0u) << log.ConsoleText();
 }
 } // namespace forward_loop_tests

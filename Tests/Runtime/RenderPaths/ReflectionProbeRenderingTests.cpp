@@ -1,7 +1,8 @@
 // A realtime reflection probe refreshed through the engine's steps on the recording device: enabling an every-frame
 // probe renders all its faces at once through the hidden probe camera into its render-target pair, and the cube is
 // blurred and copied into the probe's own hidden texture, which its data record then names; face by face, the next
-// refresh finishes on its eighth frame; disabling the probe deletes its texture.
+// refresh finishes on its eighth frame; disabling the probe deletes its texture. A card probe renders one orthographic
+// view into a flat texture.
 #include "Runtime/RenderPaths/ReflectionProbeRendering.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override
     {
         m_Surface = setup.color[0];
+        if (setup.cubeFace < 0)
+            flatTargets.insert(m_Surface);
         if (setup.cubeFace >= 0 && setup.mipLevel == 0)
             boundFaces[m_Surface].insert(setup.cubeFace);
         RecordingGfxDevice::SetRenderTargets(setup);
@@ -55,6 +58,7 @@ public:
 
     std::map<RenderSurfaceBase*, std::set<int32_t>> boundFaces;
     std::map<RenderSurfaceBase*, int> quads;
+    std::set<RenderSurfaceBase*> flatTargets;
 
 private:
     RenderSurfaceBase* m_Surface = nullptr;
@@ -207,5 +211,56 @@ TEST_F(ReflectionProbeRenderingTest, FaceByFaceTheNextRefreshFinishesOnItsEighth
     EXPECT_EQ(FindLiveObject(ownID), nullptr);
     EXPECT_FALSE(shiny.m_RealtimeTextureValid);
     EXPECT_EQ(shiny.GetCurrentTexture(), shiny.m_BakedTexture);
+}
+
+TEST_F(ReflectionProbeRenderingTest, ACardProbeRendersOneOrthographicViewOfWhatLiesBeforeItIntoAFlatTexture)
+{
+    orvan::test::LogCapture log;
+    Transform* transform = Root("Card");
+    transform->SetPosition(Vector3f(2, 1, -3));
+    transform->SetLocalScale(Vector3f(4, 2, 1));
+    probe = AddComponent<ReflectionProbe>(transform->GetGameObject());
+    probe->SetEnabled(false);
+    probe->m_Type = ReflectionProbe::kTypeCard;
+    probe->m_Mode = ReflectionProbe::kModeRealtime;
+    probe->m_RefreshMode = 1;
+    probe->m_TimeSlicingMode = 2;
+    probe->m_Resolution = 16;
+    probe->m_HDR = false;
+    probe->m_NearClip = 0.5f;
+    probe->SetEnabled(true);
+    ReflectionProbeRegistry& registry = *GetReflectionProbeRegistry();
+    registry.UpdateRealtimeProbes();
+
+    RenderTexture* own = OwnTexture();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDimension(), kTexDim2D);
+    EXPECT_EQ(own->GetUpdateCount(), 1);
+    EXPECT_TRUE(probe->m_RealtimeTextureValid);
+    // Drawn into a flat target of the pair, then copied into the own texture (no cube face bound, no cube quad).
+    EXPECT_TRUE(device.boundFaces.empty());
+    EXPECT_TRUE(device.quads.empty());
+    EXPECT_EQ(device.flatTargets.count(own->GetColorSurface()), 1u);
+    bool drewElsewhere = false;
+    for (RenderSurfaceBase* surface : device.flatTargets)
+        drewElsewhere = drewElsewhere || (surface != nullptr && surface != own->GetColorSurface());
+    EXPECT_TRUE(drewElsewhere);
+    // Card probes have no data record: renderers do not sample them.
+    EXPECT_TRUE(registry.GetProbeData().empty());
+    EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
+    EXPECT_EQ(log.CountOfType(LogType_Warning), 0u) << log.ConsoleText();
+
+    // The camera stood in front of the card looking back at it, upside down, and is a perspective camera again.
+    Camera* eye = registry.GetRealtimeRefresher()->GetProbeCamera();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->GetPosition(), Vector3f(2, 1, -2.5f));
+    Transform* eyeTransform = eye->GetGameObject().GetTransformPtr<Transform>();
+    const Vector3f looking = eyeTransform->TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f up = eyeTransform->TransformDirection(Vector3f(0, 1, 0));
+    EXPECT_NEAR(looking.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(up.y, -1.0f, 1e-5f);
+    EXPECT_FALSE(eye->GetOrthographic());
+    EXPECT_TRUE(eye->HasImplicitAspect());
+    EXPECT_EQ(eye->GetTargetTextureID(), 0);
 }
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
+#include "Runtime/RenderPaths/ProxyVolumeLookup.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -455,6 +458,78 @@ TEST_F(BatcherFixture, NodesOnAProxyVolumeGetTheVolumeInsteadOfSH)
     volumes.valid = false;
     SetProbeSH(sh, nodes[0], kProbeSHAmbient, nullptr);
     EXPECT_TRUE(context.keywords.IsEnabled(kKeywordLightProbeSH));
+}
+
+TEST_F(BatcherFixture, ANodesProxyVolumeComesFromItsRecordAndIsBoundAgainOnlyWhenItsIndexOrModeChanges)
+{
+    dynamic_array<LightProbeProxyVolumeRecord> records(kMemTempAlloc);
+    records.resize_initialized(2);
+    records[0].combinedTexture = 11;
+    records[0].realtimeTexture = 12;
+    records[0].texelSize = 0.25f;
+    records[0].samplingBounds = AABB(Vector3f(3, 2, 3), Vector3f(1, 0.25f, 2));
+    records[0].worldToVolume.SetIdentity();
+    records[0].local = 1;
+    // A flat volume: its size stays the unit scale.
+    records[1].combinedTexture = 21;
+    records[1].realtimeTexture = 22;
+    records[1].samplingBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    records[1].worldToVolume.SetIdentity();
+    const ProxyVolumeRecordLookup lookup(&records);
+    nodes[0].lightProbeProxyVolumeIndex = 0;
+    nodes[1].lightProbeProxyVolumeIndex = 1;
+    nodes[2].lightProbeProxyVolumeIndex = 0xFFFF;
+    // The list shrank since the node was prepared.
+    nodes[3].lightProbeProxyVolumeIndex = 2;
+
+    RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, false, false);
+    ApplyPass(batcher);
+    ProbeVolumeCache cache;
+    InitProbeVolumeState(cache, batcher, nullptr);
+    const LightingBuiltins& b = GetLightingBuiltins();
+    BuiltinShaderParams& builtins = scope.Device().GetBuiltinParams();
+    const int32_t defaultVolume = int32_t(ProbeVolumeState::MakeDefault().texture);
+    EXPECT_EQ(builtins.vectors[b.probeVolumeParams].x, 0.0f);
+    struct Step
+    {
+        const char* what;
+        uint32_t node;
+        bool useVolume;
+        int32_t mode;
+        bool bound;
+        float enabled, minX, sizeInverseY, texel;
+        int32_t texture;
+    };
+    const Step steps[] = {
+        {"a node without a volume changes nothing", 2, true, 1, false, 0, 0, 1, 1, defaultVolume},
+        {"the first volume", 0, true, 1, true, 1, 2, 2, 0.25f, 11},
+        {"the same volume and mode", 0, true, 1, false, 1, 2, 2, 0.25f, 11},
+        {"realtime-only mode takes the realtime texture", 0, true, 3, true, 1, 2, 2, 0.25f, 12},
+        {"a flat volume keeps the unit scale", 1, true, 3, true, 1, 0, 1, 1, 22},
+        {"an index past the records is none", 3, true, 3, true, 0, 0, 1, 1, defaultVolume},
+        {"none again in another mode", 2, true, 2, false, 0, 0, 1, 1, defaultVolume},
+        {"the volume left out for an unshadowing light", 0, false, 1, false, 0, 0, 1, 1, defaultVolume},
+        {"and back", 0, true, 1, true, 1, 2, 2, 0.25f, 11},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        gDraws.clear();
+        Draw(batcher, {5, 6});
+        SetNodeProxyVolume(cache, lookup, nodes[step.node], step.useVolume, step.mode);
+        // Binding draws what the earlier values were for first.
+        EXPECT_EQ(gDraws.size(), step.bound ? 1u : 0u);
+        batcher.FlushNodeDraws();
+        const Vector4f params = builtins.vectors[b.probeVolumeParams];
+        EXPECT_EQ(params.x, step.enabled);
+        EXPECT_EQ(params.z, step.texel);
+        EXPECT_EQ(builtins.vectors[b.probeVolumeMin].x, step.minX);
+        EXPECT_EQ(builtins.vectors[b.probeVolumeSizeInv].y, step.sizeInverseY);
+        TextureValueFields texture;
+        std::memcpy(&texture, builtins.texEnvs[b.probeVolumeSH], sizeof(texture));
+        EXPECT_EQ(texture.textureID, step.texture);
+        EXPECT_EQ(texture.dimension, 3);
+    }
 }
 
 TEST(NodePassMaterial, TakesTheSharedMaterialDataValues)

@@ -23,6 +23,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/ComputeTestKernels.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/StoredObject.h"
 
@@ -30,125 +31,29 @@ namespace
 {
 using orvan::test::LogCapture;
 
-constexpr uint32_t kComputeCap = 1u << 14;
-
-class ComputeTestDevice : public NullGfxDevice
-{
-public:
-    void SetRenderer(GraphicsApiKind renderer) { m_Renderer = renderer; }
-
-    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override
-    {
-        programNames.push_back(name);
-        // Empty code stands for a program the device could not build.
-        if (data == nullptr || size == 0)
-            return nullptr;
-        return reinterpret_cast<ComputeProgram*>(static_cast<uintptr_t>(0x1000 + 16 * programNames.size()));
-    }
-    void DisposeComputeProgram(ComputeProgram** program) override
-    {
-        if (*program != nullptr)
-            ++disposedPrograms;
-        *program = nullptr;
-    }
-    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* ids) override
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            constantBufferSizes.push_back(sizes[i]);
-            ids[i] = 100 + static_cast<ComputeBufferID>(i);
-        }
-    }
-    void DisposeComputeConstantBuffers(int count, const ComputeBufferID*) override { disposedConstantBuffers += count; }
-    void WriteComputeConstantBuffers(int count, const ComputeBufferID*, uint32_t dirtyMask, const void*, const uint32_t*, const uint32_t*,
-        const int32_t* bindPoints) override
-    {
-        uint32_t uploaded = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if ((dirtyMask & (1u << i)) != 0 && bindPoints[i] >= 0)
-                uploaded |= 1u << i;
-        }
-        uploads.push_back(uploaded);
-    }
-    void SetComputeProgramUniform(ComputeProgram*, const ComputeParameterDesc& parameter, const void*, size_t size) override
-    {
-        uniforms.push_back({parameter.name, size});
-    }
-    void BindComputeResources(const ComputeResourceBindings& bindings) override
-    {
-        lastOutputs.assign(bindings.outputBuffers, bindings.outputBuffers + bindings.outputCount);
-        lastInputs.assign(bindings.inputBuffers, bindings.inputBuffers + bindings.inputCount);
-    }
-    void RunComputeKernel(ComputeProgram**, int x, int y, int z) override { dispatches.push_back({x, y, z}); }
-
-    std::vector<std::string> programNames;
-    int disposedPrograms = 0;
-    int disposedConstantBuffers = 0;
-    std::vector<uint32_t> constantBufferSizes;
-    std::vector<uint32_t> uploads;
-    std::vector<std::pair<int32_t, size_t>> uniforms;
-    std::vector<ComputeBufferID> lastOutputs;
-    std::vector<ComputeBufferID> lastInputs;
-    std::vector<std::vector<int>> dispatches;
-};
+using orvan::test::ComputeTestDevice;
+using orvan::test::kComputeCap;
 
 FastPropertyName Name(const char* text)
 {
-    FastPropertyName name;
-    InitFastPropertyName(name, text);
-    return name;
+    return orvan::test::ComputeKernelName(text);
 }
 
 ComputeShaderResource Resource(const char* name, int32_t bindPoint, int32_t texDimension = -1)
 {
-    ComputeShaderResource resource;
-    resource.name = Name(name);
-    resource.generatedName = Name(name);
-    resource.bindPoint = bindPoint;
-    resource.texDimension = texDimension;
-    return resource;
+    return orvan::test::ComputeKernelResource(name, bindPoint, texDimension);
 }
 
 ComputeShaderParam Param(const char* name, int32_t type, int32_t offset, int32_t arraySize, int32_t rows, int32_t columns)
 {
-    ComputeShaderParam param;
-    param.name = Name(name);
-    param.type = type;
-    param.offset = offset;
-    param.arraySize = arraySize;
-    param.rowCount = rows;
-    param.colCount = columns;
-    return param;
+    return orvan::test::ComputeKernelParam(name, type, offset, arraySize, rows, columns);
 }
 
 // One kernel "Fill" with a constant buffer "Globals" (a vector, a float array of 4, an int), an
 // output buffer "Result" and an unbound counter buffer.
 ComputeShaderVariant FillVariant(int32_t renderer, int32_t level)
 {
-    ComputeShaderVariant variant;
-    variant.targetRenderer = renderer;
-    variant.targetLevel = level;
-    ComputeShaderCB cb;
-    cb.name = Name("Globals");
-    cb.byteSize = 96;
-    cb.params.push_back(Param("_Tint", 0, 0, 0, 1, 4));
-    cb.params.push_back(Param("_Weights", 0, 16, 4, 1, 1));
-    cb.params.push_back(Param("_Count", 1, 80, 0, 1, 1));
-    variant.constantBuffers.push_back(cb);
-    ComputeShaderKernel kernel;
-    kernel.name = Name("Fill");
-    kernel.cbs.push_back(Resource("Globals", 3));
-    kernel.outBuffers.push_back(Resource("Result", 1));
-    kernel.outBuffers.push_back(Resource("Result_counterBuf", 2));
-    const char code[] = "kernel";
-    kernel.code.assign(reinterpret_cast<const uint8_t*>(code), reinterpret_cast<const uint8_t*>(code) + sizeof(code));
-    kernel.threadGroupSize.values[0] = 64;
-    kernel.threadGroupSize.values[1] = 1;
-    kernel.threadGroupSize.values[2] = 1;
-    kernel.threadGroupSize.count = 3;
-    variant.kernels.push_back(kernel);
-    return variant;
+    return orvan::test::FillComputeVariant(renderer, level);
 }
 
 class ComputeShaderTest : public testing::Test

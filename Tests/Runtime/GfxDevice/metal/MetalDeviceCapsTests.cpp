@@ -84,6 +84,11 @@ TEST(MetalCapsTest, EachProfileGivesItsCapabilities)
         EXPECT_EQ(caps.videoMemoryMB, 1024.0f);
         EXPECT_EQ(std::string(caps.deviceVendor.c_str()), "Apple");
         EXPECT_EQ(std::string(caps.apiVersionString.c_str()), "Metal");
+        EXPECT_EQ(std::string(caps.driverString.c_str()), "Metal");
+        EXPECT_EQ(caps.maxConstantBufferSize, 65536);
+        EXPECT_EQ(caps.npotRenderTextureSupport, 2);
+        EXPECT_EQ(caps.copyTextureSupport, 31);
+        EXPECT_EQ(int(caps.lookupTextureFormat), -1);
 
         // The format usage words: the base value carries the sample counts the device has.
         uint32_t base = 0x110;

@@ -33,6 +33,9 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/MaterialCreation.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Tests/Support/Shaders/ComputeTestKernels.h"
+#include "Tests/Support/Shaders/FakeDefaultTextures.h"
 
 namespace
 {
@@ -117,17 +120,91 @@ TEST_F(CommandStreamRunTest, KindsNotRunYetAreToldOnceAndTheRestStillRuns)
     const float scale[2] = {1, 1};
     const float offset[2] = {0, 0};
     m_Buffer->Blit(CommandTargetIdentifier{}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    // A dispatch of a compute shader that no longer exists runs and does nothing.
     const int32_t dispatch[7] = {11, 0, 1, 1, 1, 0, 0};
     ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DispatchCompute, dispatch, sizeof(dispatch)));
     m_Buffer->SetGlobalFloat(2, 3.0f);
     orvan::test::LogCapture log;
     ExecuteCommandStream(*m_Buffer, m_Context);
     const CommandStreamRunResult again = ExecuteCommandStream(*m_Buffer, m_Context);
-    EXPECT_EQ(again.commandsSkipped, 2u);
-    EXPECT_EQ(again.commandsRun, 1u);
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped.",
-                                  kComputeCommandsUnsupported}));
+    EXPECT_EQ(again.commandsSkipped, 1u);
+    EXPECT_EQ(again.commandsRun, 2u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."}));
     EXPECT_EQ(FloatOf(2), 3.0f);
+}
+
+// The compute kinds against a compute shader asset loaded over a device that records its compute slots.
+class CommandStreamComputeTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps().shaderCaps;
+        GetGraphicsCaps().shaderCaps |= orvan::test::kComputeCap;
+        m_Device.SetRenderer(ApiKindMetal);
+        SetGfxDeviceInstance(&m_Device);
+        SetBackendDevice(&m_Device);
+        m_Defaults.Set(kTexDim2D, 55);
+        ComputeShaderVariant variant = orvan::test::FillComputeVariant(ApiKindMetal, 0);
+        variant.kernels[0].textures.push_back(orvan::test::ComputeKernelResource("_Source", 4, kTexDim2D));
+        m_Shader = CreateObject<ComputeShader>(kMemResource);
+        m_Shader->SetName("Effects");
+        m_Shader->GetVariants().push_back(std::move(variant));
+        m_Shader->AwakeAfterLoad(kDidLoadFromDisk);
+        ASSERT_EQ(m_Shader->GetKernelCount(), 1);
+    }
+    void TearDown() override
+    {
+        m_Shader->CleanupBeforeDestroy();
+        DeleteObject(m_Shader);
+        SetBackendDevice(nullptr);
+        SetGfxDeviceInstance(nullptr);
+        GetGraphicsCaps().shaderCaps = m_SavedCaps;
+        CommandStreamRunTest::TearDown();
+    }
+    static int32_t NameOf(const char* text) { return orvan::test::ComputeKernelName(text).index; }
+
+    orvan::test::ComputeTestDevice m_Device;
+    FakeDefaultTextures m_Defaults;
+    ComputeShader* m_Shader = nullptr;
+    uint32_t m_SavedCaps = 0;
+};
+
+TEST_F(CommandStreamComputeTest, ParametersReachTheAssetAndDispatchesRunDirectOrIndirect)
+{
+    const int32_t id = m_Shader->GetInstanceID();
+    struct
+    {
+        int32_t shader, name, count, value;
+    } count{id, NameOf("_Count"), 4, 5};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetComputeValueParam, &count, sizeof(count)));
+    const int32_t buffer[4] = {id, 0, NameOf("Result"), 7};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetComputeBufferParam, buffer, sizeof(buffer)));
+    // No texture instance and no target: the default texture, at mip 0 after the message.
+    const int32_t texture[7] = {id, 0, NameOf("_Source"), 0, 0, -1, 3};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetComputeTextureParam, texture, sizeof(texture)));
+    const int32_t direct[7] = {id, 0, 2, 3, 1, 0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DispatchCompute, direct, sizeof(direct)));
+    const int32_t indirect[7] = {id, 0, 0, 0, 0, 9, 16};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DispatchCompute, indirect, sizeof(indirect)));
+
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun, 5u);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    int32_t stored = 0;
+    std::memcpy(&stored, m_Shader->GetConstantBlock() + 80, sizeof(stored));
+    EXPECT_EQ(stored, 5);
+    const ComputeKernelBindings* bindings = m_Shader->GetKernelBindings(0);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->outBuffers[0], 7u);
+    EXPECT_EQ(bindings->textureIDs[0], 55u);
+    EXPECT_EQ(m_Device.dispatches, (std::vector<std::vector<int>>{{2, 3, 1}}));
+    EXPECT_EQ(m_Device.indirectDispatches, (std::vector<std::pair<ComputeBufferID, uint32_t>>{{9, 16}}));
+    EXPECT_EQ(log.Messages(),
+        (std::vector<std::string>{"Attempting to bind MIP 3 of Texture ID 55 as an UAV, but the texture only has 1 MIP levels!"}))
+        << log.ConsoleText();
 }
 
 TEST_F(CommandStreamRunTest, AnUnknownKindStopsTheRestAfterOneMessage)

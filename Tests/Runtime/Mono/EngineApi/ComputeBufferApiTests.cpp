@@ -7,6 +7,8 @@
 
 #include "Managed/Engine/CoreModule/ComputeBuffer.h"
 #include "Managed/Engine/CoreModule/ComputeShader.h"
+#include "Managed/Engine/CoreModule/Textures.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -93,7 +95,8 @@ TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndReachTheNat
     zorbel::Ref<ComputeBuffer> released = zorbel::New<ComputeBuffer>(1, 4);
     released->Release();
     EXPECT_EQ(Raised([&] { shader->SetBuffer(0, 3, released); }), "ArgumentNullException: Value cannot be null.(buffer)");
-    EXPECT_EQ(shader->FindKernel(Managed::System::String::FromUtf8("CSMain")), -1);
+    // A kernel the asset does not have is logged and raised.
+    EXPECT_EQ(Raised([&] { shader->FindKernel(Managed::System::String::FromUtf8("CSMain")); }).rfind("ArgumentException: Kernel '", 0), 0u);
     shader->Dispatch(0, 8, 8, 1);
     shader->SetVector(3, Managed::OrvanEngine::Vector4{1, 2, 3, 4});
     // The kernel's name comes back through the process-wide name table, which earlier suites may have reset.
@@ -101,6 +104,18 @@ TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndReachTheNat
     EXPECT_EQ(log.Messages()[0].rfind("Kernel '", 0), 0u) << log.Messages()[0];
     EXPECT_NE(log.Messages()[0].find("' not found"), std::string::npos) << log.Messages()[0];
     EXPECT_EQ(log.Messages()[1], "Platform does not support compute shaders");
+    // Binding a texture: a bad kernel index is the one reported, even over a bad mip level.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedUsage = caps.formatUsage[kFormatRGBA8_SRGB];
+    caps.formatUsage[kFormatRGBA8_SRGB] = 1u << kUsageSample;
+    caps.formatUsage[kFormatRGBA8_UNorm] = 1u << kUsageSample;
+    zorbel::Ref<Managed::OrvanEngine::Texture2D> texture = zorbel::New<Managed::OrvanEngine::Texture2D>(8, 8);
+    caps.formatUsage[kFormatRGBA8_SRGB] = savedUsage;
+    ASSERT_NE(GetCachedPtr(texture.Object()), nullptr) << log.ConsoleText();
+    EXPECT_EQ(Raised([&] { shader->SetTexture(0, 3, texture, 0); }), "ArgumentException: Invalid kernelIndex (0) passed, must be non-negative less than 0.");
+    EXPECT_EQ(Raised([&] { shader->SetTexture(-1, 3, texture, 9); }), "ArgumentException: Invalid kernelIndex (-1) passed, must be non-negative less than 0.");
+    EXPECT_EQ(Raised([&] { shader->SetTexture(0, 3, nullptr, 0); }), "ArgumentNullException: Value cannot be null.(texture)");
+    DeleteObject(static_cast<::Object*>(GetCachedPtr(texture.Object())));
     SetCachedPtr(shader.Object(), nullptr);
     DeleteObject(native);
 }
