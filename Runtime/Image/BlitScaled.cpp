@@ -247,7 +247,8 @@ void BlitScaled(const ImageReference& source, const ImageReference& destination,
     const size_t totalBuffers = size_t(rowBuffers) + (convertDestination ? 1 : 0);
     if (totalBuffers > 0)
         work.memory = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, bufferBytes * totalBuffers, 16));
-    uint8_t* rows[2] = {work.memory, work.memory + bufferBytes};
+    // Without converted rows there is no buffer to point into.
+    uint8_t* rows[2] = {work.memory, rowBuffers == 2 ? work.memory + bufferBytes : nullptr};
     int32_t cached[2] = {-1, -1};
     uint8_t* output = convertDestination ? work.memory + bufferBytes * size_t(rowBuffers) : nullptr;
 

@@ -217,8 +217,9 @@ void RunSplitSpan(const PixelConversionEntry& entry, const PixelSpan& span)
     if (grouped == count)
         return;
     PixelSpan tail = span;
-    tail.src = span.src + grouped * span.srcBytesPerPixel;
-    tail.dst = span.dst + grouped * span.dstBytesPerPixel;
+    // A span without rows (one that only measures the split) has nothing to step past.
+    tail.src = span.src ? span.src + grouped * span.srcBytesPerPixel : nullptr;
+    tail.dst = span.dst ? span.dst + grouped * span.dstBytesPerPixel : nullptr;
     tail.count = count - grouped;
     entry.scalar(tail);
 }

@@ -4,12 +4,13 @@
 #include <climits>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Core/SanitizerBuild.h"
 
 namespace OrvanEngine::Analytics
 {
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORVAN_ADDRESS_SANITIZER) || defined(ORVAN_THREAD_SANITIZER)
 // Sanitizer builds grow every frame several times over.
 constexpr size_t kStackSize = 512 * 1024;
 #else

@@ -31,7 +31,7 @@ protected:
         system = events->AddComponent<UiEv::UiEventSystem>();
         module = events->AddComponent<Module>();
         module->set_inputSourceOverride(events->AddComponent<ScriptedInputSource>());
-        raycaster = Make("Raycaster")->AddComponent<ColumnRaycaster>();
+        raycaster = Make("Raycaster")->template AddComponent<ColumnRaycaster>();
         // Columns of 100 pixels: 0 "A", 1 "B" (with its child "BChild" in column 2), 3 nothing.
         a = Make("A");
         b = Make("B");

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/TextureEntryPool.h"
 
+#include <cstdint>
 #include <new>
 
 #include "Runtime/Core/RuntimeInitialize.h"
@@ -16,8 +17,10 @@ struct TextureEntryPool::Block
     TextureEntryMetal* At(int index) { return reinterpret_cast<TextureEntryMetal*>(storage[index]); }
     bool Holds(const TextureEntryMetal* entry) const
     {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
-        return bytes >= storage[0] && bytes < storage[0] + sizeof(storage) && (bytes - storage[0]) % sizeof(TextureEntryMetal) == 0;
+        // Addresses compared as numbers: stepping a row pointer past its row is out of bounds.
+        const auto address = reinterpret_cast<uintptr_t>(entry);
+        const auto first = reinterpret_cast<uintptr_t>(&storage[0][0]);
+        return address >= first && address < first + sizeof(storage) && (address - first) % sizeof(TextureEntryMetal) == 0;
     }
 };
 

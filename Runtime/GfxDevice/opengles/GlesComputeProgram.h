@@ -5,6 +5,8 @@
 
 struct GlesComputeProgram
 {
+    explicit GlesComputeProgram(GLuint name) : program(name) {}
+
     GLuint program;
 };
 

@@ -9,6 +9,7 @@
 
 #include "Runtime/Memory/LowLevelAllocator.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Core/SanitizerBuild.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ class PlacedBlocks : public testing::Test
 {
 protected:
     static constexpr size_t kRegion = 65536;
-#if defined(__SANITIZE_THREAD__)
+#if defined(ORVAN_THREAD_SANITIZER)
     // The thread sanitizer keeps the usual range for its shadow; this one is application memory.
     static constexpr uintptr_t kRegionBase = 0x7e9000000000ull;
 #else

@@ -10,7 +10,7 @@ namespace {
 template<class R, class... A>
 R Ignore(A...)
 {
-    return R{};
+    return R();
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void Keyboard_GetSelection(int32_t& start, int32_t& length)
 template<class R, class... A>
 R Nothing(A...)
 {
-    return R{};
+    return R();
 }
 
 }  // namespace

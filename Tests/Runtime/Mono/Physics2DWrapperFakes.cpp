@@ -12,7 +12,7 @@ namespace {
 template<class R, class... A>
 R Nothing(A...)
 {
-    return R{};
+    return R();
 }
 
 }  // namespace

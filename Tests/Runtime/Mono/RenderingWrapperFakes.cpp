@@ -15,7 +15,7 @@ using Str = Managed::System::String*;
 template<class R, class... A>
 R Answer(A...)
 {
-    return R{};
+    return R();
 }
 
 }  // namespace

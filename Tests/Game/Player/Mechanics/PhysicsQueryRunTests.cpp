@@ -158,7 +158,7 @@ TEST_F(PhysicsQueryRunTest, TheSceneHandleComparesHashesAndPrintsAsItsHandle)
 TEST_F(PhysicsQueryRunTest, TheColliderRayOnANullObjectRaisesTheEmptyNullReference)
 {
     using ColliderRaycast = void (*)(ScriptingObjectRef, const void*, float, void*, void*);
-    const auto raycast = reinterpret_cast<ColliderRaycast>(zorbel::LookupInternalCall("OrvanEngine.Collider::Raycast_Injected", nullptr));
+    const auto raycast = reinterpret_cast<ColliderRaycast>(const_cast<void*>(zorbel::LookupInternalCall("OrvanEngine.Collider::Raycast_Injected", nullptr)));
     ASSERT_NE(raycast, nullptr);
     const M::Ray ray{kOrigin, kRight};
     bool flag = false;

@@ -265,7 +265,7 @@ TEST_F(RigidbodyRunTest, TheManagedBodyForwardsAndRaisesOnADestroyedBody)
         "NullReferenceException");
     // A null object, as a caller without a managed null check would pass it: the same exception, with no message.
     using ExplosionCall = void (*)(ScriptingObjectRef, float, const void*, float, float, int32_t);
-    const auto explode = reinterpret_cast<ExplosionCall>(zorbel::LookupInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", nullptr));
+    const auto explode = reinterpret_cast<ExplosionCall>(const_cast<void*>(zorbel::LookupInternalCall("OrvanEngine.Rigidbody::AddExplosionForce_Injected", nullptr)));
     ASSERT_NE(explode, nullptr);
     const Vector3f centre(0.0f, 0.0f, 0.0f);
     std::string described = "nothing";

@@ -349,7 +349,7 @@ TEST_F(Physics2DBindingTest, StoredFieldsReadWithoutABodyAndDeadObjectsRaiseTheE
     }
     // A null object, as a wrapper without a managed null check would pass it.
     using OverlapCall = bool (*)(ScriptingObjectRef, const void*);
-    const auto overlap = reinterpret_cast<OverlapCall>(zorbel::LookupInternalCall("OrvanEngine.Collider2D::OverlapPoint_Injected", nullptr));
+    const auto overlap = reinterpret_cast<OverlapCall>(const_cast<void*>(zorbel::LookupInternalCall("OrvanEngine.Collider2D::OverlapPoint_Injected", nullptr)));
     const Vector2f point(0.0f, 0.0f);
     const Raised null = Catch([&] { overlap(nullptr, &point); });
     EXPECT_EQ(null.type, "NullReferenceException");
