@@ -36,7 +36,7 @@ struct GfxRetiredTable
 // twice. A device installs one that frees them from the end-of-frame callbacks.
 using GfxRetireTableFunction = void (*)(const GfxRetiredTable& retired);
 
-template<typename Key, typename Value, typename Hash>
+template<typename Key, typename Value, typename KeyHash>
 class GfxDoubleCache
 {
     static_assert(std::is_trivially_copyable_v<Key>, "keys are copied and compared as bytes");
@@ -165,7 +165,7 @@ private:
     // The key's bucket, or null. Probes by 1, 2, 3... buckets.
     static const Bucket* Probe(const Table& table, const Key& key)
     {
-        uint32_t index = Hash()(key) & table.mask;
+        uint32_t index = KeyHash()(key) & table.mask;
         for (uint32_t probe = 1; probe <= table.mask + 1; ++probe)
         {
             const Bucket& bucket = table.buckets[index];
@@ -180,7 +180,7 @@ private:
 
     static void Place(Table& table, const Key& key, Value* value)
     {
-        uint32_t index = Hash()(key) & table.mask;
+        uint32_t index = KeyHash()(key) & table.mask;
         for (uint32_t probe = 1;; ++probe)
         {
             Bucket& bucket = table.buckets[index];
