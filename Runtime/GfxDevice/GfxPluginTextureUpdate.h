@@ -32,10 +32,12 @@ struct PluginTextureUpdateParams
 {
     // 0: the block is version 1; anything else: version 2.
     uint8_t version = 0;
+    // The larger layout first: value-initialising a union clears its first member, and every byte of the block
+    // must start cleared whichever version the plug-in reads.
     union
     {
-        PluginTextureUpdateV1 v1;
         PluginTextureUpdateV2 v2;
+        PluginTextureUpdateV1 v1;
     } block{};
 };
 
