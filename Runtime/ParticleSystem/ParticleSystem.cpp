@@ -100,6 +100,15 @@ ParticleSystem::~ParticleSystem()
     FreeParts();
 }
 
+// Runs on the main thread before the memory goes to the deletion thread: the shape's mesh keeps a list of its
+// users, and a mesh deleted later on the main thread unlinks them, so the node must leave that list here.
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    if (modules != nullptr)
+        ShapeModuleDetachSource(modules->shape);
+    Orvan::Component::CleanupBeforeDestroy();
+}
+
 void ParticleSystem::FreeParts()
 {
     const MemLabelId label = GetMemoryLabel();

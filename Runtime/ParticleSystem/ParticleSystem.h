@@ -45,6 +45,7 @@ class ParticleSystem : public Orvan::Component
 public:
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
+    void CleanupBeforeDestroy() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;

@@ -74,6 +74,22 @@ TEST_F(ParticleSystemTest, SimulateEmitsFromTheMeshShapeAndLetsItsDataGo)
     DeleteObject(mesh);
 }
 
+// Destroyed objects are freed on the deletion thread; a mesh deleted afterwards on the main thread unlinks its users,
+// so a system must have left its shape mesh's user list while still on the main thread.
+TEST_F(ParticleSystemTest, ASystemLeavesItsShapeMeshsUsersBeforeItsMemoryIsHandedOn)
+{
+    ParticleSystem* s = MakeRingSystem(AddSystem("Mesh"));
+    Mesh* mesh = orvan::test::CreateRaisedTriangleMesh(3.0f);
+    ShapeModule& shape = s->modules->shape;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    s->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    ASSERT_TRUE(shape.source.meshListener.IsInList());
+    s->CleanupBeforeDestroy();
+    EXPECT_FALSE(shape.source.meshListener.IsInList());
+    DeleteObject(mesh);
+}
+
 TEST_F(ParticleSystemTest, EmitByScriptPlacesParticlesOnTheMeshShapeAndLetsItsDataGo)
 {
     ParticleSystem* s = MakeRingSystem(AddSystem("Mesh"));
