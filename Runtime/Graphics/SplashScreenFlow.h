@@ -1,9 +1,8 @@
 #pragma once
 // The engine splash's state machine: logos one after another on the start-up clock, then a short
 // fade that uncovers the first frames of the game. The content (settings and resolved logo
-// images) comes from a source read once, when the splash begins, so the machine needs no loaded
-// objects of its own; whether the splash is on comes from a second source that reads the setting
-// alone, as it is asked every frame, long after the logos are gone. Main thread only.
+// images) comes from a source read when the splash begins, so the machine needs no loaded
+// objects of its own. Main thread only.
 #include <functional>
 #include <vector>
 
@@ -56,10 +55,9 @@ class SplashScreenFlow
 {
 public:
     using Clock = std::function<double()>;
-    using EnabledSource = std::function<bool()>;
     using ContentSource = std::function<SplashContent()>;
 
-    SplashScreenFlow(Clock clock, EnabledSource enabled, ContentSource content);
+    SplashScreenFlow(Clock clock, ContentSource content);
 
     bool IsEnabled() const;
     // Runs the machine once started; before the start, done exactly when the splash is off.
@@ -93,7 +91,6 @@ private:
     void SetState(SplashState state);
 
     Clock m_Clock;
-    EnabledSource m_Enabled;
     ContentSource m_Source;
     SplashContent m_Content;
     SplashState m_State = kSplashNotStarted;
