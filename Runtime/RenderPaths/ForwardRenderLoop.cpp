@@ -172,7 +172,6 @@ void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, cons
     }
 }
 
-
 // Moves the cursor past the projector nodes whose queue is below `first` (an earlier list's).
 void SkipProjectorNodesBelow(RenderNodeQueue& queue, uint32_t& cursor, int32_t first)
 {

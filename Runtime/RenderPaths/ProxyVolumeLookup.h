@@ -14,7 +14,6 @@ class ProxyVolumeRecordLookup final : public ProbeVolumeLookup
 public:
     explicit ProxyVolumeRecordLookup(const dynamic_array<LightProbeProxyVolumeRecord>* records) : m_Records(records) {}
     bool FindNodeVolume(const RenderNode& node, ProbeVolumeState& out) const override;
-    bool HasVolumes() const { return m_Records != nullptr && !m_Records->empty(); }
 
 private:
     const dynamic_array<LightProbeProxyVolumeRecord>* m_Records;
