@@ -18,6 +18,9 @@ class ComputeProgram;
 class GfxDevice;
 struct ShaderPassContext;
 
+// Both the script call and a command buffer's recorded bind refuse a texture's level it lacks, in the same words.
+#define COMPUTE_MIP_OUT_OF_RANGE_FORMAT "Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!"
+
 // The fixed tables of one kernel: a dispatch fills and hands them over without allocating.
 struct ComputeKernelBindings
 {

@@ -1002,7 +1002,7 @@ bool RunComputeCommand(RunState& state, CommandKind kind, const uint8_t* payload
         int32_t mip = fields[6];
         if (mip < 0 || mip >= mipCount)
         {
-            ErrorString(FormatString("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!", mip, int(id), mipCount)
+            ErrorString(FormatString(COMPUTE_MIP_OUT_OF_RANGE_FORMAT, mip, int(id), mipCount)
                             .c_str());
             mip = 0;
         }

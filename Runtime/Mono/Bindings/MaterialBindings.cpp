@@ -233,7 +233,7 @@ void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t kernel, int32_t n
     ScriptingExceptionPtr exception = nullptr;
     if (mipLevel < 0 || mipLevel >= native->GetMipCount())
     {
-        exception = CreateArgumentException("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!", mipLevel,
+        exception = CreateArgumentException(COMPUTE_MIP_OUT_OF_RANGE_FORMAT, mipLevel,
             static_cast<int>(native->GetTextureID()), native->GetMipCount());
         mipLevel = 0;
     }
