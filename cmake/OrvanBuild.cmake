@@ -31,6 +31,11 @@ endif()
 # -ffp-contract=off keeps float results identical on every x86-64 machine (tests pin bits);
 # -mcx16 gives the lock-free containers their 16-byte compare-and-swap.
 add_compile_options(-Wall -Wextra -ffp-contract=off -mcx16 -fno-math-errno)
+# A class declared ahead as `struct` (or the other way round) is the same type to the language
+# and to both compilers' ABIs on Linux; only clang warns about the keyword.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-mismatched-tags)
+endif()
 
 # Compressed debug sections keep the sanitizer builds' line tables (the reports' file:line) at a
 # fraction of the disk.
