@@ -16,7 +16,7 @@ import re
 import sys
 from collections import defaultdict
 
-COMPILE_SUFFIXES = ('.o', '.obj', '.gch')
+COMPILE_SUFFIXES = ('.o', '.obj', '.gch', '.pch')
 
 
 def read_steps(log_path):
@@ -86,7 +86,7 @@ def footprint(build_dir, steps):
 
 def folder_of(output, depth):
     # Header images are shared by many folders' files: they count on their own.
-    if output.endswith('.gch'):
+    if output.endswith(('.gch', '.pch')):
         return '(precompiled headers)'
     parts = output.split('/')
     # Outputs directly in the build folder (a program, a generated file) have no area.

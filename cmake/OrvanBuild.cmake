@@ -31,6 +31,11 @@ endif()
 # -ffp-contract=off keeps float results identical on every x86-64 machine (tests pin bits);
 # -mcx16 gives the lock-free containers their 16-byte compare-and-swap.
 add_compile_options(-Wall -Wextra -ffp-contract=off -mcx16 -fno-math-errno)
+# A class declared ahead as `struct` (or the other way round) is the same type to the language
+# and to both compilers' ABIs on Linux; only clang warns about the keyword.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-mismatched-tags)
+endif()
 
 # Compressed debug sections keep the sanitizer builds' line tables (the reports' file:line) at a
 # fraction of the disk.
@@ -47,7 +52,25 @@ if(ORVAN_SANITIZE)
 endif()
 if(ORVAN_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang++ links the thread-sanitizer runtime whole with its C++ part, whose operator new and
+    # delete clash with the engine's own (Runtime/Memory/GlobalNewDelete.cpp, in every program; its
+    # shared runtime does not start before libstdc++). Programs link the runtime's core alone, as
+    # the driver would, so the engine's operators take every allocation as they do over GCC's
+    # shared runtime; the memory still reaches the runtime through its malloc.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-runtime-dir
+      OUTPUT_VARIABLE _orvan_sanitizer_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(_orvan_tsan_runtime ${_orvan_sanitizer_runtime_dir}/libclang_rt.tsan-x86_64.a)
+    if(NOT EXISTS ${_orvan_tsan_runtime})
+      message(FATAL_ERROR "No thread-sanitizer runtime at ${_orvan_tsan_runtime} (package libclang-rt-14-dev)")
+    endif()
+    set(_orvan_program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+    add_link_options("$<${_orvan_program}:LINKER:--whole-archive,${_orvan_tsan_runtime},--no-whole-archive>"
+      "$<${_orvan_program}:LINKER:--dynamic-list=${_orvan_tsan_runtime}.syms>"
+      "$<${_orvan_program}:LINKER:--no-as-needed,-lpthread,-lrt,-lm,-ldl>")
+  else()
+    add_link_options(-fsanitize=thread)
+  endif()
 endif()
 if(ORVAN_FUZZ)
   # Engine code gets the fuzzer's coverage hooks; only the fuzz targets link libFuzzer's main.
@@ -353,9 +376,9 @@ function(orvan_library name)
 endfunction()
 
 # Test and benchmark files are most of a sanitizer build's compile time, nearly all of it in code
-# generation; with ORVAN_TEST_OPTIMIZATION=-Og they compile in about half the time. The sanitizers
-# instrument every access at any optimisation level, and the engine code they exercise keeps the
-# build type's level, so what the tests check and what they measure stays the same.
+# generation; with ORVAN_TEST_OPTIMIZATION=-O0 clang compiles them 3-4 times faster than at -Og. The
+# sanitizers instrument every access at any optimisation level, and the engine code they exercise
+# keeps the build type's level, so what the tests check and what they measure stays the same.
 function(orvan_test_optimization target)
   if(ORVAN_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ORVAN_TEST_OPTIMIZATION})

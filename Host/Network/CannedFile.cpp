@@ -168,12 +168,12 @@ std::string LoadCannedExchanges(const std::filesystem::path& file, CannedServer&
         return file.string() + ": not an object of URLs";
     ExchangeReader reader(file.parent_path());
     std::vector<std::pair<std::string, CannedExchange>> exchanges;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    for (const auto& member : std::as_const(document).GetObject())
     {
         CannedExchange exchange;
-        if (std::string problem = reader.Read(member->name.GetString(), member->value, exchange); !problem.empty())
+        if (std::string problem = reader.Read(member.name.GetString(), member.value, exchange); !problem.empty())
             return file.string() + ": " + problem;
-        exchanges.emplace_back(member->name.GetString(), std::move(exchange));
+        exchanges.emplace_back(member.name.GetString(), std::move(exchange));
     }
     for (auto& [url, exchange] : exchanges)
         server.Add(url, std::move(exchange));

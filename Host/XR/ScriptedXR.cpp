@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "Host/Input/ExactJsonParse.h"
 
@@ -153,7 +154,7 @@ std::string ReadEvent(const std::string& line, ScriptEvent& event)
         return "\"frame\" must be a whole number";
     event.frame = frame->GetUint64();
     int kinds = 0;
-    for (const auto& member : document.GetObject())
+    for (const auto& member : std::as_const(document).GetObject())
     {
         const std::string key = member.name.GetString();
         if (key == "frame")

@@ -50,7 +50,6 @@ public:
 private:
     ControllerUserList m_Users;
     ControllerUserList m_ClipLinks;
-    uint64_t m_Reserved = 0;
     ControllerInvalidationCallbacks m_InvalidationCallbacks;
 };
 

@@ -43,6 +43,7 @@ public:
     // The first set bit in index order at or after bit index `from`; false when there is none.
     bool FindFirstSet(size_t from, int32_t& x, int32_t& y) const;
 
+    PixelBitMask(const PixelBitMask& other) = default;
     PixelBitMask& operator=(const PixelBitMask& other) = default;
 
 private:

@@ -121,7 +121,6 @@ private:
     int m_EffectiveLockMode = 0;
     uint32_t m_LockSuspension = 0;
     bool m_CursorVisible = true;
-    bool m_CursorFlag = true;
     bool m_CursorInside = false;
     int m_FullscreenMode = -1;
     uint32_t m_AllowedOrientations = 0;

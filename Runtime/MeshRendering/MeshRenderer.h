@@ -36,7 +36,7 @@ public:
     void SetSharedMesh(int32_t meshInstanceID);
     int32_t GetSharedMeshID() const { return m_SharedMeshID; }
     // The cached mesh's instance ID while the renderer is statically batched, else 0.
-    int32_t GetStaticBatchMeshID() const;
+    int32_t GetStaticBatchMeshID() const override;
     void UpdateCachedMeshes();
     void UpdateLocalBounds();
     // "OnDidModifyMeshDelete": both meshes are forgotten.

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
+#include "Runtime/Core/GccOptimize.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ScriptingHost.h"
 
@@ -44,7 +45,7 @@ void BaseBehaviourManager::IntegrateLateAddedBehaviours()
 // Every listed behaviour overrides its update call, so the compiler's guess that one keeps the base's empty call
 // only adds a compare to every node.
 template<typename Call>
-[[gnu::optimize("no-devirtualize-speculatively")]] void BaseBehaviourManager::CommonUpdate(Call call)
+ORVAN_GCC_OPTIMIZE("no-devirtualize-speculatively") void BaseBehaviourManager::CommonUpdate(Call call)
 {
     ScriptingTempMemScope managedTempMemory;
     IntegrateLateAddedBehaviours();

@@ -119,8 +119,7 @@ PhysicsContacts2D::Slice::Slice(MemLabelId label)
 }
 
 PhysicsContacts2D::PhysicsContacts2D(MemLabelId label)
-    : m_Label(label)
-    , m_Map(label)
+    : m_Map(label)
     , m_Pairs(label)
     , m_Pool(label)
 {

@@ -88,7 +88,6 @@ private:
     void Deliver(const Slice* const* slices, size_t count);
     static void RunJob(void* data, uint32_t index);
 
-    MemLabelId m_Label;
     ContactPairMap2D m_Map;
     dynamic_array<ContactPair2D*> m_Pairs;
     ContactPairPool2D m_Pool;

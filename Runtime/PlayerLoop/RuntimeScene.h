@@ -72,7 +72,6 @@ private:
     core::string m_Path;
     core::string m_Name;
     core::string m_SharedAssetsFile;
-    uint8_t m_Identifier[16] = {};
     int32_t m_BuildIndex;
     SceneLoadState m_LoadState = kSceneNotLoaded;
     int32_t m_LevelManagers[kLevelManagerCount] = {};

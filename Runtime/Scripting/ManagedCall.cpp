@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/GccOptimize.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
@@ -89,7 +90,7 @@ ManagedCall& ManagedCall::operator=(const ManagedCall& other)
 
 // Every managed call clears its record first: plain vector stores, because the compiler's string
 // instruction for a block this small costs more than the call it prepares.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] void ClearManagedCallArgs(ManagedCall& call)
+ORVAN_GCC_OPTIMIZE("no-tree-loop-distribute-patterns") void ClearManagedCallArgs(ManagedCall& call)
 {
     for (int i = 0; i < kManagedCallMaxArguments; ++i)
     {

@@ -10,9 +10,8 @@ size_t RoundUp(size_t value, size_t alignment)
 }
 }
 
-BlobWriter::BlobWriter(dynamic_array<uint8_t>& target, int32_t options, int32_t targetValue)
-    : m_Options(options)
-    , m_Target(target)
+BlobWriter::BlobWriter(dynamic_array<uint8_t>& target, int32_t /*options*/, int32_t targetValue)
+    : m_Target(target)
     , m_TargetValue(targetValue)
     , m_WideOffsets(targetValue == 19 || targetValue == 24 || targetValue == 25 || targetValue == -2)
     , m_Allocations(stl_allocator<Allocation>(target.get_memory_label()))

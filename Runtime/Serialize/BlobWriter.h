@@ -22,7 +22,8 @@ public:
     };
     static constexpr int64_t kNullPointerMark = 0xFFFFF;
 
-    // Targets 19, 24, 25 and -2 store 8-byte relative pointers, others 4-byte ones.
+    // Targets 19, 24, 25 and -2 store 8-byte relative pointers, others 4-byte ones. No option is
+    // read yet.
     BlobWriter(dynamic_array<uint8_t>& target, int32_t options = 0, int32_t targetValue = -2);
 
     // A new allocation of size zero bytes at the array's end rounded up to alignment (a power of two).
@@ -56,8 +57,6 @@ private:
     };
     void WriteAt(size_t offset, const void* source, size_t size);
 
-    int32_t m_Options;
-    int32_t m_Reserved[2] = {};
     dynamic_array<uint8_t>& m_Target;
     int32_t m_TargetValue;
     bool m_BeginAllocation = true;

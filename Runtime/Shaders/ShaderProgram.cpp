@@ -48,13 +48,12 @@ bool ContainsSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywor
 }
 }
 
-SubProgram::SubProgram(const core::string& name, int32_t gpuProgramType, const uint8_t* data, size_t size, std::vector<int32_t>* usedPropertyNames,
+SubProgram::SubProgram(const core::string& name, int32_t gpuProgramType, const uint8_t* data, size_t size, std::vector<int32_t>* /*usedPropertyNames*/,
     const ShaderKeywordSet& keywords)
     : m_Keywords(keywords)
     , m_GpuProgramType(gpuProgramType)
     , m_ProgramData(kMemShader)
     , m_Name(name)
-    , m_UsedPropertyNames(usedPropertyNames)
 {
     std::fill(std::begin(m_InputBindings), std::end(m_InputBindings), -1);
     if (size > 0 && m_ProgramData.resize_uninitialized(size))

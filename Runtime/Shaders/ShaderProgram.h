@@ -56,7 +56,6 @@ private:
     int32_t m_GpuProgramType;
     dynamic_array<uint8_t> m_ProgramData;
     core::string m_Name;
-    std::vector<int32_t>* m_UsedPropertyNames;
     std::mutex m_CreationLock;
 };
 

@@ -129,14 +129,15 @@ bool GatherMaterialIsLive(int32_t instanceID)
     return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
 }
 
-// Whether the 16 bytes at a and b are the same.
-[[gnu::always_inline]] inline bool SameBytes16(const void* a, const void* b)
+// Whether the 16 bytes at a and b are the same. The record checks below join these with a
+// branch-free `&`; pure says a skipped call would have changed nothing.
+[[gnu::always_inline, gnu::pure]] inline bool SameBytes16(const void* a, const void* b)
 {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(static_cast<const __m128i*>(a)), _mm_loadu_si128(static_cast<const __m128i*>(b)))) == 0xFFFF;
 }
 
 template<class T>
-[[gnu::always_inline]] inline bool SameBits(const T& a, const T& b)
+[[gnu::always_inline, gnu::pure]] inline bool SameBits(const T& a, const T& b)
 {
     static_assert(sizeof(T) == 4 || sizeof(T) == 8);
     if constexpr (sizeof(T) == 4)

@@ -18,7 +18,6 @@ void SetCount(uint64_t* count, uint64_t value)
 MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* store, FileOpenMode mode)
     : m_Store(store)
     , m_Mode(mode)
-    , m_Label(label)
     , m_Position(0)
 {
     if (m_Store != nullptr)

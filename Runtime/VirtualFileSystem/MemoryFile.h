@@ -38,7 +38,6 @@ public:
 private:
     MemoryFileData* m_Store;
     FileOpenMode m_Mode;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };
 

@@ -93,7 +93,4 @@ class IVRDeviceShim
 {
 public:
     virtual ~IVRDeviceShim() = default;
-
-private:
-    void* m_State[4] = {};
 };

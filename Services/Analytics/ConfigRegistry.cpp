@@ -1,6 +1,7 @@
 #include "Services/Analytics/ConfigRegistry.h"
 
 #include <limits>
+#include <utility>
 
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -108,8 +109,8 @@ void ConfigRegistry::Parse(const core::string& text, bool fromServer)
         Mutex::AutoLock lock(valuesMutex);
         values.clear();
         if (hasRoot)
-            for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
-                values.emplace(core::string(member->name.GetString(), member->name.GetStringLength()), RemoteValue::FromJson(member->value));
+            for (const auto& member : std::as_const(document).GetObject())
+                values.emplace(core::string(member.name.GetString(), member.name.GetStringLength()), RemoteValue::FromJson(member.value));
     }
     if (!hasRoot)
         return;

@@ -612,7 +612,7 @@ TEST_F(StageFramesRun, TheLightingStagesEffectsDarkenCreasesBlurTheFarCubeAndSta
     using namespace orvan::sample;
     constexpr uint32_t side = kLightingTargetSize;
     // The target as the screen shows it from (left, top), one texel every scale pixels.
-    const auto target = [side](const RgbaImage& screen, uint32_t left, uint32_t top, uint32_t scale) {
+    const auto target = [](const RgbaImage& screen, uint32_t left, uint32_t top, uint32_t scale) {
         RgbaImage copy;
         copy.width = copy.height = side;
         copy.pixels.resize(size_t(side) * side * 4);

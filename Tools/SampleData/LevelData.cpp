@@ -354,7 +354,7 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
         if (postProcessing)
             MapPostProcessingStageShaders(managers);
     };
-    variation.addAssets = [postProcessing](SampleFileBuilder& assets, PreloadData& preload) {
+    variation.addAssets = [](SampleFileBuilder& assets, PreloadData& preload) {
         return AddLevelEffectShaders(assets, preload);
     };
     DataFiles files = MakeBootData(session, variation);

@@ -78,6 +78,7 @@ public:
     // The mask's part of one node: geometry record, sort point bounds, range sorting data, callbacks.
     // False when no record could be had.
     bool FillRenderNode(RenderNode& node, PagedLinearBuffer& buffer, int32_t range) const;
+    using Renderer::UpdateTransformInfo;
     void UpdateTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame);
     void FillNodeSheets(RenderNode& node, PagedLinearBuffer& buffer) const { SetNodePerMaterialSheets(node, buffer); }
 

@@ -81,6 +81,7 @@ public:
     void UpdateGeometry(bool keepWorldSize);
     void UpdatePropertySheet();
     // The transform step of the type's job: matrices, world box, and the culling scene's copy.
+    using Renderer::UpdateTransformInfo;
     void UpdateTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame);
 
     // The node fill shared by the preparation passes: sheets, light probes and the record; false

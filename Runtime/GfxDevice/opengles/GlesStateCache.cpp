@@ -23,7 +23,6 @@ const GLenum kPlainBufferTargets[6] = {
 
 constexpr uint32_t kFeatureInstancing = 0x800;
 constexpr uint32_t kFeatureCompute = 0x4000;
-constexpr uint32_t kFeatureTessellation = 0x20000;
 constexpr int kIndexFormat32 = 4;
 constexpr int kClipDistanceCount = 8;
 constexpr GLuint kUnknown = ~0u;

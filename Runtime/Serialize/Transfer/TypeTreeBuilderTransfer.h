@@ -96,5 +96,4 @@ private:
     int32_t m_Index = 0;
     // Rounded up by Align; nothing reads it.
     int64_t m_ByteCount = 0;
-    bool m_DescribingTypelessData = false;
 };

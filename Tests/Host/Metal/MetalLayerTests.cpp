@@ -26,7 +26,7 @@ protected:
     {
         device = Device::Create();
         layer.SetDevice(device);
-        layer.SetBounds({0, 0, 2, 1});
+        layer.SetBounds({{0, 0}, {2, 1}});
         layer.SetContentsScale(2.0);
         layer.SetDisplayIndex(kScreen);
         framesink::HostFrameSink().AddConsumer(observer);
@@ -94,7 +94,7 @@ TEST_F(MetalLayerTest, ThreeDrawablesAtMostAndWithheldOnesComeBackNil)
     EXPECT_FALSE(layer.NextDrawable());
     EXPECT_TRUE(layer.NextDrawable());
     // A different size makes new textures.
-    layer.SetBounds({0, 0, 3, 1});
+    layer.SetBounds({{0, 0}, {3, 1}});
     std::shared_ptr<Drawable> wider = layer.NextDrawable();
     ASSERT_TRUE(wider);
     EXPECT_EQ(wider->GetTexture()->Width(), 6u);

@@ -125,7 +125,8 @@ TEST_F(ConstantStringTest, AssigningOwnTextIsSafe)
     a.ConstantStringAssign(a.c_str(), kMemString);
     EXPECT_STREQ(a.c_str(), "a unique heap text");
     ConstantString b(a);
-    b = b;
+    const auto& same = b;
+    b = same;
     EXPECT_STREQ(b.c_str(), "a unique heap text");
 }
 

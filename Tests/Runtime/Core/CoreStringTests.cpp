@@ -93,7 +93,8 @@ TEST(CoreString, SelfAssignmentChangesNothing)
 {
     core::string s(Letters(20).c_str());
     const char* before = s.data();
-    s = s;
+    const auto& same = s;
+    s = same;
     EXPECT_EQ(s.data(), before);
     EXPECT_EQ(Text(s), Letters(20));
 }

@@ -209,7 +209,8 @@ TEST(DynamicArray, CopiesTakeTheSourceLabelAndExactCapacity)
     EXPECT_EQ(assigned.capacity(), 5u);
     EXPECT_EQ(Contents(assigned), Contents(source));
 
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;
     EXPECT_EQ(Contents(assigned), Contents(source));
 
     dynamic_array<int> emptyCopy{dynamic_array<int>(kMemFile)};

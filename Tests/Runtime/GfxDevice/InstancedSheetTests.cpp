@@ -244,7 +244,8 @@ TEST_F(InstancedSheetTest, ExtraDataAndPackingJobsHoldTheirSheetsOnlyWhileTheyNe
         InstancingExtraData copy(extra);
         EXPECT_EQ(call->GetRefCount(), 3);
         copy = InstancingExtraData();
-        copy = copy;
+        const auto& same = copy;
+        copy = same;
         EXPECT_EQ(call->GetRefCount(), 2);
         EXPECT_EQ(InstancingExtraData().groupSplitMask, 0x1004u);
 

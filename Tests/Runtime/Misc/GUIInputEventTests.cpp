@@ -71,7 +71,8 @@ TEST(GUIInputEvent, AssigningFreesTheOldName)
     GUIInputEvent other(0);
     other.SetCommandName("Paste");
     named = other;
-    named = named;
+    const auto& same = named;
+    named = same;
     EXPECT_STREQ(named.GetCommandName(), "Paste");
 }
 }

@@ -63,7 +63,7 @@ TEST_F(CameraStackTest, TheTargetTypeFollowsTheStacksNeeds)
         int32_t offscreenBuffers;
         int32_t type;
     };
-    CameraStackFlags none, force, hdr, deferred, deferredWithBuffers;
+    CameraStackFlags none, force, hdr, deferred;
     force.forceIntermediate = true;
     hdr.hdr = true;
     deferred.deferred = true;

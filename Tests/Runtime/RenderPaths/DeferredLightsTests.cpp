@@ -150,7 +150,7 @@ protected:
         SetGfxDeviceInstance(previousDevice);
         CameraTest::TearDown();
     }
-    DeferredLightsSetup Setup(bool hdr, bool legacy)
+    DeferredLightsSetup LightsSetup(bool hdr, bool legacy)
     {
         DeferredLightsSetup setup;
         setup.material = material;
@@ -198,7 +198,7 @@ protected:
 TEST_F(DeferredLightsTest, EachLightGetsTheStatesOfTheLightTableInOrder)
 {
     ASSERT_NE(material, nullptr);
-    RenderDeferredLights(context, maps, Setup(true, false), *GetSharedPassContext());
+    RenderDeferredLights(context, maps, LightsSetup(true, false), *GetSharedPassContext());
     std::vector<std::string> applied;
     for (const std::string& state : device.states)
         if (state.rfind("stencil", 0) == 0)
@@ -233,7 +233,7 @@ TEST_F(DeferredLightsTest, EachLightGetsTheStatesOfTheLightTableInOrder)
     EXPECT_EQ(MaterialFloat("_SrcBlend"), 1.0f);
     EXPECT_EQ(MaterialFloat("_DstBlend"), 1.0f);
 
-    RenderDeferredLights(context, maps, Setup(false, false), *GetSharedPassContext());
+    RenderDeferredLights(context, maps, LightsSetup(false, false), *GetSharedPassContext());
     EXPECT_EQ(MaterialFloat("_SrcBlend"), 2.0f);
     EXPECT_EQ(MaterialFloat("_DstBlend"), 0.0f);
 }
@@ -241,7 +241,7 @@ TEST_F(DeferredLightsTest, EachLightGetsTheStatesOfTheLightTableInOrder)
 TEST_F(DeferredLightsTest, TheLegacyPathMakesItsLightBufferOnTheFirstLightAndNoneWithoutLights)
 {
     ASSERT_NE(material, nullptr);
-    RenderTexture* buffer = RenderDeferredLights(context, maps, Setup(true, true), *GetSharedPassContext());
+    RenderTexture* buffer = RenderDeferredLights(context, maps, LightsSetup(true, true), *GetSharedPassContext());
     ASSERT_NE(buffer, nullptr);
     EXPECT_STREQ(buffer->GetName(), "Light Buffer");
     // The device's default HDR format under HDR.
@@ -249,6 +249,6 @@ TEST_F(DeferredLightsTest, TheLegacyPathMakesItsLightBufferOnTheFirstLightAndNon
     EXPECT_EQ(MaterialFloat("_SrcBlend"), 1.0f) << "the legacy path sets no blend factors";
 
     DeferredShadowMaps none;
-    EXPECT_EQ(RenderDeferredLights(context, none, Setup(false, true), *GetSharedPassContext()), nullptr);
+    EXPECT_EQ(RenderDeferredLights(context, none, LightsSetup(false, true), *GetSharedPassContext()), nullptr);
 }
 }

@@ -152,9 +152,13 @@ TEST_F(GUITextTest, TheStoredFormNamesEveryFieldAndRoundTrips)
         if (node.m_Level != 1)
             continue;
         if (name == "m_PixelOffset")
+        {
             EXPECT_EQ(node.m_MetaFlag & 0x200000, 0x200000);
+        }
         if (name == "m_FontStyle")
+        {
             EXPECT_EQ(node.m_MetaFlag & 0x800000, 0x800000);
+        }
     }
     orvan::test::CreatedObjects<GUIText> copies;
     const std::vector<uint8_t> bytes = orvan::test::ExpectRoundTrips(text, copies, "GUIText");
