@@ -455,15 +455,15 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_LE(chunks, 4u);  // the Metal device keeps at most four frames in flight
 
     ProgramRun again;
-    EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
+    EXPECT_EQ(FirstLogDifference(play("again", {"-force-gfx-direct"}, again), directLog), "");
     EXPECT_EQ(again.status, 0) << again.output;
 
     ProgramRun threaded;
     const std::vector<std::string> threadedLog = play("threaded", {}, threaded);
     ASSERT_EQ(threaded.status, 0) << threaded.output;
     EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << threaded.output;
-    EXPECT_EQ(fiveFrames(threadedLog), frames);
-    EXPECT_EQ(threadedLog, directLog);
+    EXPECT_EQ(FirstLogDifference(fiveFrames(threadedLog), frames), "");
+    EXPECT_EQ(FirstLogDifference(threadedLog, directLog), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "threaded-frames"), std::filesystem::directory_iterator{}), 5);
 }
 
@@ -490,7 +490,7 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
         logs[i] = ReadFile(log);
         EXPECT_GT(LinesMatching(logs[i], std::regex("^draw-indexed ")).size(), 60u);
     }
-    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(FirstLogDifference(logs[0], logs[1]), "");
 }
 
 // Stage script-rendering on Metal: the script's compute shader becomes a compute pipeline of its Metal kernel
@@ -530,8 +530,8 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
             << logs[i];
         computeWork[i] = LinesMatching(logs[i], std::regex("^(compute|dispatch|library L\\d+ fast-math 1 entry computeMain)"));
     }
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(computeWork[0], computeWork[2]);
+    EXPECT_EQ(FirstLogDifference(logs[0], logs[1]), "");
+    EXPECT_EQ(FirstLogDifference(computeWork[0], computeWork[2]), "");
 }
 
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
