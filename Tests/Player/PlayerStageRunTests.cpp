@@ -318,8 +318,9 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     ASSERT_EQ(made.status, 0) << made.output;
     auto play = [&](const std::string& name, const std::vector<std::string>& extra, ProgramRun& run) {
         const std::filesystem::path log = folder / (name + "-metal.log");
+        // A home of its own: runs of other tests store their settings in the shared default home meanwhile.
         std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "5", "--host-metal-log", log.string(),
-            "--host-capture", (folder / (name + "-frames")).string(), "--host-capture-frames", "all"};
+            "--host-capture", (folder / (name + "-frames")).string(), "--host-capture-frames", "all", "--host-home", (folder / (name + "-home")).string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (name + "-run.log"));
         std::vector<std::string> lines;
@@ -479,7 +480,10 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
     for (int i = 0; i < 2; ++i)
     {
         const std::filesystem::path log = folder / (std::string(modes[i]) + "-level-metal.log");
-        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        // Each run starts from a fresh home of its own: the level reads its stored settings (intro seen, highest level,
+        // sound), which other tests' level runs write into the shared default home while this one runs.
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string(),
+            "--host-home", (folder / (std::string(modes[i]) + "-level-home")).string()};
         if (i == 1)
             arguments.push_back("-force-gfx-direct");
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-level-run.log"));
@@ -508,7 +512,8 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
     for (int i = 0; i < 3; ++i)
     {
         const std::filesystem::path log = folder / (std::string(modes[i]) + "-script-rendering-metal.log");
-        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string(),
+            "--host-home", (folder / (std::string(modes[i]) + "-script-rendering-home")).string()};
         if (i == 2)
             arguments.push_back("-force-gfx-direct");
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-script-rendering-run.log"));
