@@ -55,6 +55,7 @@
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/PlayerLoop/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PreloadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/ColorGamut.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -353,6 +354,8 @@ int PlayerEntry(int argc, char** argv)
     ConfigureServiceKits();
     // On the virtual clock each GI update finishes within the frame that asked for it, so runs repeat.
     Enlighten::UpdateManager::SetLockstep(host::player::LaunchedHostOptions().clock == host::darwin::ClockMode::Virtual);
+    // And an asynchronous load completes on a frame its frames decide, not the loading thread's pace.
+    PreloadManager::SetLockstep(host::player::LaunchedHostOptions().clock == host::darwin::ClockMode::Virtual);
     InstallAnalyticsPlatform();
     // The scripts' Game Center platform reaches the shell's glue, and the glue answers it by method name.
     RegisterGameCenterBindings();

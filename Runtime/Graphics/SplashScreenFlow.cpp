@@ -13,9 +13,14 @@ constexpr ColorRGBAf kSplashBlack(0.0f, 0.0f, 0.0f, 1.0f);
 double LogoSeconds(float duration) { return std::max(static_cast<double>(duration), kSplashMinimumLogoSeconds); }
 }
 
-SplashScreenFlow::SplashScreenFlow(Clock clock, ContentSource content) : m_Clock(std::move(clock)), m_Source(std::move(content)) {}
+SplashScreenFlow::SplashScreenFlow(Clock clock, EnabledSource enabled, ContentSource content)
+    : m_Clock(std::move(clock))
+    , m_Enabled(std::move(enabled))
+    , m_Source(std::move(content))
+{
+}
 
-bool SplashScreenFlow::IsEnabled() const { return m_Source().enabled; }
+bool SplashScreenFlow::IsEnabled() const { return m_Enabled(); }
 
 bool SplashScreenFlow::IsDone()
 {

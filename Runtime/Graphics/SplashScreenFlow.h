@@ -1,8 +1,9 @@
 #pragma once
 // The engine splash's state machine: logos one after another on the start-up clock, then a short
 // fade that uncovers the first frames of the game. The content (settings and resolved logo
-// images) comes from a source read when the splash begins, so the machine needs no loaded
-// objects of its own. Main thread only.
+// images) comes from a source read once, when the splash begins, so the machine needs no loaded
+// objects of its own; whether the splash is on comes from a second source that reads the setting
+// alone, as it is asked every frame, long after the logos are gone. Main thread only.
 #include <functional>
 #include <vector>
 
@@ -55,9 +56,10 @@ class SplashScreenFlow
 {
 public:
     using Clock = std::function<double()>;
+    using EnabledSource = std::function<bool()>;
     using ContentSource = std::function<SplashContent()>;
 
-    SplashScreenFlow(Clock clock, ContentSource content);
+    SplashScreenFlow(Clock clock, EnabledSource enabled, ContentSource content);
 
     bool IsEnabled() const;
     // Runs the machine once started; before the start, done exactly when the splash is off.
@@ -91,6 +93,7 @@ private:
     void SetState(SplashState state);
 
     Clock m_Clock;
+    EnabledSource m_Enabled;
     ContentSource m_Source;
     SplashContent m_Content;
     SplashState m_State = kSplashNotStarted;

@@ -8,6 +8,8 @@
 namespace
 {
 PreloadManager* gPreloadManager = nullptr;
+std::atomic<bool> gLockstep{false};
+constexpr int kUnlimitedBudgetMs = 2147483647;
 
 float TicksToMilliseconds(uint64_t ticks)
 {
@@ -71,6 +73,16 @@ int PreloadManager::GetBudgetForPriority(int32_t priority)
         case 4: return 50;
         default: return 4;
     }
+}
+
+void PreloadManager::SetLockstep(bool on)
+{
+    gLockstep.store(on, std::memory_order_relaxed);
+}
+
+bool PreloadManager::IsLockstep()
+{
+    return gLockstep.load(std::memory_order_relaxed);
 }
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
@@ -141,14 +153,37 @@ void PreloadManager::PerformNextOperation()
         EraseKeepingOrder(m_Queue, best);
         // The queue's reference moves with it.
         m_IntegrationQueue.push_back(operation);
+        m_Performing = true;
     }
     operation->startTime = GetMonotonicTicks();
     operation->Perform();
     operation->threadTime = GetMonotonicTicks() - operation->startTime;
     const bool canPerformWhileIntegrating = operation->CanPerformWhileIntegrating();
-    operation->SetStatus(AsyncOperation::kPerformed);
+    {
+        // With the flags, so a main-thread step that sees the status sees the thread held too.
+        Mutex::AutoLock lock(m_QueueMutex);
+        operation->SetStatus(AsyncOperation::kPerformed);
+        m_Performing = false;
+        m_HeldForIntegration = !canPerformWhileIntegrating;
+    }
     if (!canPerformWhileIntegrating)
         m_IntegratedSemaphore.WaitForSignal();
+}
+
+void PreloadManager::WaitUntilThreadSettles()
+{
+    StartThreadIfNeeded(false);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            if (!m_Performing && (m_Queue.empty() || m_HeldForIntegration))
+                return;
+        }
+        if (!m_Thread.IsRunning())
+            return;
+        Thread::Sleep(0.0005);
+    }
 }
 
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
@@ -177,7 +212,13 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
     }
     operation->IntegrateMainThread();
     if (!operation->CanPerformWhileIntegrating())
+    {
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_HeldForIntegration = false;
+        }
         m_IntegratedSemaphore.Signal();
+    }
     const uint64_t now = GetMonotonicTicks();
     operation->ReportTimes(TicksToMilliseconds(operation->threadTime), TicksToMilliseconds(now - mainThreadStart),
         TicksToMilliseconds(operation->timeSlicedIntegrationTime), TicksToMilliseconds(now - operation->startTime));
@@ -200,6 +241,15 @@ void PreloadManager::UpdatePreloading()
     if (mustComplete)
     {
         WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+    if (IsLockstep())
+    {
+        // A completed operation may free the thread for the next one: it settles before each step.
+        do
+            WaitUntilThreadSettles();
+        while (UpdatePreloadingSingleStep(0, kUnlimitedBudgetMs));
+        GetGlobalCallbacks().sceneLoadingStep.Invoke(false);
         return;
     }
     const int budget = GetBudgetForPriority(m_Thread.GetPriority());

@@ -2,7 +2,9 @@
 // The preload queue: operations wait in a queue, the "OrvanPreload" thread performs them one at a
 // time (highest priority first), and the main thread integrates each performed operation once per
 // frame within a time budget, then completes it. A synchronous load is a wait until both queues
-// are empty.
+// are empty. In lock-step (a host on a virtual clock) each frame first waits until the thread has
+// done what it can, and integrates without a time budget, so that when an operation completes
+// depends on the frames alone, not on how fast the machine loads.
 #include <atomic>
 #include <cstdint>
 
@@ -47,6 +49,9 @@ public:
 
     // The per-frame integration budget for a loading-thread priority.
     static int GetBudgetForPriority(int32_t priority);
+    // For every manager, present and later.
+    static void SetLockstep(bool on);
+    static bool IsLockstep();
     Thread& GetThread() { return m_Thread; }
     size_t GetQueuedCount();
 
@@ -54,6 +59,8 @@ private:
     static void* ThreadMain(void* self);
     void StartThreadIfNeeded(bool stopping);
     void PerformNextOperation();
+    // Lock-step: returns once the thread performs nothing and has nothing queued it could take.
+    void WaitUntilThreadSettles();
 
     Thread m_Thread;
     PlatformSemaphore m_WorkSemaphore;
@@ -63,6 +70,10 @@ private:
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
     std::atomic<bool> m_QuitRequested{false};
+    // Guarded by m_QueueMutex: the thread has an operation it has not performed yet, or waits for
+    // the main-thread step of an operation that holds it.
+    bool m_Performing = false;
+    bool m_HeldForIntegration = false;
 };
 
 // Integration budgets count whole milliseconds since the start of the step.

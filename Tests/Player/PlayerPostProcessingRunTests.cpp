@@ -446,8 +446,11 @@ TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
 {
     const auto play = [this](const char* stage, const char* frames) {
         const std::filesystem::path app = folder / stage;
+        // Each run from a fresh home of its own: the level reads the settings it stored (intro seen, highest level,
+        // sound), and other tests' level runs write them into the shared default home meanwhile.
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-seed", "1", "--host-input", (app / "input.jsonl").string(), "--host-frames",
-            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "2,30,60,100"}, folder / (std::string(frames) + "-run.log"));
+            "100", "--host-capture", (folder / frames).string(), "--host-capture-frames", "2,30,60,100", "--host-home",
+            (folder / (std::string(frames) + "-home")).string()}, folder / (std::string(frames) + "-run.log"));
     };
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level-postfx", (folder / "level-postfx").string()}, folder / "level-postfx-data.log");
     ASSERT_EQ(made.status, 0) << made.output;

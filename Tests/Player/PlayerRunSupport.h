@@ -91,6 +91,42 @@ inline std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// Where two logs of lines part: empty when they are equal, else the first line that differs (or where one ends), the
+// presents logged before it and a few lines of each around it. A failing comparison of two long logs then shows where
+// they part in a few lines, which a CI page keeps, rather than both whole logs.
+inline std::string FirstLogDifference(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at])
+        ++at;
+    if (at == first.size() && at == second.size())
+        return "";
+    const size_t presents = size_t(std::count_if(first.begin(), first.begin() + std::ptrdiff_t(at),
+                                                 [](const std::string& line) { return line.rfind("present ", 0) == 0; }));
+    std::string text = "line " + std::to_string(at + 1) + ", after " + std::to_string(presents) + " presents (first " +
+        std::to_string(first.size()) + " lines, second " + std::to_string(second.size()) + ")";
+    const size_t from = at >= 3 ? at - 3 : 0;
+    for (const auto& [name, lines] : {std::pair<const char*, const std::vector<std::string>*>{"first", &first}, {"second", &second}})
+    {
+        text += std::string("\n") + name + ":";
+        for (size_t i = from; i < std::min(lines->size(), at + 4); ++i)
+            text += std::string("\n  ") + (i == at ? "> " : "  ") + (*lines)[i];
+    }
+    return text;
+}
+
+inline std::string FirstLogDifference(const std::string& first, const std::string& second)
+{
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    return first == second ? std::string() : FirstLogDifference(lines(first), lines(second));
+}
+
 using orvan::test::LinesMatching;
 using orvan::test::WithoutProcessFacts;
 

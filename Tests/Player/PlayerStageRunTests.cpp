@@ -318,8 +318,9 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     ASSERT_EQ(made.status, 0) << made.output;
     auto play = [&](const std::string& name, const std::vector<std::string>& extra, ProgramRun& run) {
         const std::filesystem::path log = folder / (name + "-metal.log");
+        // A home of its own: runs of other tests store their settings in the shared default home meanwhile.
         std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "5", "--host-metal-log", log.string(),
-            "--host-capture", (folder / (name + "-frames")).string(), "--host-capture-frames", "all"};
+            "--host-capture", (folder / (name + "-frames")).string(), "--host-capture-frames", "all", "--host-home", (folder / (name + "-home")).string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (name + "-run.log"));
         std::vector<std::string> lines;
@@ -455,15 +456,15 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     EXPECT_LE(chunks, 4u);  // the Metal device keeps at most four frames in flight
 
     ProgramRun again;
-    EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
+    EXPECT_EQ(FirstLogDifference(play("again", {"-force-gfx-direct"}, again), directLog), "");
     EXPECT_EQ(again.status, 0) << again.output;
 
     ProgramRun threaded;
     const std::vector<std::string> threadedLog = play("threaded", {}, threaded);
     ASSERT_EQ(threaded.status, 0) << threaded.output;
     EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << threaded.output;
-    EXPECT_EQ(fiveFrames(threadedLog), frames);
-    EXPECT_EQ(threadedLog, directLog);
+    EXPECT_EQ(FirstLogDifference(fiveFrames(threadedLog), frames), "");
+    EXPECT_EQ(FirstLogDifference(threadedLog, directLog), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "threaded-frames"), std::filesystem::directory_iterator{}), 5);
 }
 
@@ -479,7 +480,10 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
     for (int i = 0; i < 2; ++i)
     {
         const std::filesystem::path log = folder / (std::string(modes[i]) + "-level-metal.log");
-        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        // Each run starts from a fresh home of its own: the level reads its stored settings (intro seen, highest level,
+        // sound), which other tests' level runs write into the shared default home while this one runs.
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string(),
+            "--host-home", (folder / (std::string(modes[i]) + "-level-home")).string()};
         if (i == 1)
             arguments.push_back("-force-gfx-direct");
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-level-run.log"));
@@ -490,7 +494,7 @@ TEST_F(PlayerRunTest, TheLevelStageDrawsSixtyFramesOnMetalDirectAndThreadedAlike
         logs[i] = ReadFile(log);
         EXPECT_GT(LinesMatching(logs[i], std::regex("^draw-indexed ")).size(), 60u);
     }
-    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(FirstLogDifference(logs[0], logs[1]), "");
 }
 
 // Stage script-rendering on Metal: the script's compute shader becomes a compute pipeline of its Metal kernel
@@ -508,7 +512,8 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
     for (int i = 0; i < 3; ++i)
     {
         const std::filesystem::path log = folder / (std::string(modes[i]) + "-script-rendering-metal.log");
-        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string()};
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "60", "--host-seed", "1", "--host-metal-log", log.string(),
+            "--host-home", (folder / (std::string(modes[i]) + "-script-rendering-home")).string()};
         if (i == 2)
             arguments.push_back("-force-gfx-direct");
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(modes[i]) + "-script-rendering-run.log"));
@@ -530,8 +535,8 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageDispatchesItsMetalKernel)
             << logs[i];
         computeWork[i] = LinesMatching(logs[i], std::regex("^(compute|dispatch|library L\\d+ fast-math 1 entry computeMain)"));
     }
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(computeWork[0], computeWork[2]);
+    EXPECT_EQ(FirstLogDifference(logs[0], logs[1]), "");
+    EXPECT_EQ(FirstLogDifference(computeWork[0], computeWork[2]), "");
 }
 
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One

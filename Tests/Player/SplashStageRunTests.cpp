@@ -1,6 +1,7 @@
 // Stage splash in the real player: the engine splash over a dark blue shows the engine logo alone in its band for
 // 2 s (fading in and out over 0.8 s, slowly growing), then fades out over 0.5 s to uncover the camera-sprite scene,
-// whose first scene loads behind it and activates once the fade begins; two runs capture the same frames.
+// whose first scene loads behind it and activates once the fade begins; two runs capture the same frames, and
+// nothing asks for the unloaded logo after the splash.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,6 +69,8 @@ TEST(SplashStageRun, TheEngineLogoShowsInItsBandThenTheSplashFadesOverTheSceneTh
             << ReadWholeFile(log);
         const std::string output = ReadWholeFile(log);
         EXPECT_FALSE(std::regex_search(output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR)"))) << output;
+        // The built-in logo is looked up when the splash begins, never again once it is done and unloaded.
+        EXPECT_EQ(output.find("could not be loaded from the resource file"), std::string::npos) << output;
         // The first scene loads behind the splash and activates when the fade begins, 2 s in.
         const double started = LoggedSeconds(output, std::regex("Initialize engine version"));
         const double activated = LoggedSeconds(output, std::regex("UnloadTime"));

@@ -80,6 +80,13 @@ Sprite* EngineLogoSprite()
     return sprite;
 }
 
+bool ReadEnabled()
+{
+    const PlayerSettings* settings = Settings();
+    return settings != nullptr && settings->GetSplashSettings().showOrvanSplashScreen;
+}
+
+// Read when the splash begins: it resolves the built-in logo, which is unloaded once the splash is done.
 SplashContent ReadContent()
 {
     SplashContent content;
@@ -117,7 +124,7 @@ SplashContent ReadContent()
 SplashScreenFlow& Flow()
 {
     // The platform's time since start-up, which a host may run on a virtual clock.
-    static SplashScreenFlow flow([] { return ReadTimeManagerRawClock(); }, &ReadContent);
+    static SplashScreenFlow flow([] { return ReadTimeManagerRawClock(); }, &ReadEnabled, &ReadContent);
     return flow;
 }
 

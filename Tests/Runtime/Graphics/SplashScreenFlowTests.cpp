@@ -43,7 +43,10 @@ protected:
 
     SplashScreenFlow MakeFlow()
     {
-        return SplashScreenFlow([this] { return now; }, [this] { return content; });
+        return SplashScreenFlow([this] { return now; }, [this] { return content.enabled; }, [this] {
+            ++contentReads;
+            return content;
+        });
     }
     std::vector<SplashQuad> Frame(SplashScreenFlow& flow)
     {
@@ -63,6 +66,7 @@ protected:
 
     double now = 10.0;
     SplashContent content;
+    int contentReads = 0;
     SplashBackground background;
     std::vector<int> states;
 };
@@ -79,6 +83,28 @@ TEST_F(SplashFlowTest, SwitchedOffIsDoneFromTheStartAndNeverBegins)
     SplashScreenFlow waiting = MakeFlow();
     EXPECT_FALSE(waiting.IsDone());
     EXPECT_EQ(waiting.GetState(), kSplashNotStarted);
+}
+
+// The content resolves the logos, which go once the splash is done; whether the splash is on is asked every frame
+// before and after, from the setting alone.
+TEST_F(SplashFlowTest, TheContentIsReadOnceWhenTheSplashBeginsAndAskingWhetherItIsOnReadsOnlyTheSetting)
+{
+    SplashScreenFlow flow = MakeFlow();
+    EXPECT_TRUE(flow.IsEnabled());
+    EXPECT_FALSE(flow.IsDone());
+    EXPECT_EQ(contentReads, 0);
+    flow.Update();
+    EXPECT_EQ(contentReads, 1);
+    now += 2.0;
+    flow.Update();
+    now += 0.5;
+    ASSERT_TRUE(flow.IsDone());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_TRUE(flow.IsEnabled());
+        EXPECT_TRUE(flow.IsDone());
+    }
+    EXPECT_EQ(contentReads, 1);
 }
 
 TEST_F(SplashFlowTest, LogosShowAtLeastTwoSecondsEachThenFadeHalfASecond)

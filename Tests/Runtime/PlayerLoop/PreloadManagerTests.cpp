@@ -75,7 +75,11 @@ class PreloadManagerTest : public testing::Test
 {
 protected:
     void SetUp() override { EnsureObjectSystemStarted(); }
-    void TearDown() override { DeletePreloadManager(); }
+    void TearDown() override
+    {
+        DeletePreloadManager();
+        PreloadManager::SetLockstep(false);
+    }
 
     Journal journal;
 };
@@ -151,6 +155,33 @@ TEST_F(PreloadManagerTest, AnOperationThatMustCompleteTurnsTheFrameIntoAFullWait
     preload.UpdatePreloading();
     EXPECT_TRUE(operation->IsDone());
     operation->Release();
+}
+
+// In lock-step a frame's step waits for the loading thread: what was queued completes on that frame however slowly
+// the thread performs it, and an operation that holds the thread lets it perform the next one within the frame.
+TEST_F(PreloadManagerTest, InLockstepOneFrameCompletesWhatIsQueuedHoweverSlowlyTheThreadGoes)
+{
+    PreloadManager::SetLockstep(true);
+    PreloadManager& preload = GetPreloadManager();
+    RecordingOperation* slow = RecordingOperation::Create(journal, "slow");
+    RecordingOperation* exclusive = RecordingOperation::Create(journal, "unload", 0, true);
+    RecordingOperation* next = RecordingOperation::Create(journal, "next");
+    slow->hold = true;
+    for (RecordingOperation* operation : {slow, exclusive, next})
+        preload.AddToQueue(operation);
+    std::thread release([&] {
+        Thread::Sleep(0.05);
+        slow->hold = false;
+    });
+    preload.UpdatePreloading();
+    release.join();
+    for (RecordingOperation* operation : {slow, exclusive, next})
+        EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(preload.HasPendingOperations());
+    EXPECT_EQ(journal.Events(),
+        (std::vector<std::string>{"perform slow", "perform unload", "integrate slow", "integrate unload", "perform next", "integrate next"}));
+    for (RecordingOperation* operation : {slow, exclusive, next})
+        operation->Release();
 }
 
 TEST_F(PreloadManagerTest, StoppingFinishesStartedOperationsAndOnlyCleansUpTheOthers)
