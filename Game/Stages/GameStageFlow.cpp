@@ -17,6 +17,7 @@
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapDetector.h"
+#include "Game/Mechanics/TapScripts.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Input.h"
@@ -104,6 +105,7 @@ void GameStageFlow::Update() {
     } else if (Input::get_touchCount() == 0) {
         fingerTravel = 0.0f;
     }
+    HoldButtonsForDrag(DragLifted());
     if (screen == kPlaying && current >= 0 && current < LevelCount())
         if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldForDrag(DragLifted());
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
@@ -136,7 +138,6 @@ void GameStageFlow::LateUpdate() {
 }
 
 void GameStageFlow::Play() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     ShowMap();
 }
@@ -144,7 +145,7 @@ void GameStageFlow::Play() {
 void GameStageFlow::OnGameSettings() {
     // A drag of the map that lifts over the button is no tap on it. Nor is a tap once a marker's is taken: its level
     // would start under the panel, and the map would come back with its markers hidden under settings no longer shown.
-    if (mapDragged || DragLifted() || (screen == kMap && markerChosen)) return;
+    if (mapDragged || (screen == kMap && markerChosen)) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
@@ -175,7 +176,6 @@ void GameStageFlow::OnGameMarkerTap() {
 }
 
 void GameStageFlow::OnGameSettingsDone() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     SetScreenUnderSettings(true);
     ShowOnly(screen == kMap ? mapScreen : nullptr);
@@ -183,7 +183,6 @@ void GameStageFlow::OnGameSettingsDone() {
 }
 
 void GameStageFlow::OnGameSound() {
-    if (DragLifted()) return;
     soundOn = !soundOn;
     PlayerPrefs::SetInt(StageText(SoundKey), soundOn ? 1 : 0);
     ApplySettings();
@@ -192,7 +191,6 @@ void GameStageFlow::OnGameSound() {
 }
 
 void GameStageFlow::OnGameMusic() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     musicOn = !musicOn;
     PlayerPrefs::SetInt(StageText(MusicKey), musicOn ? 1 : 0);
@@ -201,7 +199,6 @@ void GameStageFlow::OnGameMusic() {
 }
 
 void GameStageFlow::OnGameSpeed() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     size_t next = 0;
     for (size_t i = 0; i < std::size(kSpeeds); ++i)
@@ -213,7 +210,6 @@ void GameStageFlow::OnGameSpeed() {
 }
 
 void GameStageFlow::OnGamePause() {
-    if (DragLifted()) return;
     if (screen != kPlaying || paused) return;
     Cue(tapCue, "tap");
     paused = true;
@@ -225,7 +221,6 @@ void GameStageFlow::OnGamePause() {
 }
 
 void GameStageFlow::OnGameResume() {
-    if (DragLifted()) return;
     if (!paused) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -237,7 +232,6 @@ void GameStageFlow::OnGameResume() {
 }
 
 void GameStageFlow::OnGameBack() {
-    if (DragLifted()) return;
     if (screen < kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -245,7 +239,6 @@ void GameStageFlow::OnGameBack() {
 }
 
 void GameStageFlow::OnGameNext() {
-    if (DragLifted()) return;
     if (screen != kWon) return;
     Cue(tapCue, "tap");
     if (current + 1 < LevelCount())
@@ -255,7 +248,6 @@ void GameStageFlow::OnGameNext() {
 }
 
 void GameStageFlow::OnGameRetry() {
-    if (DragLifted()) return;
     if (screen != kLost && screen != kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -263,7 +255,6 @@ void GameStageFlow::OnGameRetry() {
 }
 
 void GameStageFlow::OnGameSwitch() {
-    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || !(*switches)[current]) return;
     Ref<Managed::OrvanEngine::GameObject> field = (*switches)[current];
     const bool on = !field->get_activeSelf();
@@ -273,7 +264,6 @@ void GameStageFlow::OnGameSwitch() {
 }
 
 void GameStageFlow::TappedInOrder(int32_t number) {
-    if (DragLifted()) return;
     if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
@@ -293,7 +283,6 @@ void GameStageFlow::TappedInOrder(int32_t number) {
 }
 
 void GameStageFlow::PlaceBoardPiece(int32_t kind) {
-    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || paused) return;
     Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>();
     if (!board) return;
@@ -302,6 +291,30 @@ void GameStageFlow::PlaceBoardPiece(int32_t kind) {
 }
 
 bool GameStageFlow::DragLifted() { return Input::get_touchCount() == 1 && fingerTravel > MapDragSlop; }
+
+void GameStageFlow::HoldButtonsForDrag(bool held) {
+    if (!held) {
+        if (!heldButtons) return;
+        for (int32_t i = 0; i < heldButtons->get_Count(); ++i)
+            if (Managed::OrvanEngine::Object::EngineObjectIsAlive(heldButtons->get_Item(i).Get())) heldButtons->get_Item(i)->interactive = true;
+        heldButtons = nullptr;
+        return;
+    }
+    if (!heldButtons) heldButtons = zorbel::New<Managed::System::Collections::Generic::List<Ref<ScalePulse>>>();
+    // Every frame of the drag: a panel that shows under the finger meanwhile (a win, say) holds its buttons too.
+    const auto hold = [this](Ref<Managed::OrvanEngine::GameObject> root) {
+        if (!root) return;
+        auto buttons = root->GetComponentsInChildren<ScalePulse>(true);
+        for (int32_t i = 0; i < buttons->Length(); ++i) {
+            Ref<ScalePulse> button = (*buttons)[i];
+            if (!button->interactive) continue;
+            button->interactive = false;
+            heldButtons->Add(button);
+        }
+    };
+    hold(overlay);
+    if (current >= 0 && current < LevelCount()) hold((*levels)[current]);
+}
 
 void GameStageFlow::ShowGoal(const std::string& text) { SetText(hudGoal, text); }
 
@@ -591,6 +604,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
     ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
     ZORBEL_FIELD(fingerTravel, zorbel::kPrivate)
+    ZORBEL_FIELD(heldButtons, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)

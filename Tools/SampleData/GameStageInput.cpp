@@ -124,6 +124,16 @@ std::string Opening()
            Tap(kGamePlayTapFrame, OverlayPoint(kGameTitlePlay));
 }
 
+// A drag along the markers' row by two markers' spacing, to the right (the map follows the finger toward the first
+// marker) or to the left; the finger goes down and lifts over the same marker (no tap on it).
+std::string MapDrag(uint64_t frame, bool right)
+{
+    const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
+    const double step = right ? twoMarkers : -twoMarkers;
+    const InputPoint from{kGamePointsWide / 2.0 - step / 2.0, kGamePointsHigh / 2.0};
+    return Drag(frame, {from, {from.x + step, from.y}}, 25, 0);
+}
+
 std::string DragOntoLedge(uint64_t frame)
 {
     const GameLevelLayout& layout = kGameLevelLayouts[0];
@@ -258,16 +268,26 @@ std::string GameBoardDragScript()
            Drag(at.drag, {CellPoint(0), CellPoint(40)}, 20, 3) + Tap(at.cell, CellPoint(10));
 }
 
+std::string GameIntroDragScript()
+{
+    const GameIntroDragSteps& at = kGameIntroDragSteps;
+    return Comment("A drag from the intro's text down onto its OK, let go there; then two taps at the OK's place.") +
+           Drag(at.drag, {OverlayPoint({0.0f, 1.5f}), OverlayPoint(kGameIntroOk)}, 20, 3) + Tap(at.tap, OverlayPoint(kGameIntroOk)) +
+           Tap(at.play, OverlayPoint(kGameIntroOk));
+}
+
+std::string GameMapAlongScript()
+{
+    const GameMapAlongSteps& at = kGameMapAlongSteps;
+    std::string script = Opening() + Comment("Three drags of the map to the left, toward the last marker.");
+    for (uint64_t drag = 0; drag < 3; ++drag)
+        script += MapDrag(at.firstDrag + drag * at.dragEvery, false);
+    return script;
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
-    // A drag along the markers' row, right by two markers' spacing: the map follows the finger, which goes down and
-    // lifts over the same marker (no tap on it).
-    const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
-    const auto dragRight = [&](uint64_t frame) {
-        const InputPoint from{kGamePointsWide / 2.0 - twoMarkers / 2.0, kGamePointsHigh / 2.0};
-        return Drag(frame, {from, {from.x + twoMarkers, from.y}}, 25, 0);
-    };
     const auto threeTaps = [](uint64_t frame) {
         std::string taps;
         for (int number = 1; number <= 3; ++number)
@@ -275,12 +295,12 @@ std::string GamePausedPlayScript()
         return taps;
     };
     return Comment("The title's Play; the map, looking at level 8, dragged right by two markers: level 5's marker.") +
-           Tap(at.play, OverlayPoint(kGameTitlePlay)) + dragRight(at.firstDrag) + Tap(at.fifthMarker, MarkerPoint(5, 6)) +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + MapDrag(at.firstDrag, true) + Tap(at.fifthMarker, MarkerPoint(5, 6)) +
            Comment("A pause, the targets tapped 1, 2, 3 while paused, Resume, and 1, 2, 3 again.") +
            Tap(at.pauseFive, ControlPoint("HudPauseButton")) + threeTaps(at.pausedTaps) + Tap(at.resumeFive, ControlPoint("ResumeButton")) +
            threeTaps(at.taps) +
            Comment("The win's Map, the map dragged right by four markers: level 4's marker.") + Tap(at.winMap, OverlayPoint(kGamePanelRight)) +
-           dragRight(at.secondDrag) + dragRight(at.thirdDrag) + Tap(at.fourthMarker, MarkerPoint(4, 4)) +
+           MapDrag(at.secondDrag, true) + MapDrag(at.thirdDrag, true) + Tap(at.fourthMarker, MarkerPoint(4, 4)) +
            Comment("A pause, a pinch while paused, Resume.") + Tap(at.pauseFour, ControlPoint("HudPauseButton")) + PinchClose(at.pinch) +
            Tap(at.resumeFour, ControlPoint("ResumeButton"));
 }
