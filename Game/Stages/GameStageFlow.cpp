@@ -517,7 +517,12 @@ void GameStageFlow::RefreshMarkers() {
         Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(StageText("MarkerName"));
         if (name && node->data)
             name->GetComponent<Managed::OrvanEngine::TextMesh>()->set_text(
-                StageText(std::to_string(node->number) + " " + StageNameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+                StageText(StageNameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+        // The number goes under the disc, as far below it as the name stands above: at the corner the marker's look
+        // picks it would stand over the disc's edge, or on the disc.
+        Ref<Managed::OrvanEngine::Transform> label = node->get_transform()->Find(StageText("MarkerNumber"));
+        if (label && name && node->area)
+            label->set_localPosition(Vector3{0.0f, -name->get_localPosition().y, 0.0f});
     }
 }
 

@@ -1,7 +1,8 @@
 // Stage game in the real player, played as a person plays it where the whole game's script does not go: a drag that
-// lifts over the intro's OK.
+// lifts over the intro's OK, and the level map's markers with every level open.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -88,5 +89,49 @@ TEST_F(GamePlayRun, ADragLiftedOverTheIntrosOkClosesNothingWhileATapDoes)
     const std::string tap = "cue tap at frame " + std::to_string(at.tap + 4), play = "cue tap at frame " + std::to_string(at.play + 4);
     EXPECT_EQ(taken, (std::vector<std::string>{tap, play, "map shown with 1 of 8 levels open at frame " + std::to_string(at.play + 4)}))
         << Joined(run.lines);
+}
+
+// The white (text's) pixels next to a marker disc's fill, open (yellow) or locked (grey): a label over the disc.
+size_t TextOnDiscs(const orvan::test::RgbaFrame& frame)
+{
+    const auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
+    };
+    const auto fill = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = frame.At(x, y);
+        return near(p, 250, 200, 40) || near(p, 120, 120, 130);
+    };
+    size_t count = 0;
+    for (uint32_t y = 2; y + 2 < frame.height; ++y)
+        for (uint32_t x = 2; x + 2 < frame.width; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            if (p[0] < 230 || p[1] < 230 || p[2] < 230)
+                continue;
+            count += fill(x - 2, y) || fill(x + 2, y) || fill(x, y - 2) || fill(x, y + 2);
+        }
+    return count;
+}
+
+// Along the whole map, first run (one level open): every marker's disc shows whole, no number or name over it, and
+// each marker's number stands under its disc.
+TEST_F(GamePlayRun, AlongTheWholeMapNoMarkersLabelStandsOverItsDisc)
+{
+    const sample::GameMapAlongSteps& at = sample::kGameMapAlongSteps;
+    std::vector<uint64_t> shots;
+    std::string captures;
+    for (uint64_t drag = 0; drag <= 3; ++drag)
+    {
+        shots.push_back(at.firstDrag - 5 + drag * at.dragEvery);
+        captures += (captures.empty() ? "" : ",") + std::to_string(shots.back());
+    }
+    const Played run = Run("map-along", sample::GameMapAlongScript(), at.frames, captures);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    for (uint64_t shot : shots)
+    {
+        const orvan::test::RgbaFrame frame = orvan::test::ReadRgbaFrame(run.frames / orvan::test::CapturedFrameName(int(shot)));
+        ASSERT_FALSE(frame.rgba.empty()) << shot;
+        EXPECT_EQ(TextOnDiscs(frame), 0u) << "frame " << shot;
+    }
 }
 }
