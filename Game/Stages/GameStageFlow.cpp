@@ -265,6 +265,13 @@ void GameStageFlow::OnGameSwitch() {
 
 void GameStageFlow::TappedInOrder(int32_t number) {
     if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
+    // The number just taken tapped again (a double tap), or any tap once the lid is open, breaks no order: it would
+    // push off the ball the right order let through.
+    if (number == tapsInOrder || tapsInOrder == 3) {
+        Cue(tapCue, "tap");
+        Say(("tap " + std::to_string(number) + " taken already").c_str());
+        return;
+    }
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
         tapsInOrder = number;

@@ -1,9 +1,11 @@
 // Stage game in the real player, played as a person plays it where the whole game's script does not go: a drag that
-// lifts over the intro's OK, and the level map's markers with every level open.
+// lifts over the intro's OK, the level map's markers along the whole map, and taps on level 5's targets again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Tests/Player/RgbaFrames.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/GameStageData.h"
+#include "Tools/SampleData/GameStageLevels.h"
 
 namespace game_play_run
 {
@@ -41,7 +44,21 @@ protected:
         folder = nullptr;
     }
 
-    // The script played for frames on a fresh home of its own, seeded, the frames listed captured.
+    // A home of its own where every level is open and the intro was seen, as the whole game's script leaves it.
+    static void OpenEveryLevel(const std::string& name)
+    {
+        std::string keys = "<key>HighestLevel</key><integer>" + std::to_string(std::size(sample::kGameLevels) + 1) +
+                           "</integer><key>IntroSeen</key><integer>1</integer>";
+        for (const sample::GameLevelSpec& level : sample::kGameLevels)
+            keys += std::string("<key>") + level.name + "</key><integer>1</integer>";
+        const std::filesystem::path preferences = folder->Path() / (name + "-home") / "Library" / "Preferences";
+        std::filesystem::create_directories(preferences);
+        std::ofstream(preferences / "org.orvan.sample.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << keys << "</dict></plist>\n";
+    }
+
+    // The script played for frames on the home of its name (fresh unless made before), seeded, the frames listed
+    // captured.
     static Played Run(const std::string& name, const std::string& script, uint64_t frames, const std::string& captures = "")
     {
         Played run;
@@ -133,5 +150,29 @@ TEST_F(GamePlayRun, AlongTheWholeMapNoMarkersLabelStandsOverItsDisc)
         ASSERT_FALSE(frame.rgba.empty()) << shot;
         EXPECT_EQ(TextOnDiscs(frame), 0u) << "frame " << shot;
     }
+}
+
+// A double tap on a numbered target, and a tap on the last one once the lid is open, are no taps out of order: they
+// are heard, and the ball the right order let through is not pushed off.
+TEST_F(GamePlayRun, ATargetTappedAgainBreaksNoOrder)
+{
+    const sample::GameTapOrderAgainSteps& at = sample::kGameTapOrderAgainSteps;
+    OpenEveryLevel("tap-again");
+    const Played run = Run("tap-again", sample::GameTapOrderAgainScript(), at.frames);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::vector<std::string> taps;
+    bool won = false;
+    for (const std::string& line : run.lines)
+    {
+        if (line.rfind("tap ", 0) == 0 || line == "the lid opened")
+            taps.push_back(line);
+        won = won || line.rfind("level 5 won", 0) == 0;
+        EXPECT_EQ(line.find("lost"), std::string::npos) << line;
+    }
+    EXPECT_EQ(taps, (std::vector<std::string>{"tap 1 in order", "tap 1 taken already", "tap 2 in order", "tap 3 in order", "the lid opened",
+                        "tap 3 taken already"}));
+    EXPECT_TRUE(won) << Joined(run.lines);
+    const std::string again = "cue tap at frame " + std::to_string(at.first + at.again + 4);
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), again), run.lines.end()) << Joined(run.lines);
 }
 }

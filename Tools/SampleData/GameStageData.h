@@ -102,6 +102,14 @@ struct GameMapAlongSteps
     uint64_t firstDrag, dragEvery, frames;
 };
 inline constexpr GameMapAlongSteps kGameMapAlongSteps{60, 40, 185};
+// A run on a home with every level open: the map dragged two markers along, level 5's marker, its targets tapped 1,
+// 1 again (a double tap), 2, 3 and 3 again once the lid is open: neither repeat is a tap out of order, and it is won.
+std::string GameTapOrderAgainScript();
+struct GameTapOrderAgainSteps
+{
+    uint64_t play, drag, marker, first, again, frames;
+};
+inline constexpr GameTapOrderAgainSteps kGameTapOrderAgainSteps{20, 40, 90, 120, 6, 230};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

@@ -285,6 +285,17 @@ std::string GameMapAlongScript()
     return script;
 }
 
+std::string GameTapOrderAgainScript()
+{
+    const GameTapOrderAgainSteps& at = kGameTapOrderAgainSteps;
+    const auto target = [](int number) { return ControlPoint(("TapTarget" + std::to_string(number)).c_str()); };
+    return Comment("The title's Play; the map, looking at level 8, dragged right by two markers: level 5's marker.") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + MapDrag(at.drag, true) + Tap(at.marker, MarkerPoint(5, 6)) +
+           Comment("Target 1 twice, 2, then 3 twice: the second tap on 3 once the lid is open.") + Tap(at.first, target(1)) +
+           Tap(at.first + at.again, target(1)) + Tap(at.first + 15, target(2)) + Tap(at.first + 30, target(3)) +
+           Tap(at.first + 30 + at.again, target(3));
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
