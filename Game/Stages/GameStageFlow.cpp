@@ -98,12 +98,18 @@ void GameStageFlow::Start() {
 }
 
 void GameStageFlow::Update() {
-    // How far the one finger down has moved since it went down (the lift's frame included).
+    // How far the one finger down has moved since it went down (the lift's frame included), and whether a second
+    // finger has joined it since.
     if (Input::get_touchCount() == 1) {
         const Managed::OrvanEngine::Touch touch = Input::GetTouch(0);
-        fingerTravel = touch.get_phase() == TouchPhase::Began ? 0.0f : fingerTravel + touch.get_deltaPosition().get_length();
+        const bool began = touch.get_phase() == TouchPhase::Began;
+        fingerTravel = began ? 0.0f : fingerTravel + touch.get_deltaPosition().get_length();
+        fingersJoined = fingersJoined && !began;
     } else if (Input::get_touchCount() == 0) {
         fingerTravel = 0.0f;
+        fingersJoined = false;
+    } else {
+        fingersJoined = true;
     }
     HoldButtonsForDrag(DragLifted());
     if (screen == kPlaying && current >= 0 && current < LevelCount())
@@ -297,7 +303,11 @@ void GameStageFlow::PlaceBoardPiece(int32_t kind) {
     board->PlacePiece(kind);
 }
 
-bool GameStageFlow::DragLifted() { return Input::get_touchCount() == 1 && fingerTravel > MapDragSlop; }
+bool GameStageFlow::DragLifted() {
+    // Two fingers landing in one frame read as a click of the first one, and the last finger of a pinch lifts alone.
+    if (Input::get_touchCount() > 1) return true;
+    return Input::get_touchCount() == 1 && (fingerTravel > MapDragSlop || fingersJoined);
+}
 
 void GameStageFlow::HoldButtonsForDrag(bool held) {
     if (!held) {
@@ -616,6 +626,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
     ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
     ZORBEL_FIELD(fingerTravel, zorbel::kPrivate)
+    ZORBEL_FIELD(fingersJoined, zorbel::kPrivate)
     ZORBEL_FIELD(heldButtons, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)

@@ -1,5 +1,6 @@
 // Stage game in the real player, played as a person plays it where the whole game's script does not go: a drag that
-// lifts over the intro's OK, the level map's markers along the whole map, and taps on level 5's targets again.
+// lifts over the intro's OK, the level map's markers along the whole map, taps on level 5's targets again, and a pinch
+// on the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,5 +175,22 @@ TEST_F(GamePlayRun, ATargetTappedAgainBreaksNoOrder)
     EXPECT_TRUE(won) << Joined(run.lines);
     const std::string again = "cue tap at frame " + std::to_string(at.first + at.again + 4);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), again), run.lines.end()) << Joined(run.lines);
+}
+
+// Fingers that pinch on a board level (where nothing zooms) are no tap on a cell or a button: two landing in one frame
+// (read as a click of the first), the last finger of a pinch lifting alone over a cell, two landing with the first on
+// Pause. The level's one move is left for the tap that wins it.
+TEST_F(GamePlayRun, APinchOnTheBoardFiresNoWaveAndPressesNoButton)
+{
+    const sample::GameBoardPinchSteps& at = sample::kGameBoardPinchSteps;
+    OpenEveryLevel("board-pinch");
+    const Played run = Run("board-pinch", sample::GameBoardPinchScript(), at.frames);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::vector<std::string> taken;
+    for (const std::string& line : run.lines)
+        if (line.rfind("a wave fired", 0) == 0 || line == "paused" || line.rfind("level 6 ", 0) == 0)
+            taken.push_back(line.substr(0, line.find(" at frame")));
+    EXPECT_EQ(taken, (std::vector<std::string>{"level 6 Crossroads started", "a wave fired, 0 moves left", "level 6 won"}))
+        << Joined(run.lines);
 }
 }

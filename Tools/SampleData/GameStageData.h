@@ -110,6 +110,15 @@ struct GameTapOrderAgainSteps
     uint64_t play, drag, marker, first, again, frames;
 };
 inline constexpr GameTapOrderAgainSteps kGameTapOrderAgainSteps{20, 40, 90, 120, 6, 230};
+// A run on a home with every level open, in level 6: fingers on the board that pinch (which zooms nothing there)
+// fire no wave and spend no move: two landing in one frame, two landing a frame apart whose second lifts alone over a
+// cell, two landing in one frame with the first on the HUD's Pause (which pauses nothing); then a tap on cell 10 wins.
+std::string GameBoardPinchScript();
+struct GameBoardPinchSteps
+{
+    uint64_t play, marker, together, apart, onPause, cell, frames;
+};
+inline constexpr GameBoardPinchSteps kGameBoardPinchSteps{20, 45, 80, 100, 125, 145, 200};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

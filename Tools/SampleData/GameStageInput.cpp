@@ -45,24 +45,28 @@ InputPoint MarkerPoint(int number, int open)
     return {kGamePointsWide / 2.0 + (number - open) * kGameMapSpacing * perUnit, kGamePointsHigh / 2.0};
 }
 
-std::string InputTouch(uint64_t frame, InputPoint p, const char* phase)
+std::string TouchWithID(uint64_t frame, InputPoint p, const char* phase, int id)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-        static_cast<unsigned long long>(frame), phase, p.x, p.y);
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), id, phase, p.x, p.y);
     return text;
 }
 
-// Two fingers, a and b, in one frame.
-std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase)
+std::string InputTouch(uint64_t frame, InputPoint p, const char* phase) { return TouchWithID(frame, p, phase, 1); }
+
+// Two fingers, a and b, in one frame, each in its own phase.
+std::string TwoTouches(uint64_t frame, InputPoint a, const char* phaseA, InputPoint b, const char* phaseB)
 {
     char text[240];
     std::snprintf(text, sizeof text,
         "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":2,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f},"
         "{\"id\":3,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-        static_cast<unsigned long long>(frame), phase, a.x, a.y, phase, b.x, b.y);
+        static_cast<unsigned long long>(frame), phaseA, a.x, a.y, phaseB, b.x, b.y);
     return text;
 }
+
+std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase) { return TwoTouches(frame, a, phase, b, phase); }
 
 // Two fingers either side of the screen's centre, above the ball, closing in: the camera zooms out.
 std::string PinchClose(uint64_t frame)
@@ -294,6 +298,31 @@ std::string GameTapOrderAgainScript()
            Comment("Target 1 twice, 2, then 3 twice: the second tap on 3 once the lid is open.") + Tap(at.first, target(1)) +
            Tap(at.first + at.again, target(1)) + Tap(at.first + 15, target(2)) + Tap(at.first + 30, target(3)) +
            Tap(at.first + 30 + at.again, target(3));
+}
+
+std::string GameBoardPinchScript()
+{
+    const GameBoardPinchSteps& at = kGameBoardPinchSteps;
+    // Two fingers on the board's fourth row, from cells 28 and 34 in to cells 29 and 33.
+    const InputPoint a = CellPoint(28), b = CellPoint(34), aIn = CellPoint(29), bIn = CellPoint(33);
+    const auto closing = [&](uint64_t frame) {
+        std::string lines;
+        for (int i = 1; i <= 6; ++i)
+            lines += TwoTouches(frame + i, {a.x + (aIn.x - a.x) * i / 6.0, a.y}, {b.x + (bIn.x - b.x) * i / 6.0, b.y}, "moved");
+        return lines;
+    };
+    std::string script = Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+                         Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8));
+    script += Comment("Two fingers down on the board in one frame, closing, lifted together.") + TwoTouches(at.together, a, b, "began") +
+              closing(at.together) + TwoTouches(at.together + 7, aIn, bIn, "ended");
+    script += Comment("Two fingers down a frame apart, closing; the first lifts, then the second, still, over cell 33.") +
+              TouchWithID(at.apart, a, "began", 2) + TwoTouches(at.apart + 1, a, "stationary", b, "began") + closing(at.apart + 1) +
+              TwoTouches(at.apart + 8, aIn, "ended", bIn, "stationary") + TouchWithID(at.apart + 9, bIn, "stationary", 3) +
+              TouchWithID(at.apart + 10, bIn, "ended", 3);
+    script += Comment("Two fingers down in one frame, the first on the HUD's Pause; then a tap on cell 10.") +
+              TwoTouches(at.onPause, ControlPoint("HudPauseButton"), CellPoint(40), "began") +
+              TwoTouches(at.onPause + 2, ControlPoint("HudPauseButton"), CellPoint(40), "ended") + Tap(at.cell, CellPoint(10));
+    return script;
 }
 
 std::string GamePausedPlayScript()
