@@ -538,7 +538,7 @@ void GameStageFlow::RefreshMarkers() {
         // The number goes under the disc, as far below it as the name stands above: at the corner the marker's look
         // picks it would stand over the disc's edge, or on the disc.
         Ref<Managed::OrvanEngine::Transform> label = node->get_transform()->Find(StageText("MarkerNumber"));
-        if (label && name && node->area)
+        if (label && name)
             label->set_localPosition(Vector3{0.0f, -name->get_localPosition().y, 0.0f});
     }
 }
