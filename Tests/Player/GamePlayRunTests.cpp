@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,8 +46,9 @@ protected:
         folder = nullptr;
     }
 
-    // A home of its own where every level is open and the intro was seen, as the whole game's script leaves it.
-    static void OpenEveryLevel(const std::string& name)
+    // The script played as Run plays it, on a home of its own where every level is open and the intro was seen, as
+    // the whole game's script leaves it.
+    static Played RunWithEveryLevelOpen(const std::string& name, const std::string& script, uint64_t frames)
     {
         std::string keys = "<key>HighestLevel</key><integer>" + std::to_string(std::size(sample::kGameLevels) + 1) +
                            "</integer><key>IntroSeen</key><integer>1</integer>";
@@ -56,6 +58,7 @@ protected:
         std::filesystem::create_directories(preferences);
         std::ofstream(preferences / "org.orvan.sample.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << keys << "</dict></plist>\n";
+        return Run(name, script, frames);
     }
 
     // The script played for frames on the home of its name (fresh unless made before), seeded, the frames listed
@@ -84,6 +87,20 @@ protected:
 orvan::test::TempFolder* GamePlayRun::folder = nullptr;
 std::filesystem::path GamePlayRun::app;
 
+// The lines that start with one of the prefixes, in their order.
+std::vector<std::string> Starting(const std::vector<std::string>& lines, std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+                kept.push_back(line);
+                break;
+            }
+    return kept;
+}
+
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -99,13 +116,10 @@ TEST_F(GamePlayRun, ADragLiftedOverTheIntrosOkClosesNothingWhileATapDoes)
     const sample::GameIntroDragSteps& at = sample::kGameIntroDragSteps;
     const Played run = Run("intro-drag", sample::GameIntroDragScript(), at.frames);
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::vector<std::string> taken;
-    for (const std::string& line : run.lines)
-        if (line.rfind("cue ", 0) == 0 || line.rfind("map shown", 0) == 0)
-            taken.push_back(line);
     // Each tap is heard four frames after it goes down: the OK's, then the title's Play.
     const std::string tap = "cue tap at frame " + std::to_string(at.tap + 4), play = "cue tap at frame " + std::to_string(at.play + 4);
-    EXPECT_EQ(taken, (std::vector<std::string>{tap, play, "map shown with 1 of 8 levels open at frame " + std::to_string(at.play + 4)}))
+    EXPECT_EQ(Starting(run.lines, {"cue ", "map shown"}),
+        (std::vector<std::string>{tap, play, "map shown with 1 of 8 levels open at frame " + std::to_string(at.play + 4)}))
         << Joined(run.lines);
 }
 
@@ -158,21 +172,12 @@ TEST_F(GamePlayRun, AlongTheWholeMapNoMarkersLabelStandsOverItsDisc)
 TEST_F(GamePlayRun, ATargetTappedAgainBreaksNoOrder)
 {
     const sample::GameTapOrderAgainSteps& at = sample::kGameTapOrderAgainSteps;
-    OpenEveryLevel("tap-again");
-    const Played run = Run("tap-again", sample::GameTapOrderAgainScript(), at.frames);
+    const Played run = RunWithEveryLevelOpen("tap-again", sample::GameTapOrderAgainScript(), at.frames);
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::vector<std::string> taps;
-    bool won = false;
-    for (const std::string& line : run.lines)
-    {
-        if (line.rfind("tap ", 0) == 0 || line == "the lid opened")
-            taps.push_back(line);
-        won = won || line.rfind("level 5 won", 0) == 0;
-        EXPECT_EQ(line.find("lost"), std::string::npos) << line;
-    }
-    EXPECT_EQ(taps, (std::vector<std::string>{"tap 1 in order", "tap 1 taken already", "tap 2 in order", "tap 3 in order", "the lid opened",
-                        "tap 3 taken already"}));
-    EXPECT_TRUE(won) << Joined(run.lines);
+    EXPECT_EQ(Starting(run.lines, {"tap ", "the lid opened"}), (std::vector<std::string>{"tap 1 in order", "tap 1 taken already",
+                                                                   "tap 2 in order", "tap 3 in order", "the lid opened", "tap 3 taken already"}));
+    EXPECT_EQ(Starting(run.lines, {"level 5 lost"}).size(), 0u) << Joined(run.lines);
+    EXPECT_EQ(Starting(run.lines, {"level 5 won"}).size(), 1u) << Joined(run.lines);
     const std::string again = "cue tap at frame " + std::to_string(at.first + at.again + 4);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), again), run.lines.end()) << Joined(run.lines);
 }
@@ -183,13 +188,11 @@ TEST_F(GamePlayRun, ATargetTappedAgainBreaksNoOrder)
 TEST_F(GamePlayRun, APinchOnTheBoardFiresNoWaveAndPressesNoButton)
 {
     const sample::GameBoardPinchSteps& at = sample::kGameBoardPinchSteps;
-    OpenEveryLevel("board-pinch");
-    const Played run = Run("board-pinch", sample::GameBoardPinchScript(), at.frames);
+    const Played run = RunWithEveryLevelOpen("board-pinch", sample::GameBoardPinchScript(), at.frames);
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::vector<std::string> taken;
-    for (const std::string& line : run.lines)
-        if (line.rfind("a wave fired", 0) == 0 || line == "paused" || line.rfind("level 6 ", 0) == 0)
-            taken.push_back(line.substr(0, line.find(" at frame")));
+    std::vector<std::string> taken = Starting(run.lines, {"a wave fired", "paused", "level 6 "});
+    for (std::string& line : taken)
+        line = line.substr(0, line.find(" at frame"));
     EXPECT_EQ(taken, (std::vector<std::string>{"level 6 Crossroads started", "a wave fired, 0 moves left", "level 6 won"}))
         << Joined(run.lines);
 }
