@@ -17,6 +17,7 @@
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapDetector.h"
+#include "Game/Mechanics/TapScripts.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Input.h"
@@ -97,13 +98,20 @@ void GameStageFlow::Start() {
 }
 
 void GameStageFlow::Update() {
-    // How far the one finger down has moved since it went down (the lift's frame included).
+    // How far the one finger down has moved since it went down (the lift's frame included), and whether a second
+    // finger has joined it since.
     if (Input::get_touchCount() == 1) {
         const Managed::OrvanEngine::Touch touch = Input::GetTouch(0);
-        fingerTravel = touch.get_phase() == TouchPhase::Began ? 0.0f : fingerTravel + touch.get_deltaPosition().get_length();
+        const bool began = touch.get_phase() == TouchPhase::Began;
+        fingerTravel = began ? 0.0f : fingerTravel + touch.get_deltaPosition().get_length();
+        fingersJoined = fingersJoined && !began;
     } else if (Input::get_touchCount() == 0) {
         fingerTravel = 0.0f;
+        fingersJoined = false;
+    } else {
+        fingersJoined = true;
     }
+    HoldButtonsForDrag(DragLifted());
     if (screen == kPlaying && current >= 0 && current < LevelCount())
         if (Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>()) board->HoldForDrag(DragLifted());
     if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
@@ -136,7 +144,6 @@ void GameStageFlow::LateUpdate() {
 }
 
 void GameStageFlow::Play() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     ShowMap();
 }
@@ -144,7 +151,7 @@ void GameStageFlow::Play() {
 void GameStageFlow::OnGameSettings() {
     // A drag of the map that lifts over the button is no tap on it. Nor is a tap once a marker's is taken: its level
     // would start under the panel, and the map would come back with its markers hidden under settings no longer shown.
-    if (mapDragged || DragLifted() || (screen == kMap && markerChosen)) return;
+    if (mapDragged || (screen == kMap && markerChosen)) return;
     Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
@@ -175,7 +182,6 @@ void GameStageFlow::OnGameMarkerTap() {
 }
 
 void GameStageFlow::OnGameSettingsDone() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     SetScreenUnderSettings(true);
     ShowOnly(screen == kMap ? mapScreen : nullptr);
@@ -183,7 +189,6 @@ void GameStageFlow::OnGameSettingsDone() {
 }
 
 void GameStageFlow::OnGameSound() {
-    if (DragLifted()) return;
     soundOn = !soundOn;
     PlayerPrefs::SetInt(StageText(SoundKey), soundOn ? 1 : 0);
     ApplySettings();
@@ -192,7 +197,6 @@ void GameStageFlow::OnGameSound() {
 }
 
 void GameStageFlow::OnGameMusic() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     musicOn = !musicOn;
     PlayerPrefs::SetInt(StageText(MusicKey), musicOn ? 1 : 0);
@@ -201,7 +205,6 @@ void GameStageFlow::OnGameMusic() {
 }
 
 void GameStageFlow::OnGameSpeed() {
-    if (DragLifted()) return;
     Cue(tapCue, "tap");
     size_t next = 0;
     for (size_t i = 0; i < std::size(kSpeeds); ++i)
@@ -213,7 +216,6 @@ void GameStageFlow::OnGameSpeed() {
 }
 
 void GameStageFlow::OnGamePause() {
-    if (DragLifted()) return;
     if (screen != kPlaying || paused) return;
     Cue(tapCue, "tap");
     paused = true;
@@ -225,7 +227,6 @@ void GameStageFlow::OnGamePause() {
 }
 
 void GameStageFlow::OnGameResume() {
-    if (DragLifted()) return;
     if (!paused) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -237,7 +238,6 @@ void GameStageFlow::OnGameResume() {
 }
 
 void GameStageFlow::OnGameBack() {
-    if (DragLifted()) return;
     if (screen < kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -245,7 +245,6 @@ void GameStageFlow::OnGameBack() {
 }
 
 void GameStageFlow::OnGameNext() {
-    if (DragLifted()) return;
     if (screen != kWon) return;
     Cue(tapCue, "tap");
     if (current + 1 < LevelCount())
@@ -255,7 +254,6 @@ void GameStageFlow::OnGameNext() {
 }
 
 void GameStageFlow::OnGameRetry() {
-    if (DragLifted()) return;
     if (screen != kLost && screen != kPlaying) return;
     Cue(tapCue, "tap");
     paused = false;
@@ -263,7 +261,6 @@ void GameStageFlow::OnGameRetry() {
 }
 
 void GameStageFlow::OnGameSwitch() {
-    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || !(*switches)[current]) return;
     Ref<Managed::OrvanEngine::GameObject> field = (*switches)[current];
     const bool on = !field->get_activeSelf();
@@ -273,8 +270,14 @@ void GameStageFlow::OnGameSwitch() {
 }
 
 void GameStageFlow::TappedInOrder(int32_t number) {
-    if (DragLifted()) return;
     if (screen != kPlaying || paused || current < 0 || !gates || !(*gates)[current]) return;
+    // The number just taken tapped again (a double tap), or any tap once the lid is open, breaks no order: it would
+    // push off the ball the right order let through.
+    if (number == tapsInOrder || tapsInOrder == 3) {
+        Cue(tapCue, "tap");
+        Say(("tap " + std::to_string(number) + " taken already").c_str());
+        return;
+    }
     if (number == tapsInOrder + 1) {
         Cue(tapCue, "tap");
         tapsInOrder = number;
@@ -293,7 +296,6 @@ void GameStageFlow::TappedInOrder(int32_t number) {
 }
 
 void GameStageFlow::PlaceBoardPiece(int32_t kind) {
-    if (DragLifted()) return;
     if (screen != kPlaying || current < 0 || paused) return;
     Ref<GameBoardGoal> board = (*levels)[current]->GetComponent<GameBoardGoal>();
     if (!board) return;
@@ -301,7 +303,35 @@ void GameStageFlow::PlaceBoardPiece(int32_t kind) {
     board->PlacePiece(kind);
 }
 
-bool GameStageFlow::DragLifted() { return Input::get_touchCount() == 1 && fingerTravel > MapDragSlop; }
+bool GameStageFlow::DragLifted() {
+    // Two fingers landing in one frame read as a click of the first one, and the last finger of a pinch lifts alone.
+    if (Input::get_touchCount() > 1) return true;
+    return Input::get_touchCount() == 1 && (fingerTravel > MapDragSlop || fingersJoined);
+}
+
+void GameStageFlow::HoldButtonsForDrag(bool held) {
+    if (!held) {
+        if (!heldButtons) return;
+        for (int32_t i = 0; i < heldButtons->get_Count(); ++i)
+            if (Managed::OrvanEngine::Object::EngineObjectIsAlive(heldButtons->get_Item(i).Get())) heldButtons->get_Item(i)->interactive = true;
+        heldButtons = nullptr;
+        return;
+    }
+    if (!heldButtons) heldButtons = zorbel::New<Managed::System::Collections::Generic::List<Ref<ScalePulse>>>();
+    // Every frame of the drag: a panel that shows under the finger meanwhile (a win, say) holds its buttons too.
+    const auto hold = [this](Ref<Managed::OrvanEngine::GameObject> root) {
+        if (!root) return;
+        auto buttons = root->GetComponentsInChildren<ScalePulse>(true);
+        for (int32_t i = 0; i < buttons->Length(); ++i) {
+            Ref<ScalePulse> button = (*buttons)[i];
+            if (!button->interactive) continue;
+            button->interactive = false;
+            heldButtons->Add(button);
+        }
+    };
+    hold(overlay);
+    if (current >= 0 && current < LevelCount()) hold((*levels)[current]);
+}
 
 void GameStageFlow::ShowGoal(const std::string& text) { SetText(hudGoal, text); }
 
@@ -504,7 +534,12 @@ void GameStageFlow::RefreshMarkers() {
         Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(StageText("MarkerName"));
         if (name && node->data)
             name->GetComponent<Managed::OrvanEngine::TextMesh>()->set_text(
-                StageText(std::to_string(node->number) + " " + StageNameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+                StageText(StageNameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+        // The number goes under the disc, as far below it as the name stands above: at the corner the marker's look
+        // picks it would stand over the disc's edge, or on the disc.
+        Ref<Managed::OrvanEngine::Transform> label = node->get_transform()->Find(StageText("MarkerNumber"));
+        if (label && name)
+            label->set_localPosition(Vector3{0.0f, -name->get_localPosition().y, 0.0f});
     }
 }
 
@@ -591,6 +626,8 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(mapDragged, zorbel::kPrivate)
     ZORBEL_FIELD(dragTravel, zorbel::kPrivate)
     ZORBEL_FIELD(fingerTravel, zorbel::kPrivate)
+    ZORBEL_FIELD(fingersJoined, zorbel::kPrivate)
+    ZORBEL_FIELD(heldButtons, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)

@@ -14,10 +14,12 @@
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
+#include "Zorbel/Corlib/List.h"
 
 namespace Game {
 
 using zorbel::Ref;
+class ScalePulse;
 
 class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(GameStageFlow, Managed::OrvanEngine::MonoBehaviour)
@@ -77,6 +79,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool mapDragged;        // the finger on the map has dragged it: its lift is no tap
     float dragTravel;       // pixels the finger on the map has moved since it went down
     float fingerTravel;     // pixels the finger down has moved since it went down, on any screen
+    bool fingersJoined;     // a second finger has come down since the first did (a pinch): no lift of it is a tap
+    // The buttons a dragging finger holds: none takes the drag's lift as a tap. Given back when the finger lifts.
+    Ref<Managed::System::Collections::Generic::List<Ref<ScalePulse>>> heldButtons;
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
     Ref<Managed::System::Array<int32_t>> bodyLevels;
@@ -137,8 +142,12 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void LoseBecause(const char* why);
     // A board level's goal and count, under its name on the HUD.
     void ShowGoal(const std::string& text);
-    // The finger lifting now has dragged: its lift is no tap on the button under it.
+    // The finger down (or lifting now) has dragged, or other fingers came down with it: its lift is no tap on the
+    // button or the cell under it.
     bool DragLifted();
+    // While it has, the overlay's and the current level's buttons take no tap (the intro's OK, the title's, the
+    // panels', the HUD's and the level's own); their messages need no check of their own.
+    void HoldButtonsForDrag(bool held);
     // Plays the cue unless the sound is off, and logs it with its frame.
     void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();

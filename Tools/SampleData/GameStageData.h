@@ -86,6 +86,39 @@ struct GameBoardDragSteps
     uint64_t play, marker, drag, cell, frames;
 };
 inline constexpr GameBoardDragSteps kGameBoardDragSteps{20, 45, 80, 125, 180};
+// A first run whose finger drags down the intro's panel and lifts over its OK, which closes nothing; then a tap on OK
+// closes it (and a tap at that place a moment later presses the title's Play under it).
+std::string GameIntroDragScript();
+struct GameIntroDragSteps
+{
+    uint64_t drag, tap, play, frames;
+};
+inline constexpr GameIntroDragSteps kGameIntroDragSteps{20, 60, 80, 110};
+// A first run that looks along the whole level map: the intro's OK, Play, then three drags of the map toward the last
+// marker, two markers' spacing each; a frame of the map is worth taking before each drag and after the last.
+std::string GameMapAlongScript();
+struct GameMapAlongSteps
+{
+    uint64_t firstDrag, dragEvery, frames;
+};
+inline constexpr GameMapAlongSteps kGameMapAlongSteps{60, 40, 185};
+// A run on a home with every level open: the map dragged two markers along, level 5's marker, its targets tapped 1,
+// 1 again (a double tap), 2, 3 and 3 again once the lid is open: neither repeat is a tap out of order, and it is won.
+std::string GameTapOrderAgainScript();
+struct GameTapOrderAgainSteps
+{
+    uint64_t play, drag, marker, first, again, frames;
+};
+inline constexpr GameTapOrderAgainSteps kGameTapOrderAgainSteps{20, 40, 90, 120, 6, 230};
+// A run on a home with every level open, in level 6: fingers on the board that pinch (which zooms nothing there)
+// fire no wave and spend no move: two landing in one frame, two landing a frame apart whose second lifts alone over a
+// cell, two landing in one frame with the first on the HUD's Pause (which pauses nothing); then a tap on cell 10 wins.
+std::string GameBoardPinchScript();
+struct GameBoardPinchSteps
+{
+    uint64_t play, marker, together, apart, onPause, cell, frames;
+};
+inline constexpr GameBoardPinchSteps kGameBoardPinchSteps{20, 45, 80, 100, 125, 145, 200};
 // A run on that home that pauses where a paused level still showed a way to play on: the map dragged two markers
 // along, level 5's marker, a pause with its three numbered targets tapped in order (they take none), Resume and the
 // three taps again, which win it; the win's Map, the map dragged four markers along, level 4's marker, a pause with

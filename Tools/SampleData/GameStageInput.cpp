@@ -45,24 +45,28 @@ InputPoint MarkerPoint(int number, int open)
     return {kGamePointsWide / 2.0 + (number - open) * kGameMapSpacing * perUnit, kGamePointsHigh / 2.0};
 }
 
-std::string InputTouch(uint64_t frame, InputPoint p, const char* phase)
+std::string TouchWithID(uint64_t frame, InputPoint p, const char* phase, int id)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-        static_cast<unsigned long long>(frame), phase, p.x, p.y);
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), id, phase, p.x, p.y);
     return text;
 }
 
-// Two fingers, a and b, in one frame.
-std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase)
+std::string InputTouch(uint64_t frame, InputPoint p, const char* phase) { return TouchWithID(frame, p, phase, 1); }
+
+// Two fingers, a and b, in one frame, each in its own phase.
+std::string TwoTouches(uint64_t frame, InputPoint a, const char* phaseA, InputPoint b, const char* phaseB)
 {
     char text[240];
     std::snprintf(text, sizeof text,
         "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":2,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f},"
         "{\"id\":3,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-        static_cast<unsigned long long>(frame), phase, a.x, a.y, phase, b.x, b.y);
+        static_cast<unsigned long long>(frame), phaseA, a.x, a.y, phaseB, b.x, b.y);
     return text;
 }
+
+std::string TwoTouches(uint64_t frame, InputPoint a, InputPoint b, const char* phase) { return TwoTouches(frame, a, phase, b, phase); }
 
 // Two fingers either side of the screen's centre, above the ball, closing in: the camera zooms out.
 std::string PinchClose(uint64_t frame)
@@ -122,6 +126,16 @@ std::string Opening()
 {
     return Comment("The intro's OK, then the title's Play.") + Tap(kGameIntroTapFrame, OverlayPoint(kGameIntroOk)) +
            Tap(kGamePlayTapFrame, OverlayPoint(kGameTitlePlay));
+}
+
+// A drag along the markers' row by two markers' spacing, to the right (the map follows the finger toward the first
+// marker) or to the left; the finger goes down and lifts over the same marker (no tap on it).
+std::string MapDrag(uint64_t frame, bool right)
+{
+    const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
+    const double step = right ? twoMarkers : -twoMarkers;
+    const InputPoint from{kGamePointsWide / 2.0 - step / 2.0, kGamePointsHigh / 2.0};
+    return Drag(frame, {from, {from.x + step, from.y}}, 25, 0);
 }
 
 std::string DragOntoLedge(uint64_t frame)
@@ -258,16 +272,62 @@ std::string GameBoardDragScript()
            Drag(at.drag, {CellPoint(0), CellPoint(40)}, 20, 3) + Tap(at.cell, CellPoint(10));
 }
 
+std::string GameIntroDragScript()
+{
+    const GameIntroDragSteps& at = kGameIntroDragSteps;
+    return Comment("A drag from the intro's text down onto its OK, let go there; then two taps at the OK's place.") +
+           Drag(at.drag, {OverlayPoint({0.0f, 1.5f}), OverlayPoint(kGameIntroOk)}, 20, 3) + Tap(at.tap, OverlayPoint(kGameIntroOk)) +
+           Tap(at.play, OverlayPoint(kGameIntroOk));
+}
+
+std::string GameMapAlongScript()
+{
+    const GameMapAlongSteps& at = kGameMapAlongSteps;
+    std::string script = Opening() + Comment("Three drags of the map to the left, toward the last marker.");
+    for (uint64_t drag = 0; drag < 3; ++drag)
+        script += MapDrag(at.firstDrag + drag * at.dragEvery, false);
+    return script;
+}
+
+std::string GameTapOrderAgainScript()
+{
+    const GameTapOrderAgainSteps& at = kGameTapOrderAgainSteps;
+    const auto target = [](int number) { return ControlPoint(("TapTarget" + std::to_string(number)).c_str()); };
+    return Comment("The title's Play; the map, looking at level 8, dragged right by two markers: level 5's marker.") +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + MapDrag(at.drag, true) + Tap(at.marker, MarkerPoint(5, 6)) +
+           Comment("Target 1 twice, 2, then 3 twice: the second tap on 3 once the lid is open.") + Tap(at.first, target(1)) +
+           Tap(at.first + at.again, target(1)) + Tap(at.first + 15, target(2)) + Tap(at.first + 30, target(3)) +
+           Tap(at.first + 30 + at.again, target(3));
+}
+
+std::string GameBoardPinchScript()
+{
+    const GameBoardPinchSteps& at = kGameBoardPinchSteps;
+    // Two fingers on the board's fourth row, from cells 28 and 34 in to cells 29 and 33.
+    const InputPoint a = CellPoint(28), b = CellPoint(34), aIn = CellPoint(29), bIn = CellPoint(33);
+    const auto closing = [&](uint64_t frame) {
+        std::string lines;
+        for (int i = 1; i <= 6; ++i)
+            lines += TwoTouches(frame + i, {a.x + (aIn.x - a.x) * i / 6.0, a.y}, {b.x + (bIn.x - b.x) * i / 6.0, b.y}, "moved");
+        return lines;
+    };
+    std::string script = Comment("The title's Play, level 6's marker (every level open, the map looking at level 8).") +
+                         Tap(at.play, OverlayPoint(kGameTitlePlay)) + Tap(at.marker, MarkerPoint(6, 8));
+    script += Comment("Two fingers down on the board in one frame, closing, lifted together.") + TwoTouches(at.together, a, b, "began") +
+              closing(at.together) + TwoTouches(at.together + 7, aIn, bIn, "ended");
+    script += Comment("Two fingers down a frame apart, closing; the first lifts, then the second, still, over cell 33.") +
+              TouchWithID(at.apart, a, "began", 2) + TwoTouches(at.apart + 1, a, "stationary", b, "began") + closing(at.apart + 1) +
+              TwoTouches(at.apart + 8, aIn, "ended", bIn, "stationary") + TouchWithID(at.apart + 9, bIn, "stationary", 3) +
+              TouchWithID(at.apart + 10, bIn, "ended", 3);
+    script += Comment("Two fingers down in one frame, the first on the HUD's Pause; then a tap on cell 10.") +
+              TwoTouches(at.onPause, ControlPoint("HudPauseButton"), CellPoint(40), "began") +
+              TwoTouches(at.onPause + 2, ControlPoint("HudPauseButton"), CellPoint(40), "ended") + Tap(at.cell, CellPoint(10));
+    return script;
+}
+
 std::string GamePausedPlayScript()
 {
     const GamePausedPlaySteps& at = kGamePausedPlaySteps;
-    // A drag along the markers' row, right by two markers' spacing: the map follows the finger, which goes down and
-    // lifts over the same marker (no tap on it).
-    const double twoMarkers = 2.0 * kGameMapSpacing * kGamePointsHigh / (2.0 * kGameMapViewSize);
-    const auto dragRight = [&](uint64_t frame) {
-        const InputPoint from{kGamePointsWide / 2.0 - twoMarkers / 2.0, kGamePointsHigh / 2.0};
-        return Drag(frame, {from, {from.x + twoMarkers, from.y}}, 25, 0);
-    };
     const auto threeTaps = [](uint64_t frame) {
         std::string taps;
         for (int number = 1; number <= 3; ++number)
@@ -275,12 +335,12 @@ std::string GamePausedPlayScript()
         return taps;
     };
     return Comment("The title's Play; the map, looking at level 8, dragged right by two markers: level 5's marker.") +
-           Tap(at.play, OverlayPoint(kGameTitlePlay)) + dragRight(at.firstDrag) + Tap(at.fifthMarker, MarkerPoint(5, 6)) +
+           Tap(at.play, OverlayPoint(kGameTitlePlay)) + MapDrag(at.firstDrag, true) + Tap(at.fifthMarker, MarkerPoint(5, 6)) +
            Comment("A pause, the targets tapped 1, 2, 3 while paused, Resume, and 1, 2, 3 again.") +
            Tap(at.pauseFive, ControlPoint("HudPauseButton")) + threeTaps(at.pausedTaps) + Tap(at.resumeFive, ControlPoint("ResumeButton")) +
            threeTaps(at.taps) +
            Comment("The win's Map, the map dragged right by four markers: level 4's marker.") + Tap(at.winMap, OverlayPoint(kGamePanelRight)) +
-           dragRight(at.secondDrag) + dragRight(at.thirdDrag) + Tap(at.fourthMarker, MarkerPoint(4, 4)) +
+           MapDrag(at.secondDrag, true) + MapDrag(at.thirdDrag, true) + Tap(at.fourthMarker, MarkerPoint(4, 4)) +
            Comment("A pause, a pinch while paused, Resume.") + Tap(at.pauseFour, ControlPoint("HudPauseButton")) + PinchClose(at.pinch) +
            Tap(at.resumeFour, ControlPoint("ResumeButton"));
 }
