@@ -385,6 +385,12 @@ function(orvan_test_optimization target)
   endif()
 endfunction()
 
+# Rows run side by side, and a player run given no home of its own keeps its settings under
+# XDG_DATA_HOME: each row gets a data folder of its own, so no row reads what another one wrote.
+function(orvan_test_data_home test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-data/${test}")
+endfunction()
+
 # orvan_test(NAME LABEL area SOURCES ... [DEPENDS engine libs...] [LIBS external libs...] [SUITES suite...])
 # With ORVAN_TEST_EACH_CASE every GoogleTest case is a CTest test of its own (one process each,
 # easy to pick with -R); without it each executable is one CTest test, which spares the sanitizer
@@ -425,6 +431,7 @@ function(orvan_test name)
       add_test(NAME ${name}.${_suite} COMMAND ${name} --gtest_filter=${_suite}.*)
       # A suite is one long row of runs in one process: it gets a longer budget than a program.
       set_tests_properties(${name}.${_suite} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 1500)
+      orvan_test_data_home(${name}.${_suite})
     endforeach()
     if(_rest)
       string(SUBSTRING "${_rest}" 1 -1 _rest)
@@ -433,6 +440,7 @@ function(orvan_test name)
       add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 900)
+    orvan_test_data_home(${name})
   endif()
 endfunction()
 
@@ -550,6 +558,7 @@ function(orvan_bench name)
   # A benchmark that stops with an error (SkipWithError, a failed self-check) still exits 0: the
   # console line the library prints for it fails the run instead.
   set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 600 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  orvan_test_data_home(${name})
 endfunction()
 
 # orvan_fuzz(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
