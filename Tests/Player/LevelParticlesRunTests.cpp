@@ -235,13 +235,10 @@ TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThe
 TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
 {
     namespace sample = orvan::sample;
-    const std::filesystem::path frames = folder / "shake";
+    const LevelRuns::Play& shakenRun = runs.ShakenByKeyF();
+    const ProgramRun& run = shakenRun.run;
+    const std::filesystem::path& frames = shakenRun.frames;
     const int32_t last = sample::kLevelShakePoseFrames[std::size(sample::kLevelShakePoseFrames) - 1];
-    const std::filesystem::path input = folder.WriteFile("shake.jsonl", ReadFile(runs.Input()) + sample::LevelCameraShakeInputLines());
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
-            "--host-home", (folder / "shake-home").string(), "--host-capture", frames.string(), "--host-capture-frames", "388,400"},
-        folder / "shake.log");
     ASSERT_EQ(run.status, 0) << run.output;
     const LoggedPose before = PoseAt(run.output, "CameraRig", 388), during = PoseAt(run.output, "CameraRig", 400),
                      after = PoseAt(run.output, "CameraRig", last);
@@ -298,9 +295,13 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
         {"MusicToggle", kLevelSettingsPanelX + kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
     };
     const std::string shakeKeyLine = "{\"frame\":" + std::to_string(kLevelShakeKeyFrame) + ",\"type\":\"key\",\"input\":\"";
+    // The position key's run is the one the shake's own case reads.
+    const LevelRuns::Play& shakenByF = runs.ShakenByKeyF();
+    EXPECT_EQ(shakenByF.run.status, 0) << shakenByF.run.output;
     for (const char* key : {"f", "g"})
     {
-        const std::filesystem::path shaken = play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
+        const std::filesystem::path shaken =
+            std::string(key) == "f" ? shakenByF.frames : play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
         for (const char* file : {"frame-000450.png", "frame-000600.png"})
         {
             const RgbaImage expected = ReadPng(still / file), seen = ReadPng(shaken / file);

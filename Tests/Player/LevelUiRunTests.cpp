@@ -76,15 +76,10 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     EXPECT_EQ(steps, (std::vector<std::string>{"Level: SpeedSlider value 1", "Level: SpeedSlider value 2", "Level: SpeedSlider value 3",
                          "Level: SpeedSlider value 4", "Level: SpeedSlider value 5", "Level: SpeedSlider value 6"}))
         << runs.first.log;
-    const std::filesystem::path frames = folder / "list-frames";
     const uint64_t first = kLevelFlickFrame - 1, last = kLevelKnobDragFrame + kLevelKnobMoves + 12;
-    std::string list;
-    for (uint64_t f = first; f <= last; ++f)
-        list += (list.empty() ? "" : ",") + std::to_string(f);
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
-            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
-        folder / "list.log");
+    const LevelRuns::Play& captured = runs.SingleFrames();
+    const ProgramRun& run = captured.run;
+    const std::filesystem::path& frames = captured.frames;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider value [1-6] at frame")).size(), 6u) << run.output;
 

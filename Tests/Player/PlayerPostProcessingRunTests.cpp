@@ -22,6 +22,41 @@ ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* s
     return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
 }
 
+// The runs several cases read, each made once on first use in a folder the suite keeps to its end: a run costs far
+// more than the checks that read it.
+const orvan::test::TempFolder& SharedRunsFolder()
+{
+    static const orvan::test::TempFolder folder;
+    return folder;
+}
+
+// Stage camera-sprite's second frame (plain-frames/frame-000002.png), the plain frame the effect stages are held to.
+const ProgramRun& PlainCameraSprite()
+{
+    static const ProgramRun run = PlayStageCapturing(SharedRunsFolder().Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
+    return run;
+}
+std::filesystem::path PlainCameraSpriteFrame()
+{
+    return SharedRunsFolder() / "plain-frames" / "frame-000002.png";
+}
+
+// Stage postfx played through its phases to frame 258 (postfx-phases/), every frame its phases' cases read captured.
+// The grain and dither phases' frames differ from run to run in any case, so a case reads them from this run as
+// from a run of its own.
+const ProgramRun& PostfxPhases()
+{
+    static const ProgramRun run = PlayStageCapturing(SharedRunsFolder().Path(), "postfx", "postfx-phases",
+        {"--host-frames", "258", "--host-capture-frames", "2,6,8,20,24,28,110,113,117,121,125,127,129,131,133,139,240,241,247,252,256"});
+    return run;
+}
+RgbaImage PostfxPhaseFrame(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", number);
+    return ReadPng(SharedRunsFolder() / "postfx-phases" / name);
+}
+
 // Whether every pixel within the radius of (x, y) has its colour (false near the image's borders).
 bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
 {
@@ -100,7 +135,7 @@ TEST_F(StageFramesRun, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRe
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
 TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
-    const ProgramRun plain = PlayStageCapturing(folder.Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
     const ProgramRun run = PlayStageCapturing(folder.Path(), "image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -110,7 +145,7 @@ TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(MotionVectorProbe: 4096 of 4096 texels hold the camera's motion \(-0\.0[1-9][0-9]*, 0\.0000\))")).size(), 1u)
         << run.output;
 
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
     const RgbaImage both = ReadPng(folder / "effect-frames" / "frame-000030.png");
     const RgbaImage halved = ReadPng(folder / "effect-frames" / "frame-000090.png");
     ASSERT_FALSE(reference.pixels.empty());
@@ -146,10 +181,9 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
         return PlayStageCapturing(folder.Path(), stage, frames, options);
     };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
-    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"};
-    const ProgramRun run = playStage("postfx", "postfx-frames", options);
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -162,11 +196,11 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / frames / name);
     };
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
-    const RgbaImage off = frame("postfx-frames", 2);
-    const RgbaImage tilted = frame("postfx-frames", 6);
-    const RgbaImage edges = frame("postfx-frames", 8);
-    const RgbaImage temporal = frame("postfx-frames", 20);
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
+    const RgbaImage off = PostfxPhaseFrame(2);
+    const RgbaImage tilted = PostfxPhaseFrame(6);
+    const RgbaImage edges = PostfxPhaseFrame(8);
+    const RgbaImage temporal = PostfxPhaseFrame(20);
     ASSERT_FALSE(reference.pixels.empty());
     for (const RgbaImage* image : {&off, &tilted, &edges, &temporal})
         ASSERT_TRUE(image->width == reference.width && image->height == reference.height && !image->pixels.empty());
@@ -204,8 +238,8 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 
     // The depth view replaces the opaque image (nothing opaque: the far plane's white) before the sprite, which is
     // transparent, draws over it; the motion view over a still scene shows the camera image, flat regions exact.
-    const RgbaImage depthView = frame("postfx-frames", 24);
-    const RgbaImage motionView = frame("postfx-frames", 28);
+    const RgbaImage depthView = PostfxPhaseFrame(24);
+    const RgbaImage motionView = PostfxPhaseFrame(28);
     ASSERT_TRUE(depthView.width == tilted.width && motionView.width == tilted.width);
     const std::vector<int> background = tilted.At(5, 5);
     int spriteChecked = 0, spriteChanged = 0, backgroundWhite = 0, backgroundChecked = 0, motionFar = 0;
@@ -232,10 +266,10 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     EXPECT_EQ(spriteChanged, 0);
     EXPECT_EQ(motionFar, 0);
 
-    const ProgramRun again = playStage("postfx", "postfx-again", options);
+    const ProgramRun again = playStage("postfx", "postfx-again", {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"});
     ASSERT_EQ(again.status, 0) << again.output;
     for (int number : {2, 6, 8, 20, 24, 28})
-        EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
+        EXPECT_TRUE(frame("postfx-again", number).pixels == PostfxPhaseFrame(number).pixels) << number;
 }
 // Stage postfx after its debug views (a capture shows the frame after the director's frame count): every effect
 // off again (frame 110, the reference), then the radial vignette at the preset's strength (frame 113): each pixel
@@ -249,16 +283,12 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // edge smoothing with grain (frame 133): the grain comes with the smoothing pass, as above.
 TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "134", "--host-capture-frames", "110,113,117,121,125,127,129,131,133"});
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
-    const auto frame = [this](int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", number);
-        return ReadPng(folder / "combined-frames" / name);
-    };
+    const auto frame = &PostfxPhaseFrame;
     const RgbaImage tilted = frame(110), vignette = frame(113), lookup = frame(117), off = frame(121);
     ASSERT_FALSE(tilted.pixels.empty());
     for (const RgbaImage* image : {&off, &vignette, &lookup})
@@ -353,18 +383,14 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
 // graded image only greys.
 TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "258", "--host-capture-frames", "110,139,240,241,247,252,256"});
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
     // Once for a hundred unchanged frames, once for the same values assigned again, once for the saturation.
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 3u) << run.output;
-    const auto frame = [this](int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", number);
-        return ReadPng(folder / "graded-frames" / name);
-    };
+    const auto frame = &PostfxPhaseFrame;
     const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
     const RgbaImage inputView = frame(252), grey = frame(256);
     ASSERT_FALSE(tilted.pixels.empty());
@@ -767,14 +793,14 @@ TEST_F(StageFramesRun, TheCommandBuffersStageInvertsTheCameraImageThroughAComman
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-capture", (folder / frames).string(), "--host-frames", "2"},
             folder / (std::string(stage) + "-run.log"));
     };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames");
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
     const ProgramRun run = playStage("command-buffers", "inverted-frames");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not found while executing|cannot be run|CommandBufferInvert needs)")),
         std::vector<std::string>{})
         << run.output;
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
     const RgbaImage inverted = ReadPng(folder / "inverted-frames" / "frame-000002.png");
     ASSERT_FALSE(reference.pixels.empty());
     ASSERT_EQ(inverted.width, reference.width);

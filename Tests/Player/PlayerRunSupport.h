@@ -359,6 +359,65 @@ public:
         return run;
     }
 
+    // The frames of the script's own play that cases read one by one: the render probe's particles' first 127, the
+    // level list's flick and knob drag, the sound toggle's tap and fade.
+    static std::vector<uint64_t> SingleFrameCaptures()
+    {
+        namespace sample = orvan::sample;
+        std::vector<uint64_t> frames;
+        const auto span = [&frames](uint64_t first, uint64_t last) {
+            for (uint64_t f = first; f <= last; ++f)
+                if (std::find(frames.begin(), frames.end(), f) == frames.end())
+                    frames.push_back(f);
+        };
+        span(1, 127);
+        span(sample::kLevelFlickFrame - 1, sample::kLevelKnobDragFrame + sample::kLevelKnobMoves + 12);
+        span(sample::kLevelSoundToggleTapFrame - 1, sample::kLevelSoundToggleTapFrame - 1 + 12);
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+
+    // The script once more on a home of its own, without the wave, to the last of those frames, each of them
+    // captured: the cases that read single frames of the script's play share it, made on first use.
+    const Play& SingleFrames() const
+    {
+        static const Play play = [this] {
+            const std::vector<uint64_t> frames = SingleFrameCaptures();
+            std::string list;
+            for (uint64_t f : frames)
+                list += (list.empty() ? "" : ",") + std::to_string(f);
+            Play made;
+            made.frames = folder / "single-frames";
+            made.home = folder / "single-frames-home";
+            made.run = RunProgram(ORVAN_PLAYER_PATH,
+                {App().string(), "--host-frames", std::to_string(frames.back()), "--host-input", Input().string(), "--host-seed", "1",
+                    "--host-capture", made.frames.string(), "--host-capture-frames", list, "--host-home", made.home.string()},
+                folder / "single-frames.log");
+            made.log = WithoutProcessFacts(made.run.output);
+            return made;
+        }();
+        return play;
+    }
+
+    // The script with the camera shaker's key F after it, played to frame 600 with the frames around the shake and
+    // long after it captured: the shake's own case and the menu canvas's shaken run share it, made on first use.
+    const Play& ShakenByKeyF() const
+    {
+        static const Play play = [this] {
+            Play made;
+            made.frames = folder / "shaken-f";
+            made.home = folder / "shaken-f-home";
+            const std::filesystem::path input = folder.WriteFile("shaken-f.jsonl", ReadFile(Input()) + orvan::sample::LevelCameraShakeInputLines());
+            made.run = RunProgram(ORVAN_PLAYER_PATH,
+                {App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1", "--host-home", made.home.string(),
+                    "--host-capture", made.frames.string(), "--host-capture-frames", "388,400,450,600"},
+                folder / "shaken-f.log");
+            made.log = WithoutProcessFacts(made.run.output);
+            return made;
+        }();
+        return play;
+    }
+
 private:
     LevelRuns()
     {
