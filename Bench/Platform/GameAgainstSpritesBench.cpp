@@ -21,7 +21,7 @@ namespace
 {
 namespace sample = orvan::sample;
 
-constexpr int kSpritesFirstFrame = 30;
+constexpr int kSpritesFirstFrame = orvan::bench::TimedSpanStart(30);
 constexpr int kSpritesLastFrame = orvan::bench::TimedSpanEnd(kSpritesFirstFrame, 330);
 constexpr int kLevelCount = 8;
 // Under the sanitizers the run only shows that it works: the script played through the first level's stretch.
@@ -48,7 +48,8 @@ void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-game-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!orvan::bench::WriteSampleStage("game", work / "game-app") || !orvan::bench::WriteSampleStage("sprites", work / "sprites-app", "--count 1000"))
+    const std::filesystem::path spritesApp = orvan::bench::SharedSampleStage("sprites", "--count 1000");
+    if (!orvan::bench::WriteSampleStage("game", work / "game-app") || spritesApp.empty())
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -70,7 +71,7 @@ void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
                 "1", "--host-home", (work / "game-home").string(), "--host-frames", std::to_string(frames)},
             work / "game", captures);
         const std::optional<double> baseline = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH,
-            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kSpritesLastFrame), "--host-home",
+            {"--host-bundle", spritesApp.string(), "--host-frames", std::to_string(kSpritesLastFrame), "--host-home",
                 (work / "sprites-home").string()},
             work / "sprites", kSpritesFirstFrame, kSpritesLastFrame);
         if (!game || !baseline)

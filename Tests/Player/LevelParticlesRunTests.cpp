@@ -22,7 +22,7 @@ size_t CountNearWorld(const RgbaImage& frame, float cameraSize, float x, float y
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px)
         {
-            const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+            const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py));
             count += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
                 std::abs(p[2] - colour[2]) <= tolerance;
         }
@@ -315,7 +315,7 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
                     for (int dx = int(-control.width / 2) + 2; dx <= int(control.width / 2) - 2; ++dx, ++all)
                     {
                         const uint32_t x = uint32_t(375 + int(control.x) + dx), y = uint32_t(667 - int(control.y) - dy);
-                        const std::vector<int> a = seen.At(x, y), b = expected.At(x, y);
+                        const RgbaPixel a = seen.At(x, y), b = expected.At(x, y);
                         bool close = true;
                         for (size_t c = 0; c < 3; ++c)
                             close = close && std::abs(a[c] - b[c]) <= 32;

@@ -368,7 +368,7 @@ TEST_F(LevelPlayRunTest, TheRenderProbesParticlesAreNotDrawnAtTheWorldsOrigin)
         for (int y = cy - half; y <= cy + half; ++y)
             for (int x = cx - half; x <= cx + half; ++x)
             {
-                const std::vector<int> seen = image.At(uint32_t(x), uint32_t(y));
+                const RgbaPixel seen = image.At(uint32_t(x), uint32_t(y));
                 white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
             }
         EXPECT_LT(white, 20u) << file << ": white pixels around the world's origin";

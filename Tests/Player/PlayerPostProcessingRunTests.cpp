@@ -63,13 +63,17 @@ bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
     if (x < radius || y < radius || x + radius >= image.width || y + radius >= image.height)
         return false;
     // Compared as bytes: this runs for every pixel of several frames, and a copy of each pixel it reads made the
-    // checks the longest part of the test under the sanitizers.
+    // checks the longest part of the test under the sanitizers (as did a memcmp call per pixel, which the address
+    // sanitizer intercepts).
     const auto pixel = [&image](uint32_t px, uint32_t py) { return image.pixels.data() + (size_t(py) * image.width + px) * 4; };
     const uint8_t* centre = pixel(x, y);
     for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
         for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-            if (std::memcmp(pixel(dx, dy), centre, 4) != 0)
+        {
+            const uint8_t* p = pixel(dx, dy);
+            if (p[0] != centre[0] || p[1] != centre[1] || p[2] != centre[2] || p[3] != centre[3])
                 return false;
+        }
     return true;
 }
 
@@ -164,7 +168,7 @@ TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder
         for (uint32_t gx = 1; gx < 16; ++gx)
         {
             const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
-            const std::vector<int> r = reference.At(x, y);
+            const RgbaPixel r = reference.At(x, y);
             EXPECT_TRUE(near(both.At(x, y), {shaded((255 - r[0]) / 2), shaded(255 - r[1]), shaded(255 - r[2])})) << x << ", " << y;
             EXPECT_TRUE(near(halved.At(x, y), {shaded(r[0] / 2), shaded(r[1]), shaded(r[2])})) << x << ", " << y;
         }
@@ -212,12 +216,12 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y);
+            const RgbaPixel want = tilted.At(x, y);
             const bool changed = edges.At(x, y) != want;
             edgesChanged += changed;
             if (changed && flat(x, y, 1))
                 ++flatChanged;
-            const std::vector<int> got = temporal.At(x, y);
+            const RgbaPixel got = temporal.At(x, y);
             temporalChanged += got != want;
             if (flat(x, y, 3))
             {
@@ -241,7 +245,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     const RgbaImage depthView = PostfxPhaseFrame(24);
     const RgbaImage motionView = PostfxPhaseFrame(28);
     ASSERT_TRUE(depthView.width == tilted.width && motionView.width == tilted.width);
-    const std::vector<int> background = tilted.At(5, 5);
+    const RgbaPixel background = tilted.At(5, 5);
     int spriteChecked = 0, spriteChanged = 0, backgroundWhite = 0, backgroundChecked = 0, motionFar = 0;
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
@@ -301,7 +305,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
         {
             const double du = 3.0 * std::fabs((x + 0.5) / tilted.width - 0.5), dv = 3.0 * std::fabs((y + 0.5) / tilted.height - 0.5);
             const double f = std::max(0.0, 1.0 - du * du - dv * dv);
-            const std::vector<int> want = tilted.At(x, y), got = vignette.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = vignette.At(x, y);
             ++checked;
             for (size_t c = 0; c < 3; ++c)
                 if (std::fabs(got[c] - want[c] * f) > 2.0)
@@ -320,7 +324,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y), got = lookup.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = lookup.At(x, y);
             fringed += got != want;
             if (!flat(x, y, 3))
                 continue;
@@ -346,7 +350,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
         for (uint32_t y = 0; y < tilted.height; ++y)
             for (uint32_t x = 0; x < tilted.width; ++x)
             {
-                const std::vector<int> want = tilted.At(x, y), got = image->At(x, y);
+                const RgbaPixel want = tilted.At(x, y), got = image->At(x, y);
                 grainChanged += got != want;
                 if (!flat(x, y, 3))
                     continue;
@@ -367,7 +371,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y), got = dithered.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = dithered.At(x, y);
             ditherChanged += got != want;
             for (size_t c = 0; c < 3; ++c)
                 ditherFar += std::abs(got[c] - want[c]) > 1;
@@ -406,7 +410,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
         {
-            const std::vector<int> want = tilted.At(x, y);
+            const RgbaPixel want = tilted.At(x, y);
             ++checked;
             const auto farFromDoubled = [&](const std::vector<int>& got) {
                 for (size_t c = 0; c < 3; ++c)
@@ -432,7 +436,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
         for (uint32_t x = 8; x < lookupView.width; ++x)
         {
             const uint32_t i = (x - 8) % 32, slice = (x - 8) / 32, j = y - 8;
-            const std::vector<int> got = lookupView.At(x, y);
+            const RgbaPixel got = lookupView.At(x, y);
             const double want[3] = {255.0 * i / 31.0, 255.0 * (31 - j) / 31.0, 255.0 * slice / 31.0};
             for (size_t c = 0; c < 3; ++c)
                 lookupFar += std::fabs(got[c] - want[c]) > 2.0;
@@ -442,14 +446,14 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
         for (uint32_t y : {7u, 40u})
             EXPECT_EQ(lookupView.At(x, y), regraded.At(x, y)) << x << ", " << y;
 
-    const std::vector<int> background = tilted.At(10, 10);
+    const RgbaPixel background = tilted.At(10, 10);
     const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
     const int farGain = sum(bloomed.At(10, 10)) - sum(background);
     int darker = 0, mostGain = 0;
     for (uint32_t y = 0; y < tilted.height; y += 2)
         for (uint32_t x = 0; x < tilted.width; x += 2)
         {
-            const std::vector<int> want = tilted.At(x, y), got = bloomed.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = bloomed.At(x, y);
             for (size_t c = 0; c < 3; ++c)
                 darker += got[c] < want[c] - 1;
             if (want == background)
@@ -519,7 +523,7 @@ TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         for (uint32_t y = cy - 10; y <= cy + 10; ++y)
             for (uint32_t x = cx - 10; x <= cx + 10; ++x)
             {
-                const std::vector<int> p = image.At(x, y);
+                const RgbaPixel p = image.At(x, y);
                 total += (p[0] + p[1] + p[2]) / 3.0;
             }
         return total / (21.0 * 21.0);
@@ -545,7 +549,7 @@ TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         for (uint32_t y = cy - 2; y <= cy + 2; ++y)
             for (uint32_t x = cx - 2; x <= cx + 2; ++x)
             {
-                const std::vector<int> p = effects.At(x, y);
+                const RgbaPixel p = effects.At(x, y);
                 total += (p[0] + p[1] + p[2]) / 3.0;
             }
         return total / 25.0;
@@ -595,7 +599,7 @@ TEST_F(StageFramesRun, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
             const double depth = fall > 0.0 ? kLightingCameraPosition[1] / fall : 1e9;
             const double worldX = kLightingCameraPosition[0] + depth * right;
             const double worldZ = kLightingCameraPosition[2] + depth * (up * std::sin(pitch) + std::cos(pitch));
-            const std::vector<int> got = frame.At(x, y);
+            const RgbaPixel got = frame.At(x, y);
             // Right of the cubes and the moving sphere (whose shadows and outlines it must not meet), inside the floor.
             if (worldX > 2.0 && worldX < kLightingFloorMax[0] - 0.3 && worldZ > kLightingFloorMin[1] + 0.3 && worldZ < 5.0)
             {
@@ -810,7 +814,7 @@ TEST_F(StageFramesRun, TheCommandBuffersStageInvertsTheCameraImageThroughAComman
         for (uint32_t gx = 1; gx < 16; ++gx)
         {
             const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
-            const std::vector<int> r = reference.At(x, y);
+            const RgbaPixel r = reference.At(x, y);
             EXPECT_EQ(inverted.At(x, y), (std::vector<int>{255 - r[0], 255 - r[1], 255 - r[2], r[3]})) << x << ", " << y;
         }
 }

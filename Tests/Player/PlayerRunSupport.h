@@ -119,6 +119,19 @@ class StageFramesRun : public PlayerRunTest
 {
 };
 
+// One pixel's channels as a value: the checks read millions of pixels a frame, and a heap copy of each (under the
+// sanitizers) cost more than the player run that drew them. It compares with and converts to the std::vector<int>
+// colours the checks are written with.
+struct RgbaPixel : std::array<int, 4>
+{
+    operator std::vector<int>() const { return {begin(), end()}; }
+    bool operator==(const RgbaPixel&) const = default;
+    friend bool operator==(const RgbaPixel& pixel, const std::vector<int>& rgba)
+    {
+        return rgba.size() == 4 && std::equal(pixel.begin(), pixel.end(), rgba.begin());
+    }
+};
+
 // An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
 struct RgbaImage
 {
@@ -126,10 +139,10 @@ struct RgbaImage
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
 
-    std::vector<int> At(uint32_t x, uint32_t y) const
+    RgbaPixel At(uint32_t x, uint32_t y) const
     {
         const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
+        return {{p[0], p[1], p[2], p[3]}};
     }
 
     // Whether the pixel is exactly that colour, as At(x, y) == rgba without a copy of the pixel: the checks that walk
@@ -505,7 +518,7 @@ inline bool ShowsAt(const RgbaImage& frame, float cameraSize, float x, float y, 
             const int cx = px + dx, cy = py + dy;
             if (cx < 0 || cy < 0 || cx >= int(frame.width) || cy >= int(frame.height))
                 continue;
-            const std::vector<int> pixel = frame.At(uint32_t(cx), uint32_t(cy));
+            const RgbaPixel pixel = frame.At(uint32_t(cx), uint32_t(cy));
             bool same = true;
             for (size_t i = 0; i < 3; ++i)
                 same = same && std::abs(pixel[i] - colour[i]) <= 2;
@@ -763,7 +776,7 @@ inline HudInk HudInkIn(const RgbaImage& frame, float cameraSize, float x, float 
     int lo = x1, hi = x0;
     for (int py = std::max(y0, 0); py < std::min(y1, int(frame.height)); ++py)
         for (int px = std::max(x0, 0); px < std::min(x1, int(frame.width)); ++px)
-            if (const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
+            if (const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
             {
                 ++ink.pixels;
                 sum += px;
