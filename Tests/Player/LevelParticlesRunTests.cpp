@@ -283,7 +283,10 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
         EXPECT_EQ(run.status, 0) << run.output;
         return folder / name;
     };
-    const std::filesystem::path still = play("still", "");
+    // The run without a shake is the script's own, which cases reading its single frames share.
+    const LevelRuns::Play& unshaken = runs.SingleFrames();
+    ASSERT_EQ(unshaken.run.status, 0) << unshaken.run.output;
+    const std::filesystem::path& still = unshaken.frames;
     struct Control
     {
         const char* name;

@@ -373,7 +373,8 @@ public:
     }
 
     // The frames of the script's own play that cases read one by one: the render probe's particles' first 127, the
-    // level list's flick and knob drag, the sound toggle's tap and fade.
+    // level list's flick and knob drag, the sound toggle's tap and fade, and two long after the script's end (450 and
+    // 600, the menu canvas's frames of a run without a shake).
     static std::vector<uint64_t> SingleFrameCaptures()
     {
         namespace sample = orvan::sample;
@@ -386,6 +387,8 @@ public:
         span(1, 127);
         span(sample::kLevelFlickFrame - 1, sample::kLevelKnobDragFrame + sample::kLevelKnobMoves + 12);
         span(sample::kLevelSoundToggleTapFrame - 1, sample::kLevelSoundToggleTapFrame - 1 + 12);
+        span(450, 450);
+        span(600, 600);
         std::sort(frames.begin(), frames.end());
         return frames;
     }
