@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ protected:
     {
         delete s_Folder;
         s_Folder = nullptr;
+        s_First.reset();
     }
 
     static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app",
@@ -122,11 +124,13 @@ protected:
     // first.log, its record first.jsonl), made on first use.
     static const std::vector<RecordedRequest>& First()
     {
-        static const std::vector<RecordedRequest> first = Play("first", "home");
-        return first;
+        if (!s_First)
+            s_First = Play("first", "home");
+        return *s_First;
     }
 
     static inline orvan::test::TempFolder* s_Folder = nullptr;
+    static inline std::optional<std::vector<RecordedRequest>> s_First;
 };
 
 TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfigurationRequest)
