@@ -120,7 +120,7 @@ class StageFramesRun : public PlayerRunTest
 };
 
 // One pixel's channels as a value: the checks read millions of pixels a frame, and a heap copy of each (under the
-// sanitizers) cost more than the player run that drew them. It compares with and converts to the std::vector<int>
+// sanitizers) made them cost about as much as the player run that drew the frames. It compares with and converts to the std::vector<int>
 // colours the checks are written with.
 struct RgbaPixel : std::array<int, 4>
 {
@@ -402,15 +402,7 @@ public:
             std::string list;
             for (uint64_t f : frames)
                 list += (list.empty() ? "" : ",") + std::to_string(f);
-            Play made;
-            made.frames = folder / "single-frames";
-            made.home = folder / "single-frames-home";
-            made.run = RunProgram(ORVAN_PLAYER_PATH,
-                {App().string(), "--host-frames", std::to_string(frames.back()), "--host-input", Input().string(), "--host-seed", "1",
-                    "--host-capture", made.frames.string(), "--host-capture-frames", list, "--host-home", made.home.string()},
-                folder / "single-frames.log");
-            made.log = WithoutProcessFacts(made.run.output);
-            return made;
+            return PlayCapturing("single-frames", Input(), frames.back(), list);
         }();
         return play;
     }
@@ -419,18 +411,8 @@ public:
     // long after it captured: the shake's own case and the menu canvas's shaken run share it, made on first use.
     const Play& ShakenByKeyF() const
     {
-        static const Play play = [this] {
-            Play made;
-            made.frames = folder / "shaken-f";
-            made.home = folder / "shaken-f-home";
-            const std::filesystem::path input = folder.WriteFile("shaken-f.jsonl", ReadFile(Input()) + orvan::sample::LevelCameraShakeInputLines());
-            made.run = RunProgram(ORVAN_PLAYER_PATH,
-                {App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1", "--host-home", made.home.string(),
-                    "--host-capture", made.frames.string(), "--host-capture-frames", "388,400,450,600"},
-                folder / "shaken-f.log");
-            made.log = WithoutProcessFacts(made.run.output);
-            return made;
-        }();
+        static const Play play = PlayCapturing("shaken-f",
+            folder.WriteFile("shaken-f.jsonl", ReadFile(Input()) + orvan::sample::LevelCameraShakeInputLines()), 600, "388,400,450,600");
         return play;
     }
 
@@ -441,6 +423,20 @@ private:
         if (made.status != 0)
             return;
         first = PlayScript("first", App());
+    }
+
+    // The input played on the level's app to the frame, seed 1, on a home of its own, the frames listed captured.
+    Play PlayCapturing(const std::string& name, const std::filesystem::path& input, uint64_t frames, const std::string& captures) const
+    {
+        Play play;
+        play.frames = folder / name;
+        play.home = folder / (name + "-home");
+        play.run = RunProgram(ORVAN_PLAYER_PATH,
+            {App().string(), "--host-frames", std::to_string(frames), "--host-input", input.string(), "--host-seed", "1", "--host-capture",
+                play.frames.string(), "--host-capture-frames", captures, "--host-home", play.home.string()},
+            folder / (name + ".log"));
+        play.log = WithoutProcessFacts(play.run.output);
+        return play;
     }
 
     Play PlayScript(const std::string& name, const std::filesystem::path& app) const
