@@ -21,9 +21,11 @@ namespace
 {
 namespace sample = orvan::sample;
 
-constexpr int kSpritesFirstFrame = 30;
+constexpr int kSpritesFirstFrame = orvan::bench::TimedSpanStart(30);
 constexpr int kSpritesLastFrame = orvan::bench::TimedSpanEnd(kSpritesFirstFrame, 330);
 constexpr int kLevelCount = 8;
+// Under the sanitizers the run only shows that it works: the script played through the first level's stretch.
+constexpr int kTimedLevels = orvan::bench::kShortMeasuringRuns ? 1 : kLevelCount;
 
 // Each level's stretch of the script: from a little after the tap that starts it to a little before the tap that
 // leaves it (Next, or the last win's Map), the level and its HUD on the screen all the while.
@@ -37,7 +39,7 @@ std::vector<LevelSpan> LevelSpans()
     const uint64_t starts[kLevelCount + 1] = {sample::kGameFirstMarkerFrame, s.nextToTwo, s.nextToThree, s.nextToFour, s.nextToFive,
         s.nextToSix, s.nextToSeven, s.nextToEight, s.lastMap};
     std::vector<LevelSpan> spans;
-    for (int level = 0; level < kLevelCount; ++level)
+    for (int level = 0; level < kTimedLevels; ++level)
         spans.push_back({static_cast<int>(starts[level]) + 8, static_cast<int>(starts[level + 1]) - 4});
     return spans;
 }
@@ -46,12 +48,14 @@ void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-game-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!orvan::bench::WriteSampleStage("game", work / "game-app") || !orvan::bench::WriteSampleStage("sprites", work / "sprites-app", "--count 1000"))
+    const std::filesystem::path spritesApp = orvan::bench::SharedSampleStage("sprites", "--count 1000");
+    if (!orvan::bench::WriteSampleStage("game", work / "game-app") || spritesApp.empty())
     {
         state.SkipWithError("the sample data could not be written");
         return;
     }
     const std::vector<LevelSpan> spans = LevelSpans();
+    const uint64_t frames = kTimedLevels == kLevelCount ? sample::kGameSteps.lastMap : uint64_t(spans.back().last);
     std::vector<int> captures;
     for (const LevelSpan& span : spans)
         captures.insert(captures.end(), {span.first, span.last});
@@ -64,10 +68,10 @@ void BM_GameLevelFramesVsThousandSprites(benchmark::State& state)
         std::filesystem::remove_all(work / "sprites-home");
         const std::optional<std::vector<double>> game = orvan::bench::CapturedFrameTimes(ORVAN_PLAYER_PATH,
             {"--host-bundle", (work / "game-app").string(), "--host-input", (work / "game-app" / "input.jsonl").string(), "--host-seed",
-                "1", "--host-home", (work / "game-home").string(), "--host-frames", std::to_string(sample::kGameSteps.lastMap)},
+                "1", "--host-home", (work / "game-home").string(), "--host-frames", std::to_string(frames)},
             work / "game", captures);
         const std::optional<double> baseline = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH,
-            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kSpritesLastFrame), "--host-home",
+            {"--host-bundle", spritesApp.string(), "--host-frames", std::to_string(kSpritesLastFrame), "--host-home",
                 (work / "sprites-home").string()},
             work / "sprites", kSpritesFirstFrame, kSpritesLastFrame);
         if (!game || !baseline)

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int kLevelSpritesFirstFrame = 30;
+constexpr int kLevelSpritesFirstFrame = orvan::bench::TimedSpanStart(30);
 constexpr int kLevelSpritesLastFrame = orvan::bench::TimedSpanEnd(kLevelSpritesFirstFrame, 330);
 
 std::vector<std::string> ScriptedLevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
@@ -31,7 +31,9 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!orvan::bench::WriteSampleStage("level", work / "level-app") || !orvan::bench::WriteSampleStage("sprites", work / "sprites-app", "--count 1000"))
+    const std::filesystem::path levelApp = orvan::bench::SharedSampleStage("level");
+    const std::filesystem::path spritesApp = orvan::bench::SharedSampleStage("sprites", "--count 1000");
+    if (levelApp.empty() || spritesApp.empty())
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -44,12 +46,12 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
         // an earlier one skips the intro and opens with unlocked markers.
         std::filesystem::remove_all(work / "level-home");
         std::filesystem::remove_all(work / "sprites-home");
-        std::vector<std::string> levelArguments = ScriptedLevelArguments(work / "level-app", work / "level-home");
+        std::vector<std::string> levelArguments = ScriptedLevelArguments(levelApp, work / "level-home");
         levelArguments.insert(levelArguments.end(), {"--host-frames", std::to_string(kLevelSpritesLastFrame)});
         const std::optional<double> a = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH, levelArguments,
             work / "level", kLevelSpritesFirstFrame, kLevelSpritesLastFrame);
         const std::optional<double> b = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH,
-            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kLevelSpritesLastFrame),
+            {"--host-bundle", spritesApp.string(), "--host-frames", std::to_string(kLevelSpritesLastFrame),
                 "--host-home", (work / "sprites-home").string()},
             work / "sprites", kLevelSpritesFirstFrame, kLevelSpritesLastFrame);
         if (!a || !b)
@@ -76,7 +78,8 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-start-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!orvan::bench::WriteSampleStage("level", work / "app"))
+    const std::filesystem::path app = orvan::bench::SharedSampleStage("level");
+    if (app.empty())
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -86,7 +89,7 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
     {
         std::filesystem::remove_all(work / "home");
         const orvan::bench::RunTimes run = orvan::bench::TimeOneFrameRun(ORVAN_PLAYER_PATH,
-            ScriptedLevelArguments(work / "app", work / "home"), work / "frames");
+            ScriptedLevelArguments(app, work / "home"), work / "frames");
         if (!run.ok)
         {
             state.SkipWithError("the level run failed");

@@ -16,10 +16,11 @@
 
 #include "Bench/Platform/CapturedFrameTiming.h"
 #include "Bench/Platform/MeasuringRuns.h"
+#include "Bench/Platform/SampleStageWriter.h"
 
 namespace
 {
-constexpr int kFirstTimedFrame = 30;
+constexpr int kFirstTimedFrame = orvan::bench::TimedSpanStart(30);
 constexpr int kLastTimedFrame = orvan::bench::TimedSpanEnd(kFirstTimedFrame, 330);
 
 // Seconds per frame of the scripted level between the two captured frames, or nothing when the run failed.
@@ -44,9 +45,8 @@ void BM_LevelFrameVsEmptyScriptBodies(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    const std::filesystem::path app = work / "app";
-    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app.string() + "' >/dev/null 2>&1";
-    if (std::system(write.c_str()) != 0)
+    const std::filesystem::path app = orvan::bench::SharedSampleStage("level");
+    if (app.empty())
     {
         state.SkipWithError("the level's sample data could not be written");
         return;

@@ -12,6 +12,13 @@ inline constexpr bool kShortMeasuringRuns = false;
 // The iterations of a benchmark whose iteration runs the players once each.
 inline constexpr int kMeasuringIterations = kShortMeasuringRuns ? 1 : 3;
 
+// The first frame of a timed span: `first` when measuring, the third frame under the sanitizers (the first scene is
+// on the screen by then; the frames before a later start would only add to the smoke run's time).
+constexpr int TimedSpanStart(int first)
+{
+    return kShortMeasuringRuns && first > 3 ? 3 : first;
+}
+
 // The last frame of a span timed from `first`: `last` when measuring, ten frames on under the sanitizers (enough
 // for the captures' file times to differ).
 constexpr int TimedSpanEnd(int first, int last)

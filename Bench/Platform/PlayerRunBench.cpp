@@ -18,6 +18,7 @@
 
 #include "Bench/Platform/FirstFrameTiming.h"
 #include "Bench/Platform/MeasuringRuns.h"
+#include "Bench/Platform/SampleStageWriter.h"
 
 namespace
 {
@@ -66,9 +67,8 @@ void BM_CameraSpriteFirstFrameVsBareGles(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-first-frame-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    const std::string app = (work / "app").string();
-    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
-    if (std::system(write.c_str()) != 0)
+    const std::string app = orvan::bench::SharedSampleStage("camera-sprite").string();
+    if (app.empty())
         return state.SkipWithError("the sample data could not be written");
     double player = 0.0, bare = 0.0;
     for (auto _ : state)

@@ -16,6 +16,7 @@
 
 #include "Bench/Platform/CapturedFrameTiming.h"
 #include "Bench/Platform/MeasuringRuns.h"
+#include "Bench/Platform/SampleStageWriter.h"
 
 namespace postfx_frame_bench
 {
@@ -35,15 +36,13 @@ void CompareStageFrames(benchmark::State& state, const std::string& first, const
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-postfx-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    const std::filesystem::path stackApp = work / "first";
-    const std::filesystem::path plainApp = work / "second";
-    const std::string tool = std::string("'") + ORVAN_SAMPLE_DATA_TOOL + "' ";
-    const auto write = [&tool](const std::string& stage, const std::filesystem::path& app) {
+    const auto write = [](const std::string& stage) {
         const size_t space = stage.find(' ');
-        const std::string name = stage.substr(0, space), options = space == std::string::npos ? "" : stage.substr(space);
-        return std::system((tool + name + " '" + app.string() + "'" + options + " >/dev/null 2>&1").c_str()) == 0;
+        return orvan::bench::SharedSampleStage(stage.substr(0, space), space == std::string::npos ? "" : stage.substr(space + 1));
     };
-    if (!write(first, stackApp) || !write(second, plainApp))
+    const std::filesystem::path stackApp = write(first);
+    const std::filesystem::path plainApp = write(second);
+    if (stackApp.empty() || plainApp.empty())
     {
         state.SkipWithError("the stages' sample data could not be written");
         return;

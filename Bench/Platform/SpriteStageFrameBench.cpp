@@ -28,9 +28,9 @@ void BM_SpriteStageFrameAgainstBareGles(benchmark::State& state)
     const bool moving = state.range(1) != 0;
     const std::filesystem::path work =
         std::filesystem::temp_directory_path() / ("orvan-sprite-stage-bench-" + std::to_string(getpid()));
-    const std::filesystem::path app = work / "app";
+    const std::filesystem::path app = orvan::bench::SharedSampleStage("sprites", "--count " + std::to_string(count) + (moving ? " --moving" : ""));
     std::filesystem::create_directories(work);
-    if (!orvan::bench::WriteSampleStage("sprites", app, "--count " + std::to_string(count) + (moving ? " --moving" : "")))
+    if (app.empty())
         return state.SkipWithError("the sample data could not be written");
     std::optional<double> player, bare;
     for (auto _ : state)

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int kFirstFrame = 30;
+constexpr int kFirstFrame = orvan::bench::TimedSpanStart(30);
 constexpr int kLastFrame = orvan::bench::TimedSpanEnd(kFirstFrame, 150);
 
 std::optional<double> FileTime(const std::filesystem::path& file)

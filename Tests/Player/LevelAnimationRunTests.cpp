@@ -67,8 +67,8 @@ TEST_F(LevelPlayRunTest, TheIntroPanelSlidesAndFadesInByItsLegacyClip)
         const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
         const uint32_t px = uint32_t(std::lround(float(image.width) / 2.0f + pose.x * pixelsPerUnit));
         const uint32_t py = uint32_t(std::lround(float(image.height) / 2.0f - pose.y * pixelsPerUnit));
-        const std::vector<int> background = image.At(0, 0);
-        const std::vector<int> pixel = image.At(px, py);
+        const RgbaPixel background = image.At(0, 0);
+        const RgbaPixel pixel = image.At(px, py);
         // The share of the fill in the blend over the clear colour, read in the red channel.
         const float share = float(pixel[0] - background[0]) / float(fill[0] - background[0]);
         // The slide's progress; the pose is logged before the frame's animation update, a frame behind the drawing.
@@ -129,7 +129,7 @@ TEST_F(LevelPlayRunTest, TheStickFiguresFeetStandOnTheirFootIKGoalsAndItsBonesSh
             {
                 if (px + dx < 0 || py + dy < 0 || px + dx >= int(image.width) || py + dy >= int(image.height))
                     continue;
-                const std::vector<int> p = image.At(uint32_t(px + dx), uint32_t(py + dy));
+                const RgbaPixel p = image.At(uint32_t(px + dx), uint32_t(py + dy));
                 if (red ? p[0] > 120 && p[1] < 30 && p[2] < 30 : p[0] < 40 && p[1] < 40 && p[2] < 40)
                     return true;
             }

@@ -158,15 +158,10 @@ TEST_F(LevelPlayRunTest, TheDefaultRunsWaveHoldsOnlyTheGamesCues)
 // the sound toggle stays selected after the tap, so its background keeps the highlight tint (245/255) of it.
 TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
 {
-    const std::filesystem::path frames = folder / "toggle-frames";
     const uint64_t first = orvan::sample::kLevelSoundToggleTapFrame - 1, last = first + 12;
-    std::string list;
-    for (uint64_t f = first; f <= last; ++f)
-        list += (list.empty() ? "" : ",") + std::to_string(f);
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
-            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
-        folder / "toggle.log");
+    const LevelRuns::Play& captured = runs.SingleFrames();
+    const ProgramRun& run = captured.run;
+    const std::filesystem::path& frames = captured.frames;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex("SoundToggle tap heard")).size(), 1u) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex("MusicToggle")).size(), 0u) << run.output;

@@ -22,7 +22,7 @@ size_t CountNearWorld(const RgbaImage& frame, float cameraSize, float x, float y
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px)
         {
-            const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+            const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py));
             count += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
                 std::abs(p[2] - colour[2]) <= tolerance;
         }
@@ -235,13 +235,10 @@ TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThe
 TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
 {
     namespace sample = orvan::sample;
-    const std::filesystem::path frames = folder / "shake";
+    const LevelRuns::Play& shakenRun = runs.ShakenByKeyF();
+    const ProgramRun& run = shakenRun.run;
+    const std::filesystem::path& frames = shakenRun.frames;
     const int32_t last = sample::kLevelShakePoseFrames[std::size(sample::kLevelShakePoseFrames) - 1];
-    const std::filesystem::path input = folder.WriteFile("shake.jsonl", ReadFile(runs.Input()) + sample::LevelCameraShakeInputLines());
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
-            "--host-home", (folder / "shake-home").string(), "--host-capture", frames.string(), "--host-capture-frames", "388,400"},
-        folder / "shake.log");
     ASSERT_EQ(run.status, 0) << run.output;
     const LoggedPose before = PoseAt(run.output, "CameraRig", 388), during = PoseAt(run.output, "CameraRig", 400),
                      after = PoseAt(run.output, "CameraRig", last);
@@ -286,7 +283,10 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
         EXPECT_EQ(run.status, 0) << run.output;
         return folder / name;
     };
-    const std::filesystem::path still = play("still", "");
+    // The run without a shake is the script's own, which cases reading its single frames share.
+    const LevelRuns::Play& unshaken = runs.SingleFrames();
+    ASSERT_EQ(unshaken.run.status, 0) << unshaken.run.output;
+    const std::filesystem::path& still = unshaken.frames;
     struct Control
     {
         const char* name;
@@ -298,9 +298,13 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
         {"MusicToggle", kLevelSettingsPanelX + kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
     };
     const std::string shakeKeyLine = "{\"frame\":" + std::to_string(kLevelShakeKeyFrame) + ",\"type\":\"key\",\"input\":\"";
+    // The position key's run is the one the shake's own case reads.
+    const LevelRuns::Play& shakenByF = runs.ShakenByKeyF();
+    EXPECT_EQ(shakenByF.run.status, 0) << shakenByF.run.output;
     for (const char* key : {"f", "g"})
     {
-        const std::filesystem::path shaken = play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
+        const std::filesystem::path shaken =
+            std::string(key) == "f" ? shakenByF.frames : play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
         for (const char* file : {"frame-000450.png", "frame-000600.png"})
         {
             const RgbaImage expected = ReadPng(still / file), seen = ReadPng(shaken / file);
@@ -314,7 +318,7 @@ TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutT
                     for (int dx = int(-control.width / 2) + 2; dx <= int(control.width / 2) - 2; ++dx, ++all)
                     {
                         const uint32_t x = uint32_t(375 + int(control.x) + dx), y = uint32_t(667 - int(control.y) - dy);
-                        const std::vector<int> a = seen.At(x, y), b = expected.At(x, y);
+                        const RgbaPixel a = seen.At(x, y), b = expected.At(x, y);
                         bool close = true;
                         for (size_t c = 0; c < 3; ++c)
                             close = close && std::abs(a[c] - b[c]) <= 32;

@@ -343,13 +343,10 @@ TEST_F(LevelPlayRunTest, TheRenderProbesQuadShowsItsTexelsInItsLatestTint)
 // camera looks) in any frame of their life.
 TEST_F(LevelPlayRunTest, TheRenderProbesParticlesAreNotDrawnAtTheWorldsOrigin)
 {
-    const std::filesystem::path frames = folder.Path() / "frames";
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", "127", "--host-input", runs.Input().string(), "--host-seed", "1",
-            "--host-capture", frames.string(), "--host-capture-frames", "all", "--host-home", (folder.Path() / "home").string()},
-        folder.Path() / "run.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::string log = WithoutProcessFacts(run.output);
+    const LevelRuns::Play& captured = runs.SingleFrames();
+    const std::filesystem::path& frames = captured.frames;
+    ASSERT_EQ(captured.run.status, 0) << captured.run.output;
+    const std::string& log = captured.log;
     EXPECT_EQ(LinesMatching(log, std::regex(R"(RenderProbe: 10 particles$)")).size(), 1u) << log;
     for (const int frame : {30, 60, 90, 120})
     {
@@ -371,7 +368,7 @@ TEST_F(LevelPlayRunTest, TheRenderProbesParticlesAreNotDrawnAtTheWorldsOrigin)
         for (int y = cy - half; y <= cy + half; ++y)
             for (int x = cx - half; x <= cx + half; ++x)
             {
-                const std::vector<int> seen = image.At(uint32_t(x), uint32_t(y));
+                const RgbaPixel seen = image.At(uint32_t(x), uint32_t(y));
                 white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
             }
         EXPECT_LT(white, 20u) << file << ": white pixels around the world's origin";

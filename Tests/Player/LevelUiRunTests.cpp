@@ -76,15 +76,10 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     EXPECT_EQ(steps, (std::vector<std::string>{"Level: SpeedSlider value 1", "Level: SpeedSlider value 2", "Level: SpeedSlider value 3",
                          "Level: SpeedSlider value 4", "Level: SpeedSlider value 5", "Level: SpeedSlider value 6"}))
         << runs.first.log;
-    const std::filesystem::path frames = folder / "list-frames";
     const uint64_t first = kLevelFlickFrame - 1, last = kLevelKnobDragFrame + kLevelKnobMoves + 12;
-    std::string list;
-    for (uint64_t f = first; f <= last; ++f)
-        list += (list.empty() ? "" : ",") + std::to_string(f);
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
-            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
-        folder / "list.log");
+    const LevelRuns::Play& captured = runs.SingleFrames();
+    const ProgramRun& run = captured.run;
+    const std::filesystem::path& frames = captured.frames;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider value [1-6] at frame")).size(), 6u) << run.output;
 
@@ -110,14 +105,14 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
         bool inThumb = false;
         for (uint32_t y = top; y <= bottom; ++y)
         {
-            const std::vector<int> p = image.At(thumbX, y);
+            const RgbaPixel p = image.At(thumbX, y);
             const bool thumb = p[0] > 200 && p[2] < 100;
             if (thumb && !inThumb)
                 s.thumbTop = y;
             if (thumb)
                 s.thumbBottom = y;
             inThumb = inThumb || thumb;
-            const std::vector<int> v = image.At(viewX, y);
+            const RgbaPixel v = image.At(viewX, y);
             if (v[0] < 50 && v[1] < 50 && v[2] < 60)
                 ++s.uncovered;
         }
@@ -496,7 +491,7 @@ TEST_F(LevelPlayRunTest, ThePausePanelStaysUpOnBackAndItsOkGoesOn)
     EXPECT_GE(std::stoull(attached[1].str()), okFrame) << run.output;
     const RgbaImage frame = ReadPng(frames / ("frame-000" + std::to_string(okFrame - 1) + ".png"));
     ASSERT_EQ(frame.width, 750u);
-    const std::vector<int> corner = frame.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
+    const RgbaPixel corner = frame.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
         uint32_t(1334 / 2 - (kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3)));
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(corner[c], kLevelMessagePanelTint[c] * 255.0f, 12.0f) << "the panel is not up; channel " << c;
@@ -521,7 +516,7 @@ TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
         for (int py = top; py < bottom; ++py)
             for (int px = int(float(frame.width) / 2.0f + left * pixelsPerUnit); px < int(float(frame.width) / 2.0f + right * pixelsPerUnit); ++px)
             {
-                const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+                const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py));
                 ink += p[0] < 110 && p[1] < 110 && p[2] > p[0] + 30 && p[2] < 170 ? 1 : 0;
             }
         return ink;
@@ -619,7 +614,7 @@ std::vector<std::vector<uint64_t>> HudGlyphsIn(const RgbaImage& frame, float cam
     {
         uint64_t column = 0;
         for (int py = std::max(y0, 0); py < std::min({y1, int(frame.height), y0 + 64}); ++py)
-            if (const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
+            if (const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
                 column |= uint64_t(1) << (py - y0);
         if (column == 0)
         {

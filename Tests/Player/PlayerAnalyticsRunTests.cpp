@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ protected:
     {
         delete s_Folder;
         s_Folder = nullptr;
+        s_First.reset();
     }
 
     static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app",
@@ -118,12 +120,22 @@ protected:
         return ReadRecord(record);
     }
 
+    // The stage's script on a fresh home, as the suite's first run: the events' case and the probe's read it (its log
+    // first.log, its record first.jsonl), made on first use.
+    static const std::vector<RecordedRequest>& First()
+    {
+        if (!s_First)
+            s_First = Play("first", "home");
+        return *s_First;
+    }
+
     static inline orvan::test::TempFolder* s_Folder = nullptr;
+    static inline std::optional<std::vector<RecordedRequest>> s_First;
 };
 
 TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfigurationRequest)
 {
-    const std::vector<RecordedRequest> first = WithoutCrashReports(Play("first", "home"));
+    const std::vector<RecordedRequest> first = WithoutCrashReports(First());
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[0].method, "POST");
     EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/config");
@@ -263,8 +275,8 @@ TEST_F(LevelServicesRunTest, OnTheWallClockTheStartupTimesFollowTheEnginesStart)
 
 TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLimitRefusesTheBurstsLastEvent)
 {
-    const std::vector<std::string> events = EventLines(Play("probe", "home-probe"));
-    std::ifstream in(*s_Folder / "probe.log");
+    const std::vector<std::string> events = EventLines(First());
+    std::ifstream in(*s_Folder / "first.log");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t started = log.find("AnalyticsProbe: session state 1 new");
     const size_t burst = log.find("AnalyticsProbe: burst of 4 answered 5");
@@ -291,7 +303,7 @@ TEST_F(LevelServicesRunTest, ScriptsHearSessionsAndRemoteSettingsAndTheHourlyLim
 
     // The probe logs one exception twice: it is sent once, and its repeat is counted and sent when the session
     // pauses or stops, as a report of the same id.
-    const std::vector<RecordedRequest> requests = ReadRecord(*s_Folder / "probe.jsonl");
+    const std::vector<RecordedRequest> requests = ReadRecord(*s_Folder / "first.jsonl");
     std::vector<std::string> reports;
     for (const RecordedRequest& request : requests)
         if (request.url == "http://127.0.0.1/orvan/crash/api/v2/projects//reports")

@@ -22,19 +22,58 @@ ProgramRun PlayStageCapturing(const std::filesystem::path& folder, const char* s
     return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(frames) + "-run.log"));
 }
 
+// The runs several cases read, each made once on first use in a folder the suite keeps to its end: a run costs far
+// more than the checks that read it.
+const orvan::test::TempFolder& SharedRunsFolder()
+{
+    static const orvan::test::TempFolder folder;
+    return folder;
+}
+
+// Stage camera-sprite's second frame (plain-frames/frame-000002.png), the plain frame the effect stages are held to.
+const ProgramRun& PlainCameraSprite()
+{
+    static const ProgramRun run = PlayStageCapturing(SharedRunsFolder().Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
+    return run;
+}
+std::filesystem::path PlainCameraSpriteFrame()
+{
+    return SharedRunsFolder() / "plain-frames" / "frame-000002.png";
+}
+
+// Stage postfx played through its phases to frame 258 (postfx-phases/), every frame its phases' cases read captured.
+// The grain and dither phases' frames differ from run to run in any case, so a case reads them from this run as
+// from a run of its own.
+const ProgramRun& PostfxPhases()
+{
+    static const ProgramRun run = PlayStageCapturing(SharedRunsFolder().Path(), "postfx", "postfx-phases",
+        {"--host-frames", "258", "--host-capture-frames", "2,6,8,20,24,28,110,113,117,121,125,127,129,131,133,139,240,241,247,252,256"});
+    return run;
+}
+RgbaImage PostfxPhaseFrame(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", number);
+    return ReadPng(SharedRunsFolder() / "postfx-phases" / name);
+}
+
 // Whether every pixel within the radius of (x, y) has its colour (false near the image's borders).
 bool FlatAround(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t radius)
 {
     if (x < radius || y < radius || x + radius >= image.width || y + radius >= image.height)
         return false;
     // Compared as bytes: this runs for every pixel of several frames, and a copy of each pixel it reads made the
-    // checks the longest part of the test under the sanitizers.
+    // checks the longest part of the test under the sanitizers (as did a memcmp call per pixel, which the address
+    // sanitizer intercepts).
     const auto pixel = [&image](uint32_t px, uint32_t py) { return image.pixels.data() + (size_t(py) * image.width + px) * 4; };
     const uint8_t* centre = pixel(x, y);
     for (uint32_t dy = y - radius; dy <= y + radius; ++dy)
         for (uint32_t dx = x - radius; dx <= x + radius; ++dx)
-            if (std::memcmp(pixel(dx, dy), centre, 4) != 0)
+        {
+            const uint8_t* p = pixel(dx, dy);
+            if (p[0] != centre[0] || p[1] != centre[1] || p[2] != centre[2] || p[3] != centre[3])
                 return false;
+        }
     return true;
 }
 
@@ -100,7 +139,7 @@ TEST_F(StageFramesRun, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRe
 // step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
 TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
 {
-    const ProgramRun plain = PlayStageCapturing(folder.Path(), "camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
     const ProgramRun run = PlayStageCapturing(folder.Path(), "image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -110,7 +149,7 @@ TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(MotionVectorProbe: 4096 of 4096 texels hold the camera's motion \(-0\.0[1-9][0-9]*, 0\.0000\))")).size(), 1u)
         << run.output;
 
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
     const RgbaImage both = ReadPng(folder / "effect-frames" / "frame-000030.png");
     const RgbaImage halved = ReadPng(folder / "effect-frames" / "frame-000090.png");
     ASSERT_FALSE(reference.pixels.empty());
@@ -129,7 +168,7 @@ TEST_F(StageFramesRun, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder
         for (uint32_t gx = 1; gx < 16; ++gx)
         {
             const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
-            const std::vector<int> r = reference.At(x, y);
+            const RgbaPixel r = reference.At(x, y);
             EXPECT_TRUE(near(both.At(x, y), {shaded((255 - r[0]) / 2), shaded(255 - r[1]), shaded(255 - r[2])})) << x << ", " << y;
             EXPECT_TRUE(near(halved.At(x, y), {shaded(r[0] / 2), shaded(r[1]), shaded(r[2])})) << x << ", " << y;
         }
@@ -146,10 +185,9 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
         return PlayStageCapturing(folder.Path(), stage, frames, options);
     };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
-    const std::vector<std::string> options = {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"};
-    const ProgramRun run = playStage("postfx", "postfx-frames", options);
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
@@ -162,11 +200,11 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
         std::snprintf(name, sizeof name, "frame-%06d.png", number);
         return ReadPng(folder / frames / name);
     };
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
-    const RgbaImage off = frame("postfx-frames", 2);
-    const RgbaImage tilted = frame("postfx-frames", 6);
-    const RgbaImage edges = frame("postfx-frames", 8);
-    const RgbaImage temporal = frame("postfx-frames", 20);
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
+    const RgbaImage off = PostfxPhaseFrame(2);
+    const RgbaImage tilted = PostfxPhaseFrame(6);
+    const RgbaImage edges = PostfxPhaseFrame(8);
+    const RgbaImage temporal = PostfxPhaseFrame(20);
     ASSERT_FALSE(reference.pixels.empty());
     for (const RgbaImage* image : {&off, &tilted, &edges, &temporal})
         ASSERT_TRUE(image->width == reference.width && image->height == reference.height && !image->pixels.empty());
@@ -178,12 +216,12 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y);
+            const RgbaPixel want = tilted.At(x, y);
             const bool changed = edges.At(x, y) != want;
             edgesChanged += changed;
             if (changed && flat(x, y, 1))
                 ++flatChanged;
-            const std::vector<int> got = temporal.At(x, y);
+            const RgbaPixel got = temporal.At(x, y);
             temporalChanged += got != want;
             if (flat(x, y, 3))
             {
@@ -204,10 +242,10 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 
     // The depth view replaces the opaque image (nothing opaque: the far plane's white) before the sprite, which is
     // transparent, draws over it; the motion view over a still scene shows the camera image, flat regions exact.
-    const RgbaImage depthView = frame("postfx-frames", 24);
-    const RgbaImage motionView = frame("postfx-frames", 28);
+    const RgbaImage depthView = PostfxPhaseFrame(24);
+    const RgbaImage motionView = PostfxPhaseFrame(28);
     ASSERT_TRUE(depthView.width == tilted.width && motionView.width == tilted.width);
-    const std::vector<int> background = tilted.At(5, 5);
+    const RgbaPixel background = tilted.At(5, 5);
     int spriteChecked = 0, spriteChanged = 0, backgroundWhite = 0, backgroundChecked = 0, motionFar = 0;
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
@@ -232,10 +270,10 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
     EXPECT_EQ(spriteChanged, 0);
     EXPECT_EQ(motionFar, 0);
 
-    const ProgramRun again = playStage("postfx", "postfx-again", options);
+    const ProgramRun again = playStage("postfx", "postfx-again", {"--host-frames", "30", "--host-capture-frames", "2,6,8,20,24,28"});
     ASSERT_EQ(again.status, 0) << again.output;
     for (int number : {2, 6, 8, 20, 24, 28})
-        EXPECT_TRUE(frame("postfx-again", number).pixels == frame("postfx-frames", number).pixels) << number;
+        EXPECT_TRUE(frame("postfx-again", number).pixels == PostfxPhaseFrame(number).pixels) << number;
 }
 // Stage postfx after its debug views (a capture shows the frame after the director's frame count): every effect
 // off again (frame 110, the reference), then the radial vignette at the preset's strength (frame 113): each pixel
@@ -249,16 +287,12 @@ TEST_F(StageFramesRun, ThePostProcessingStageSmoothsEdgesAndBlendsItsProfile)
 // edge smoothing with grain (frame 133): the grain comes with the smoothing pass, as above.
 TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThroughAnIdentityLookup)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "combined-frames", {"--host-frames", "134", "--host-capture-frames", "110,113,117,121,125,127,129,131,133"});
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
-    const auto frame = [this](int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", number);
-        return ReadPng(folder / "combined-frames" / name);
-    };
+    const auto frame = &PostfxPhaseFrame;
     const RgbaImage tilted = frame(110), vignette = frame(113), lookup = frame(117), off = frame(121);
     ASSERT_FALSE(tilted.pixels.empty());
     for (const RgbaImage* image : {&off, &vignette, &lookup})
@@ -271,7 +305,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
         {
             const double du = 3.0 * std::fabs((x + 0.5) / tilted.width - 0.5), dv = 3.0 * std::fabs((y + 0.5) / tilted.height - 0.5);
             const double f = std::max(0.0, 1.0 - du * du - dv * dv);
-            const std::vector<int> want = tilted.At(x, y), got = vignette.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = vignette.At(x, y);
             ++checked;
             for (size_t c = 0; c < 3; ++c)
                 if (std::fabs(got[c] - want[c] * f) > 2.0)
@@ -290,7 +324,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y), got = lookup.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = lookup.At(x, y);
             fringed += got != want;
             if (!flat(x, y, 3))
                 continue;
@@ -316,7 +350,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
         for (uint32_t y = 0; y < tilted.height; ++y)
             for (uint32_t x = 0; x < tilted.width; ++x)
             {
-                const std::vector<int> want = tilted.At(x, y), got = image->At(x, y);
+                const RgbaPixel want = tilted.At(x, y), got = image->At(x, y);
                 grainChanged += got != want;
                 if (!flat(x, y, 3))
                     continue;
@@ -337,7 +371,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
     for (uint32_t y = 0; y < tilted.height; ++y)
         for (uint32_t x = 0; x < tilted.width; ++x)
         {
-            const std::vector<int> want = tilted.At(x, y), got = dithered.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = dithered.At(x, y);
             ditherChanged += got != want;
             for (size_t c = 0; c < 3; ++c)
                 ditherFar += std::abs(got[c] - want[c]) > 1;
@@ -353,18 +387,14 @@ TEST_F(StageFramesRun, ThePostProcessingStageDarkensItsEdgesAndKeepsFlatAreasThr
 // graded image only greys.
 TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundItsBrightestSquares)
 {
-    const ProgramRun run = PlayStageCapturing(folder.Path(), "postfx", "graded-frames", {"--host-frames", "258", "--host-capture-frames", "110,139,240,241,247,252,256"});
+    const ProgramRun& run = PostfxPhases();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|stays off|did not complete|No shader)")),
         std::vector<std::string>{})
         << run.output;
     // Once for a hundred unchanged frames, once for the same values assigned again, once for the saturation.
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ColorGradingEffect: baked the grading lookup)")).size(), 3u) << run.output;
-    const auto frame = [this](int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.png", number);
-        return ReadPng(folder / "graded-frames" / name);
-    };
+    const auto frame = &PostfxPhaseFrame;
     const RgbaImage tilted = frame(110), graded = frame(139), regraded = frame(240), lookupView = frame(241), bloomed = frame(247);
     const RgbaImage inputView = frame(252), grey = frame(256);
     ASSERT_FALSE(tilted.pixels.empty());
@@ -380,7 +410,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
     for (uint32_t y = 0; y < tilted.height; y += 3)
         for (uint32_t x = 0; x < tilted.width; x += 3)
         {
-            const std::vector<int> want = tilted.At(x, y);
+            const RgbaPixel want = tilted.At(x, y);
             ++checked;
             const auto farFromDoubled = [&](const std::vector<int>& got) {
                 for (size_t c = 0; c < 3; ++c)
@@ -406,7 +436,7 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
         for (uint32_t x = 8; x < lookupView.width; ++x)
         {
             const uint32_t i = (x - 8) % 32, slice = (x - 8) / 32, j = y - 8;
-            const std::vector<int> got = lookupView.At(x, y);
+            const RgbaPixel got = lookupView.At(x, y);
             const double want[3] = {255.0 * i / 31.0, 255.0 * (31 - j) / 31.0, 255.0 * slice / 31.0};
             for (size_t c = 0; c < 3; ++c)
                 lookupFar += std::fabs(got[c] - want[c]) > 2.0;
@@ -416,14 +446,14 @@ TEST_F(StageFramesRun, ThePostProcessingStageGradesByItsExposureAndBloomsAroundI
         for (uint32_t y : {7u, 40u})
             EXPECT_EQ(lookupView.At(x, y), regraded.At(x, y)) << x << ", " << y;
 
-    const std::vector<int> background = tilted.At(10, 10);
+    const RgbaPixel background = tilted.At(10, 10);
     const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
     const int farGain = sum(bloomed.At(10, 10)) - sum(background);
     int darker = 0, mostGain = 0;
     for (uint32_t y = 0; y < tilted.height; y += 2)
         for (uint32_t x = 0; x < tilted.width; x += 2)
         {
-            const std::vector<int> want = tilted.At(x, y), got = bloomed.At(x, y);
+            const RgbaPixel want = tilted.At(x, y), got = bloomed.At(x, y);
             for (size_t c = 0; c < 3; ++c)
                 darker += got[c] < want[c] - 1;
             if (want == background)
@@ -496,7 +526,7 @@ TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         for (uint32_t y = cy - 10; y <= cy + 10; ++y)
             for (uint32_t x = cx - 10; x <= cx + 10; ++x)
             {
-                const std::vector<int> p = image.At(x, y);
+                const RgbaPixel p = image.At(x, y);
                 total += (p[0] + p[1] + p[2]) / 3.0;
             }
         return total / (21.0 * 21.0);
@@ -522,7 +552,7 @@ TEST_F(StageFramesRun, TheLevelPlaysThroughItsCamerasPostProcessingStack)
         for (uint32_t y = cy - 2; y <= cy + 2; ++y)
             for (uint32_t x = cx - 2; x <= cx + 2; ++x)
             {
-                const std::vector<int> p = effects.At(x, y);
+                const RgbaPixel p = effects.At(x, y);
                 total += (p[0] + p[1] + p[2]) / 3.0;
             }
         return total / 25.0;
@@ -572,7 +602,7 @@ TEST_F(StageFramesRun, TheLightingStagesDepthViewShowsTheFloorsLinearDepth)
             const double depth = fall > 0.0 ? kLightingCameraPosition[1] / fall : 1e9;
             const double worldX = kLightingCameraPosition[0] + depth * right;
             const double worldZ = kLightingCameraPosition[2] + depth * (up * std::sin(pitch) + std::cos(pitch));
-            const std::vector<int> got = frame.At(x, y);
+            const RgbaPixel got = frame.At(x, y);
             // Right of the cubes and the moving sphere (whose shadows and outlines it must not meet), inside the floor.
             if (worldX > 2.0 && worldX < kLightingFloorMax[0] - 0.3 && worldZ > kLightingFloorMin[1] + 0.3 && worldZ < 5.0)
             {
@@ -770,14 +800,14 @@ TEST_F(StageFramesRun, TheCommandBuffersStageInvertsTheCameraImageThroughAComman
         return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-capture", (folder / frames).string(), "--host-frames", "2"},
             folder / (std::string(stage) + "-run.log"));
     };
-    const ProgramRun plain = playStage("camera-sprite", "plain-frames");
+    const ProgramRun& plain = PlainCameraSprite();
     ASSERT_EQ(plain.status, 0) << plain.output;
     const ProgramRun run = playStage("command-buffers", "inverted-frames");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not found while executing|cannot be run|CommandBufferInvert needs)")),
         std::vector<std::string>{})
         << run.output;
-    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage reference = ReadPng(PlainCameraSpriteFrame());
     const RgbaImage inverted = ReadPng(folder / "inverted-frames" / "frame-000002.png");
     ASSERT_FALSE(reference.pixels.empty());
     ASSERT_EQ(inverted.width, reference.width);
@@ -787,7 +817,7 @@ TEST_F(StageFramesRun, TheCommandBuffersStageInvertsTheCameraImageThroughAComman
         for (uint32_t gx = 1; gx < 16; ++gx)
         {
             const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
-            const std::vector<int> r = reference.At(x, y);
+            const RgbaPixel r = reference.At(x, y);
             EXPECT_EQ(inverted.At(x, y), (std::vector<int>{255 - r[0], 255 - r[1], 255 - r[2], r[3]})) << x << ", " << y;
         }
 }

@@ -155,6 +155,19 @@ class StageFramesRun : public PlayerRunTest
 {
 };
 
+// One pixel's channels as a value: the checks read millions of pixels a frame, and a heap copy of each (under the
+// sanitizers) made them cost about as much as the player run that drew the frames. It compares with and converts to the std::vector<int>
+// colours the checks are written with.
+struct RgbaPixel : std::array<int, 4>
+{
+    operator std::vector<int>() const { return {begin(), end()}; }
+    bool operator==(const RgbaPixel&) const = default;
+    friend bool operator==(const RgbaPixel& pixel, const std::vector<int>& rgba)
+    {
+        return rgba.size() == 4 && std::equal(pixel.begin(), pixel.end(), rgba.begin());
+    }
+};
+
 // An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
 struct RgbaImage
 {
@@ -162,10 +175,10 @@ struct RgbaImage
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
 
-    std::vector<int> At(uint32_t x, uint32_t y) const
+    RgbaPixel At(uint32_t x, uint32_t y) const
     {
         const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
+        return {{p[0], p[1], p[2], p[3]}};
     }
 
     // Whether the pixel is exactly that colour, as At(x, y) == rgba without a copy of the pixel: the checks that walk
@@ -395,6 +408,50 @@ public:
         return run;
     }
 
+    // The frames of the script's own play that cases read one by one: the render probe's particles' first 127, the
+    // level list's flick and knob drag, the sound toggle's tap and fade, and two long after the script's end (450 and
+    // 600, the menu canvas's frames of a run without a shake).
+    static std::vector<uint64_t> SingleFrameCaptures()
+    {
+        namespace sample = orvan::sample;
+        std::vector<uint64_t> frames;
+        const auto span = [&frames](uint64_t first, uint64_t last) {
+            for (uint64_t f = first; f <= last; ++f)
+                if (std::find(frames.begin(), frames.end(), f) == frames.end())
+                    frames.push_back(f);
+        };
+        span(1, 127);
+        span(sample::kLevelFlickFrame - 1, sample::kLevelKnobDragFrame + sample::kLevelKnobMoves + 12);
+        span(sample::kLevelSoundToggleTapFrame - 1, sample::kLevelSoundToggleTapFrame - 1 + 12);
+        span(450, 450);
+        span(600, 600);
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    }
+
+    // The script once more on a home of its own, without the wave, to the last of those frames, each of them
+    // captured: the cases that read single frames of the script's play share it, made on first use.
+    const Play& SingleFrames() const
+    {
+        static const Play play = [this] {
+            const std::vector<uint64_t> frames = SingleFrameCaptures();
+            std::string list;
+            for (uint64_t f : frames)
+                list += (list.empty() ? "" : ",") + std::to_string(f);
+            return PlayCapturing("single-frames", Input(), frames.back(), list);
+        }();
+        return play;
+    }
+
+    // The script with the camera shaker's key F after it, played to frame 600 with the frames around the shake and
+    // long after it captured: the shake's own case and the menu canvas's shaken run share it, made on first use.
+    const Play& ShakenByKeyF() const
+    {
+        static const Play play = PlayCapturing("shaken-f",
+            folder.WriteFile("shaken-f.jsonl", ReadFile(Input()) + orvan::sample::LevelCameraShakeInputLines()), 600, "388,400,450,600");
+        return play;
+    }
+
 private:
     LevelRuns()
     {
@@ -402,6 +459,20 @@ private:
         if (made.status != 0)
             return;
         first = PlayScript("first", App());
+    }
+
+    // The input played on the level's app to the frame, seed 1, on a home of its own, the frames listed captured.
+    Play PlayCapturing(const std::string& name, const std::filesystem::path& input, uint64_t frames, const std::string& captures) const
+    {
+        Play play;
+        play.frames = folder / name;
+        play.home = folder / (name + "-home");
+        play.run = RunProgram(ORVAN_PLAYER_PATH,
+            {App().string(), "--host-frames", std::to_string(frames), "--host-input", input.string(), "--host-seed", "1", "--host-capture",
+                play.frames.string(), "--host-capture-frames", captures, "--host-home", play.home.string()},
+            folder / (name + ".log"));
+        play.log = WithoutProcessFacts(play.run.output);
+        return play;
     }
 
     Play PlayScript(const std::string& name, const std::filesystem::path& app) const
@@ -482,7 +553,7 @@ inline bool ShowsAt(const RgbaImage& frame, float cameraSize, float x, float y, 
             const int cx = px + dx, cy = py + dy;
             if (cx < 0 || cy < 0 || cx >= int(frame.width) || cy >= int(frame.height))
                 continue;
-            const std::vector<int> pixel = frame.At(uint32_t(cx), uint32_t(cy));
+            const RgbaPixel pixel = frame.At(uint32_t(cx), uint32_t(cy));
             bool same = true;
             for (size_t i = 0; i < 3; ++i)
                 same = same && std::abs(pixel[i] - colour[i]) <= 2;
@@ -740,7 +811,7 @@ inline HudInk HudInkIn(const RgbaImage& frame, float cameraSize, float x, float 
     int lo = x1, hi = x0;
     for (int py = std::max(y0, 0); py < std::min(y1, int(frame.height)); ++py)
         for (int px = std::max(x0, 0); px < std::min(x1, int(frame.width)); ++px)
-            if (const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
+            if (const RgbaPixel p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
             {
                 ++ink.pixels;
                 sum += px;

@@ -612,7 +612,7 @@ TEST_F(StageFramesRun, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAni
                     for (int j = 0; j < 16; ++j)
                     {
                         const auto [x, y] = sample(i, j);
-                        const std::vector<int> seen = frame->At(x, y);
+                        const RgbaPixel seen = frame->At(x, y);
                         bool matched = false;
                         for (size_t t = 0; t < texels.size() && !matched; ++t)
                         {
@@ -644,7 +644,7 @@ TEST_F(StageFramesRun, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAni
                 for (int j = 0; j < 16; ++j)
                 {
                     const auto [x, y] = sample(i, j);
-                    const std::vector<int> seen = frame->At(x, y);
+                    const RgbaPixel seen = frame->At(x, y);
                     bool near = true;
                     for (int channel = 0; channel < 4; ++channel)
                         near = near && std::abs(seen[channel] - expected[channel]) <= tolerance;

@@ -201,12 +201,12 @@ TEST_F(StageFramesRun, TheUiTextStageRunsItsCanvasesCleanly)
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
         {
-            const std::vector<int> seen = frame.At(uint32_t(imageLeft + (column + 0.5) * texel), uint32_t(imageBottom - (row + 0.5) * texel));
+            const RgbaPixel seen = frame.At(uint32_t(imageLeft + (column + 0.5) * texel), uint32_t(imageBottom - (row + 0.5) * texel));
             const size_t t = size_t(row * 4 + column) * 4;
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(seen[size_t(c)], texels[t + size_t(c)], 3) << "raw image texel " << column << ", " << row << " channel " << c;
         }
-    const std::vector<int> clear = frame.At(uint32_t(frame.width / 2.0), uint32_t(frame.height - 2));
+    const RgbaPixel clear = frame.At(uint32_t(frame.width / 2.0), uint32_t(frame.height - 2));
     for (const auto& [x, y] : {std::pair{imageLeft - 3, imageBottom - 32}, {imageLeft + 67, imageBottom - 32}, {imageLeft + 32, imageBottom + 3},
              {imageLeft + 32, imageBottom - 67}})
         EXPECT_EQ(frame.At(uint32_t(x), uint32_t(y)), clear) << "beside the raw image at " << x << ", " << y;
@@ -219,7 +219,7 @@ TEST_F(StageFramesRun, TheUiTextStageRunsItsCanvasesCleanly)
     for (int y = int(readyY) - 40; y <= int(readyY) + 40; ++y)
         for (int x = 0; x < int(frame.width); ++x)
         {
-            const std::vector<int> p = frame.At(uint32_t(x), uint32_t(y));
+            const RgbaPixel p = frame.At(uint32_t(x), uint32_t(y));
             if (!(p[0] > 150 && p[1] > 140 && p[0] - p[2] > 90))
                 continue;
             ++inked;
@@ -257,8 +257,8 @@ TEST_F(StageFramesRun, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterFo
     for (int y = cy - 40; y <= cy + 40; ++y)
         for (int x = cx - offset - 140; x <= cx - offset + 140; ++x)
         {
-            const std::vector<int> left = frame.At(uint32_t(x), uint32_t(y));
-            const std::vector<int> right = frame.At(uint32_t(x + 2 * offset), uint32_t(y));
+            const RgbaPixel left = frame.At(uint32_t(x), uint32_t(y));
+            const RgbaPixel right = frame.At(uint32_t(x + 2 * offset), uint32_t(y));
             ink += std::abs(left[0] - background[0]) > 64 ? 1 : 0;
             int most = 0;
             for (size_t i = 0; i < 3; ++i)
