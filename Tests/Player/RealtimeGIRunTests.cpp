@@ -149,8 +149,8 @@ TEST_F(RealtimeGIRun, TheGIStageFloorShowsTheStripAmbientAndLampAndTheLampTurnin
                 gathered[k] += radiosity.factors[f].factor * (strip ? kGIStripEmission[k] : clusters[source].emission[k]);
         }
         const uint32_t stored = Enlighten::EncodeRGB9e5(gathered[0], gathered[1], gathered[2]);
-        const RgbaPixel before = white.At(uint32_t(px), uint32_t(py));
-        const RgbaPixel after = red.At(uint32_t(px), uint32_t(py));
+        const player_runs::RgbaPixel before = white.At(uint32_t(px), uint32_t(py));
+        const player_runs::RgbaPixel after = red.At(uint32_t(px), uint32_t(py));
         EXPECT_NEAR(after[0], before[0], 1) << "column " << column;
         for (int k = 1; k < 3; ++k)
         {
