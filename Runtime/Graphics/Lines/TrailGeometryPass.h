@@ -12,16 +12,17 @@ class TrailGeometrySource
 {
 public:
     virtual ~TrailGeometrySource() = default;
+    // Implementations override every member; the base gives the answers of no trail: no parameters, no lifetime, nothing emitted.
     virtual LineGeometryRecord& GetTrailGeometryRecord() = 0;
-    virtual LineParameters* GetTrailParameters() = 0;
+    virtual LineParameters* GetTrailParameters() { return nullptr; }
     virtual TrailPointRing& GetTrailPoints() = 0;
     // The renderer's stored world matrix (its translation is the head of the trail).
-    virtual Matrix4x4f GetTrailLocalToWorld() const = 0;
-    virtual float GetTrailLifetime() const = 0;
-    virtual bool GetTrailEmitting() const = 0;
-    virtual int32_t GetTrailInstanceID() const = 0;
+    virtual Matrix4x4f GetTrailLocalToWorld() const { return {}; }
+    virtual float GetTrailLifetime() const { return 0; }
+    virtual bool GetTrailEmitting() const { return false; }
+    virtual int32_t GetTrailInstanceID() const { return 0; }
     // The last point expired after the trail had points (the autodestruct moment).
-    virtual void OnTrailDiedOut() = 0;
+    virtual void OnTrailDiedOut() {}
 };
 
 void PrepareTrailGeometryJobs(TrailGeometrySource* const* sources, int count, const LineGeometryView& view, float now);
