@@ -5,17 +5,19 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Lines/LineGeometryPass.h"
+#include "Runtime/Graphics/Lines/TrailPointRing.h"
 
-class TrailPointRing;
-
+// The trail's points and the record of its drawn geometry are kept here, as the line source keeps
+// its record: the pass reads them without a call.
 class TrailGeometrySource
 {
 public:
+    explicit TrailGeometrySource(MemLabelId label) : m_Points(label) {}
     virtual ~TrailGeometrySource() = default;
-    // Implementations override every member; the base gives the answers of no trail: no parameters, no lifetime, nothing emitted.
-    virtual LineGeometryRecord& GetTrailGeometryRecord() = 0;
+    LineGeometryRecord& GetTrailGeometryRecord() { return m_Geometry; }
+    TrailPointRing& GetTrailPoints() { return m_Points; }
+    // Implementations override the rest; the base gives the answers of no trail: no parameters, no lifetime, nothing emitted.
     virtual LineParameters* GetTrailParameters() { return nullptr; }
-    virtual TrailPointRing& GetTrailPoints() = 0;
     // The renderer's stored world matrix (its translation is the head of the trail).
     virtual Matrix4x4f GetTrailLocalToWorld() const { return {}; }
     virtual float GetTrailLifetime() const { return 0; }
@@ -23,6 +25,10 @@ public:
     virtual int32_t GetTrailInstanceID() const { return 0; }
     // The last point expired after the trail had points (the autodestruct moment).
     virtual void OnTrailDiedOut() {}
+
+protected:
+    TrailPointRing m_Points;
+    LineGeometryRecord m_Geometry;
 };
 
 void PrepareTrailGeometryJobs(TrailGeometrySource* const* sources, int count, const LineGeometryView& view, float now);
