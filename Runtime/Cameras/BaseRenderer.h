@@ -75,7 +75,7 @@ public:
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 
     // Fills nodes[context.nodeIndex] and returns that index, or kNoRenderNode.
-    virtual uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) = 0;
+    virtual uint32_t BuildRenderNode(RenderNode* /*nodes*/, const RenderNodePrepareContext& /*context*/) { return kNoRenderNode; }
     virtual int32_t GetLayer() const = 0;
     virtual int32_t GetMaterialCount() const = 0;
     virtual int32_t GetMaterialID(int32_t index) const = 0;

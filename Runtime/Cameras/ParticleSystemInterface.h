@@ -5,7 +5,8 @@ class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() = default;
+    // Implementations override every member; the base gives the answer of no particle module: no job to complete.
     // Completes the pending update job of every listed particle system, so their particle data can
     // be read.
-    virtual void CompleteAllJobs() = 0;
+    virtual void CompleteAllJobs() {}
 };

@@ -36,20 +36,21 @@ class RealtimeProbeRefreshSteps
 {
 public:
     virtual ~RealtimeProbeRefreshSteps() = default;
+    // Implementations override every member; the base gives the answers of no renderer: nothing enabled, nothing drawn.
     // In the registry's enabled list.
-    virtual bool IsEnabled(const ReflectionProbe& probe) const = 0;
-    virtual int32_t GetFrameCount() const = 0;
+    virtual bool IsEnabled(const ReflectionProbe& /*probe*/) const { return false; }
+    virtual int32_t GetFrameCount() const { return 0; }
     // The current quality level's realtime-reflection-probes switch.
-    virtual bool RealtimeProbesEnabled() const = 0;
-    virtual int32_t GetReflectionBounces() const = 0;
+    virtual bool RealtimeProbesEnabled() const { return false; }
+    virtual int32_t GetReflectionBounces() const { return 0; }
     // Realtime GI reports its data ready (no GI manager counts as ready).
-    virtual bool GIDataReady() const = 0;
-    virtual void RenderFaces(ReflectionProbe& probe, int32_t faceMask) = 0;
+    virtual bool GIDataReady() const { return false; }
+    virtual void RenderFaces(ReflectionProbe& /*probe*/, int32_t /*faceMask*/) {}
     // lastLevel -1: through the last level.
-    virtual void Convolve(ReflectionProbe& probe, int32_t firstLevel, int32_t lastLevel) = 0;
+    virtual void Convolve(ReflectionProbe& /*probe*/, int32_t /*firstLevel*/, int32_t /*lastLevel*/) {}
     // Copies the result into the probe's target or own texture and rewrites its data record.
-    virtual void Finish(ReflectionProbe& probe) = 0;
-    virtual void RebuildProbeData() = 0;
+    virtual void Finish(ReflectionProbe& /*probe*/) {}
+    virtual void RebuildProbeData() {}
 };
 
 class RealtimeProbeRefresher

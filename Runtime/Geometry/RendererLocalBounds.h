@@ -12,11 +12,11 @@ class RendererBoundsSource
 public:
     virtual ~RendererBoundsSource() = default;
     // Brings the renderer's transform information (world matrix and bounds) up to date.
-    virtual void UpdateTransformInfo() = 0;
+    virtual void UpdateTransformInfo() {}
     virtual const Matrix4x4f& GetWorldMatrix() const = 0;
     virtual const AABB& GetLocalBounds() const = 0;
     // The world-to-local matrix of the renderer's transform (normally the game object's own).
-    virtual Matrix4x4f GetWorldToLocalMatrix() const = 0;
+    virtual Matrix4x4f GetWorldToLocalMatrix() const { return {}; }
 };
 
 // Looks at the game object's first component of the Renderer type: true and its local bounds

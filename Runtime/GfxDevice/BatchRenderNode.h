@@ -48,16 +48,21 @@ class BatchMesh
 {
 public:
     virtual ~BatchMesh() = default;
+    // Implementations override every member; the base gives the answers of a mesh without data: no buffers, no sub-mesh.
     // Makes the GPU buffers usable for the channel mask; false when they cannot be.
-    virtual bool PrepareMeshBuffers(uint32_t channelMask, MeshDrawBuffers& out) = 0;
-    virtual int GetSubMeshCount() const = 0;
-    virtual const BatchSubMesh& GetSubMesh(int index) const = 0;
+    virtual bool PrepareMeshBuffers(uint32_t /*channelMask*/, MeshDrawBuffers& /*out*/) { return false; }
+    virtual int GetSubMeshCount() const { return 0; }
+    virtual const BatchSubMesh& GetSubMesh(int /*index*/) const
+    {
+        static const BatchSubMesh kNoSubMesh;
+        return kNoSubMesh;
+    }
     // CPU vertices (with their layout) and indices; null when the mesh keeps none.
-    virtual SharedMeshData* GetSharedMeshData() const = 0;
-    virtual bool KeepsCpuIndices() const = 0;
-    virtual bool Has32BitIndices() const = 0;
+    virtual SharedMeshData* GetSharedMeshData() const { return nullptr; }
+    virtual bool KeepsCpuIndices() const { return false; }
+    virtual bool Has32BitIndices() const { return false; }
     // The stored result of IsPackedFloatVertexLayout for the mesh's vertex layout.
-    virtual bool HasPackedFloatLayout() const = 0;
+    virtual bool HasPackedFloatLayout() const { return false; }
 };
 
 // Renderer kinds (bits 0-5 of a node's flags) whose nodes draw a mesh.

@@ -40,23 +40,24 @@ class PropertySheetServices
 {
 public:
     virtual ~PropertySheetServices() = default;
+    // Implementations override every member; the base gives the answers of no sheet module: no property, nothing kept.
     // The first property of the name in the kind's section: its index in that section, or -1.
-    virtual int FindProperty(const ShaderPropertySheet& sheet, int32_t name, int kind) const = 0;
-    virtual int PropertyCount(const ShaderPropertySheet& sheet, int kind) const = 0;
-    virtual SheetProperty PropertyAt(const ShaderPropertySheet& sheet, int kind, int index) const = 0;
+    virtual int FindProperty(const ShaderPropertySheet& /*sheet*/, int32_t /*name*/, int /*kind*/) const { return -1; }
+    virtual int PropertyCount(const ShaderPropertySheet& /*sheet*/, int /*kind*/) const { return 0; }
+    virtual SheetProperty PropertyAt(const ShaderPropertySheet& /*sheet*/, int /*kind*/, int /*index*/) const { return {}; }
     // The values from a value offset on (floats, vectors and matrices are stored as floats).
-    virtual const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t valueOffset) const = 0;
+    virtual const float* ValueFloats(const ShaderPropertySheet& /*sheet*/, uint32_t /*valueOffset*/) const { return nullptr; }
     // The texture or buffer property at an index of its section.
-    virtual SheetTexture TextureAt(const ShaderPropertySheet& sheet, int index) const = 0;
-    virtual uint32_t BufferAt(const ShaderPropertySheet& sheet, int index) const = 0;
+    virtual SheetTexture TextureAt(const ShaderPropertySheet& /*sheet*/, int /*index*/) const { return {}; }
+    virtual uint32_t BufferAt(const ShaderPropertySheet& /*sheet*/, int /*index*/) const { return 0; }
     // Shared references; the last release destroys the sheet.
-    virtual void Retain(const ShaderPropertySheet& sheet) = 0;
-    virtual void Release(const ShaderPropertySheet& sheet) = 0;
+    virtual void Retain(const ShaderPropertySheet& /*sheet*/) {}
+    virtual void Release(const ShaderPropertySheet& /*sheet*/) {}
     // An empty sheet holding one reference.
-    virtual ShaderPropertySheet* CreateSheet() = 0;
-    virtual void SetFloat(ShaderPropertySheet& sheet, int32_t name, float value) = 0;
+    virtual ShaderPropertySheet* CreateSheet() { return nullptr; }
+    virtual void SetFloat(ShaderPropertySheet& /*sheet*/, int32_t /*name*/, float /*value*/) {}
     // Copies one property of another sheet: a whole array, or a texture or buffer as it is.
-    virtual void CopyProperty(ShaderPropertySheet& sheet, const ShaderPropertySheet& source, int kind, int index) = 0;
+    virtual void CopyProperty(ShaderPropertySheet& /*sheet*/, const ShaderPropertySheet& /*source*/, int /*kind*/, int /*index*/) {}
     // The sheet as one block of bytes, and a sheet (holding one reference) read from such a block,
     // which must outlive it; null when the block does not hold a sheet. A service without the
     // flattened form answers 0 and null.

@@ -111,7 +111,7 @@ AABB TransformTrailBox(const AABB& box, const Matrix4x4f& m)
 }
 }
 
-TrailRenderer::TrailRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererTrail), m_Points(label)
+TrailRenderer::TrailRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererTrail), TrailGeometrySource(label)
 {
     m_RendererData.flags &= ~(kRendererReflectionProbeUsageMask | kRendererLightProbeUsageMask);
     m_Parameters = LineParameters::Create(label);

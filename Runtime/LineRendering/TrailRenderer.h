@@ -59,9 +59,7 @@ public:
     static int GetAddPointSystem() { return s_AddPointSystem; }
 
     // What the geometry pass reads.
-    LineGeometryRecord& GetTrailGeometryRecord() override { return m_Geometry; }
     LineParameters* GetTrailParameters() override { return m_Parameters; }
-    TrailPointRing& GetTrailPoints() override { return m_Points; }
     Matrix4x4f GetTrailLocalToWorld() const override { return GetTransformInfo().worldMatrix; }
     float GetTrailLifetime() const override { return m_Time; }
     bool GetTrailEmitting() const override { return m_Emitting != 0; }
@@ -89,13 +87,11 @@ private:
 
     static int s_AddPointSystem;
 
-    TrailPointRing m_Points;
     LineParameters* m_Parameters = nullptr;
     float m_Time = 0.0f;
     float m_MinVertexDistance = 0.0f;
     uint8_t m_Autodestruct = 0;
     uint8_t m_Emitting = 1;
-    LineGeometryRecord m_Geometry;
 };
 
 // changedBits (one word per transform, may be null for "everything changed") says which halves run;

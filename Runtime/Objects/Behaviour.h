@@ -18,9 +18,9 @@ public:
     virtual void Update() {}
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
-    // Each subclass joins and leaves the update managers it needs.
-    virtual void EnterUpdateLists() = 0;
-    virtual void LeaveUpdateLists() = 0;
+    // Each subclass joins and leaves the update managers it needs; the base joins none.
+    virtual void EnterUpdateLists() {}
+    virtual void LeaveUpdateLists() {}
 
     // The component's stored fields, then "m_Enabled" (one byte, aligned to 4). The remapping kind
     // visits only the component's reference.

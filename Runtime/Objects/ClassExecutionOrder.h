@@ -13,8 +13,9 @@ class IClassExecutionOrder
 {
 public:
     virtual ~IClassExecutionOrder() = default;
-    virtual int GetTypeLoadCategory(const TypeDescriptor* type) const = 0;
-    virtual int GetExecutionOrderForInstanceID(int32_t instanceID) const = 0;
+    // Implementations override every member; the base gives the answers of no table: no load category, the default order.
+    virtual int GetTypeLoadCategory(const TypeDescriptor* /*type*/) const { return kNoLoadCategory; }
+    virtual int GetExecutionOrderForInstanceID(int32_t /*instanceID*/) const { return 0; }
 };
 
 // The table stays owned by the caller; null removes it.

@@ -12,10 +12,11 @@ class ComponentRequirements
 {
 public:
     virtual ~ComponentRequirements() = default;
+    // Implementations override every member; the base gives the answers of no tables: nothing required or conflicting, any number allowed.
     // Appends the types in table order.
-    virtual void GetRequiredComponents(const TypeDescriptor* type, ComponentTypeList& output) const = 0;
-    virtual void GetConflictingComponents(const TypeDescriptor* type, ComponentTypeList& output) const = 0;
-    virtual bool AllowsMultipleInclusion(const TypeDescriptor* type) const = 0;
+    virtual void GetRequiredComponents(const TypeDescriptor* /*type*/, ComponentTypeList& /*output*/) const {}
+    virtual void GetConflictingComponents(const TypeDescriptor* /*type*/, ComponentTypeList& /*output*/) const {}
+    virtual bool AllowsMultipleInclusion(const TypeDescriptor* /*type*/) const { return true; }
 };
 
 void SetComponentRequirements(const ComponentRequirements* requirements);

@@ -8,15 +8,16 @@ class GameClock
 {
 public:
     virtual ~GameClock() = default;
-    virtual double GetFixedTime() const = 0;
-    virtual double GetFrameTime() const = 0;
+    // Implementations override every member; the base gives the answers of no clock: every clock reads 0.
+    virtual double GetFixedTime() const { return 0; }
+    virtual double GetFrameTime() const { return 0; }
     // The fixed-step time while a fixed step runs, the frame time otherwise.
-    virtual double GetCurrentTime() const = 0;
-    virtual int32_t GetFrameCount() const = 0;
+    virtual double GetCurrentTime() const { return 0; }
+    virtual int32_t GetFrameCount() const { return 0; }
     // The current time counted from the last scene load.
-    virtual double GetTimeSinceSceneLoad() const = 0;
-    virtual float GetDeltaTime() const = 0;
-    virtual float GetSmoothDeltaTime() const = 0;
+    virtual double GetTimeSinceSceneLoad() const { return 0; }
+    virtual float GetDeltaTime() const { return 0; }
+    virtual float GetSmoothDeltaTime() const { return 0; }
 };
 
 void SetGameClock(GameClock* clock);

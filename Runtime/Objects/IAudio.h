@@ -14,35 +14,36 @@ class DSP;
 class IAudio
 {
 public:
-    virtual void SetListenerPause(bool paused) = 0;
-    virtual void SetApplicationPause(bool paused) = 0;
-    virtual void FixedUpdate() = 0;
-    virtual void Update() = 0;
-    virtual uint64_t GetDSPClock() = 0;
-    virtual int GetOutputSampleRate() = 0;
-    virtual int GetDSPBufferSize() = 0;
-    virtual void VideoTexturesBeforeQuit() = 0;
-    virtual void UpdateVideoTextures() = 0;
-    virtual void VideoTexturesAfterSceneLoad() = 0;
-    virtual void VideoTexturesHookA() = 0;
-    virtual void VideoTexturesHookB() = 0;
+    // Implementations override every member; the base gives the answers of an absent module: nothing done, audio off.
+    virtual void SetListenerPause(bool /*paused*/) {}
+    virtual void SetApplicationPause(bool /*paused*/) {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual uint64_t GetDSPClock() { return 0; }
+    virtual int GetOutputSampleRate() { return 0; }
+    virtual int GetDSPBufferSize() { return 0; }
+    virtual void VideoTexturesBeforeQuit() {}
+    virtual void UpdateVideoTextures() {}
+    virtual void VideoTexturesAfterSceneLoad() {}
+    virtual void VideoTexturesHookA() {}
+    virtual void VideoTexturesHookB() {}
     // A file extension without the dot.
-    virtual bool IsFormatSupported(const char* extension) = 0;
-    virtual audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) = 0;
-    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) = 0;
+    virtual bool IsFormatSupported(const char* /*extension*/) { return false; }
+    virtual audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* /*behaviour*/) { return nullptr; }
     // Null is ignored.
-    virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
-    virtual audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) = 0;
-    virtual int SetDSPBypass(audiokit::DSP* dsp, bool bypass) = 0;
-    virtual void NoOpHookA() = 0;
-    virtual void NoOpHookB() = 0;
-    virtual void NoOpHookC() = 0;
-    virtual void ApplySettings(int loadMode) = 0;
+    virtual void DestroyCustomFilter(AudioCustomFilter* /*filter*/) {}
+    virtual audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter* /*filter*/) { return nullptr; }
+    virtual int SetDSPBypass(audiokit::DSP* /*dsp*/, bool /*bypass*/) { return 0; }
+    virtual void NoOpHookA() {}
+    virtual void NoOpHookB() {}
+    virtual void NoOpHookC() {}
+    virtual void ApplySettings(int /*loadMode*/) {}
     // A 16-byte device identity, or null for the default driver.
-    virtual bool SetOutputDevice(const uint8_t* identity) = 0;
-    virtual void SetRequestedOutputDevice(const uint8_t* identity) = 0;
-    virtual int GetOutputDeviceCount() = 0;
-    virtual bool IsAudioDisabled() = 0;
+    virtual bool SetOutputDevice(const uint8_t* /*identity*/) { return false; }
+    virtual void SetRequestedOutputDevice(const uint8_t* /*identity*/) {}
+    virtual int GetOutputDeviceCount() { return 0; }
+    virtual bool IsAudioDisabled() { return true; }
 
 protected:
     ~IAudio() = default;

@@ -13,21 +13,22 @@ class IRuntimeSceneManager
 {
 public:
     virtual ~IRuntimeSceneManager() = default;
+    // Implementations override every member; the base gives the answers of no manager: no scene, nothing told.
 
     // The scene whose objects are being integrated after a load, or null.
-    virtual RuntimeScene* GetSceneBeingLoaded() = 0;
+    virtual RuntimeScene* GetSceneBeingLoaded() { return nullptr; }
     // The active scene, or null.
-    virtual RuntimeScene* GetActiveScene() = 0;
-    virtual int GetSceneHandle(const RuntimeScene& scene) = 0;
+    virtual RuntimeScene* GetActiveScene() { return nullptr; }
+    virtual int GetSceneHandle(const RuntimeScene& /*scene*/) { return -1; }
     // The scene's root transforms in the order they joined. Transforms link and unlink their own
     // node (AddRootToScene, RemoveRootFromScene).
     virtual List<Transform>& GetSceneRoots(RuntimeScene& scene) = 0;
     // A GameObject moved from oldScene (null: it entered newScene) to newScene: the manager tells
     // the scene listeners and re-activates the GameObject where the move requires it. Nothing when
     // the two are the same.
-    virtual void OnGameObjectSceneChanged(GameObject& gameObject, RuntimeScene* newScene, RuntimeScene* oldScene) = 0;
+    virtual void OnGameObjectSceneChanged(GameObject& /*gameObject*/, RuntimeScene* /*newScene*/, RuntimeScene* /*oldScene*/) {}
     // Called after the scene objects were destroyed: scenes that were unloaded are let go.
-    virtual void ClearUnloadedScenes() = 0;
+    virtual void ClearUnloadedScenes() {}
 };
 
 IRuntimeSceneManager* GetRuntimeSceneManagerInterface();

@@ -26,27 +26,28 @@ class IScriptingHost
 {
 public:
     virtual ~IScriptingHost() = default;
+    // Implementations override every member; the base gives the answers of no host: no class, no script, nothing done.
 
     // The managed script class of that name, or null.
-    virtual ScriptingClass* FindScriptClassByName(const char* name) = 0;
+    virtual ScriptingClass* FindScriptClassByName(const char* /*name*/) { return nullptr; }
     // The script asset of a managed class, or null.
-    virtual MonoScript* FindScriptByClass(ScriptingClass* klass) = 0;
+    virtual MonoScript* FindScriptByClass(ScriptingClass* /*klass*/) { return nullptr; }
     // The managed class a script asset defines, or null.
-    virtual ScriptingClass* GetScriptClass(MonoScript& script) = 0;
-    virtual int GetScriptValidity(MonoScript& script) = 0;
-    virtual const char* GetClassName(ScriptingClass* klass) = 0;
-    virtual const char* GetClassNamespace(ScriptingClass* klass) = 0;
+    virtual ScriptingClass* GetScriptClass(MonoScript& /*script*/) { return nullptr; }
+    virtual int GetScriptValidity(MonoScript& /*script*/) { return kScriptNotCompiled; }
+    virtual const char* GetClassName(ScriptingClass* /*klass*/) { return nullptr; }
+    virtual const char* GetClassNamespace(ScriptingClass* /*klass*/) { return nullptr; }
     // True when klass derives from base (not when they are the same class).
-    virtual bool IsSubclassOf(ScriptingClass* klass, ScriptingClass* base) = 0;
+    virtual bool IsSubclassOf(ScriptingClass* /*klass*/, ScriptingClass* /*base*/) { return false; }
     // The managed class that represents an engine component type, or null.
-    virtual ScriptingClass* GetClassOfNativeType(const TypeDescriptor* type) = 0;
+    virtual ScriptingClass* GetClassOfNativeType(const TypeDescriptor* /*type*/) { return nullptr; }
     // The class (klass or a base) whose only-one-per-GameObject mark klass carries, or null.
-    virtual ScriptingClass* GetSingleInstanceClass(ScriptingClass* klass) = 0;
+    virtual ScriptingClass* GetSingleInstanceClass(ScriptingClass* /*klass*/) { return nullptr; }
     // The classes klass requires on its GameObject, in declaration order.
-    virtual void GetRequiredClasses(ScriptingClass* klass, dynamic_array<ScriptingClass*>& output) = 0;
+    virtual void GetRequiredClasses(ScriptingClass* /*klass*/, dynamic_array<ScriptingClass*>& /*output*/) {}
     // Around each update pass: managed temporary allocations made in the pass are released at close.
-    virtual void OpenManagedTempMemScope() = 0;
-    virtual void CloseManagedTempMemScope() = 0;
+    virtual void OpenManagedTempMemScope() {}
+    virtual void CloseManagedTempMemScope() {}
 };
 
 IScriptingHost* GetScriptingHost();

@@ -25,11 +25,12 @@ class ScriptingHandleProvider
 {
 public:
     virtual ~ScriptingHandleProvider() = default;
-    virtual int32_t NewGCHandle(ScriptingObjectPtr target, GCHandleMode mode) = 0;
-    virtual void FreeGCHandle(int32_t handle) = 0;
-    virtual ScriptingObjectPtr GetGCHandleTarget(int32_t handle) = 0;
+    // Implementations override every member; the base gives the answers of no provider: no handle, no target.
+    virtual int32_t NewGCHandle(ScriptingObjectPtr /*target*/, GCHandleMode /*mode*/) { return -1; }
+    virtual void FreeGCHandle(int32_t /*handle*/) {}
+    virtual ScriptingObjectPtr GetGCHandleTarget(int32_t /*handle*/) { return nullptr; }
     // Stores the native object's address in the wrapper's m_CachedPtr (null: destroyed).
-    virtual void SetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject) = 0;
+    virtual void SetCachedPtr(ScriptingObjectPtr /*wrapper*/, void* /*nativeObject*/) {}
 };
 
 ScriptingHandleProvider* GetScriptingHandleProvider();

@@ -54,9 +54,10 @@ inline constexpr uint32_t kPlayableKindAny = 3;
 class PlayableFieldEvaluator
 {
 public:
-    virtual void WriteFields(ScriptingObjectRef behaviour, float time) = 0;
+    // The animation module's evaluator overrides both; the base writes nothing and keeps nothing.
+    virtual void WriteFields(ScriptingObjectRef /*behaviour*/, float /*time*/) {}
     // Called once when the node lets it go.
-    virtual void Release() = 0;
+    virtual void Release() {}
 
 protected:
     ~PlayableFieldEvaluator() = default;

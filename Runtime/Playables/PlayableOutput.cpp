@@ -24,6 +24,11 @@ PlayableOutput::~PlayableOutput()
         ReleaseGCHandle(m_ReferenceObject);
 }
 
+int32_t PlayableOutput::GetAcceptedPlayableKind() const
+{
+    return static_cast<int32_t>(kPlayableKindAny);
+}
+
 ScriptingClassPtr PlayableOutput::GetScriptingClass() const
 {
     const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();

@@ -38,12 +38,13 @@ public:
     virtual void ReleaseTarget() {}
     virtual ScriptingClassPtr GetScriptingClass() const;
     virtual bool IsOfScriptingClass(ScriptingClassPtr klass) const { return klass == GetScriptingClass(); }
-    virtual int32_t GetAcceptedPlayableKind() const = 0;
-    virtual void CollectPhaseCallbacks(dynamic_array<PlayableOutputPhaseRequest>& list) = 0;
+    // Outputs of a kind override it; the base accepts any kind.
+    virtual int32_t GetAcceptedPlayableKind() const;
+    virtual void CollectPhaseCallbacks(dynamic_array<PlayableOutputPhaseRequest>& /*list*/) {}
     virtual bool SetSourcePlayable(Playable* node);
     virtual void OnTargetDestroyed(void*) {}
     virtual void SetSourcePort(int32_t port) { m_SourcePort = port; }
-    virtual void OnTopologyChanged() = 0;
+    virtual void OnTopologyChanged() {}
     virtual void BeforeEvaluate(const EvaluationInfo&) {}
 
     PlayableGraph* GetGraph() const { return m_Graph; }

@@ -11,11 +11,12 @@ class IPlayerLoopScripting
 {
 public:
     virtual ~IPlayerLoopScripting() = default;
+    // Implementations override every member; the base gives the answers of no scripting: no types, nothing invoked.
     // Copies the system classes of the core module into types, in default-tree order.
-    virtual void FillPlayerLoopTypeList(ScriptingClass* (&types)[kPlayerLoopSystemCount]) = 0;
-    virtual ScriptingClass* GetPlayerLoopGroupType(PlayerLoopGroup group) = 0;
+    virtual void FillPlayerLoopTypeList(ScriptingClass* (&/*types*/)[kPlayerLoopSystemCount]) {}
+    virtual ScriptingClass* GetPlayerLoopGroupType(PlayerLoopGroup /*group*/) { return nullptr; }
     // Calls method on target (null for none). A managed exception is logged and not passed on.
-    virtual void InvokeDelegate(ScriptingObjectPtr target, ScriptingMethod* method) = 0;
+    virtual void InvokeDelegate(ScriptingObjectPtr /*target*/, ScriptingMethod* /*method*/) {}
 };
 
 IPlayerLoopScripting* GetPlayerLoopScripting();

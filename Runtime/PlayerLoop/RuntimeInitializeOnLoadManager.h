@@ -54,9 +54,10 @@ class IRuntimeInitializeMethodInvoker
 {
 public:
     virtual ~IRuntimeInitializeMethodInvoker() = default;
+    // Implementations override every member; the base gives the answer of no scripting: nothing invoked.
     // Runs the static method with that name (any parameter count) of the class, with no
     // arguments; a managed exception is logged. False when the class or method is not found.
-    virtual bool InvokeStaticMethod(const char* assemblyName, const char* namespaceName, const char* className, const char* methodName) = 0;
+    virtual bool InvokeStaticMethod(const char* /*assemblyName*/, const char* /*namespaceName*/, const char* /*className*/, const char* /*methodName*/) { return false; }
 };
 
 class RuntimeInitializeOnLoadManager : public GlobalGameManager

@@ -17,18 +17,19 @@ class IIMGUI
 {
 public:
     virtual ~IIMGUI() = default;
+    // Implementations override every member; the base gives the answers of an absent GUI module: no GUI ran, no class, no list.
     // Runs one behaviour's OnGUI in the current GUI pass; answers whether the event ended up used.
-    virtual bool RunBehaviourOnGUI(int displayIndex, ControlIDList* controlIDs, int layoutType, int skinMode,
-        ScriptingMethodPtr method, int32_t instanceID) = 0;
+    virtual bool RunBehaviourOnGUI(int /*displayIndex*/, ControlIDList* /*controlIDs*/, int /*layoutType*/, int /*skinMode*/,
+        ScriptingMethodPtr /*method*/, int32_t /*instanceID*/) { return false; }
     // Links the node at the tail of the GUI's behaviour list (unlinked first when already in a list).
-    virtual void AddGUIBehaviour(ListNode<MonoBehaviour>& node) = 0;
+    virtual void AddGUIBehaviour(ListNode<MonoBehaviour>& /*node*/) {}
     // The managed GUIStyle class, null while the managed GUI has none.
-    virtual ScriptingClassPtr GetGUIStyleClass() = 0;
+    virtual ScriptingClassPtr GetGUIStyleClass() { return nullptr; }
     // The display mask of the class's OnGUI: bit n lets it run for display n; 1 when unknown.
-    virtual int32_t GetOnGUITargetDisplays(ScriptingClassPtr klass) = 0;
+    virtual int32_t GetOnGUITargetDisplays(ScriptingClassPtr /*klass*/) { return 1; }
     // A behaviour's control-ID list, made empty on first request, and its release.
-    virtual ControlIDList* CreateControlIDList() = 0;
-    virtual void DestroyControlIDList(ControlIDList* list) = 0;
+    virtual ControlIDList* CreateControlIDList() { return nullptr; }
+    virtual void DestroyControlIDList(ControlIDList* /*list*/) {}
 };
 
 // The script components whose OnRenderObject every rendering camera calls.

@@ -7,5 +7,6 @@ class ILoadOperation
 {
 public:
     virtual ~ILoadOperation() = default;
-    virtual void AddLoadedObject(int32_t instanceID) = 0;
+    // Implementations override every member; the base gives the answer of an operation that keeps nothing.
+    virtual void AddLoadedObject(int32_t /*instanceID*/) {}
 };

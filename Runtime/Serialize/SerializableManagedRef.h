@@ -14,6 +14,7 @@ class SerializableManagedRef
 {
 public:
     virtual ~SerializableManagedRef() = default;
+    // Implementations override every member; the base gives the answer of a reference that keeps nothing.
 
     int32_t GetScriptInstanceID() const { return m_ScriptInstanceID; }
     void SetScriptInstanceID(int32_t instanceID) { m_ScriptInstanceID = instanceID; }
@@ -21,7 +22,7 @@ public:
 
     // Stores the class (null: none) and creates the managed instance bound to the host, or adopts
     // the given wrapper.
-    virtual void SetClass(Object& host, ScriptingClass* scriptClass, ScriptingObjectPtr wrapper, Object* script) = 0;
+    virtual void SetClass(Object& /*host*/, ScriptingClass* /*scriptClass*/, ScriptingObjectPtr /*wrapper*/, Object* /*script*/) {}
 
 protected:
     int32_t m_ScriptInstanceID = 0;

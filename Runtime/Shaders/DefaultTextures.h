@@ -10,9 +10,10 @@ class IDefaultTextures
 {
 public:
     virtual ~IDefaultTextures() = default;
+    // Implementations override every member; the base gives the answer of no table: no texture.
     // The texture ID of the dimension's default texture (dimensions as TextureDimension numbers);
     // 0 when the dimension has none.
-    virtual TextureID GetDefaultTextureIdForDimension(int32_t dimension) const = 0;
+    virtual TextureID GetDefaultTextureIdForDimension(int32_t /*dimension*/) const { return {}; }
 };
 
 void SetDefaultTextures(IDefaultTextures* textures);

@@ -8,14 +8,15 @@ class VideoTextureEntry
 {
 public:
     virtual ~VideoTextureEntry() = default;
+    // Implementations override every member; the base gives the answers of no video: not playing, nothing updated.
     // Player quit: the three steps in turn, the second given false and the third its result.
     virtual void PrepareForQuit() {}
     virtual bool StopForQuit(bool wait) { return wait; }
     virtual void FinishQuit(bool stopped) { (void)stopped; }
     // Each frame: the flag is cleared, then the update runs when the entry is playing.
     virtual void ClearUpdatedThisFrame() {}
-    virtual bool IsPlayingVideo() const = 0;
-    virtual void UpdateVideoTexture() = 0;
+    virtual bool IsPlayingVideo() const { return false; }
+    virtual void UpdateVideoTexture() {}
     virtual void AfterSceneLoad() {}
     // Walks the system has no caller for.
     virtual void VideoTextureHookA() {}

@@ -45,15 +45,16 @@ class LineGeometrySource
 {
 public:
     virtual ~LineGeometrySource() = default;
+    // Implementations override every member; the base gives the answers of no renderer: the zero matrix, no extent, no instance.
     LineGeometryRecord& GetLineGeometryRecord() { return m_Geometry; }
     LineParameters* GetLineParameters() const { return m_Parameters; }
     SharedLinePositions* GetLinePositions() const { return m_Positions; }
     bool GetLineLoop() const { return m_Loop != 0; }
     bool GetLineUseWorldSpace() const { return m_UseWorldSpace != 0; }
-    virtual Matrix4x4f GetLineLocalToWorld() const = 0;
+    virtual Matrix4x4f GetLineLocalToWorld() const { return {}; }
     // The largest half-extent of the renderer's world bounds.
-    virtual float GetLineLargestWorldExtent() const = 0;
-    virtual int32_t GetLineInstanceID() const = 0;
+    virtual float GetLineLargestWorldExtent() const { return 0; }
+    virtual int32_t GetLineInstanceID() const { return 0; }
 
 protected:
     // The pointers and flags first: with the vtable they share the object's first cache line.

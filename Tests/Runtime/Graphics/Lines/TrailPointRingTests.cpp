@@ -146,20 +146,22 @@ TEST(TrailStripPositions, HeadFirstThenNewestToOldestWithTheTailSliding)
 class TrailPassTestSource final : public TrailGeometrySource
 {
 public:
-    TrailPassTestSource() { localToWorld.SetTranslate(Vector3f(3, 0, 0)); parameters->alignment = 1; }
+    TrailPassTestSource() : TrailGeometrySource(kMemRenderer)
+    {
+        localToWorld.SetTranslate(Vector3f(3, 0, 0));
+        parameters->alignment = 1;
+    }
     ~TrailPassTestSource() override { LineParameters::Release(parameters); }
-    LineGeometryRecord& GetTrailGeometryRecord() override { return record; }
     LineParameters* GetTrailParameters() override { return parameters; }
-    TrailPointRing& GetTrailPoints() override { return ring; }
     Matrix4x4f GetTrailLocalToWorld() const override { return localToWorld; }
     float GetTrailLifetime() const override { return 5.0f; }
     bool GetTrailEmitting() const override { return true; }
     int32_t GetTrailInstanceID() const override { return 5; }
     void OnTrailDiedOut() override { ++diedOut; }
 
-    LineGeometryRecord record;
+    LineGeometryRecord& record = m_Geometry;
     LineParameters* parameters = LineParameters::Create(kMemRenderer);
-    TrailPointRing ring{kMemRenderer};
+    TrailPointRing& ring = m_Points;
     Matrix4x4f localToWorld;
     int diedOut = 0;
 };
