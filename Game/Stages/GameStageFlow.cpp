@@ -165,7 +165,8 @@ void GameStageFlow::OnGameMarkerTap() {
     Ref<SessionManager> map = SessionManager::get_Instance();
     Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
     if (!map || !view) return;
-    // The tap sounds as it lands, not when its level starts half a second later; a locked marker takes no tap.
+    // The tap sounds as it lands, not when its level starts half a second later. A locked marker starts nothing,
+    // but its tap is heard too: the person hears the tap land, and the marker's label says why nothing starts.
     const Vector3 screenPoint = TapDetector::GetInputPosition();
     const Vector3 world = view->ScreenToWorldPoint(Vector3{screenPoint.x, screenPoint.y, 0.0f});
     for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
@@ -176,6 +177,11 @@ void GameStageFlow::OnGameMarkerTap() {
             // showing opens the markers again.
             markerChosen = true;
             BlockMarkerTaps();
+            return;
+        }
+        if (node != nullptr && node->ContainsPoint(world)) {
+            Cue(tapCue, "tap");
+            Say((StageNameOf(node->data->name) + " is locked").c_str());
             return;
         }
     }

@@ -167,6 +167,22 @@ TEST_F(GamePlayRun, AlongTheWholeMapNoMarkersLabelStandsOverItsDisc)
     }
 }
 
+// A tap on a locked marker is heard and says why nothing starts; the open marker's tap then starts its level.
+TEST_F(GamePlayRun, ALockedMarkersTapIsHeardAndStartsNothing)
+{
+    const sample::GameLockedMarkerSteps& at = sample::kGameLockedMarkerSteps;
+    const Played run = Run("locked-marker", sample::GameLockedMarkerScript(), at.frames);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const std::vector<std::string> seen = Starting(run.lines, {"cue ", "level ", "Tilt Path"});
+    const std::string locked = "cue tap at frame " + std::to_string(at.locked + 4), open = "cue tap at frame " + std::to_string(at.open + 4);
+    ASSERT_GE(seen.size(), 5u) << Joined(run.lines);
+    EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.begin() + 5),
+        (std::vector<std::string>{locked, "Tilt Path is locked", open}))
+        << Joined(run.lines);
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& line) { return line.find(" started at frame ") != std::string::npos; }), 1)
+        << Joined(run.lines);
+}
+
 // A double tap on a numbered target, and a tap on the last one once the lid is open, are no taps out of order: they
 // are heard, and the ball the right order let through is not pushed off.
 TEST_F(GamePlayRun, ATargetTappedAgainBreaksNoOrder)

@@ -94,6 +94,14 @@ struct GameIntroDragSteps
     uint64_t drag, tap, play, frames;
 };
 inline constexpr GameIntroDragSteps kGameIntroDragSteps{20, 60, 80, 110};
+// A first run: the intro's OK, Play, a tap on the map's second marker (locked: heard, and nothing starts), then on the
+// first (open: its level starts).
+std::string GameLockedMarkerScript();
+struct GameLockedMarkerSteps
+{
+    uint64_t locked, open, frames;
+};
+inline constexpr GameLockedMarkerSteps kGameLockedMarkerSteps{70, 90, 140};
 // A first run that looks along the whole level map: the intro's OK, Play, then three drags of the map toward the last
 // marker, two markers' spacing each; a frame of the map is worth taking before each drag and after the last.
 std::string GameMapAlongScript();

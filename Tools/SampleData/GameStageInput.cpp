@@ -280,6 +280,13 @@ std::string GameIntroDragScript()
            Tap(at.play, OverlayPoint(kGameIntroOk));
 }
 
+std::string GameLockedMarkerScript()
+{
+    const GameLockedMarkerSteps& at = kGameLockedMarkerSteps;
+    return Opening() + Comment("The locked second marker, then the open first one.") + Tap(at.locked, MarkerPoint(2, 1)) +
+           Tap(at.open, MarkerPoint(1, 1));
+}
+
 std::string GameMapAlongScript()
 {
     const GameMapAlongSteps& at = kGameMapAlongSteps;
