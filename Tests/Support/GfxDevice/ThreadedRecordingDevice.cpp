@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,7 +99,10 @@ void ThreadedRecordingDevice::BindStageBuffers(int stage, int count, void* const
 }
 void ThreadedRecordingDevice::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {
-    Record("ApplySamplerSettings(" + N(texture) + "," + Bytes(&sampler, sizeof(sampler)) + ")");
+    // Field by field: the bytes after `hasMips` are padding.
+    Record("ApplySamplerSettings(" + N(texture) + "," + N(sampler.dimension) + "," + N(sampler.filter) + "," + N(sampler.wrapU) + "," + N(sampler.wrapV) + ","
+        + N(sampler.wrapW) + "," + N(sampler.anisoLevel) + "," + F(sampler.mipBias) + "," + N(sampler.hasMips) + "," + N(sampler.colorSpace) + ","
+        + N(sampler.textureKind) + ")");
 }
 void ThreadedRecordingDevice::SetDepthBiasOffset(float bias, float slopeBias) { Record("SetDepthBiasOffset(" + F(bias) + "," + F(slopeBias) + ")"); NullGfxDevice::SetDepthBiasOffset(bias, slopeBias); }
 void ThreadedRecordingDevice::SetStereoTarget(int eye) { Record("SetStereoTarget(" + N(eye) + ")"); }
@@ -246,7 +250,10 @@ void ThreadedRecordingDevice::DrawGeometryIndirect(GfxPrimitiveType topology, Gf
 }
 void ThreadedRecordingDevice::IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params)
 {
-    Record("IssuePluginCustomTextureUpdate(" + Bytes(params, sizeof(*params)) + ")");
+    // Fields only: the bytes between `version` and the block, and after the block's last field, are
+    // padding the caller never wrote, so they differ from one call to the next.
+    constexpr size_t kBlockFieldBytes = offsetof(PluginTextureUpdateV2, bytesPerPixel) + sizeof(uint32_t);
+    Record("IssuePluginCustomTextureUpdate(" + N(params->version) + "," + Bytes(&params->block, kBlockFieldBytes) + ")");
 }
 void ThreadedRecordingDevice::SendPluginEventWithData(PluginEventWithDataFunc, int eventID, void* data, int dataSize)
 {
