@@ -36,14 +36,18 @@ public:
 template<class Condition>
 void WaitForAnalytics(Condition condition)
 {
+    // The answer that ended the wait is the one asserted: asking again could catch the worker between
+    // two steps of a state it has already reached.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
+    bool met = condition();
+    while (!met && std::chrono::steady_clock::now() < deadline)
     {
         if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
             queue->ExecuteMainThreadJobs();
         sched_yield();
+        met = condition();
     }
-    ASSERT_TRUE(condition());
+    ASSERT_TRUE(met);
 }
 
 // The persistent data folder at `documents` (no caches folder) and web requests through `transports`, until

@@ -101,7 +101,12 @@ protected:
     // Idle or waiting with the given number of requests posted.
     void WaitForHops(size_t count, int32_t state = DataDispatcher::kIdle)
     {
-        WaitUntil([&] { return transports.Hops().size() >= count && dispatcher.GetJobState() == state; });
+        const auto reached = [&] { return transports.Hops().size() >= count && dispatcher.GetJobState() == state; };
+        WaitUntil(reached);
+        // The transport records a hop before the worker stores that its request is out, so the first
+        // wait can end on the state before it: wait again once the worker has had time to store it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitUntil(reached);
         // Nothing more follows on its own.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(transports.Hops().size(), count);
