@@ -20,9 +20,9 @@ public:
     // The active scene, or null.
     virtual RuntimeScene* GetActiveScene() { return nullptr; }
     virtual int GetSceneHandle(const RuntimeScene& /*scene*/) { return -1; }
-    // The scene's root transforms in the order they joined. Transforms link and unlink their own
-    // node (AddRootToScene, RemoveRootFromScene).
-    virtual List<Transform>& GetSceneRoots(RuntimeScene& scene) = 0;
+    // The scene's root transforms in the order they joined, or null when the manager keeps no list
+    // for it. Transforms link and unlink their own node (AddRootToScene, RemoveRootFromScene).
+    virtual List<Transform>* GetSceneRoots(RuntimeScene& /*scene*/) { return nullptr; }
     // A GameObject moved from oldScene (null: it entered newScene) to newScene: the manager tells
     // the scene listeners and re-activates the GameObject where the move requires it. Nothing when
     // the two are the same.

@@ -112,7 +112,7 @@ public:
     // The object model's view.
     RuntimeScene* GetSceneBeingLoaded() override;
     int GetSceneHandle(const RuntimeScene& scene) override { return scene.GetHandle(); }
-    List<Transform>& GetSceneRoots(RuntimeScene& scene) override { return scene.GetRoots(); }
+    List<Transform>* GetSceneRoots(RuntimeScene& scene) override { return &scene.GetRoots(); }
     void OnGameObjectSceneChanged(GameObject& gameObject, RuntimeScene* newScene, RuntimeScene* oldScene) override;
     void ClearUnloadedScenes() override { UnloadAllScenes(); }
 

@@ -9,7 +9,10 @@ void AddRootToScene(RuntimeScene& scene, Transform& transform)
     ListNode<Transform>& node = TransformInternal::SceneRootNode(transform);
     if (manager == nullptr || node.IsInList())
         return;
-    manager->GetSceneRoots(scene).push_back(node);
+    List<Transform>* roots = manager->GetSceneRoots(scene);
+    if (roots == nullptr)
+        return;
+    roots->push_back(node);
     TransformInternal::SetScene(transform, &scene);
 }
 

@@ -280,7 +280,7 @@ class RealSceneRecords final : public FakeRuntimeSceneManager
 {
 public:
     int GetSceneHandle(const RuntimeScene& scene) override { return scene.GetHandle(); }
-    List<Transform>& GetSceneRoots(RuntimeScene& scene) override { return scene.GetRoots(); }
+    List<Transform>* GetSceneRoots(RuntimeScene& scene) override { return &scene.GetRoots(); }
 };
 
 TEST_F(PhysicsStartupTest, AnObjectIsInItsLoadedScenesPhysicsSceneElseTheDefaultOne)

@@ -325,7 +325,7 @@ class SceneRecords final : public FakeRuntimeSceneManager
 {
 public:
     int GetSceneHandle(const RuntimeScene& scene) override { return scene.GetHandle(); }
-    List<Transform>& GetSceneRoots(RuntimeScene& scene) override { return scene.GetRoots(); }
+    List<Transform>* GetSceneRoots(RuntimeScene& scene) override { return &scene.GetRoots(); }
 };
 
 TEST_F(SpringJointTest, ABodyInAnotherPhysicsSceneIsRefusedWithAWarning)

@@ -155,3 +155,26 @@ TEST(TransformSceneRootsWithoutManager, NoSceneManagerMeansNoScenes)
     EXPECT_EQ(r->GetGameObject().GetSceneHandle(), -1);
     DestroyTransformTree(r);
 }
+
+namespace
+{
+// A manager that has scenes but keeps no root list for them.
+class ListlessSceneManager final : public FakeRuntimeSceneManager
+{
+public:
+    List<Transform>* GetSceneRoots(RuntimeScene& /*scene*/) override { return nullptr; }
+};
+}
+
+TEST(TransformSceneRootsWithoutManager, AManagerWithoutARootListPutsNoRootIntoItsScene)
+{
+    EnsureTransformSystemStarted();
+    ListlessSceneManager scenes;
+    RuntimeScene& active = scenes.CreateScene();
+    scenes.SetActiveScene(&active);
+    Transform* r = MakeTransformObject("r");
+    AddRootToScene(active, *r);
+    EXPECT_FALSE(r->IsSceneRoot());
+    EXPECT_EQ(r->GetRuntimeScene(), nullptr);
+    DestroyTransformTree(r);
+}

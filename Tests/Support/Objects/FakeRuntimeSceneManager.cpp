@@ -40,15 +40,15 @@ int FakeRuntimeSceneManager::GetSceneHandle(const RuntimeScene& scene)
     return reinterpret_cast<const Record&>(scene).handle;
 }
 
-List<Transform>& FakeRuntimeSceneManager::GetSceneRoots(RuntimeScene& scene)
+List<Transform>* FakeRuntimeSceneManager::GetSceneRoots(RuntimeScene& scene)
 {
-    return reinterpret_cast<Record&>(scene).roots;
+    return &reinterpret_cast<Record&>(scene).roots;
 }
 
 std::vector<Transform*> FakeRuntimeSceneManager::GetRoots(RuntimeScene& scene)
 {
     std::vector<Transform*> roots;
-    List<Transform>& list = GetSceneRoots(scene);
+    List<Transform>& list = *GetSceneRoots(scene);
     for (ListNode<Transform>* node = list.first(); node != nullptr && node != list.end(); node = node->GetNext())
         roots.push_back(node->GetData());
     return roots;

@@ -31,7 +31,7 @@ public:
     RuntimeScene* GetSceneBeingLoaded() override { return m_Loading; }
     RuntimeScene* GetActiveScene() override { return m_Active; }
     int GetSceneHandle(const RuntimeScene& scene) override;
-    List<Transform>& GetSceneRoots(RuntimeScene& scene) override;
+    List<Transform>* GetSceneRoots(RuntimeScene& scene) override;
     void OnGameObjectSceneChanged(GameObject& gameObject, RuntimeScene* newScene, RuntimeScene* oldScene) override;
     void ClearUnloadedScenes() override { ++clearCount; }
 
