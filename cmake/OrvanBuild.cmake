@@ -359,6 +359,7 @@ function(orvan_library name)
   if(ORVAN_BATCH_ENGINE)
     orvan_batch(${name} CHECKED)
   endif()
+  orvan_cold_optimization(${name})
   orvan_link(${name} PUBLIC ${A_DEPENDS})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
@@ -375,10 +376,27 @@ function(orvan_library name)
   endif()
 endfunction()
 
+# The libraries of the top folders the tests spend little time in (ORVAN_COLD_FOLDERS: the game,
+# the managed classes, the host layers...) compile at ORVAN_COLD_OPTIMIZATION. In the sanitizer
+# builds -O0 compiles them about three times faster than -O1 and the tests' CPU grows by less than
+# the build saves; the sanitizers instrument every access at any level.
+function(orvan_cold_optimization target)
+  if(NOT ORVAN_COLD_OPTIMIZATION OR NOT ORVAN_COLD_FOLDERS)
+    return()
+  endif()
+  file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" _top "${_here}")
+  if(_top IN_LIST ORVAN_COLD_FOLDERS)
+    target_compile_options(${target} PRIVATE ${ORVAN_COLD_OPTIMIZATION})
+    # Clang takes no header image made at another level: these use images of their own.
+    set_target_properties(${target} PROPERTIES ORVAN_COLD ON)
+  endif()
+endfunction()
+
 # Test and benchmark files are most of a sanitizer build's compile time, nearly all of it in code
 # generation; with ORVAN_TEST_OPTIMIZATION=-O0 clang compiles them 3-4 times faster than at -Og. The
 # sanitizers instrument every access at any optimisation level, and the engine code they exercise
-# keeps the build type's level, so what the tests check and what they measure stays the same.
+# keeps its own level (the build type's, or the cold folders' above), so what the tests check stays the same.
 function(orvan_test_optimization target)
   if(ORVAN_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ORVAN_TEST_OPTIMIZATION})
@@ -630,7 +648,7 @@ endfunction()
 # A library that only makes the header image NAME's users share, with the usage requirements of
 # the libraries listed in FROM (and GoogleTest's with TEST).
 function(orvan_precompiled_image name)
-  cmake_parse_arguments(A "TEST" "" "FROM;HEADERS" ${ARGN})
+  cmake_parse_arguments(A "TEST;COLD" "" "FROM;HEADERS" ${ARGN})
   set(_source ${CMAKE_BINARY_DIR}/PrecompiledHeaders/${name}.cpp)
   file(CONFIGURE OUTPUT ${_source} CONTENT "// Compiles the header image of ${name}'s users.\n")
   add_library(${name} STATIC ${_source})
@@ -647,6 +665,9 @@ function(orvan_precompiled_image name)
     # GCC refuses an image made without the position-independent code of its users.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
+  if(A_COLD)
+    target_compile_options(${name} PRIVATE ${ORVAN_COLD_OPTIMIZATION})
+  endif()
   list(TRANSFORM A_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
   target_precompile_headers(${name} PRIVATE ${A_HEADERS})
 endfunction()
@@ -660,6 +681,10 @@ function(orvan_finish_precompiled_headers)
   orvan_precompiled_image(OrvanManagedHeaders FROM OrvanCore Zorbel HEADERS ${ORVAN_ENGINE_PRECOMPILED})
   orvan_precompiled_image(OrvanTestHeaders TEST FROM OrvanCore HEADERS ${ORVAN_TEST_PRECOMPILED})
   orvan_precompiled_image(OrvanManagedTestHeaders TEST FROM OrvanCore Zorbel HEADERS ${ORVAN_TEST_PRECOMPILED})
+  if(ORVAN_COLD_OPTIMIZATION AND ORVAN_COLD_FOLDERS)
+    orvan_precompiled_image(OrvanColdHeaders COLD FROM OrvanCore HEADERS ${ORVAN_ENGINE_PRECOMPILED})
+    orvan_precompiled_image(OrvanManagedColdHeaders COLD FROM OrvanCore Zorbel HEADERS ${ORVAN_ENGINE_PRECOMPILED})
+  endif()
   get_property(_engine GLOBAL PROPERTY ORVAN_ENGINE_LIBRARIES)
   get_property(_tests GLOBAL PROPERTY ORVAN_TEST_PROGRAMS)
   foreach(_target IN LISTS _engine _tests)
@@ -672,8 +697,11 @@ function(orvan_finish_precompiled_headers)
     if(_managed)
       string(APPEND _image Managed)
     endif()
+    get_target_property(_cold ${_target} ORVAN_COLD)
     if(_target IN_LIST _tests)
       string(APPEND _image Test)
+    elseif(_cold)
+      string(APPEND _image Cold)
     endif()
     if(_image STREQUAL "Orvan")
       set(_image OrvanEngine)
