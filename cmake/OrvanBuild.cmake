@@ -433,7 +433,7 @@ function(orvan_test name)
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gmock ${A_LIBS})
   if(ORVAN_BATCH_TESTS)
-    orvan_batch(${name} ${_orvan_test_batch_check})
+    orvan_batch(${name} ${_orvan_test_batch_check} SIZE ${ORVAN_TEST_BATCH_SIZE})
   endif()
   orvan_test_optimization(${name})
   set_property(GLOBAL APPEND PROPERTY ORVAN_TEST_PROGRAMS ${name})
@@ -462,9 +462,12 @@ function(orvan_test name)
   endif()
 endfunction()
 
-# Batched compilation: a target's files compile in batches of ORVAN_BATCH_SIZE, one compiler run
-# each, so what they share (the headers, and above all the inline and template code the sanitizers
-# instrument) is compiled once per batch instead of once per file. Tools/batch-check.py checks every
+# Batched compilation: a target's files compile in batches of ORVAN_BATCH_SIZE (a test program's or
+# benchmark's of ORVAN_TEST_BATCH_SIZE), one compiler run each, so what they share (the headers, and
+# above all the inline and template code the sanitizers instrument) is compiled once per batch
+# instead of once per file. Test files of one program instantiate the same templates over the same
+# engine types (containers, matchers, fixtures): four times the engine's batch size takes a quarter
+# off their compile time, where a larger engine batch saves nothing measurable. Tools/batch-check.py checks every
 # batch before the build compiles it and stops the build when one file could change what a later
 # file of its batch means.
 # CHECKED puts the target's batches under that check. The test programs' batches are checked only
@@ -474,8 +477,12 @@ if(ORVAN_BATCH_CHECK_TESTS)
   set(_orvan_test_batch_check CHECKED)
 endif()
 function(orvan_batch target)
-  cmake_parse_arguments(A "CHECKED" "" "" ${ARGN})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_BATCH_SIZE})
+  cmake_parse_arguments(A "CHECKED" "SIZE" "" ${ARGN})
+  set(_size ${ORVAN_BATCH_SIZE})
+  if(A_SIZE)
+    set(_size ${A_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_size})
   # In a batch every file but the batch's own counts as an included file, so GCC flags each
   # fixture in an unnamed namespace as a base "from another file": noise, not a linkage fault.
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
@@ -563,7 +570,7 @@ function(orvan_bench name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${A_LIBS})
   if(ORVAN_BATCH_TESTS)
     # Benchmarks are built with the tests, so they batch with them.
-    orvan_batch(${name} ${_orvan_test_batch_check})
+    orvan_batch(${name} ${_orvan_test_batch_check} SIZE ${ORVAN_TEST_BATCH_SIZE})
   endif()
   orvan_test_optimization(${name})
   if(ORVAN_SANITIZE)

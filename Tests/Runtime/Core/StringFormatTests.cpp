@@ -7,7 +7,7 @@
 
 namespace
 {
-std::string S(const core::string& text)
+std::string FormatText(const core::string& text)
 {
     return std::string(text.view());
 }
@@ -15,7 +15,7 @@ std::string S(const core::string& text)
 
 TEST(FormatString, CutsAt10239Characters)
 {
-    EXPECT_EQ(S(FormatString("%s-%d", "a", 7)), "a-7");
+    EXPECT_EQ(FormatText(FormatString("%s-%d", "a", 7)), "a-7");
     std::string longText(20000, 'x');
     core::string result = FormatString("%s", longText.c_str());
     EXPECT_EQ(result.size(), 10239u);
@@ -64,7 +64,7 @@ class FormatWithIndexedArgsCases : public testing::TestWithParam<IndexedCase>
 TEST_P(FormatWithIndexedArgsCases, Expands)
 {
     const IndexedCase& c = GetParam();
-    EXPECT_EQ(S(FormatWithIndexedArgs(c.format, c.a, c.b, nullptr)), c.expected) << c.format;
+    EXPECT_EQ(FormatText(FormatWithIndexedArgs(c.format, c.a, c.b, nullptr)), c.expected) << c.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatWithIndexedArgsCases,
@@ -75,16 +75,16 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatWithIndexedArgsCases,
 
 TEST(FormatWithIndexedArgs, TakesAtMostTenArguments)
 {
-    EXPECT_EQ(S(FormatWithIndexedArgs("{9}{0}", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", nullptr)), "90");
+    EXPECT_EQ(FormatText(FormatWithIndexedArgs("{9}{0}", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", nullptr)), "90");
 }
 
 TEST(NumberToString, Formats)
 {
-    EXPECT_EQ(S(IntToString(-42)), "-42");
-    EXPECT_EQ(S(UnsignedToString(4294967295u)), "4294967295");
-    EXPECT_EQ(S(Int64ToString(INT64_MIN)), "-9223372036854775808");
-    EXPECT_EQ(S(UInt64ToString(UINT64_MAX)), "18446744073709551615");
-    EXPECT_EQ(S(DoubleToString(1.5)), "1.500000");
+    EXPECT_EQ(FormatText(IntToString(-42)), "-42");
+    EXPECT_EQ(FormatText(UnsignedToString(4294967295u)), "4294967295");
+    EXPECT_EQ(FormatText(Int64ToString(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(FormatText(UInt64ToString(UINT64_MAX)), "18446744073709551615");
+    EXPECT_EQ(FormatText(DoubleToString(1.5)), "1.500000");
     EXPECT_EQ(DoubleToString(1e300).size(), 308u);
 }
 
@@ -98,5 +98,5 @@ TEST(FormatBytes, Boundaries)
     const Case cases[] = {{-1, "Unknown"}, {0, "0 B"}, {511, "511 B"}, {512, "0.5 KB"}, {524287, "512.0 KB"},
         {524288, "0.5 MB"}, {536870911, "512.0 MB"}, {536870912, "0.50 GB"}, {1073741824, "1.00 GB"}};
     for (const Case& c : cases)
-        EXPECT_EQ(S(FormatBytes(c.count)), c.expected) << c.count;
+        EXPECT_EQ(FormatText(FormatBytes(c.count)), c.expected) << c.count;
 }

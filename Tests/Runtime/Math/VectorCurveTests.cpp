@@ -6,10 +6,10 @@
 
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kInfiniteSlope = std::numeric_limits<float>::infinity();
 
 template<class T>
-AnimationCurveTpl<T> MakeCurve(std::initializer_list<KeyframeTpl<T>> keys)
+AnimationCurveTpl<T> MakeVectorCurve(std::initializer_list<KeyframeTpl<T>> keys)
 {
     AnimationCurveTpl<T> curve;
     curve.Assign(keys.begin(), (int)keys.size());
@@ -20,7 +20,7 @@ AnimationCurveTpl<T> MakeCurve(std::initializer_list<KeyframeTpl<T>> keys)
 TEST(VectorCurves, EachComponentFollowsItsOwnSegment)
 {
     KeyframeVector3 a(0.0f, Vector3f(0, 10, -1)), b(1.0f, Vector3f(1, 20, 1));
-    AnimationCurveVector3 curve = MakeCurve({ a, b });
+    AnimationCurveVector3 curve = MakeVectorCurve({ a, b });
     const Vector3f mid = curve.Evaluate(0.5f);
     EXPECT_FLOAT_EQ(mid.x, 0.5f);
     EXPECT_FLOAT_EQ(mid.y, 15.0f);
@@ -32,8 +32,8 @@ TEST(VectorCurves, EachComponentFollowsItsOwnSegment)
 TEST(VectorCurves, Vector3StepsOnlyTheComponentWithTheInfiniteSlope)
 {
     KeyframeVector3 a(0.0f, Vector3f(0, 0, 0)), b(1.0f, Vector3f(1, 1, 1));
-    a.outSlope = Vector3f(0, kInf, 0);
-    AnimationCurveVector3 curve = MakeCurve({ a, b });
+    a.outSlope = Vector3f(0, kInfiniteSlope, 0);
+    AnimationCurveVector3 curve = MakeVectorCurve({ a, b });
     const Vector3f v = curve.Evaluate(0.5f);
     EXPECT_FLOAT_EQ(v.x, 0.5f);
     EXPECT_EQ(v.y, 0.0f);
@@ -43,8 +43,8 @@ TEST(VectorCurves, Vector3StepsOnlyTheComponentWithTheInfiniteSlope)
 TEST(VectorCurves, QuaternionStepsAllComponentsTogether)
 {
     KeyframeQuaternion a(0.0f, Quaternionf(0, 0, 0, 1)), b(1.0f, Quaternionf(1, 0, 0, 0));
-    b.inSlope = Quaternionf(0, 0, kInf, 0);
-    AnimationCurveQuaternion curve = MakeCurve({ a, b });
+    b.inSlope = Quaternionf(0, 0, kInfiniteSlope, 0);
+    AnimationCurveQuaternion curve = MakeVectorCurve({ a, b });
     for (float t : { 0.25f, 0.75f })
     {
         const Quaternionf q = curve.Evaluate(t);
@@ -58,7 +58,7 @@ TEST(VectorCurves, QuaternionStepsAllComponentsTogether)
 
 TEST(VectorCurves, LinearTangentsAreSetPerComponent)
 {
-    AnimationCurveVector3 curve = MakeCurve({ KeyframeVector3(0.0f, Vector3f(0, 4, 2)), KeyframeVector3(2.0f, Vector3f(2, 0, 2)) });
+    AnimationCurveVector3 curve = MakeVectorCurve({ KeyframeVector3(0.0f, Vector3f(0, 4, 2)), KeyframeVector3(2.0f, Vector3f(2, 0, 2)) });
     curve.SetLinearTangentAt(0);
     EXPECT_EQ(curve.GetKey(0).outSlope, Vector3f(1, -2, 0));
     EXPECT_EQ(curve.GetKey(1).inSlope, Vector3f(1, -2, 0));
@@ -72,7 +72,7 @@ TEST(VectorCurves, WeightedQuaternionCurveIsResampledComponentwise)
     a.weightedMode = kOutWeighted;
     a.outWeight = Quaternionf(0.9f, 0.1f, 0.5f, 0.7f);
     a.outSlope = Quaternionf(0, 3, 0, -1);
-    AnimationCurveQuaternion source = MakeCurve({ a, b });
+    AnimationCurveQuaternion source = MakeVectorCurve({ a, b });
     EXPECT_TRUE(CurveHasWeightedKeys(source));
     AnimationCurveQuaternion destination;
     ASSERT_TRUE(ResampleWeightedSegments(source, destination, 10.0f));

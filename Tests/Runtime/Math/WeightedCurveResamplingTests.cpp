@@ -7,7 +7,7 @@
 
 namespace
 {
-AnimationCurve MakeCurve(std::vector<Keyframe> keys)
+AnimationCurve MakeKeyedCurve(std::vector<Keyframe> keys)
 {
     AnimationCurve curve;
     curve.Assign(keys.data(), (int)keys.size());
@@ -33,15 +33,15 @@ void ExpectPlain(const Keyframe& key)
 
 TEST(WeightedCurves, HasWeightedKeysNeedsTwoKeys)
 {
-    EXPECT_FALSE(CurveHasWeightedKeys(MakeCurve({ Weighted(0, 0, kBothWeighted, 0.5f) })));
-    EXPECT_FALSE(CurveHasWeightedKeys(MakeCurve({ Keyframe(0, 0), Keyframe(1, 1) })));
+    EXPECT_FALSE(CurveHasWeightedKeys(MakeKeyedCurve({ Weighted(0, 0, kBothWeighted, 0.5f) })));
+    EXPECT_FALSE(CurveHasWeightedKeys(MakeKeyedCurve({ Keyframe(0, 0), Keyframe(1, 1) })));
     // Any key counts, even an in weight on the first key that shapes no segment.
-    EXPECT_TRUE(CurveHasWeightedKeys(MakeCurve({ Weighted(0, 0, kInWeighted, 0.5f), Keyframe(1, 1) })));
+    EXPECT_TRUE(CurveHasWeightedKeys(MakeKeyedCurve({ Weighted(0, 0, kInWeighted, 0.5f), Keyframe(1, 1) })));
 }
 
 TEST(WeightedCurves, ResamplingAnOutWeightedSegmentAtThirtyFrames)
 {
-    const AnimationCurve source = MakeCurve({ Weighted(0, 0, kOutWeighted, 0.8f), Keyframe(1, 1) });
+    const AnimationCurve source = MakeKeyedCurve({ Weighted(0, 0, kOutWeighted, 0.8f), Keyframe(1, 1) });
     AnimationCurve destination;
     ASSERT_TRUE(ResampleWeightedSegments(source, destination, 30.0f));
     ASSERT_EQ(destination.GetKeyCount(), 31);
@@ -67,17 +67,17 @@ TEST(WeightedCurves, ResamplingAnOutWeightedSegmentAtThirtyFrames)
 
 TEST(WeightedCurves, UnweightedSourcesAreNotResampled)
 {
-    const AnimationCurve source = MakeCurve({ Keyframe(0, 0), Keyframe(1, 1), Keyframe(2, 0) });
+    const AnimationCurve source = MakeKeyedCurve({ Keyframe(0, 0), Keyframe(1, 1), Keyframe(2, 0) });
     AnimationCurve destination;
     EXPECT_FALSE(ResampleWeightedSegments(source, destination, 30.0f));
     EXPECT_EQ(destination.GetKeyCount(), 0);
-    EXPECT_FALSE(ResampleWeightedSegments(MakeCurve({ Weighted(0, 0, kBothWeighted, 0.5f) }), destination, 30.0f));
+    EXPECT_FALSE(ResampleWeightedSegments(MakeKeyedCurve({ Weighted(0, 0, kBothWeighted, 0.5f) }), destination, 30.0f));
     EXPECT_EQ(destination.GetKeyCount(), 0);
 }
 
 TEST(WeightedCurves, ResamplingRefusesARateThatIsNotPositive)
 {
-    const AnimationCurve source = MakeCurve({ Weighted(0, 0, kOutWeighted, 0.8f), Keyframe(1, 1) });
+    const AnimationCurve source = MakeKeyedCurve({ Weighted(0, 0, kOutWeighted, 0.8f), Keyframe(1, 1) });
     AnimationCurve destination;
     for (float rate : { 0.0f, -30.0f, NAN, INFINITY })
     {
@@ -99,7 +99,7 @@ TEST(WeightedCurves, PlainSegmentsAroundWeightedOnesAreCopied)
     k3.inSlope = 2.0f;
     k3.outWeight = 0.1f;
     k5.inSlope = 7.0f;
-    const AnimationCurve source = MakeCurve({ k0, k1, k2, k3, k4, k5 });
+    const AnimationCurve source = MakeKeyedCurve({ k0, k1, k2, k3, k4, k5 });
     AnimationCurve destination;
     ASSERT_TRUE(ResampleWeightedSegments(source, destination, 4.0f));
 
@@ -127,7 +127,7 @@ TEST(WeightedCurves, PlainSegmentsAroundWeightedOnesAreCopied)
 
 TEST(WeightedCurves, NegativeTimesRoundDownToFrames)
 {
-    const AnimationCurve source = MakeCurve({ Weighted(-1.0f, 0, kOutWeighted, 0.8f), Keyframe(-0.5f, 1) });
+    const AnimationCurve source = MakeKeyedCurve({ Weighted(-1.0f, 0, kOutWeighted, 0.8f), Keyframe(-0.5f, 1) });
     AnimationCurve destination;
     ASSERT_TRUE(ResampleWeightedSegments(source, destination, 10.0f));
     // first = floor(-9.5) + 1 = -9, last = floor(-4.5) = -5: frames -9 to -6.

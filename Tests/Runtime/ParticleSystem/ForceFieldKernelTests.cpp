@@ -84,7 +84,7 @@ Vector3f VelocityAfter(int32_t shape, const ForceFieldParams& params, Vector3f p
     return Vector3f(particles->velocity.x[0], particles->velocity.y[0], particles->velocity.z[0]);
 }
 
-uint32_t Bits(float x)
+uint32_t FieldBits(float x)
 {
     return std::bit_cast<uint32_t>(x);
 }
@@ -170,9 +170,9 @@ TEST(ForceFieldKernels, FourLanesEqualTheReferenceBitForBitInEveryShape)
         for (size_t i = 0; i < 13; ++i)
         {
             SCOPED_TRACE(i);
-            EXPECT_EQ(Bits(particles->velocity.x[i]), Bits(expected[i].velocity[0]));
-            EXPECT_EQ(Bits(particles->velocity.y[i]), Bits(expected[i].velocity[1]));
-            EXPECT_EQ(Bits(particles->velocity.z[i]), Bits(expected[i].velocity[2]));
+            EXPECT_EQ(FieldBits(particles->velocity.x[i]), FieldBits(expected[i].velocity[0]));
+            EXPECT_EQ(FieldBits(particles->velocity.y[i]), FieldBits(expected[i].velocity[1]));
+            EXPECT_EQ(FieldBits(particles->velocity.z[i]), FieldBits(expected[i].velocity[2]));
             changed += particles->velocity.y[i] != -0.2f ? 1 : 0;
         }
         // The case reaches both sides of the range.
@@ -254,9 +254,9 @@ TEST(ForceFieldKernels, TurnedGroupsNearTheRangeEqualTheReference)
             for (size_t i = 0; i < kCount; ++i)
             {
                 SCOPED_TRACE(i);
-                EXPECT_EQ(Bits(particles->velocity.x[i]), Bits(expected[i].velocity[0]));
-                EXPECT_EQ(Bits(particles->velocity.y[i]), Bits(expected[i].velocity[1]));
-                EXPECT_EQ(Bits(particles->velocity.z[i]), Bits(expected[i].velocity[2]));
+                EXPECT_EQ(FieldBits(particles->velocity.x[i]), FieldBits(expected[i].velocity[0]));
+                EXPECT_EQ(FieldBits(particles->velocity.y[i]), FieldBits(expected[i].velocity[1]));
+                EXPECT_EQ(FieldBits(particles->velocity.z[i]), FieldBits(expected[i].velocity[2]));
                 changed += particles->velocity.x[i] != 0.0f ? 1 : 0;
             }
             reached += changed;
@@ -464,8 +464,8 @@ TEST(WindKernels, SphericalWindFadesWithTheSquareOfTheDistance)
         const float p[3] = {particles->position.x[i], particles->position.y[i], particles->position.z[i]};
         float added[3];
         SphericalWindReference(p, centre, 4.0f, 2.0f, added);
-        EXPECT_EQ(Bits(0.0f + added[0]), Bits(particles->velocity.x[i]));
-        EXPECT_EQ(Bits(0.0f + added[2]), Bits(particles->velocity.z[i]));
+        EXPECT_EQ(FieldBits(0.0f + added[0]), FieldBits(particles->velocity.x[i]));
+        EXPECT_EQ(FieldBits(0.0f + added[2]), FieldBits(particles->velocity.z[i]));
     }
 }
 

@@ -42,7 +42,7 @@ AnalyticsConfig ReadConnect(std::initializer_list<const char*> texts)
     return config;
 }
 
-std::vector<int32_t> List(const dynamic_array<int32_t>& list)
+std::vector<int32_t> IntsOf(const dynamic_array<int32_t>& list)
 {
     return std::vector<int32_t>(list.begin(), list.end());
 }
@@ -114,8 +114,8 @@ TEST(ConfigRegistryTest, TheConnectRecordAccumulatesOverItsDefaults)
     const AnalyticsConfig defaults = ReadConnect({});
     EXPECT_TRUE(defaults.enabled);
     EXPECT_EQ(defaults.protocolVersion, -1);
-    EXPECT_EQ(List(defaults.appRunningTimeouts), (std::vector<int32_t>{60, 120, 120, 300, 600, 900}));
-    EXPECT_EQ(List(defaults.session.dispatchRetry), (std::vector<int32_t>{1, 2, 30, 60, 120, 300}));
+    EXPECT_EQ(IntsOf(defaults.appRunningTimeouts), (std::vector<int32_t>{60, 120, 120, 300, 600, 900}));
+    EXPECT_EQ(IntsOf(defaults.session.dispatchRetry), (std::vector<int32_t>{1, 2, 30, 60, 120, 300}));
     EXPECT_EQ(defaults.session.resumeTimeout, 1800);
     const GroupingConfig& g = defaults.session.grouping;
     EXPECT_EQ(std::vector<uint32_t>({g.maxNumInQueue, g.maxNumInGroup, g.maxKBytesInGroup, g.maxTimeoutInSec, g.archivedSessionExpiryTimeInSec,
@@ -130,8 +130,8 @@ TEST(ConfigRegistryTest, TheConnectRecordAccumulatesOverItsDefaults)
     EXPECT_FALSE(config.enabled);
     EXPECT_EQ(config.protocolVersion, 3);
     EXPECT_EQ(std::string(config.eventsEndPoint.c_str()), "http://127.0.0.1/e");
-    EXPECT_EQ(List(config.appRunningTimeouts), (std::vector<int32_t>{30}));
-    EXPECT_EQ(List(config.session.dispatchRetry), (std::vector<int32_t>{4, 8}));
+    EXPECT_EQ(IntsOf(config.appRunningTimeouts), (std::vector<int32_t>{30}));
+    EXPECT_EQ(IntsOf(config.session.dispatchRetry), (std::vector<int32_t>{4, 8}));
     EXPECT_EQ(config.session.resumeTimeout, 1800);
     EXPECT_EQ(config.session.grouping.maxNumInGroup, 5u);
     EXPECT_EQ(config.session.grouping.maxNumInQueue, 300u);

@@ -58,6 +58,8 @@ protected:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
+        // A test before this one may have ended with the property-name registry torn down.
+        InitializeFastPropertyNames();
         createdContext = GetSharedPassContext() == nullptr;
         if (createdContext)
             CreateSharedPassContext();

@@ -25,6 +25,8 @@
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/InternalCall.h"
 
+namespace engine_object_reference_tests
+{
 namespace
 {
 using Managed::OrvanEngine::BootConfigData;
@@ -344,3 +346,4 @@ TEST_F(EngineObjectReferenceTest, AGameObjectMadeWithComponentTypesAddsThemInOrd
     EXPECT_TRUE(halfMade);
 }
 }  // namespace
+}  // namespace engine_object_reference_tests
