@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Tests/Support/SampleStageCache.h"
 
 namespace orvan::test
 {
@@ -20,6 +23,13 @@ struct ProgramRun
 // Arguments must not contain single quotes.
 inline ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
+#ifdef ORVAN_SAMPLE_DATA_TOOL
+    if (std::strcmp(program, ORVAN_SAMPLE_DATA_TOOL) == 0)
+    {
+        const SampleStageRun written = RunSampleStageTool(program, arguments, output);
+        return {written.status, written.output};
+    }
+#endif
     std::string command = std::string("'") + program + "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
