@@ -30,17 +30,7 @@ inline ProgramRun RunProgram(const char* program, const std::vector<std::string>
         return {written.status, written.output};
     }
 #endif
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream file(output, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    run.output = text.str();
-    return run;
+    const SampleStageRun run = sample_stage_cache::RunTool(program, arguments, output);
+    return {run.status, run.output};
 }
 }

@@ -109,7 +109,8 @@ inline std::string ReadWhole(const std::filesystem::path& path)
     return text.str();
 }
 
-// Arguments must not contain single quotes.
+// Runs a program with its stdout and stderr into the file `output` and reads them back. Arguments must not contain
+// single quotes.
 inline SampleStageRun RunTool(const char* tool, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
     std::string command = std::string("'") + tool + "'";
