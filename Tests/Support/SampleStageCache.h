@@ -62,12 +62,14 @@ public:
             m_Root = pattern;
             m_Owner = getpid();
         }
-        return m_Root / std::to_string(stages.size());
+        // Named by the process too: a forked child that writes a stage must not take a name its parent will use.
+        return m_Root / (std::to_string(getpid()) + "-" + std::to_string(m_Made++));
     }
 
 private:
     std::filesystem::path m_Root;
     pid_t m_Owner = 0;
+    size_t m_Made = 0;
 };
 
 inline KeptStages& Stages()
