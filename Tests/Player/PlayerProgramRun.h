@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Tests/Support/SampleStageCache.h"
 
 namespace orvan::test
 {
@@ -20,17 +23,14 @@ struct ProgramRun
 // Arguments must not contain single quotes.
 inline ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream file(output, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    run.output = text.str();
-    return run;
+#ifdef ORVAN_SAMPLE_DATA_TOOL
+    if (std::strcmp(program, ORVAN_SAMPLE_DATA_TOOL) == 0)
+    {
+        const SampleStageRun written = RunSampleStageTool(program, arguments, output);
+        return {written.status, written.output};
+    }
+#endif
+    const SampleStageRun run = sample_stage_cache::RunTool(program, arguments, output);
+    return {run.status, run.output};
 }
 }

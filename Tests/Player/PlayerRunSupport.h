@@ -529,14 +529,32 @@ struct LoggedPose
 
 inline LoggedPose PoseAt(const std::string& log, const std::string& object, int frame)
 {
-    const std::regex line("Level: " + object + " frame " + std::to_string(frame) +
-                          R"( pose \((-?[0-9.]+), (-?[0-9.]+)\) angle -?[0-9.]+ scale ([0-9.]+)(, camera size ([0-9.]+))?)");
-    std::smatch match;
+    const std::string start = "Level: " + object + " frame " + std::to_string(frame) + " pose (";
+    const std::regex line(start.substr(0, start.size() - 1) +
+                          R"(\((-?[0-9.]+), (-?[0-9.]+)\) angle -?[0-9.]+ scale ([0-9.]+)(, camera size ([0-9.]+))?)");
     LoggedPose pose;
-    if (!std::regex_search(log, match, line))
+    const auto found = [&pose](const auto& match) {
+        pose = {std::stof(match[1].str()), std::stof(match[2].str()), std::stof(match[3].str()),
+            match[5].matched ? std::stof(match[5].str()) : 0.0f, true};
         return pose;
-    pose = {std::stof(match[1].str()), std::stof(match[2].str()), std::stof(match[3].str()),
-        match[5].matched ? std::stof(match[5].str()) : 0.0f, true};
+    };
+    // Every match starts with that text and ends on its line, so only the lines where it stands are searched: a
+    // search of the whole log per pose cost as much as the player run that wrote it. A name the pattern would read
+    // as more than text is searched the long way.
+    if (object.find_first_of(".[]{}()\\*+?^$|") != std::string::npos)
+    {
+        std::smatch match;
+        return std::regex_search(log, match, line) ? found(match) : pose;
+    }
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1))
+    {
+        const size_t end = log.find('\n', at);
+        const auto first = log.begin() + std::ptrdiff_t(at);
+        const auto last = end == std::string::npos ? log.end() : log.begin() + std::ptrdiff_t(end);
+        std::smatch match;
+        if (std::regex_search(first, last, match, line, std::regex_constants::match_continuous))
+            return found(match);
+    }
     return pose;
 }
 

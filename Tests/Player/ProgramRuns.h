@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Tests/Support/SampleStageCache.h"
 
 namespace orvan::test
 {
@@ -34,6 +37,10 @@ inline std::vector<std::string> LinesMatching(const std::string& text, const std
 // The program's status, or -1 when it did not exit.
 inline int RunWithLog(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
+#ifdef ORVAN_SAMPLE_DATA_TOOL
+    if (std::strcmp(program, ORVAN_SAMPLE_DATA_TOOL) == 0)
+        return RunSampleStageTool(program, arguments, output).status;
+#endif
     std::string command = std::string("'") + program + "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";

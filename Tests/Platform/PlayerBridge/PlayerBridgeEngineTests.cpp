@@ -46,6 +46,7 @@
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/PlayerLoop/PlayerFrameState.h"
 #include "Runtime/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Tests/Support/SampleStageCache.h"
 #include "Runtime/Playables/DirectorManager.h"
 #include "Managed/Engine/CoreModule/Playables.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
@@ -280,8 +281,7 @@ TEST(PlayerBridgeEngineStartup, ThePlayableHandleCallsAnswerFromTheDirectorsGrap
 std::string WriteSampleData(const orvan::test::TempFolder& folder, const char* stage)
 {
     const std::string out = (folder / stage).string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + out + "' >/dev/null";
-    return std::system(command.c_str()) == 0 ? out : std::string();
+    return orvan::test::WriteSampleDataStage(ORVAN_SAMPLE_DATA_TOOL, stage, out) ? out : std::string();
 }
 
 void LaunchOnThePlayerEngine(const std::string& app)

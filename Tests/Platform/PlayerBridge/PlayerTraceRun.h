@@ -13,6 +13,7 @@
 
 #include "Host/FrameSink/FrameSink.h"
 #include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Support/SampleStageCache.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace player_trace_run
@@ -38,8 +39,7 @@ std::vector<std::string> RunStageWithTrace(const char* stage, int frames, const 
 {
     orvan::test::TempFolder folder;
     const std::string app = (folder / "app").string();
-    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app + "' >/dev/null";
-    if (std::system(made.c_str()) != 0)
+    if (!orvan::test::WriteSampleDataStage(ORVAN_SAMPLE_DATA_TOOL, stage, app))
     {
         ADD_FAILURE() << "the sample-data tool could not write stage " << stage;
         return {};

@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Tests/Support/SampleStageCache.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -141,8 +142,7 @@ void OfferUiEventCalls()
 std::string WriteSampleApp(const TempFolder& folder, const char* stage)
 {
     const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app + "' >/dev/null";
-    return std::system(command.c_str()) == 0 ? app : std::string();
+    return WriteSampleDataStage(ORVAN_SAMPLE_DATA_TOOL, stage, app) ? app : std::string();
 }
 
 testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const LogCapture& log)
