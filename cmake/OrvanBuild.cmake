@@ -376,8 +376,8 @@ function(orvan_library name)
   endif()
 endfunction()
 
-# The libraries of the top folders the tests spend little time in (ORVAN_COLD_FOLDERS: the game,
-# the managed classes, the host layers...) compile at ORVAN_COLD_OPTIMIZATION. In the sanitizer
+# The libraries of the folders the tests spend little time in (ORVAN_COLD_FOLDERS: the game, the
+# managed classes, the host layers...) compile at ORVAN_COLD_OPTIMIZATION. In the sanitizer
 # builds -O0 compiles them about three times faster than -O1 and the tests' CPU grows by less than
 # the build saves; the sanitizers instrument every access at any level.
 function(orvan_cold_optimization target)
@@ -385,12 +385,14 @@ function(orvan_cold_optimization target)
     return()
   endif()
   file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "/.*" "" _top "${_here}")
-  if(_top IN_LIST ORVAN_COLD_FOLDERS)
-    target_compile_options(${target} PRIVATE ${ORVAN_COLD_OPTIMIZATION})
-    # Clang takes no header image made at another level: these use images of their own.
-    set_target_properties(${target} PROPERTIES ORVAN_COLD ON)
-  endif()
+  foreach(_folder IN LISTS ORVAN_COLD_FOLDERS)
+    if(_here STREQUAL _folder OR _here MATCHES "^${_folder}/")
+      target_compile_options(${target} PRIVATE ${ORVAN_COLD_OPTIMIZATION})
+      # Clang takes no header image made at another level: these use images of their own.
+      set_target_properties(${target} PROPERTIES ORVAN_COLD ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # Test and benchmark files are most of a sanitizer build's compile time, nearly all of it in code
